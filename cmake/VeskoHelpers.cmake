@@ -1,0 +1,47 @@
+# Shared conventions of every Vesko target.
+
+# vesko_library(<target> [QML_URI <uri>] SOURCES ... [QML_FILES ...] [DEPENDS ...])
+# One folder of src/ is one static library; folders with views are also QML modules.
+function(vesko_library target)
+  cmake_parse_arguments(ARG "" "QML_URI" "SOURCES;QML_FILES;RESOURCES;DEPENDS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE vesko_pch)
+  vesko_warnings(${target})
+  if(ARG_QML_URI)
+    qt_add_qml_module(${target}
+      URI ${ARG_QML_URI}
+      VERSION 1.0
+      QML_FILES ${ARG_QML_FILES}
+      RESOURCES ${ARG_RESOURCES}
+      NO_PLUGIN_OPTIONAL)
+  endif()
+endfunction()
+
+function(vesko_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_definitions(${target} PRIVATE QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s])
+# One GoogleTest binary is one CTest test. GUI binaries get a QGuiApplication, the others a
+# QCoreApplication; labels say which real component a test needs (audio, keyring, x11, e2e).
+function(vesko_test name)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE vesko_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE vesko_test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vesko_pch Qt6::Test GTest::gtest GTest::gmock)
+  vesko_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
