@@ -36,12 +36,19 @@ function(vesko_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vesko_pch Qt6::Test GTest::gtest GTest::gmock)
   vesko_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  # Inside scripts/test-env each binary gets its own HOME and XDG folders (binaries run in
+  # parallel); outside it the wrapper only runs the binary.
+  add_test(NAME ${name}
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/test-env" --isolate ${name} $<TARGET_FILE:${name}>)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    # Everything else renders offscreen; these need the real X display the test script starts.
+    if("x11" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    endif()
   endif()
 endfunction()
