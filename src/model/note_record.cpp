@@ -1,0 +1,573 @@
+#include "model/note_record.h"
+
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <cmath>
+
+namespace vesko {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+std::optional<QString> optionalString(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    return std::nullopt;
+}
+
+std::optional<double> optionalDouble(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    return std::nullopt;
+}
+
+std::optional<bool> optionalBool(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    return std::nullopt;
+}
+
+// A whole number that fits a 64-bit signed integer.
+std::optional<qint64> exactInteger(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < -9223372036854775808.0
+        || number >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+// A number truncated toward zero; none when it does not fit.
+std::optional<qint64> truncatedInteger(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = std::trunc(value.toDouble());
+    if (!std::isfinite(number) || number < -9223372036854775808.0
+        || number >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+QString generatedId(const QString &seed, const QJsonObject &element)
+{
+    // A name-based UUID: the same element at the same place always gets the same id.
+    static const QUuid space = QUuid::fromString(u"6f1d2b8e-3c52-4a63-9d1e-58f0c7a4b2d9"_s);
+    const QByteArray name
+        = seed.toUtf8() + '\n' + QJsonDocument(element).toJson(QJsonDocument::Compact);
+    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString placeSeed(const QString &noteId, QLatin1StringView list, qsizetype index)
+{
+    return noteId + u'/' + list + u'/' + QString::number(index);
+}
+
+template<typename T> QJsonArray writeList(const QList<T> &list)
+{
+    QJsonArray array;
+    for (const T &element : list)
+        array.append(element.toJson());
+    return array;
+}
+
+QJsonArray writeStrings(const QStringList &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QJsonArray writeDoubles(const QList<double> &list)
+{
+    QJsonArray array;
+    for (double value : list)
+        array.append(value);
+    return array;
+}
+
+// Reads a list whole: an element that cannot be read fails the list. A list that is an array but
+// fails is kept, as it came, in `kept` under its key.
+template<typename T, typename ReadElement>
+void readList(const QJsonObject &object, QLatin1StringView key, QList<T> &into,
+              QHash<QString, QJsonArray> &kept, ReadElement readElement)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isArray())
+        return;
+    const QJsonArray array = value.toArray();
+    QList<T> list;
+    list.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        std::optional<T> element = readElement(array.at(i), i);
+        if (!element) {
+            kept.insert(QString(key), array);
+            return;
+        }
+        list.append(std::move(*element));
+    }
+    into = std::move(list);
+}
+
+void readStrings(const QJsonObject &object, QLatin1StringView key, QStringList &into,
+                 QHash<QString, QJsonArray> &kept)
+{
+    readList<QString>(object, key, into, kept,
+                      [](const QJsonValue &value, qsizetype) { return optionalString(value); });
+}
+
+void writeList(QJsonObject &object, QLatin1StringView key, QJsonArray written, bool isEmpty,
+               const QHash<QString, QJsonArray> &kept)
+{
+    if (isEmpty) {
+        const auto original = kept.constFind(QString(key));
+        if (original != kept.constEnd()) {
+            object.insert(key, *original);
+            return;
+        }
+    }
+    object.insert(key, written);
+}
+
+void insertIfPresent(QJsonObject &object, QLatin1StringView key,
+                     const std::optional<QString> &value)
+{
+    if (value)
+        object.insert(key, *value);
+}
+
+void insertIfPresent(QJsonObject &object, QLatin1StringView key, const std::optional<double> &value)
+{
+    if (value)
+        object.insert(key, *value);
+}
+
+QSet<QString> keySet(std::initializer_list<const char *> keys)
+{
+    QSet<QString> set;
+    for (const char *key : keys)
+        set.insert(QString::fromLatin1(key));
+    return set;
+}
+
+} // namespace
+
+// NoteSummary
+
+std::optional<NoteSummary> NoteSummary::fromJson(const QJsonValue &value, const QString &idSeed)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    NoteSummary summary;
+    if (auto id = optionalString(object.value("id"_L1)))
+        summary.id = *id;
+    else
+        summary.id = generatedId(idSeed, object);
+    summary.templateId = optionalString(object.value("templateId"_L1)).value_or(QString());
+    if (auto name = optionalString(object.value("templateName"_L1)))
+        summary.templateName = *name;
+    summary.content = optionalString(object.value("content"_L1)).value_or(QString());
+    summary.createdAt = optionalString(object.value("createdAt"_L1)).value_or(QString());
+    return summary;
+}
+
+QJsonObject NoteSummary::toJson() const
+{
+    return QJsonObject { { "id"_L1, id },
+                         { "templateId"_L1, templateId },
+                         { "templateName"_L1, templateName },
+                         { "content"_L1, content },
+                         { "createdAt"_L1, createdAt } };
+}
+
+// TranscriptSegment
+
+std::optional<TranscriptSegment> TranscriptSegment::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    TranscriptSegment segment;
+    segment.speakerId = optionalString(object.value("speakerId"_L1)).value_or(QString());
+    segment.start = optionalDouble(object.value("start"_L1)).value_or(0);
+    segment.end = optionalDouble(object.value("end"_L1));
+    segment.text = optionalString(object.value("text"_L1)).value_or(QString());
+    return segment;
+}
+
+QJsonObject TranscriptSegment::toJson() const
+{
+    QJsonObject object { { "speakerId"_L1, speakerId },
+                         { "start"_L1, start },
+                         { "text"_L1, text } };
+    insertIfPresent(object, "end"_L1, end);
+    return object;
+}
+
+// Speaker
+
+Speaker Speaker::withLabel(const QString &id, const QString &label)
+{
+    Speaker speaker { id, label, std::nullopt };
+    if (label.trimmed().toLower() == "you"_L1)
+        speaker.isOwner = true;
+    return speaker;
+}
+
+std::optional<Speaker> Speaker::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value("id"_L1);
+    const QJsonValue label = object.value("label"_L1);
+    const QJsonValue isOwner = object.value("isOwner"_L1);
+    if (!id.isString() || !label.isString())
+        return std::nullopt;
+    Speaker speaker { id.toString(), label.toString(), std::nullopt };
+    if (isOwner.isBool())
+        speaker.isOwner = isOwner.toBool();
+    else if (!isOwner.isNull() && !isOwner.isUndefined())
+        return std::nullopt;
+    return speaker;
+}
+
+QJsonObject Speaker::toJson() const
+{
+    QJsonObject object { { "id"_L1, id }, { "label"_L1, label } };
+    if (isOwner)
+        object.insert("isOwner"_L1, *isOwner);
+    return object;
+}
+
+// ActionItem
+
+const QSet<QString> &ActionItem::knownKeys()
+{
+    static const QSet<QString> keys = keySet({ "id", "text", "done", "status", "dueDate",
+                                               "ownerLabel", "sourceTimestamp", "contextSnippet" });
+    return keys;
+}
+
+QString ActionItem::rawValue(Status status)
+{
+    switch (status) {
+    case Status::todo:
+        return u"todo"_s;
+    case Status::inProgress:
+        return u"in_progress"_s;
+    case Status::done:
+        return u"done"_s;
+    }
+    return {};
+}
+
+std::optional<ActionItem::Status> ActionItem::statusFromRawValue(QStringView raw)
+{
+    for (Status status : allStatuses) {
+        if (raw == rawValue(status))
+            return status;
+    }
+    return std::nullopt;
+}
+
+std::optional<ActionItem> ActionItem::fromJson(const QJsonValue &value, const QString &idSeed)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    ActionItem item;
+    if (auto id = optionalString(object.value("id"_L1)))
+        item.id = *id;
+    else
+        item.id = generatedId(idSeed, object);
+    item.text = optionalString(object.value("text"_L1)).value_or(QString());
+    item.done = optionalBool(object.value("done"_L1)).value_or(false);
+    if (auto status = optionalString(object.value("status"_L1)))
+        item.status = statusFromRawValue(*status);
+    item.dueDate = optionalString(object.value("dueDate"_L1));
+    item.ownerLabel = optionalString(object.value("ownerLabel"_L1));
+    item.sourceTimestamp = optionalDouble(object.value("sourceTimestamp"_L1));
+    item.contextSnippet = optionalString(object.value("contextSnippet"_L1));
+    if (object.size() > 0)
+        item.extra = decodeExtra(object, knownKeys());
+    return item;
+}
+
+QJsonObject ActionItem::toJson() const
+{
+    QJsonObject object;
+    encodeExtra(extra, object);
+    object.insert("id"_L1, id);
+    object.insert("text"_L1, text);
+    object.insert("done"_L1, done);
+    if (status)
+        object.insert("status"_L1, rawValue(*status));
+    insertIfPresent(object, "dueDate"_L1, dueDate);
+    object.insert("ownerLabel"_L1, ownerLabel ? QJsonValue(*ownerLabel) : QJsonValue());
+    insertIfPresent(object, "sourceTimestamp"_L1, sourceTimestamp);
+    insertIfPresent(object, "contextSnippet"_L1, contextSnippet);
+    return object;
+}
+
+// Note
+
+const QSet<QString> &Note::knownKeys()
+{
+    static const QSet<QString> keys = keySet({ "id",
+                                               "userId",
+                                               "userEmail",
+                                               "title",
+                                               "createdAt",
+                                               "durationSeconds",
+                                               "status",
+                                               "summary",
+                                               "content",
+                                               "keyPoints",
+                                               "actionItems",
+                                               "transcript",
+                                               "speakers",
+                                               "tags",
+                                               "templateId",
+                                               "summaries",
+                                               "locationName",
+                                               "waveform",
+                                               "isFavourite",
+                                               "isShared",
+                                               "shareToken",
+                                               "audioUrl",
+                                               "processingProgress",
+                                               "invitedEmails",
+                                               "ownerName",
+                                               "ownerAvatarUrl",
+                                               "updatedAt",
+                                               "version",
+                                               "processingMode" });
+    return keys;
+}
+
+QString Note::rawValue(Status status)
+{
+    switch (status) {
+    case Status::capturing:
+        return u"capturing"_s;
+    case Status::processing:
+        return u"processing"_s;
+    case Status::ready:
+        return u"ready"_s;
+    case Status::failed:
+        return u"failed"_s;
+    }
+    return {};
+}
+
+QString Note::rawValue(ProcessingMode mode)
+{
+    switch (mode) {
+    case ProcessingMode::transcribing:
+        return u"transcribing"_s;
+    case ProcessingMode::summarising:
+        return u"summarising"_s;
+    }
+    return {};
+}
+
+std::optional<Note::Status> Note::statusFromRawValue(QStringView raw)
+{
+    for (Status status : { Status::capturing, Status::processing, Status::ready, Status::failed }) {
+        if (raw == rawValue(status))
+            return status;
+    }
+    return std::nullopt;
+}
+
+std::optional<Note::ProcessingMode> Note::processingModeFromRawValue(QStringView raw)
+{
+    for (ProcessingMode mode : { ProcessingMode::transcribing, ProcessingMode::summarising }) {
+        if (raw == rawValue(mode))
+            return mode;
+    }
+    return std::nullopt;
+}
+
+std::optional<Note> Note::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value("id"_L1);
+    if (!id.isString())
+        return std::nullopt;
+
+    Note note;
+    note.id = id.toString();
+    note.userId = optionalString(object.value("userId"_L1));
+    note.userEmail = optionalString(object.value("userEmail"_L1)).value_or(QString());
+    note.title = optionalString(object.value("title"_L1)).value_or(QString());
+    note.createdAt = optionalString(object.value("createdAt"_L1)).value_or(QString());
+    note.durationSeconds = optionalDouble(object.value("durationSeconds"_L1)).value_or(0);
+    if (auto status = optionalString(object.value("status"_L1)))
+        note.status = statusFromRawValue(*status).value_or(Status::ready);
+    note.summary = optionalString(object.value("summary"_L1)).value_or(QString());
+    note.content = optionalString(object.value("content"_L1));
+    readStrings(object, "keyPoints"_L1, note.keyPoints, note.unreadableLists);
+    readList<ActionItem>(object, "actionItems"_L1, note.actionItems, note.unreadableLists,
+                         [&](const QJsonValue &element, qsizetype index) {
+                             return ActionItem::fromJson(
+                                 element, placeSeed(note.id, "actionItems"_L1, index));
+                         });
+    readList<TranscriptSegment>(
+        object, "transcript"_L1, note.transcript, note.unreadableLists,
+        [](const QJsonValue &element, qsizetype) { return TranscriptSegment::fromJson(element); });
+    readList<Speaker>(
+        object, "speakers"_L1, note.speakers, note.unreadableLists,
+        [](const QJsonValue &element, qsizetype) { return Speaker::fromJson(element); });
+    readStrings(object, "tags"_L1, note.tags, note.unreadableLists);
+    note.templateId = optionalString(object.value("templateId"_L1));
+    readList<NoteSummary>(object, "summaries"_L1, note.summaries, note.unreadableLists,
+                          [&](const QJsonValue &element, qsizetype index) {
+                              return NoteSummary::fromJson(
+                                  element, placeSeed(note.id, "summaries"_L1, index));
+                          });
+    note.locationName = optionalString(object.value("locationName"_L1));
+    readList<double>(object, "waveform"_L1, note.waveform, note.unreadableLists,
+                     [](const QJsonValue &element, qsizetype) { return optionalDouble(element); });
+    note.isFavourite = optionalBool(object.value("isFavourite"_L1)).value_or(false);
+    note.isShared = optionalBool(object.value("isShared"_L1)).value_or(false);
+    note.shareToken = optionalString(object.value("shareToken"_L1));
+    note.audioUrl = optionalString(object.value("audioUrl"_L1));
+    note.processingProgress = optionalDouble(object.value("processingProgress"_L1));
+    readStrings(object, "invitedEmails"_L1, note.invitedEmails, note.unreadableLists);
+    note.ownerName = optionalString(object.value("ownerName"_L1));
+    note.ownerAvatarUrl = optionalString(object.value("ownerAvatarUrl"_L1));
+    note.updatedAt = optionalString(object.value("updatedAt"_L1));
+    note.version = truncatedInteger(object.value("version"_L1));
+    if (auto mode = optionalString(object.value("processingMode"_L1)))
+        note.processingMode = processingModeFromRawValue(*mode);
+
+    // Most notes carry only known keys; walk the members only when there is more.
+    qsizetype known = 0;
+    for (const QString &key : knownKeys())
+        known += object.contains(key) ? 1 : 0;
+    if (object.size() > known)
+        note.extra = decodeExtra(object, knownKeys());
+    return note;
+}
+
+QJsonObject Note::toJson() const
+{
+    QJsonObject object;
+    encodeExtra(extra, object);
+    object.insert("id"_L1, id);
+    insertIfPresent(object, "userId"_L1, userId);
+    object.insert("userEmail"_L1, userEmail);
+    object.insert("title"_L1, title);
+    object.insert("createdAt"_L1, createdAt);
+    object.insert("durationSeconds"_L1, durationSeconds);
+    object.insert("status"_L1, rawValue(status));
+    object.insert("summary"_L1, summary);
+    insertIfPresent(object, "content"_L1, content);
+    writeList(object, "keyPoints"_L1, writeStrings(keyPoints), keyPoints.isEmpty(),
+              unreadableLists);
+    writeList(object, "actionItems"_L1, writeList(actionItems), actionItems.isEmpty(),
+              unreadableLists);
+    writeList(object, "transcript"_L1, writeList(transcript), transcript.isEmpty(),
+              unreadableLists);
+    writeList(object, "speakers"_L1, writeList(speakers), speakers.isEmpty(), unreadableLists);
+    writeList(object, "tags"_L1, writeStrings(tags), tags.isEmpty(), unreadableLists);
+    object.insert("templateId"_L1, templateId ? QJsonValue(*templateId) : QJsonValue());
+    writeList(object, "summaries"_L1, writeList(summaries), summaries.isEmpty(), unreadableLists);
+    insertIfPresent(object, "locationName"_L1, locationName);
+    writeList(object, "waveform"_L1, writeDoubles(waveform), waveform.isEmpty(), unreadableLists);
+    object.insert("isFavourite"_L1, isFavourite);
+    object.insert("isShared"_L1, isShared);
+    insertIfPresent(object, "shareToken"_L1, shareToken);
+    insertIfPresent(object, "audioUrl"_L1, audioUrl);
+    insertIfPresent(object, "processingProgress"_L1, processingProgress);
+    writeList(object, "invitedEmails"_L1, writeStrings(invitedEmails), invitedEmails.isEmpty(),
+              unreadableLists);
+    insertIfPresent(object, "ownerName"_L1, ownerName);
+    insertIfPresent(object, "ownerAvatarUrl"_L1, ownerAvatarUrl);
+    return object;
+}
+
+// CachedNote
+
+CachedNote CachedNote::fromNote(const Note &note)
+{
+    CachedNote cached;
+    cached.note = note;
+    cached.updatedAt = note.updatedAt;
+    cached.version = note.version;
+    if (note.processingMode)
+        cached.processingMode = Note::rawValue(*note.processingMode);
+    return cached;
+}
+
+Note CachedNote::restoredNote() const
+{
+    Note restored = note;
+    restored.updatedAt = updatedAt;
+    restored.version = version;
+    restored.processingMode
+        = processingMode ? Note::processingModeFromRawValue(*processingMode) : std::nullopt;
+    return restored;
+}
+
+std::optional<CachedNote> CachedNote::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    std::optional<Note> note = Note::fromJson(object.value("note"_L1));
+    if (!note)
+        return std::nullopt;
+    CachedNote cached;
+    cached.note = std::move(*note);
+
+    const QJsonValue updatedAt = object.value("updatedAt"_L1);
+    if (updatedAt.isString())
+        cached.updatedAt = updatedAt.toString();
+    else if (!updatedAt.isNull() && !updatedAt.isUndefined())
+        return std::nullopt;
+
+    const QJsonValue version = object.value("version"_L1);
+    if (version.isDouble()) {
+        cached.version = exactInteger(version);
+        if (!cached.version)
+            return std::nullopt;
+    } else if (!version.isNull() && !version.isUndefined()) {
+        return std::nullopt;
+    }
+
+    const QJsonValue mode = object.value("processingMode"_L1);
+    if (mode.isString())
+        cached.processingMode = mode.toString();
+    else if (!mode.isNull() && !mode.isUndefined())
+        return std::nullopt;
+    return cached;
+}
+
+QJsonObject CachedNote::toJson() const
+{
+    QJsonObject object { { "note"_L1, note.toJson() } };
+    insertIfPresent(object, "updatedAt"_L1, updatedAt);
+    if (version)
+        object.insert("version"_L1, *version);
+    insertIfPresent(object, "processingMode"_L1, processingMode);
+    return object;
+}
+
+} // namespace vesko
