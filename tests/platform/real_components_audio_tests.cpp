@@ -104,6 +104,7 @@ TEST(RealPulseAudio, RecordsFromTheDefaultSource)
         peak = std::max(peak, std::abs(sample));
     }
     // The test environment's microphone is a tone generator, so a real signal must arrive.
-    if (std::getenv("VESKO_TEST_PULSE_SOURCE"))
+    if (std::getenv("VESKO_TEST_PULSE_SOURCE")) {
         EXPECT_GT(peak, 0.1f);
+    }
 }
