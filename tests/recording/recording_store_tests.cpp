@@ -1,0 +1,231 @@
+#include "recording/recording_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vesko;
+
+namespace {
+
+RecordingManifest manifestFor(const QString &id, const QString &user = "user-1",
+                              const QString &createdAt = "2026-03-02T10:00:00.000Z")
+{
+    RecordingManifest manifest;
+    manifest.id = id;
+    manifest.userId = user;
+    manifest.createdAt = createdAt;
+    manifest.templateId = "default-summary";
+    manifest.templateName = "Default Summary";
+    return manifest;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+class RecordingStoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString root = dir.path() + "/Recordings";
+    RecordingStore store { root };
+
+    // A folder left by an earlier run: written by hand, not live.
+    void leave(const RecordingManifest &manifest, const QString &folder = {})
+    {
+        writeFile(root + "/" + (folder.isEmpty() ? manifest.id : folder) + "/manifest.json",
+                  manifest.toJson());
+    }
+
+    QStringList pendingIds(const QString &user = "user-1")
+    {
+        QStringList ids;
+        for (const auto &manifest : store.pendingRecordings(user))
+            ids << manifest.id;
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST(RecordingManifestTest, WritesSortedKeysAndLeavesOutAnAbsentName)
+{
+    auto manifest = manifestFor("abc");
+    const QByteArray json = manifest.toJson();
+    EXPECT_FALSE(json.contains("meetingName"));
+    EXPECT_LT(json.indexOf("\"attempts\""), json.indexOf("\"createdAt\""));
+    EXPECT_LT(json.indexOf("\"templateName\""), json.indexOf("\"userId\""));
+
+    manifest.meetingName = "Zoom";
+    manifest.state = RecordingManifest::State::Finished;
+    manifest.durationSeconds = 90;
+    EXPECT_TRUE(manifest.toJson().contains("\"meetingName\": \"Zoom\""));
+    EXPECT_EQ(RecordingManifest::fromJson(manifest.toJson()), manifest);
+}
+
+TEST(RecordingManifestTest, ReadsStrictly)
+{
+    const QJsonObject good = QJsonDocument::fromJson(manifestFor("abc").toJson()).object();
+    auto with = [&](const QString &key, const QJsonValue &value) {
+        QJsonObject object = good;
+        if (value.isUndefined())
+            object.remove(key);
+        else
+            object.insert(key, value);
+        return RecordingManifest::fromJson(QJsonDocument(object).toJson());
+    };
+    EXPECT_TRUE(with("meetingName", QJsonValue::Null).has_value());
+    EXPECT_FALSE(with("meetingName", QJsonValue::Null)->meetingName.has_value());
+    EXPECT_TRUE(with("extra", "ignored").has_value());
+    EXPECT_FALSE(with("attempts", QJsonValue::Undefined).has_value());
+    EXPECT_FALSE(with("state", "uploading").has_value());
+    EXPECT_FALSE(with("durationSeconds", "90").has_value());
+    EXPECT_FALSE(with("durationSeconds", 2.5).has_value());
+    EXPECT_FALSE(with("meetingName", 3).has_value());
+    EXPECT_FALSE(with("userId", QJsonValue::Null).has_value());
+    EXPECT_FALSE(RecordingManifest::fromJson("[]").has_value());
+    EXPECT_FALSE(RecordingManifest::fromJson("{\"id\":").has_value());
+}
+
+TEST(RecordingManifestTest, RecordingIdRule)
+{
+    EXPECT_TRUE(isValidRecordingId("0b8f1c2e-4d5a-4b6c-8d7e-9f0a1b2c3d4e"));
+    EXPECT_TRUE(isValidRecordingId(QString(64, 'a')));
+    EXPECT_FALSE(isValidRecordingId(QString(65, 'a')));
+    for (const char *bad : { "", "a b", "a.b", "..", "a/b", "caf\xc3\xa9", "a_b" })
+        EXPECT_FALSE(isValidRecordingId(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(RecordingStoreTest, FreshInstallationHasNothing)
+{
+    EXPECT_TRUE(store.pendingRecordings("user-1").empty());
+    store.deleteAll("user-1");
+    EXPECT_FALSE(QFileInfo::exists(root));
+}
+
+TEST_F(RecordingStoreTest, CreateMakesAPrivateLiveFolder)
+{
+    const QString folder = store.create(manifestFor("rec-1"));
+
+    EXPECT_EQ(folder, root + "/rec-1");
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                  | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_EQ(store.readManifest("rec-1"), manifestFor("rec-1"));
+    EXPECT_TRUE(store.isLive("rec-1"));
+    EXPECT_TRUE(pendingIds().isEmpty());
+    store.deleteAll("user-1");
+    EXPECT_TRUE(QFileInfo::exists(folder));
+
+    store.endLive("rec-1");
+    EXPECT_EQ(pendingIds(), QStringList { "rec-1" });
+}
+
+TEST_F(RecordingStoreTest, CreateRefusesAnIdThatIsNoFolderName)
+{
+    for (const char *bad : { "../outside", "a/b", "" })
+        EXPECT_THROW(store.create(manifestFor(bad)), RecordingStorageError) << bad;
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/outside"));
+}
+
+TEST_F(RecordingStoreTest, PendingListsOnlyTheUsersOwnValidFolders)
+{
+    auto old = manifestFor("old", "user-1", "2026-03-01T09:00:00.000Z");
+    auto recent = manifestFor("recent", "user-1", "2026-03-02T09:00:00.000Z");
+    auto twice = manifestFor("twice");
+    twice.attempts = 2;
+    auto thrice = manifestFor("thrice");
+    thrice.attempts = 3;
+    leave(recent);
+    leave(old);
+    leave(twice);
+    leave(thrice);
+    leave(manifestFor("someone-else", "user-2"));
+    leave(manifestFor("with space"), "with space");
+    leave(manifestFor(QString(65, 'x')), QString(65, 'x'));
+    writeFile(root + "/broken/manifest.json", "{");
+    writeFile(root + "/no-manifest/mic.pcm", "xx");
+
+    EXPECT_EQ(pendingIds(), (QStringList { "old", "recent", "twice" }));
+    EXPECT_EQ(pendingIds("user-2"), QStringList { "someone-else" });
+}
+
+TEST_F(RecordingStoreTest, ManifestMustNameItsOwnFolder)
+{
+    // A manifest copied into another folder, or naming a path outside the root, is not trusted:
+    // recovery and deletion work on the folder name and never follow the manifest's id.
+    QDir(dir.path()).mkpath("victim");
+    writeFile(dir.path() + "/victim/keep.txt", "keep");
+    leave(manifestFor("../victim"), "copied");
+    leave(manifestFor("elsewhere"), "moved");
+
+    EXPECT_TRUE(pendingIds().isEmpty());
+    store.deleteAll("user-1");
+    EXPECT_TRUE(QFileInfo::exists(root + "/copied/manifest.json"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/moved/manifest.json"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/victim/keep.txt"));
+    EXPECT_FALSE(store.readManifest("copied").has_value());
+}
+
+TEST_F(RecordingStoreTest, DeleteAllRemovesOnlyTheUsersReadableNotLiveFolders)
+{
+    auto thrice = manifestFor("thrice");
+    thrice.attempts = 3;
+    leave(manifestFor("mine"));
+    leave(thrice);
+    leave(manifestFor("theirs", "user-2"));
+    writeFile(root + "/broken/manifest.json", "not json");
+    store.create(manifestFor("live"));
+
+    store.deleteAll("user-1");
+
+    EXPECT_FALSE(QFileInfo::exists(root + "/mine"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/thrice"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/theirs"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/broken"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/live"));
+}
+
+TEST_F(RecordingStoreTest, DiscardIgnoresNamesThatAreNoRecordingIds)
+{
+    writeFile(root + "/a.b/manifest.json", "{}");
+    writeFile(dir.path() + "/keep/file", "x");
+    store.discard("a.b");
+    store.discard("../keep");
+    store.discard("..");
+    EXPECT_TRUE(QFileInfo::exists(root + "/a.b/manifest.json"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/keep/file"));
+
+    store.create(manifestFor("gone"));
+    store.discard("gone");
+    EXPECT_FALSE(QFileInfo::exists(root + "/gone"));
+    EXPECT_FALSE(store.isLive("gone"));
+    store.discard("gone"); // a missing folder is no error
+}
+
+TEST_F(RecordingStoreTest, ManifestWriteIsAtomicAndPrivate)
+{
+    store.create(manifestFor("rec"));
+    auto manifest = manifestFor("rec");
+    manifest.durationSeconds = 10;
+    store.writeManifest(manifest);
+
+    EXPECT_EQ(store.readManifest("rec")->durationSeconds, 10);
+    EXPECT_EQ(QFileInfo(root + "/rec/manifest.json").permissions() & 0x0077, 0);
+    EXPECT_EQ(QDir(root + "/rec").entryList(QDir::Files | QDir::Hidden),
+              QStringList { "manifest.json" });
+
+    // A folder that is gone: the write fails and creates nothing.
+    EXPECT_THROW(store.writeManifest(manifestFor("missing")), RecordingStorageError);
+    EXPECT_FALSE(QFileInfo::exists(root + "/missing"));
+}
