@@ -1,0 +1,125 @@
+#pragma once
+
+#include "http_server.h"
+#include "seed_fixture.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace vesko::devservice {
+
+struct MultipartForm;
+
+// The account service on loopback, for running and driving the application on one machine:
+// sign-in by e-mail code, the current user, notes with their change feed and versioned saves,
+// deletion, recording processing with a canned result, summary regeneration, note audio, settings
+// and templates. Everything lives in memory and starts from a seed fixture.
+class DevService : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        int processingDelayMs = 3000;
+    };
+
+    DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);
+
+    bool listen(quint16 port);
+    quint16 port() const;
+    QString errorString() const;
+
+Q_SIGNALS:
+    // A sign-in code was issued; the tool prints it, since no mail is ever sent.
+    void codeIssued(const QString &email, const QString &code);
+
+private:
+    struct Account
+    {
+        QJsonObject user;
+        QJsonObject settings;
+    };
+    struct PendingCode
+    {
+        QString code;
+        QDateTime expires;
+        int attemptsLeft = 0;
+    };
+    struct StoredNote
+    {
+        QJsonObject json;
+        QString userId;
+        qint64 sequence = 0;
+    };
+    struct Tombstone
+    {
+        QString userId;
+        qint64 sequence = 0;
+    };
+    struct UploadedAudio
+    {
+        QByteArray data;
+        QByteArray contentType;
+    };
+
+    void handle(const HttpRequest &request, const HttpResponder &respond);
+    void route(const HttpRequest &request, const HttpResponder &respond);
+
+    // Sign-in.
+    void sendCode(const HttpRequest &request, const HttpResponder &respond);
+    void verifyCode(const HttpRequest &request, const HttpResponder &respond);
+    void currentUser(const HttpRequest &request, const HttpResponder &respond);
+    std::optional<QString> signedInUser(const HttpRequest &request, bool acceptCookie) const;
+
+    // Notes.
+    void listNotes(const QString &userId, const HttpResponder &respond);
+    void changes(const HttpRequest &request, const QString &userId, const HttpResponder &respond);
+    void getNote(const QString &userId, const QString &noteId, const HttpResponder &respond);
+    void saveNote(const HttpRequest &request, const QString &userId, const HttpResponder &respond);
+    void deleteNote(const QString &userId, const QString &noteId, const HttpResponder &respond);
+    void processRecording(const HttpRequest &request, const QString &userId,
+                          const HttpResponder &respond);
+    void finishProcessing(const QString &noteId, bool summarise, const HttpResponder &respond);
+    void regenerate(const HttpRequest &request, const QString &userId, const QString &noteId,
+                    const HttpResponder &respond);
+    void noteAudio(const HttpRequest &request, const QString &userId, const QString &noteId,
+                   const HttpResponder &respond);
+
+    // Account.
+    void getSettings(const QString &userId, const HttpResponder &respond);
+    void patchSettings(const HttpRequest &request, const QString &userId,
+                       const HttpResponder &respond);
+    void listTemplates(const HttpResponder &respond);
+    void getTemplate(const QString &templateId, const HttpResponder &respond);
+
+    const StoredNote *ownedNote(const QString &userId, const QString &noteId) const;
+    // Stores a note for its owner: the next version, a fresh "updatedAt" and a new place in the
+    // change feed. Returns the stored JSON.
+    QJsonObject storeNote(const QString &userId, QJsonObject note);
+    QString accountForEmail(const QString &email);
+    QString summaryFromTemplate(const QJsonObject &note, const QString &templateId) const;
+    QString templateName(const QString &templateId) const;
+    QString newCursor(qint64 sequence) const;
+    std::optional<qint64> sequenceOfCursor(const QString &cursor) const;
+
+    HttpServer *m_server;
+    Options m_options;
+    SeedFixture m_fixture;
+    QString m_epoch;
+    QHash<QString, Account> m_accounts;
+    QHash<QString, QString> m_accountIdsByEmail;
+    QHash<QString, PendingCode> m_codes;
+    QHash<QString, QString> m_sessions;
+    QHash<QString, StoredNote> m_notes;
+    QHash<QString, Tombstone> m_tombstones;
+    QHash<QString, UploadedAudio> m_audio;
+    qint64 m_sequence = 0;
+};
+
+} // namespace vesko::devservice

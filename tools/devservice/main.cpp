@@ -1,0 +1,77 @@
+#include "dev_service.h"
+#include "seed_fixture.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+
+#include <cstdio>
+
+using namespace vesko::devservice;
+
+namespace {
+
+// Scripts read stdout line by line, so every line is flushed as soon as it is written.
+void printLine(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vesko-devservice: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vesko-devservice"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The local development service of Vesko: the account service's endpoints on "
+                       "127.0.0.1, with state kept in memory. Not part of the product."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (0: any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption fixtureOption(
+        QStringLiteral("fixture"), QStringLiteral("Seed fixture (default: the built-in seed)."),
+        QStringLiteral("PATH"), SeedFixture::builtInPath());
+    const QCommandLineOption delayOption(
+        QStringLiteral("processing-delay-ms"),
+        QStringLiteral("How long processing a recording or writing a summary takes."),
+        QStringLiteral("N"), QStringLiteral("3000"));
+    parser.addOptions({ portOption, fixtureOption, delayOption });
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535)
+        return fail(QStringLiteral("--port takes a number from 0 to 65535"));
+    bool delayOk = false;
+    const int delay = parser.value(delayOption).toInt(&delayOk);
+    if (!delayOk || delay < 0)
+        return fail(QStringLiteral("--processing-delay-ms takes a number of milliseconds"));
+
+    QString error;
+    auto fixture = SeedFixture::load(parser.value(fixtureOption), QDate::currentDate(), &error);
+    if (!fixture)
+        return fail(error);
+
+    DevService service(std::move(*fixture), DevService::Options { delay });
+    QObject::connect(&service, &DevService::codeIssued,
+                     [](const QString &email, const QString &code) {
+                         printLine(QStringLiteral("code for %1: %2").arg(email, code));
+                     });
+    if (!service.listen(quint16(port)))
+        return fail(QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
+                        .arg(port)
+                        .arg(service.errorString()));
+    printLine(QStringLiteral("listening on http://127.0.0.1:%1").arg(service.port()));
+    return app.exec();
+}
