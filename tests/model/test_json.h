@@ -12,3 +12,13 @@ inline QJsonValue json(const char *text)
         qFatal("bad test JSON: %s", text);
     return document.array().at(0);
 }
+
+#include <QString>
+
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,190 @@
+#include "model/note_cache.h"
+
+#include "model/note_content.h"
+#include "platform/app_paths.h"
+#include "platform/logging.h"
+#include "platform/serial_queue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace vesko {
+
+VESKO_LOGGING_CATEGORY(lcNoteCache, "NoteCache")
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeSnapshot(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcNoteCache) << "cannot write the note cache:" << file.errorString();
+        return;
+    }
+    file.write(bytes);
+    if (!file.commit())
+        qCWarning(lcNoteCache) << "cannot write the note cache:" << file.errorString();
+}
+
+std::optional<NoteCache::Snapshot> readSnapshot(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcNoteCache) << "cannot read the note cache:" << file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCWarning(lcNoteCache).nospace() << "note cache is damaged (" << error.errorString()
+                                         << " at byte " << error.offset << "), ignored";
+        return std::nullopt;
+    }
+    auto snapshot = NoteCache::Snapshot::fromJson(document.object());
+    if (!snapshot || !document.isObject())
+        qCWarning(lcNoteCache) << "note cache has an unexpected shape, ignored";
+    return snapshot;
+}
+
+} // namespace
+
+std::optional<NoteCache::Snapshot> NoteCache::Snapshot::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    Snapshot snapshot;
+
+    const QJsonValue cursor = object.value("cursor"_L1);
+    if (cursor.isString())
+        snapshot.cursor = cursor.toString();
+    else if (!cursor.isNull() && !cursor.isUndefined())
+        return std::nullopt;
+
+    const QJsonValue notes = object.value("notes"_L1);
+    if (!notes.isArray())
+        return std::nullopt;
+    const QJsonArray array = notes.toArray();
+    snapshot.notes.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        std::optional<CachedNote> cached = CachedNote::fromJson(element);
+        if (!cached)
+            return std::nullopt;
+        snapshot.notes.append(std::move(*cached));
+    }
+
+    const QJsonValue savedAt = object.value("savedAt"_L1);
+    const auto date
+        = NoteContent::parseRFC3339(savedAt.toString(), NoteContent::FractionalSeconds::Forbidden);
+    if (!savedAt.isString() || !date)
+        return std::nullopt;
+    snapshot.savedAt = *date;
+    return snapshot;
+}
+
+QJsonObject NoteCache::Snapshot::toJson() const
+{
+    QJsonArray array;
+    for (const CachedNote &cached : notes)
+        array.append(cached.toJson());
+    QJsonObject object { { "notes"_L1, array },
+                         { "savedAt"_L1, NoteContent::iso8601String(savedAt) } };
+    if (cursor)
+        object.insert("cursor"_L1, *cursor);
+    return object;
+}
+
+NoteCache::NoteCache(const QString &accountKey)
+    : m_queue(std::make_unique<SerialQueue>(u"ai.tarnwick.app.NoteCache"_s))
+{
+    const QString support = AppPaths::applicationSupport();
+    if (support.isEmpty())
+        return;
+    const QString folder = support + u"/Vesko/Accounts/"_s + folderName(accountKey);
+    m_filePath = folder + u"/notes.json"_s;
+    m_queue->async([folder] {
+        if (!QDir().mkpath(folder))
+            qCWarning(lcNoteCache) << "cannot create the account's cache folder";
+    });
+}
+
+NoteCache::~NoteCache() = default;
+
+QString NoteCache::folderName(const QString &accountKey)
+{
+    // "%" always starts an escape, so the encoded names of two different keys differ.
+    if (accountKey.isEmpty())
+        return u"%"_s;
+    if (accountKey == "."_L1)
+        return u"%2E"_s;
+    if (accountKey == ".."_L1)
+        return u"%2E%2E"_s;
+    QString name;
+    name.reserve(accountKey.size());
+    for (QChar c : accountKey) {
+        if (c == u'%')
+            name += u"%25"_s;
+        else if (c == u'/')
+            name += u"%2F"_s;
+        else if (c.unicode() == 0)
+            name += u"%00"_s;
+        else
+            name += c;
+    }
+    Q_ASSERT(AppPaths::isSafeFileName(name));
+    return name;
+}
+
+QCoro::Task<void> NoteCache::save(QList<Note> notes, std::optional<QString> cursor)
+{
+    if (m_filePath.isEmpty())
+        co_return;
+    auto work = [path = m_filePath, notes = std::move(notes), cursor] {
+        Snapshot snapshot;
+        snapshot.cursor = cursor;
+        snapshot.savedAt = QDateTime::currentDateTimeUtc();
+        for (const Note &note : notes) {
+            if (!note.processingMode)
+                snapshot.notes.append(CachedNote::fromNote(note));
+        }
+        writeSnapshot(path, QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
+    };
+    // GCC 12 destroys temporaries of a co_await expression twice, so nothing with a destructor
+    // may be made inside one: the work and its task are named first.
+    QCoro::Task<void> written = m_queue->run(std::move(work));
+    co_await written;
+}
+
+QCoro::Task<std::optional<NoteCache::Snapshot>> NoteCache::load()
+{
+    if (m_filePath.isEmpty())
+        co_return std::nullopt;
+    auto work = [path = m_filePath] { return readSnapshot(path); };
+    QCoro::Task<std::optional<Snapshot>> read = m_queue->run(std::move(work));
+    co_return co_await read;
+}
+
+QCoro::Task<void> NoteCache::clear()
+{
+    if (m_filePath.isEmpty())
+        co_return;
+    auto work = [path = m_filePath] {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            qCWarning(lcNoteCache) << "cannot remove the note cache:" << file.errorString();
+    };
+    QCoro::Task<void> removed = m_queue->run(std::move(work));
+    co_await removed;
+}
+
+} // namespace vesko

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/note_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vesko {
+
+class SerialQueue;
+
+// The signed-in account's notes and change-feed cursor in one JSON file, so that the notes list
+// can be shown at once at the next start. A convenience only: the service stays the source of
+// truth, so every failure to read or write the file is quiet (a log line, no error) and leaves
+// what was there.
+//
+// File work runs on the cache's own worker thread, one call after another in the order they were
+// made; the awaiting coroutine resumes on its own thread.
+class NoteCache
+{
+public:
+    struct Snapshot
+    {
+        std::optional<QString> cursor;
+        QList<CachedNote> notes;
+        QDateTime savedAt;
+
+        // Strict: "notes" must be there with every element readable, and "savedAt" must be an
+        // internet date-time in whole seconds.
+        static std::optional<Snapshot> fromJson(const QJsonValue &value);
+        QJsonObject toJson() const;
+    };
+
+    // `accountKey` is the signed-in user's id. Creates the account's folder (off this thread).
+    explicit NoteCache(const QString &accountKey);
+    ~NoteCache(); // finishes the file work already asked for
+    NoteCache(const NoteCache &) = delete;
+    NoteCache &operator=(const NoteCache &) = delete;
+
+    // The account's folder under "Vesko/Accounts": the key itself when it is a plain name,
+    // otherwise with "%", "/" and NUL percent-encoded, and "", "." and ".." spelt out, so that no
+    // key escapes the folder and no two keys share one.
+    static QString folderName(const QString &accountKey);
+
+    // Empty when there is no Application Support folder.
+    QString filePath() const { return m_filePath; }
+
+    // Writes the notes that are not being uploaded or processed, in their order, atomically.
+    QCoro::Task<void> save(QList<Note> notes, std::optional<QString> cursor);
+    // None when there is no file or it cannot be read whole; a damaged file is left as it is.
+    QCoro::Task<std::optional<Snapshot>> load();
+    // Removes the file; the folder stays.
+    QCoro::Task<void> clear();
+
+private:
+    QString m_filePath;
+    std::unique_ptr<SerialQueue> m_queue;
+};
+
+} // namespace vesko
