@@ -1123,12 +1123,19 @@ QString DevService::summaryFromTemplate(const QJsonObject &note, const QString &
                        + line);
     }
 
+    QStringList speakers;
+    const QJsonArray speakerArray = note.value(QStringLiteral("speakers")).toArray();
+    for (const QJsonValue &value : speakerArray)
+        speakers.append(value.toObject().value(QStringLiteral("label")).toString());
+
     QString markdown;
     qsizetype next = 0;
     for (const QString &heading : std::as_const(outline)) {
         markdown += QStringLiteral("## ") + heading + QStringLiteral("\n\n");
-        if (mentionsAny(heading, { "action", "next step", "follow", "owner", "task" })
-            && !actions.isEmpty()) {
+        if (mentionsAny(heading, { "attendee", "participant" }) && !speakers.isEmpty()) {
+            markdown += QStringLiteral("- ") + speakers.join(QStringLiteral("\n- "));
+        } else if (mentionsAny(heading, { "action", "next step", "follow", "owner", "task" })
+                   && !actions.isEmpty()) {
             markdown += actions.join(QLatin1Char('\n'));
         } else {
             QStringList bullets;

@@ -340,7 +340,8 @@ private:
 
     void finishExchange()
     {
-        m_request = HttpRequest();
+        // m_request stays as it is: a handler that answered at once may still hold it. The next
+        // request replaces it.
         if (!m_keepAlive) {
             m_closing = true;
             m_socket->disconnectFromHost();
