@@ -1,0 +1,183 @@
+#include "service_process.h"
+
+#include "service/service_errors.h"
+#include "service/shared_session.h"
+#include "service/sign_in_service.h"
+#include "service/workspace_api.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vesko;
+using namespace vesko::devservice;
+
+namespace {
+
+// QCoro's waitFor never returns when the awaited task throws after it suspended, so a call that
+// is expected to fail is awaited through this coroutine, which hands the failure back as a value.
+struct Outcome
+{
+    std::exception_ptr error;
+};
+
+template<typename T> QCoro::Task<Outcome> outcomeOf(QCoro::Task<T> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        co_return Outcome { std::current_exception() };
+    }
+    co_return Outcome {};
+}
+
+} // namespace
+
+// The application's own service client against the development service: what one writes the
+// other must read.
+class ClientAgainstDevServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start(200));
+        m_configuration.baseURL = m_service.url(QString());
+        m_session = std::make_shared<QNetworkAccessManager>();
+        m_cookies = new SharedCookieJar;
+        m_session->setCookieJar(m_cookies);
+    }
+
+    AuthSession signIn()
+    {
+        AuthenticationService auth(m_configuration, m_session, m_cookies);
+        QCoro::waitFor(auth.sendEmailCode(QStringLiteral("dev@vesko.local"), true));
+        const QString code = m_service.codeFor(QStringLiteral("dev@vesko.local"));
+        return QCoro::waitFor(auth.verifyEmailCode(QStringLiteral("dev@vesko.local"), code));
+    }
+
+    ServiceProcess m_service;
+    APIConfiguration m_configuration;
+    std::shared_ptr<QNetworkAccessManager> m_session;
+    SharedCookieJar *m_cookies = nullptr;
+};
+
+TEST_F(ClientAgainstDevServiceTest, SignsInAndKnowsTheUser)
+{
+    const AuthSession session = signIn();
+    ASSERT_TRUE(session.token);
+    EXPECT_EQ(session.user.email, QStringLiteral("dev@vesko.local"));
+
+    AuthenticationService auth(m_configuration, m_session, m_cookies);
+    EXPECT_EQ(QCoro::waitFor(auth.sessionCookieToken()), session.token);
+    EXPECT_EQ(QCoro::waitFor(auth.currentUser(session.token)), session.user);
+    EXPECT_EQ(QCoro::waitFor(auth.currentUser(std::nullopt)), session.user);
+    EXPECT_EQ(QCoro::waitFor(auth.currentUser(QStringLiteral("made-up"))), std::nullopt);
+
+    WorkspaceAPI api(m_configuration, session.token);
+    EXPECT_EQ(QCoro::waitFor(api.fetchCurrentUser()), session.user);
+}
+
+TEST_F(ClientAgainstDevServiceTest, SyncsSavesAndConflicts)
+{
+    WorkspaceAPI api(m_configuration, signIn().token);
+
+    QSet<QString> ids;
+    std::optional<QString> cursor;
+    ChangesPage page;
+    do {
+        page = QCoro::waitFor(api.fetchChanges(cursor, 5));
+        for (const Note &note : std::as_const(page.notes))
+            ids.insert(note.id);
+        cursor = page.cursor;
+    } while (page.hasMore);
+    EXPECT_EQ(ids.size(), 12);
+    const QList<Note> notes = QCoro::waitFor(api.fetchNotes());
+    ASSERT_EQ(notes.size(), 12);
+
+    Note edited = notes.first();
+    ASSERT_TRUE(edited.version);
+    const qint64 base = *edited.version;
+    edited.title = QStringLiteral("Edited by the client");
+    const Note saved = QCoro::waitFor(api.saveNote(edited, base));
+    EXPECT_EQ(saved.title, edited.title);
+    EXPECT_EQ(saved.version, base + 1);
+    EXPECT_EQ(saved.transcript, edited.transcript);
+    EXPECT_EQ(saved.actionItems, edited.actionItems);
+
+    const std::exception_ptr failure = QCoro::waitFor(outcomeOf(api.saveNote(edited, base))).error;
+    ASSERT_TRUE(failure) << "a stale save went through";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VeskoAPIError &error) {
+        ASSERT_EQ(error.kind(), VeskoAPIError::Kind::conflict);
+        ASSERT_TRUE(error.note());
+        EXPECT_EQ(error.note()->version, base + 1);
+        EXPECT_EQ(error.note()->title, edited.title);
+    } catch (...) {
+        ADD_FAILURE() << "a stale save failed with something other than a conflict";
+    }
+
+    QCoro::waitFor(api.deleteNote(notes.last().id));
+    const ChangesPage delta = QCoro::waitFor(api.fetchChanges(cursor, 200));
+    EXPECT_EQ(delta.deletedIds, QStringList { notes.last().id });
+    ASSERT_EQ(delta.notes.size(), 1);
+    EXPECT_EQ(delta.notes.first().id, edited.id);
+}
+
+TEST_F(ClientAgainstDevServiceTest, UploadsARecordingAndRegenerates)
+{
+    WorkspaceAPI api(m_configuration, signIn().token);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("meeting.m4a"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(20000, 'a'));
+    file.close();
+
+    const QHash<QString, QString> fields { { "templateId", "default-summary" },
+                                           { "duration", "90" },
+                                           { "noteId", "note-1765000000000-q1w2e" },
+                                           { "createdAt", "2026-12-01T10:00:00.000Z" },
+                                           { "summarizationModel", "google/gemini-2.5-flash" },
+                                           { "summarizationLanguage", "auto" },
+                                           { "autoSummarise", "true" } };
+    const Note note = QCoro::waitFor(api.processRecording(path, QStringLiteral("recording.m4a"),
+                                                          QStringLiteral("audio/mp4"), fields));
+    EXPECT_EQ(note.id, QStringLiteral("note-1765000000000-q1w2e"));
+    EXPECT_EQ(note.status, Note::Status::ready);
+    EXPECT_FALSE(note.transcript.isEmpty());
+    EXPECT_FALSE(note.summary.isEmpty());
+    ASSERT_TRUE(note.audioUrl);
+
+    const DownloadedAudio audio = QCoro::waitFor(api.downloadAudio(*note.audioUrl));
+    QFile downloaded(audio.filePath);
+    ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloaded.readAll(), QByteArray(20000, 'a'));
+    downloaded.remove();
+
+    const RegenerateResult appended = QCoro::waitFor(api.regenerate(
+        note.id, QStringLiteral("meeting-minutes"), QStringLiteral("append"), std::nullopt));
+    ASSERT_TRUE(appended.summaryId);
+    ASSERT_EQ(appended.note.summaries.size(), 1);
+    EXPECT_EQ(appended.note.summaries.first().templateName, QStringLiteral("Meeting Minutes"));
+}
+
+TEST_F(ClientAgainstDevServiceTest, ReadsSettingsAndTemplates)
+{
+    WorkspaceAPI api(m_configuration, signIn().token);
+    EXPECT_EQ(QCoro::waitFor(api.fetchSettings()), UserSettings());
+    const UserSettings dark = QCoro::waitFor(
+        api.updateSettings(SettingKey::themePreference, JSONValue::string(QStringLiteral("dark"))));
+    EXPECT_EQ(dark.themePreference, QStringLiteral("dark"));
+
+    const TemplateIndex index = QCoro::waitFor(api.fetchTemplates());
+    EXPECT_EQ(index.defaultTemplateId, QStringLiteral("default-summary"));
+    EXPECT_FALSE(index.templates.isEmpty());
+    const TemplateDetail detail
+        = QCoro::waitFor(api.fetchTemplate(QStringLiteral("default-summary")));
+    EXPECT_EQ(detail.name, QStringLiteral("Default Summary"));
+}
