@@ -1,0 +1,150 @@
+import QtQuick
+import QtTest
+import Vesko.Design
+
+Item {
+    id: stage
+    width: 400
+    height: 300
+
+    TestCase {
+        id: testCase
+        name: "Controls"
+        when: windowShown
+
+        Component {
+            id: switchComponent
+            VeskoSwitch {}
+        }
+
+        Component {
+            id: buttonComponent
+            HoverButton {
+                id: button
+                property int runs: 0
+                width: 80
+                height: 30
+                action: () => button.runs++
+                Rectangle { anchors.fill: parent; color: button.hovered ? "red" : "transparent" }
+            }
+        }
+
+        Component {
+            id: rowComponent
+            MenuRow {
+                width: 220
+                icon: "copy"
+                title: "Copy link"
+            }
+        }
+
+        Component {
+            id: spinnerComponent
+            RingSpinner { size: 20; lineWidth: 10; track: "grey"; arc: "blue"; period: 1 }
+        }
+
+        Component {
+            id: skeletonComponent
+            Item {
+                width: 300
+                property alias free: free
+                property alias fixed: fixed
+                SkeletonBlock { id: free; height: 12 }
+                SkeletonBlock { id: fixed; width: 120; height: 12 }
+            }
+        }
+
+        function test_switch_data() {
+            return [
+                { tag: "off, enabled", isOn: false, disabled: false, after: true, opacity: 1, toggles: 1 },
+                { tag: "on, enabled", isOn: true, disabled: false, after: false, opacity: 1, toggles: 1 },
+                { tag: "off, disabled", isOn: false, disabled: true, after: false, opacity: 0.5, toggles: 0 },
+                { tag: "on, disabled", isOn: true, disabled: true, after: true, opacity: 0.5, toggles: 0 }
+            ];
+        }
+
+        function test_switch(data) {
+            const control = createTemporaryObject(switchComponent, stage, { isOn: data.isOn, disabled: data.disabled });
+            const toggled = signalSpy.createObject(control, { target: control, signalName: "toggled" });
+            compare(control.width, 44);
+            compare(control.height, 24);
+            mouseClick(control);
+            compare(control.isOn, data.after);
+            compare(control.opacity, data.opacity);
+            compare(toggled.count, data.toggles);
+            const knob = findChild(control, "knob");
+            tryCompare(knob, "x", data.after ? 44 - 18 - 3 : 3);
+        }
+
+        Component {
+            id: signalSpy
+            SignalSpy {}
+        }
+
+        function test_hoverButton_data() {
+            return [
+                { tag: "enabled", enabled: true, hovered: true, runs: 1 },
+                { tag: "disabled", enabled: false, hovered: false, runs: 0 }
+            ];
+        }
+
+        function test_hoverButton(data) {
+            const button = createTemporaryObject(buttonComponent, stage, { enabled: data.enabled });
+            const clicked = signalSpy.createObject(button, { target: button, signalName: "clicked" });
+            compare(button.hovered, false);
+            mouseMove(button, 10, 10);
+            tryCompare(button, "hovered", data.hovered);
+            mouseClick(button, 2, 2);
+            compare(button.runs, data.runs);
+            compare(clicked.count, data.runs);
+            mouseMove(stage, 390, 290);
+            tryCompare(button, "hovered", false);
+        }
+
+        function test_menuRow_data() {
+            return [
+                { tag: "normal idle", danger: false, hover: false, icon: Theme.neutral500, title: Theme.neutral800, fill: "transparent" },
+                { tag: "normal hovered", danger: false, hover: true, icon: Theme.neutral900, title: Theme.ink, fill: Theme.neutral100 },
+                { tag: "danger idle", danger: true, hover: false, icon: Theme.danger, title: Theme.danger, fill: "transparent" },
+                { tag: "danger hovered", danger: true, hover: true, icon: Theme.dangerStrong, title: Theme.dangerStrong, fill: Theme.dangerSurface },
+            ];
+        }
+
+        function test_menuRow(data) {
+            const row = createTemporaryObject(rowComponent, stage, { danger: data.danger });
+            if (data.hover)
+                mouseMove(row, 30, 5);
+            tryVerify(() => row.hovered === data.hover);
+            verify(Qt.colorEqual(row.iconColor, data.icon));
+            verify(Qt.colorEqual(row.titleColor, data.title));
+            verify(Qt.colorEqual(row.highlightColor, data.fill));
+        }
+
+        function test_menuRowInADisabledPartShowsNoHighlight() {
+            const row = createTemporaryObject(rowComponent, stage, { enabled: false });
+            mouseMove(row, 30, 5);
+            wait(20);
+            compare(row.hovered, false);
+            verify(Qt.colorEqual(row.highlightColor, "transparent"));
+        }
+
+        function test_spinner() {
+            const spinner = createTemporaryObject(spinnerComponent, stage);
+            compare(spinner.spinning, true);
+            compare(spinner.Accessible.name, "Loading");
+            compare(spinner.implicitWidth, 20);
+            const ring = findChild(spinner, "ring");
+            compare(ring.diameter, 10, "a thick line still stays inside the square");
+            tryVerify(() => ring.rotation > 0);
+        }
+
+        function test_skeletonWidth() {
+            const holder = createTemporaryObject(skeletonComponent, stage);
+            compare(holder.free.width, 300);
+            compare(holder.fixed.width, 120);
+            holder.width = 200;
+            compare(holder.free.width, 200);
+            compare(holder.fixed.width, 120);
+        }
+    }
+}

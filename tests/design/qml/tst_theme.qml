@@ -1,0 +1,62 @@
+import QtQuick
+import QtTest
+import Vesko.Design
+
+TestCase {
+    id: testCase
+    name: "Theme"
+
+    QtObject {
+        id: probe
+        property color paper: Theme.paper
+        property color hairline: Theme.borderTint(0x000000, 0.9)
+        property color shadow: Theme.shadowTint(0x18181B, 0.25)
+        property color pair: Theme.dynamicHexColor(0x123456, 0x654321, 1)
+        property color named: Theme.token("accent")
+        property color veil: Theme.veilTint(0.12)
+    }
+
+    function cleanup() {
+        Theme.preference = "auto";
+    }
+
+    function test_bindingsFollowTheAppearance_data() {
+        return [
+            { tag: "light", preference: "light", paper: "#f7f6f2", hairline: Qt.rgba(0, 0, 0, 0.9),
+              shadow: Qt.rgba(0x18 / 255, 0x18 / 255, 0x1b / 255, 0.25), pair: "#123456", named: "#2f6bff",
+              veil: Qt.rgba(1, 1, 1, 0.12) },
+            { tag: "dark", preference: "dark", paper: "#111110", hairline: Qt.rgba(1, 1, 1, 1),
+              shadow: Qt.rgba(0, 0, 0, 0.55), pair: "#654321", named: "#4277ff",
+              veil: Qt.rgba(0, 0, 0, 0.12) }
+        ];
+    }
+
+    function test_bindingsFollowTheAppearance(data) {
+        Theme.preference = data.preference;
+        compare(Theme.dark, data.preference === "dark");
+        for (const key of ["paper", "hairline", "shadow", "pair", "named", "veil"])
+            verify(Qt.colorEqual(probe[key], data[key]), key + ": " + probe[key] + " vs " + data[key]);
+    }
+
+    function test_unknownPreferenceFollowsTheDesktop() {
+        Theme.preference = "dark";
+        Theme.preference = "Dark";
+        compare(Theme.preference, "auto");
+    }
+
+    function test_fonts() {
+        compare(Theme.variableFont("Inter-Regular", 13, 550, 14).family, "Inter 14pt");
+        compare(Theme.variableFont("Inter-Regular", 13, 550).family, "Inter 14pt");
+        compare(Theme.variableFont("Inter-Regular", 15, 600, 15.5).family, "Inter 16pt");
+        compare(Theme.appFont("Satoshi-Medium", 13).weight, Font.Medium);
+        compare(Theme.fontWeight(600), Font.DemiBold);
+        compare(Theme.satoshiFaceName(Font.Light), "Satoshi-Regular");
+    }
+
+    function test_motionIsOnWithoutADesktopSaying() {
+        compare(Theme.reduceMotion, false);
+        compare(Theme.quickEaseDuration, 150);
+        compare(Theme.motion(200), 200);
+        compare(Theme.quickEaseCurve, [0.25, 0.1, 0.25, 1, 1, 1]);
+    }
+}
