@@ -1,0 +1,200 @@
+#include "platform/clock.h"
+#include "service/request_pipeline.h"
+#include "service/workspace_api.h"
+
+#include <QDateTime>
+#include <QUrlQuery>
+
+namespace vesko {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Note readNoteOrFail(const QJsonValue &value)
+{
+    std::optional<Note> note = Note::fromJson(value);
+    if (!note)
+        throw VeskoAPIError::invalidResponse();
+    return std::move(*note);
+}
+
+QList<Note> readNotesOrFail(const QJsonArray &array)
+{
+    QList<Note> notes;
+    notes.reserve(array.size());
+    for (const QJsonValue &element : array)
+        notes.append(readNoteOrFail(element));
+    return notes;
+}
+
+// "note": optional, but a present note must read.
+std::optional<Note> optionalNote(const QJsonObject &object)
+{
+    if (const std::optional<QJsonObject> note = optionalObject(object, QStringLiteral("note")))
+        return readNoteOrFail(*note);
+    return std::nullopt;
+}
+
+ShareState readShareState(const QJsonObject &object)
+{
+    std::optional<ShareState> state = ShareState::fromJson(object);
+    if (!state)
+        throw VeskoAPIError::invalidResponse();
+    return *state;
+}
+
+} // namespace
+
+QCoro::Task<QList<Note>> WorkspaceAPI::fetchNotes(CancellationToken token)
+{
+    const HttpReply reply
+        = co_await exchange(makeRequest(QStringLiteral("/api/notes"), "GET", 30s), token);
+    const QJsonObject object = checkStandard(reply);
+    co_return readNotesOrFail(
+        optionalArray(object, QStringLiteral("notes")).value_or(QJsonArray()));
+}
+
+QCoro::Task<ChangesPage> WorkspaceAPI::fetchChanges(std::optional<QString> cursor, int limit,
+                                                    CancellationToken token)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    if (cursor) {
+        // QUrlQuery leaves "+", "&" and "=" of a value alone; a cursor is opaque, so encode it all.
+        query.addQueryItem(QStringLiteral("cursor"),
+                           QString::fromLatin1(QUrl::toPercentEncoding(*cursor)));
+    }
+    const QString path = QStringLiteral("/api/notes/changes?") + query.query(QUrl::FullyEncoded);
+    try {
+        const HttpReply reply = co_await exchange(makeRequest(path, "GET", 30s), token);
+        const QJsonObject object = checkStandard(reply);
+        ChangesPage page;
+        page.notes = readNotesOrFail(requiredArray(object, QStringLiteral("notes")));
+        page.deletedIds = requiredStringList(object, QStringLiteral("deletedIds"));
+        page.cursor = requiredString(object, QStringLiteral("cursor"));
+        page.hasMore = requiredBool(object, QStringLiteral("hasMore"));
+        co_return page;
+    } catch (const VeskoAPIError &error) {
+        if (error.kind() == VeskoAPIError::Kind::http
+            && (error.statusCode() == 404 || error.statusCode() == 405))
+            throw VeskoAPIError::endpointUnavailable();
+        throw;
+    }
+}
+
+QCoro::Task<Note> WorkspaceAPI::saveNote(Note note, std::optional<qint64> baseVersion,
+                                         CancellationToken token)
+{
+    QJsonObject body = note.toJson();
+    if (baseVersion)
+        body.insert(QLatin1String("baseVersion"), *baseVersion);
+    else
+        body.remove(QLatin1String("baseVersion"));
+    APIRequest request = makeRequest(QStringLiteral("/api/notes"), "POST", 30s);
+    request.setJsonBody(jsonBytes(body));
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    const QJsonObject object = checkStandard(reply);
+    if (std::optional<Note> saved = optionalNote(object))
+        co_return std::move(*saved);
+    co_return note;
+}
+
+QCoro::Task<> WorkspaceAPI::deleteNote(QString id, CancellationToken token)
+{
+    const HttpReply reply = co_await exchange(
+        makeRequest(QStringLiteral("/api/notes/") + percentEncodedPathSegment(id), "DELETE", 30s),
+        token);
+    // An empty 2xx body is a success: the note is gone, whatever the reply record says.
+    if (reply.isSuccess() && reply.body.trimmed().isEmpty())
+        co_return;
+    const QJsonObject object = checkStandard(reply);
+    optionalBool(object, QStringLiteral("success"));
+}
+
+QCoro::Task<Note> WorkspaceAPI::processRecording(QString filePath, QString fileName,
+                                                 QString mimeType, QHash<QString, QString> fields,
+                                                 CancellationToken token)
+{
+    MultipartBody body;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        body.addField(it.key(), it.value());
+    const QByteArray bytes = readWholeFile(filePath);
+    // The name comes from the user's file: keep quotes and line breaks out of the part header.
+    body.addFile(QStringLiteral("audio"), cleanedUploadFileName(fileName), mimeType, bytes);
+    APIRequest request = makeRequest(QStringLiteral("/api/notes/process"), "POST", 900s);
+    request.setHeader("Content-Type", body.contentType());
+    request.body = body.finish();
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    const QJsonObject object = checkStandard(reply);
+    std::optional<Note> note = optionalNote(object);
+    if (!note)
+        throw VeskoAPIError::invalidResponse();
+    co_return std::move(*note);
+}
+
+QCoro::Task<RegenerateResult> WorkspaceAPI::regenerate(QString noteId, QString templateId,
+                                                       QString mode,
+                                                       std::optional<QString> summaryId,
+                                                       CancellationToken token)
+{
+    QJsonObject body { { "templateId", templateId }, { "mode", mode } };
+    if (summaryId)
+        body.insert(QLatin1String("summaryId"), *summaryId);
+    APIRequest request
+        = makeRequest(QStringLiteral("/api/notes/") + percentEncodedPathSegment(noteId)
+                          + QStringLiteral("/regenerate"),
+                      "POST", 120s);
+    request.setJsonBody(jsonBytes(body));
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    const QJsonObject object = checkStandard(reply);
+    RegenerateResult result { readNoteOrFail(requiredObject(object, QStringLiteral("note"))),
+                              optionalString(object, QStringLiteral("summaryId")) };
+    co_return result;
+}
+
+QCoro::Task<ShareState> WorkspaceAPI::updateSharing(QString noteId, QJsonObject payload,
+                                                    CancellationToken token)
+{
+    APIRequest request
+        = makeRequest(QStringLiteral("/api/notes/") + percentEncodedPathSegment(noteId)
+                          + QStringLiteral("/share"),
+                      "POST", 30s);
+    request.setJsonBody(jsonBytes(payload));
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    co_return readShareState(checkStandard(reply));
+}
+
+QCoro::Task<ShareState> WorkspaceAPI::shareByEmail(QString noteId, QString email,
+                                                   CancellationToken token)
+{
+    APIRequest request = makeRequest(QStringLiteral("/api/share/email"), "POST", 30s);
+    request.setJsonBody(jsonBytes({ { "email", email }, { "noteId", noteId } }));
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    co_return readShareState(checkStandard(reply));
+}
+
+QCoro::Task<QString> WorkspaceAPI::createNote(QString id, QString title, QString summary,
+                                              QStringList tags, CancellationToken token)
+{
+    const QJsonObject body {
+        { "id", id },
+        { "title", title },
+        { "summary", summary },
+        { "status", "ready" },
+        { "createdAt", m_clock->now().toUTC().toString(Qt::ISODateWithMs) },
+        { "keyPoints", QJsonArray() },
+        { "actionItems", QJsonArray() },
+        { "tags", QJsonArray::fromStringList(tags) },
+    };
+    APIRequest request = makeRequest(QStringLiteral("/api/notes"), "POST", 30s);
+    request.setJsonBody(jsonBytes(body));
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    const QJsonObject object = checkStandard(reply);
+    if (const std::optional<QJsonObject> saved = optionalObject(object, QStringLiteral("note")))
+        if (const std::optional<QString> savedId = optionalString(*saved, QStringLiteral("id")))
+            co_return *savedId;
+    co_return id;
+}
+
+} // namespace vesko

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "model/note_record.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace vesko {
+
+// The error of every call of the account's service client, with the sentence the user reads.
+class VeskoAPIError : public std::exception
+{
+public:
+    enum class Kind {
+        http,
+        server,
+        conflict,
+        unreachable,
+        invalidConfiguration,
+        invalidResponse,
+        offline,
+        timedOut,
+        network,
+        unauthorized,
+        endpointUnavailable,
+    };
+
+    static VeskoAPIError http(int statusCode, const QString &message);
+    static VeskoAPIError server(const QString &message);
+    static VeskoAPIError conflict(const Note &note);
+    static VeskoAPIError unreachable(const QString &server);
+    static VeskoAPIError invalidConfiguration()
+    {
+        return VeskoAPIError(Kind::invalidConfiguration);
+    }
+    static VeskoAPIError invalidResponse() { return VeskoAPIError(Kind::invalidResponse); }
+    static VeskoAPIError offline() { return VeskoAPIError(Kind::offline); }
+    static VeskoAPIError timedOut() { return VeskoAPIError(Kind::timedOut); }
+    static VeskoAPIError network() { return VeskoAPIError(Kind::network); }
+    static VeskoAPIError unauthorized() { return VeskoAPIError(Kind::unauthorized); }
+    static VeskoAPIError endpointUnavailable() { return VeskoAPIError(Kind::endpointUnavailable); }
+
+    Kind kind() const { return m_kind; }
+    // `http` only.
+    int statusCode() const { return m_statusCode; }
+    // `http` and `server`: the service's text.
+    QString message() const { return m_message; }
+    // `unreachable` only: the base URL that could not be reached.
+    QString server() const { return m_message; }
+    // `conflict` only: the service's current copy of the note.
+    const Note *note() const { return m_note.get(); }
+
+    QString errorDescription() const;
+    const char *what() const noexcept override;
+
+    bool operator==(const VeskoAPIError &other) const;
+
+private:
+    explicit VeskoAPIError(Kind kind)
+        : m_kind(kind)
+    {
+    }
+
+    Kind m_kind;
+    int m_statusCode = 0;
+    QString m_message;
+    std::shared_ptr<const Note> m_note;
+    mutable QByteArray m_what;
+};
+
+// A failure that carries the service's own status and code: the integration operations, the Act
+// execution and attachment upload, and the account deletion report their failures in it.
+class VeskoServerError : public std::exception
+{
+public:
+    VeskoServerError(int status, std::optional<QString> code, QString message)
+        : status(status)
+        , code(std::move(code))
+        , message(std::move(message))
+    {
+    }
+
+    int status;
+    std::optional<QString> code;
+    QString message;
+
+    QString errorDescription() const { return message; }
+    const char *what() const noexcept override;
+    bool operator==(const VeskoServerError &other) const
+    {
+        return status == other.status && code == other.code && message == other.message;
+    }
+
+private:
+    mutable QByteArray m_what;
+};
+
+// The calling task was cancelled. Callers treat it as silent.
+class CancellationError : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "cancelled"; }
+};
+
+// A local file could not be read or moved; nothing was sent.
+class FileError : public std::exception
+{
+public:
+    FileError(QString path, QString reason)
+        : path(std::move(path))
+        , reason(std::move(reason))
+    {
+    }
+    QString path;
+    QString reason;
+    const char *what() const noexcept override { return "file error"; }
+};
+
+// What the transfer itself reported, before it is mapped: Qt's network error, or our own time-out.
+class TransferError : public std::exception
+{
+public:
+    explicit TransferError(QNetworkReply::NetworkError code, bool ownTimeout = false)
+        : code(code)
+        , ownTimeout(ownTimeout)
+    {
+    }
+    QNetworkReply::NetworkError code;
+    bool ownTimeout;
+    const char *what() const noexcept override { return "transfer error"; }
+};
+
+// The one table from Qt's network errors to the failures the client tells apart.
+enum class TransportFailure {
+    cancelled,
+    notConnected,
+    connectionLost,
+    timedOut,
+    cannotConnect,
+    cannotFindHost,
+    other,
+};
+TransportFailure transportFailure(QNetworkReply::NetworkError code);
+
+// The service's error envelope {success, error, code, note}. Present in failed replies and,
+// with "success" false, inside 2xx replies.
+struct Failure
+{
+    std::optional<bool> success;
+    std::optional<QString> error;
+    std::optional<QString> code;
+    std::shared_ptr<const Note> note;
+
+    // Nothing when the body is no JSON object or a member has the wrong type.
+    static std::optional<Failure> read(const QByteArray &body);
+};
+
+inline const QString kSomethingWentWrong
+    = QStringLiteral("Something went wrong. Please try again.");
+inline const QString kTemporarilyUnavailable
+    = QStringLiteral("Vesko is temporarily unavailable. Please try again.");
+
+// Sorts any error of a call: our own errors and cancellations pass unchanged, transfer errors
+// become offline, timedOut, network or a cancellation.
+std::exception_ptr mapTransportError(std::exception_ptr error);
+[[noreturn]] void rethrowMapped(std::exception_ptr error);
+
+// The error of a non-2xx reply.
+VeskoAPIError mapHTTPFailure(int status, const QByteArray &body);
+
+// The check of the operations that report VeskoServerError; nothing when the reply is good.
+std::exception_ptr serverError(int status, const QByteArray &body);
+
+} // namespace vesko

@@ -1,0 +1,162 @@
+#include "service/token_store.h"
+
+#include "platform/logging.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <QCoro/QCoroSignal>
+
+#include <qt6keychain/keychain.h>
+
+VESKO_LOGGING_CATEGORY(lcTokenStore, "TokenStore")
+
+namespace vesko {
+
+namespace {
+
+// The session of this run when no Secret Service answers, by service and account.
+QHash<QString, QByteArray> &memoryItems()
+{
+    static QHash<QString, QByteArray> items;
+    return items;
+}
+
+QString memoryKey(const QString &service, const QString &account)
+{
+    return service + QChar(0) + account;
+}
+
+struct JobDeleter
+{
+    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
+};
+
+template<typename Job>
+std::unique_ptr<Job, JobDeleter> makeJob(const QString &service, const QString &account)
+{
+    std::unique_ptr<Job, JobDeleter> job(new Job(service));
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    return job;
+}
+
+KeychainError failure(const QKeychain::Job &job)
+{
+    return KeychainError::operation(int(job.error()), job.errorString());
+}
+
+} // namespace
+
+QString KeychainError::errorDescription() const
+{
+    if (m_kind == Kind::invalidData)
+        return QStringLiteral("The saved Vesko session could not be read.");
+    if (!m_systemMessage.isEmpty())
+        return m_systemMessage;
+    return QStringLiteral("Keychain error ") + QString::number(m_status);
+}
+
+bool KeychainTokenStore::Lock::Awaiter::await_ready()
+{
+    if (lock.m_locked)
+        return false;
+    lock.m_locked = true;
+    return true;
+}
+
+void KeychainTokenStore::Lock::release()
+{
+    if (m_waiters.empty()) {
+        m_locked = false;
+        return;
+    }
+    // The lock passes straight to the next operation, resumed from the event loop.
+    const std::coroutine_handle<> next = m_waiters.front();
+    m_waiters.pop_front();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+KeychainTokenStore::KeychainTokenStore(QString service, QString account)
+    : m_service(std::move(service))
+    , m_account(std::move(account))
+{
+}
+
+bool KeychainTokenStore::secretServiceAvailable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    if (bus.interface()->isServiceRegistered(name))
+        return true;
+    const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(name);
+}
+
+QCoro::Task<std::optional<QString>> KeychainTokenStore::readToken()
+{
+    co_await m_lock.acquire();
+    Held held { m_lock };
+    QByteArray data;
+    if (!secretServiceAvailable()) {
+        const auto item = memoryItems().constFind(memoryKey(m_service, m_account));
+        if (item == memoryItems().constEnd())
+            co_return std::nullopt;
+        data = item.value();
+    } else {
+        auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, m_account);
+        job->start();
+        co_await qCoro(job.get(), &QKeychain::Job::finished);
+        if (job->error() == QKeychain::EntryNotFound)
+            co_return std::nullopt;
+        if (job->error() != QKeychain::NoError)
+            throw failure(*job);
+        data = job->binaryData();
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString token = decoder.decode(data);
+    if (decoder.hasError())
+        throw KeychainError::invalidData();
+    co_return token;
+}
+
+QCoro::Task<> KeychainTokenStore::saveToken(QString token)
+{
+    co_await m_lock.acquire();
+    Held held { m_lock };
+    const QByteArray data = token.toUtf8();
+    if (!secretServiceAvailable()) {
+        qCInfo(lcTokenStore) << "no Secret Service answers; the session is kept for this run only";
+        memoryItems().insert(memoryKey(m_service, m_account), data);
+        co_return;
+    }
+    auto job = makeJob<QKeychain::WritePasswordJob>(m_service, m_account);
+    job->setBinaryData(data);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError)
+        throw failure(*job);
+}
+
+QCoro::Task<> KeychainTokenStore::deleteToken()
+{
+    co_await m_lock.acquire();
+    Held held { m_lock };
+    memoryItems().remove(memoryKey(m_service, m_account));
+    if (!secretServiceAvailable())
+        co_return;
+    auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_account);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        throw failure(*job);
+}
+
+} // namespace vesko

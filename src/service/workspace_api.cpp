@@ -1,0 +1,121 @@
+#include "service/workspace_api.h"
+
+#include "platform/clock.h"
+#include "platform/logging.h"
+#include "service/request_pipeline.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+
+VESKO_LOGGING_CATEGORY(lcWorkspaceAPI, "WorkspaceAPI")
+
+namespace vesko {
+
+namespace {
+
+// The client's own manager keeps no cookies at all: none are sent, none are stored.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+} // namespace
+
+WorkspaceAPI::WorkspaceAPI(const APIConfiguration &configuration, std::optional<QString> token,
+                           Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_baseURL(configuration.baseURL)
+    , m_token(std::move(token))
+    , m_clock(clock ? clock : Clock::system())
+{
+    // Transfers keep the manager alive until they end, so the client may go away first.
+    auto *manager = new QNetworkAccessManager();
+    manager->setCookieJar(new NoCookieJar(manager));
+    manager->setCache(nullptr);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_session = std::shared_ptr<QNetworkAccessManager>(
+        manager, [](QNetworkAccessManager *m) { m->deleteLater(); });
+}
+
+WorkspaceAPI::~WorkspaceAPI() = default;
+
+std::optional<QUrl> WorkspaceAPI::url(const QString &path) const
+{
+    const QUrl parsed(path, QUrl::StrictMode);
+    if (parsed.isValid() && !parsed.scheme().isEmpty())
+        return parsed;
+    if (!m_baseURL.isValid() || m_baseURL.isEmpty())
+        return std::nullopt;
+    const QUrl relative(path, QUrl::TolerantMode);
+    if (!relative.isValid())
+        return std::nullopt;
+    const QUrl resolved = m_baseURL.resolved(relative);
+    if (!resolved.isValid() || resolved.isEmpty())
+        return std::nullopt;
+    return resolved;
+}
+
+QHash<QByteArray, QByteArray> WorkspaceAPI::authHeaders() const
+{
+    if (!m_token || m_token->isEmpty())
+        return {};
+    return { { "Authorization", "Bearer " + m_token->toUtf8() } };
+}
+
+APIRequest WorkspaceAPI::makeRequest(const QString &path, const QByteArray &method,
+                                     Seconds timeout) const
+{
+    const std::optional<QUrl> target = url(path);
+    if (!target)
+        throw VeskoAPIError::invalidConfiguration();
+    APIRequest request;
+    request.request.setUrl(*target);
+    request.method = method;
+    request.timeout = timeout;
+    request.setHeader("Accept", "application/json");
+    const auto headers = authHeaders();
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setHeader(it.key(), it.value());
+    return request;
+}
+
+QCoro::Task<HttpReply> WorkspaceAPI::exchange(APIRequest request, CancellationToken token,
+                                              QIODevice *sink)
+{
+    TransferOptions options;
+    options.clock = m_clock;
+    options.ceiling = kResourceTimeout;
+    options.sink = sink;
+    const QByteArray method = request.method;
+    const QString path = request.url().path();
+    try {
+        HttpReply reply = co_await performTransfer(m_session, std::move(request), options, token);
+        if (!reply.isSuccess())
+            qCDebug(lcWorkspaceAPI) << method << path << "answered" << reply.status;
+        co_return reply;
+    } catch (...) {
+        rethrowMapped(std::current_exception());
+    }
+}
+
+QCoro::Task<> WorkspaceAPI::send(QString path, QByteArray method, std::optional<QByteArray> body,
+                                 Seconds timeout, CancellationToken token)
+{
+    APIRequest request = makeRequest(path, method, timeout);
+    if (body)
+        request.setJsonBody(*body);
+    const HttpReply reply = co_await exchange(std::move(request), token);
+    if (!reply.isSuccess())
+        throw mapHTTPFailure(reply.status, reply.body);
+    if (reply.body.isEmpty())
+        co_return;
+    const std::optional<Failure> failure = Failure::read(reply.body);
+    if (failure && failure->success == false)
+        throw VeskoAPIError::server(failure->error.value_or(kSomethingWentWrong));
+}
+
+} // namespace vesko

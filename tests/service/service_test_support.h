@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "service/service_errors.h"
+#include "service/workspace_api.h"
+#include "support/fake_service.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vesko::test {
+
+// Runs the event loop until `done` holds or the time is up.
+inline bool spinUntil(const std::function<bool()> &done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
+    QDeadlineTimer deadline(timeout);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return done();
+}
+
+// Runs a task to its end on the event loop and returns its result or throws its error.
+// (QCoro::waitFor loses a task's exception and then waits for ever.)
+template<typename T> T await(QCoro::Task<T> &&task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    const auto runner = [](QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error,
+                           bool &done) -> QCoro::Task<> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    runner(std::move(task), result, error, done);
+    if (!spinUntil([&] { return done; }, std::chrono::seconds(30)))
+        throw std::runtime_error("the task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<> &&task)
+{
+    std::exception_ptr error;
+    bool done = false;
+    const auto runner
+        = [](QCoro::Task<> task, std::exception_ptr &error, bool &done) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    runner(std::move(task), error, done);
+    if (!spinUntil([&] { return done; }, std::chrono::seconds(30)))
+        throw std::runtime_error("the task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// The error a finished task threw, as its pointer (null when it succeeded).
+template<typename T> std::exception_ptr errorOf(QCoro::Task<T> &&task)
+{
+    try {
+        await(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// The VeskoAPIError in `error`; fails the test when it is something else.
+inline std::optional<VeskoAPIError> apiError(std::exception_ptr error)
+{
+    if (!error) {
+        ADD_FAILURE() << "expected a VeskoAPIError, the call succeeded";
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const VeskoAPIError &e) {
+        return e;
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "expected a VeskoAPIError, got " << typeid(e).name();
+    } catch (...) {
+        ADD_FAILURE() << "expected a VeskoAPIError, got something else";
+    }
+    return std::nullopt;
+}
+
+inline std::optional<VeskoServerError> serverErrorOf(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        ADD_FAILURE() << "expected a VeskoServerError, the call succeeded";
+    } catch (const VeskoServerError &e) {
+        return e;
+    } catch (const VeskoAPIError &e) {
+        ADD_FAILURE() << "expected a VeskoServerError, got VeskoAPIError "
+                      << e.errorDescription().toStdString();
+    } catch (...) {
+        ADD_FAILURE() << "expected a VeskoServerError, got something else";
+    }
+    return std::nullopt;
+}
+
+template<typename T> VeskoAPIError::Kind kindOf(QCoro::Task<T> &&task)
+{
+    const auto error = apiError(errorOf(std::move(task)));
+    return error ? error->kind() : VeskoAPIError::Kind::network;
+}
+
+// A client of the fake service with the token "t0k", and a manual clock for its time-outs.
+class ServiceTest : public ::testing::Test
+{
+protected:
+    ServiceTest()
+        : api(APIConfiguration { service.baseUrl() }, QStringLiteral("t0k"), &clock)
+    {
+    }
+
+    // Checks the headers every request of the client carries.
+    static void expectStandardHeaders(const RecordedRequest &request, bool withBody,
+                                      const QByteArray &accept = "application/json")
+    {
+        EXPECT_EQ(request.header("Accept"), accept);
+        EXPECT_EQ(request.header("Authorization"), "Bearer t0k");
+        if (withBody)
+            EXPECT_EQ(request.header("Content-Type"), "application/json");
+        else
+            EXPECT_FALSE(request.hasHeader("Content-Type"));
+        EXPECT_FALSE(request.hasHeader("Cookie"));
+    }
+
+    // Starts a call against a stalled route, checks that it is still waiting one second before
+    // `timeout` and that it failed with timedOut once the time is up.
+    template<typename T> void expectTimeout(QCoro::Task<T> task, std::chrono::seconds timeout)
+    {
+        using namespace std::chrono_literals;
+        ASSERT_TRUE(service.waitForRequests(int(service.requests().size()) + 1));
+        clock.advance(timeout - 1s);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(task.isReady()) << "the call ended before its time-out";
+        clock.advance(1s);
+        EXPECT_EQ(kindOf(std::move(task)), VeskoAPIError::Kind::timedOut);
+    }
+
+    FakeService service;
+    ManualClock clock;
+    WorkspaceAPI api;
+};
+
+} // namespace vesko::test
