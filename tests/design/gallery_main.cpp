@@ -18,6 +18,9 @@ using namespace vesko;
 // design-light.png and design-dark.png into the folder given as the first argument.
 int main(int argc, char **argv)
 {
+    // Animations follow the clock rather than the frame count, so slow software rendering still
+    // settles the entrances before the pictures are taken.
+    qputenv("QSG_USE_SIMPLE_ANIMATION_DRIVER", "1");
     QGuiApplication app(argc, argv);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     QDir().mkpath(outDir);
@@ -32,6 +35,9 @@ int main(int argc, char **argv)
         return 1;
     }
     view.show();
+
+    // The first picture of a fresh OpenGL window misses layered effects; take one to throw away.
+    view.grabWindow();
 
     int failures = 0;
     for (const ThemePreference preference : { ThemePreference::Light, ThemePreference::Dark }) {

@@ -35,6 +35,30 @@ Item {
         }
 
         Component {
+            id: enteringModalComponent
+            Item {
+                anchors.fill: parent
+                property alias card: card
+                ModalBackdrop {
+                    blur: 2
+                    padding: 16
+                    Rectangle {
+                        id: card
+                        width: 140
+                        height: 60
+                        ModalEntrance { target: card; offsetY: -4; scale: 0.98; duration: 0.15 }
+                    }
+                }
+            }
+        }
+
+        function test_aModalsCardEntersInsideItsBackdrop() {
+            const scene = createTemporaryObject(enteringModalComponent, stage);
+            tryCompare(scene.card, "opacity", 1);
+            tryCompare(scene.card, "scale", 1);
+        }
+
+        Component {
             id: entranceComponent
             Rectangle {
                 id: panel
