@@ -1,0 +1,42 @@
+// Any bytes as a change-feed note or a note-cache file: the readers never crash, and whatever a
+// reader accepts, its writer gives back in a form that reads as the same record.
+#include "model/note_cache.h"
+#include "model/note_record.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdlib>
+
+using namespace vesko;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QJsonValue value
+        = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+
+    if (auto note = Note::fromJson(value)) {
+        // The note writer leaves these three to the cache record.
+        Note written = *note;
+        written.updatedAt.reset();
+        written.version.reset();
+        written.processingMode.reset();
+        if (Note::fromJson(note->toJson()) != written)
+            std::abort();
+        const auto cached = CachedNote::fromJson(CachedNote::fromNote(*note).toJson());
+        if (!cached || cached->restoredNote() != *note)
+            std::abort();
+    }
+    if (auto item = ActionItem::fromJson(value)) {
+        if (ActionItem::fromJson(item->toJson()) != *item)
+            std::abort();
+    }
+    if (auto snapshot = NoteCache::Snapshot::fromJson(value)) {
+        const auto again = NoteCache::Snapshot::fromJson(snapshot->toJson());
+        if (!again || again->notes != snapshot->notes || again->cursor != snapshot->cursor)
+            std::abort();
+    }
+    return 0;
+}
