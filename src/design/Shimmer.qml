@@ -35,6 +35,7 @@ Item {
             x: root.width * (3.5 * root.phase) - 2.5 * root.width
             gradient: Gradient {
                 id: sweep
+                objectName: "shimmerGradient"
                 orientation: Gradient.Horizontal
             }
         }
@@ -52,11 +53,17 @@ Item {
     }
 
     onPairsChanged: {
+        const previous = [];
+        for (let i = 0; i < sweep.stops.length; ++i)
+            previous.push(sweep.stops[i]);
         const made = [];
         for (const pair of root.pairs)
             made.push(stopComponent.createObject(sweep, { color: pair.color, position: pair.position }));
         sweep.stops = made;
+        for (const stop of previous)
+            stop.destroy();
     }
+    Component.onCompleted: pairsChanged()
 
     NumberAnimation on phase {
         from: 0

@@ -7,10 +7,10 @@
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QScreen>
+#include <QThread>
 
 #include <charconv>
 #include <cmath>
-#include <mutex>
 #include <span>
 
 namespace vesko {
@@ -104,28 +104,31 @@ double pointSizeForDesignSize(double size)
 
 void registerBundledFonts()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            qCWarning(lcFonts) << "fonts need a GUI application; none registered";
-            return;
-        }
-        int registered = 0;
-        QDirIterator files(QStringLiteral(":/vesko/fonts"), { QStringLiteral("*.ttf") },
-                           QDir::Files);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            if (QFontDatabase::addApplicationFont(path) < 0)
-                qCWarning(lcFonts) << "could not register" << path;
-            else
-                ++registered;
-        }
-        // Views that name a family directly still reach the cut instances.
-        QFont::insertSubstitution(QStringLiteral("Satoshi"), QStringLiteral("DM Sans 14pt"));
-        QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Inter 14pt"));
-        QFont::insertSubstitution(QStringLiteral("Newsreader"), QStringLiteral("Newsreader 16pt"));
-        qCDebug(lcFonts) << registered << "font files registered";
-    });
+    // Registration needs the GUI application and its thread; a call from anywhere else leaves
+    // the work to the next call from there.
+    static QMutex lock;
+    static bool registered = false;
+    QMutexLocker locker(&lock);
+    if (registered)
+        return;
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    registered = true;
+    int count = 0;
+    QDirIterator files(QStringLiteral(":/vesko/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            qCWarning(lcFonts) << "could not register" << path;
+        else
+            ++count;
+    }
+    // Views that name a family directly still reach the cut instances.
+    QFont::insertSubstitution(QStringLiteral("Satoshi"), QStringLiteral("DM Sans 14pt"));
+    QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Inter 14pt"));
+    QFont::insertSubstitution(QStringLiteral("Newsreader"), QStringLiteral("Newsreader 16pt"));
+    qCDebug(lcFonts) << count << "font files registered";
 }
 
 std::optional<ResolvedFace> resolveFixedFace(const QString &name)

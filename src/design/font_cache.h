@@ -10,7 +10,8 @@
 namespace vesko {
 
 // Registers every font file the application carries (":/vesko/fonts/*.ttf") for this process.
-// Runs once; a file that fails is skipped. Safe to call again.
+// Does its work once, on the GUI thread of a running GUI application; a file that fails is
+// skipped. Safe to call again, from anywhere.
 void registerBundledFonts();
 
 // The process-wide cache of the fonts views ask for, keyed as "Satoshi-Medium|13.0" for a fixed

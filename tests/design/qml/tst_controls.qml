@@ -138,6 +138,67 @@ Item {
             tryVerify(() => ring.rotation > 0);
         }
 
+        Component {
+            id: shimmerComponent
+            Item {
+                width: 100
+                height: 10
+                property alias shimmer: shimmer
+                Rectangle { id: block; anchors.fill: parent; color: "grey" }
+                Shimmer { id: shimmer; anchors.fill: parent; target: block }
+            }
+        }
+
+        function test_shimmerPairs_data() {
+            return [
+                { tag: "default", colors: null, stops: null, count: 5 },
+                { tag: "more colours", colors: ["red", "green", "blue"], stops: [0, 1], count: 2 },
+                { tag: "more stops", colors: ["red"], stops: [0, 0.5, 1], count: 1 }
+            ];
+        }
+
+        function test_shimmerPairs(data) {
+            const holder = createTemporaryObject(shimmerComponent, stage);
+            if (data.colors)
+                holder.shimmer.colors = data.colors;
+            if (data.stops)
+                holder.shimmer.stops = data.stops;
+            compare(holder.shimmer.pairs.length, data.count);
+            compare(holder.shimmer.period, 1.8);
+            tryVerify(() => holder.shimmer.phase > 0, 1000, "the band sweeps");
+        }
+
+        Component {
+            id: frameComponent
+            Item {
+                x: 10
+                y: 20
+                width: 50
+                height: 40
+                property alias reader: reader
+                property var frames: []
+                WindowFrameReader {
+                    id: reader
+                    anchors.fill: parent
+                    onChange: frame => parent.frames.push(frame)
+                }
+            }
+        }
+
+        function test_frameReaderReportsMovesOnly() {
+            const holder = createTemporaryObject(frameComponent, stage);
+            waitForRendering(holder);
+            compare(holder.frames.length, 1);
+            compare(holder.reader.frame, Qt.rect(10, 20, 50, 40));
+            wait(50);
+            compare(holder.frames.length, 1, "a still view reports once");
+            holder.x = 30;
+            tryCompare(holder.reader, "frame", Qt.rect(30, 20, 50, 40));
+            holder.width = 60;
+            tryCompare(holder.reader, "frame", Qt.rect(30, 20, 60, 40));
+            compare(holder.frames.length, 3);
+        }
+
         function test_skeletonWidth() {
             const holder = createTemporaryObject(skeletonComponent, stage);
             compare(holder.free.width, 300);
