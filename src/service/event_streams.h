@@ -144,14 +144,12 @@ public:
     bool isFinished() const { return m_finished; }
     bool hasItem() const { return !m_items.empty(); }
 
+    // Holds a plain pointer: GCC 12 may destroy a temporary of a co_await expression twice, so
+    // nothing with a destructor may live in one.
     struct Awaiter
     {
-        std::shared_ptr<EventQueue> queue;
-        CancellationToken token;
-        bool await_ready() const
-        {
-            return queue->hasItem() || queue->m_finished || token.isCancelled();
-        }
+        EventQueue *queue;
+        bool await_ready() const { return queue->hasItem() || queue->m_finished; }
         void await_suspend(std::coroutine_handle<> handle) { queue->m_waiter = handle; }
         void await_resume() const { }
     };
@@ -229,8 +227,10 @@ public:
         auto queue = m_queue;
         std::optional<CancelRegistration> registration;
         registration.emplace(token, [queue] { queue->wake(); });
-        while (!queue->hasItem() && !queue->isFinished() && !token.isCancelled())
-            co_await typename EventQueue<T>::Awaiter { queue, token };
+        while (!queue->hasItem() && !queue->isFinished() && !token.isCancelled()) {
+            typename EventQueue<T>::Awaiter awaiter { queue.get() };
+            co_await awaiter;
+        }
         registration.reset();
         if (token.isCancelled())
             throw CancellationError();
