@@ -1,7 +1,8 @@
 // Figures for the note reader and the note cache:
 // - the lenient note reader against a bare QJsonDocument parse of the same change-feed bytes;
-// - writing the feed back;
+// - writing the feed back, as a QJsonDocument and as text straight from the records;
 // - cache save and load at 1k, 5k and 20k notes, which should grow linearly.
+#include "model/json_writer.h"
 #include "model/note_cache.h"
 #include "model/note_record.h"
 #include "platform/app_paths.h"
@@ -159,6 +160,21 @@ void BM_FeedWrite(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FeedWrite)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// What the cache does: the same document written straight as text.
+void BM_FeedWriteText(benchmark::State &state)
+{
+    const QList<Note> notes = readFeed(feedBytes());
+    for (auto _ : state) {
+        JsonWriter writer;
+        writer.beginArray();
+        for (const Note &note : notes)
+            note.writeJson(writer);
+        writer.endArray();
+        benchmark::DoNotOptimize(writer.take());
+    }
+}
+BENCHMARK(BM_FeedWriteText)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 QList<Note> cacheNotes(int count)
 {

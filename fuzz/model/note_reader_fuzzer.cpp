@@ -1,5 +1,6 @@
 // Any bytes as a change-feed note or a note-cache file: the readers never crash, and whatever a
 // reader accepts, its writer gives back in a form that reads as the same record.
+#include "model/json_writer.h"
 #include "model/note_cache.h"
 #include "model/note_record.h"
 
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         written.processingMode.reset();
         if (Note::fromJson(note->toJson()) != written)
             std::abort();
+        // The cache writes text directly; it must be the document the object writer builds.
+        JsonWriter writer;
+        CachedNote::fromNote(*note).writeJson(writer);
+        if (QJsonDocument::fromJson(writer.take()).object() != CachedNote::fromNote(*note).toJson())
+            std::abort();
         const auto cached = CachedNote::fromJson(CachedNote::fromNote(*note).toJson());
         if (!cached || cached->restoredNote() != *note)
             std::abort();
@@ -34,9 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     if (auto snapshot = NoteCache::Snapshot::fromJson(value)) {
+        // What the store gets from a file is the restored notes and the cursor.
         const auto again = NoteCache::Snapshot::fromJson(snapshot->toJson());
-        if (!again || again->notes != snapshot->notes || again->cursor != snapshot->cursor)
+        if (!again || again->notes.size() != snapshot->notes.size()
+            || again->cursor != snapshot->cursor)
             std::abort();
+        for (qsizetype i = 0; i < snapshot->notes.size(); ++i) {
+            if (again->notes.at(i).restoredNote() != snapshot->notes.at(i).restoredNote())
+                std::abort();
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "model/note_cache.h"
 
+#include "model/json_writer.h"
 #include "model/note_content.h"
 #include "platform/app_paths.h"
 #include "platform/logging.h"
@@ -104,6 +105,25 @@ QJsonObject NoteCache::Snapshot::toJson() const
     return object;
 }
 
+QByteArray NoteCache::Snapshot::toJsonText() const
+{
+    JsonWriter writer;
+    writer.beginObject();
+    if (cursor) {
+        writer.key("cursor"_L1);
+        writer.value(*cursor);
+    }
+    writer.key("notes"_L1);
+    writer.beginArray();
+    for (const CachedNote &cached : notes)
+        cached.writeJson(writer);
+    writer.endArray();
+    writer.key("savedAt"_L1);
+    writer.value(NoteContent::iso8601String(savedAt));
+    writer.endObject();
+    return writer.take();
+}
+
 NoteCache::NoteCache(const QString &accountKey)
     : m_queue(std::make_unique<SerialQueue>(u"ai.tarnwick.app.NoteCache"_s))
 {
@@ -157,7 +177,7 @@ QCoro::Task<void> NoteCache::save(QList<Note> notes, std::optional<QString> curs
             if (!note.processingMode)
                 snapshot.notes.append(CachedNote::fromNote(note));
         }
-        writeSnapshot(path, QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
+        writeSnapshot(path, snapshot.toJsonText());
     };
     // GCC 12 destroys temporaries of a co_await expression twice, so nothing with a destructor
     // may be made inside one: the work and its task are named first.

@@ -34,6 +34,8 @@ public:
         // internet date-time in whole seconds.
         static std::optional<Snapshot> fromJson(const QJsonValue &value);
         QJsonObject toJson() const;
+        // The same document as compact text, written directly.
+        QByteArray toJsonText() const;
     };
 
     // `accountKey` is the signed-in user's id. Creates the account's folder (off this thread).

@@ -1,9 +1,12 @@
 #include "model/note_record.h"
 
+#include "model/json_writer.h"
+
 #include <QJsonDocument>
 #include <QUuid>
 
 #include <cmath>
+#include <functional>
 
 namespace vesko {
 
@@ -161,6 +164,58 @@ QSet<QString> keySet(std::initializer_list<const char *> keys)
     return set;
 }
 
+void writeIfPresent(JsonWriter &writer, QLatin1StringView key, const std::optional<QString> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
+}
+
+void writeIfPresent(JsonWriter &writer, QLatin1StringView key, const std::optional<double> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
+}
+
+void writeText(JsonWriter &writer, QLatin1StringView key, const QString &value)
+{
+    writer.key(key);
+    writer.value(value);
+}
+
+// A list as toJson() writes it: the original of an unreadable list while it stays empty.
+template<typename T, typename WriteElement>
+void writeListText(JsonWriter &writer, QLatin1StringView key, const QList<T> &list,
+                   const QHash<QString, QJsonArray> &kept, WriteElement writeElement)
+{
+    writer.key(key);
+    if (list.isEmpty()) {
+        const auto original = kept.constFind(QString(key));
+        if (original != kept.constEnd()) {
+            writer.value(QJsonValue(*original));
+            return;
+        }
+    }
+    writer.beginArray();
+    for (const T &element : list)
+        writeElement(element);
+    writer.endArray();
+}
+
+void writeExtra(JsonWriter &writer, const JSONValue::Object &extra,
+                const std::function<bool(const QString &)> &writtenByField)
+{
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) {
+        if (writtenByField(it.key()))
+            continue; // a field of the same name replaces it
+        writer.key(it.key());
+        writer.value(it.value().toJson());
+    }
+}
+
 } // namespace
 
 // NoteSummary
@@ -192,6 +247,17 @@ QJsonObject NoteSummary::toJson() const
                          { "createdAt"_L1, createdAt } };
 }
 
+void NoteSummary::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writeText(writer, "id"_L1, id);
+    writeText(writer, "templateId"_L1, templateId);
+    writeText(writer, "templateName"_L1, templateName);
+    writeText(writer, "content"_L1, content);
+    writeText(writer, "createdAt"_L1, createdAt);
+    writer.endObject();
+}
+
 // TranscriptSegment
 
 std::optional<TranscriptSegment> TranscriptSegment::fromJson(const QJsonValue &value)
@@ -214,6 +280,17 @@ QJsonObject TranscriptSegment::toJson() const
                          { "text"_L1, text } };
     insertIfPresent(object, "end"_L1, end);
     return object;
+}
+
+void TranscriptSegment::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writeText(writer, "speakerId"_L1, speakerId);
+    writer.key("start"_L1);
+    writer.value(start);
+    writeIfPresent(writer, "end"_L1, end);
+    writeText(writer, "text"_L1, text);
+    writer.endObject();
 }
 
 // Speaker
@@ -250,6 +327,18 @@ QJsonObject Speaker::toJson() const
     if (isOwner)
         object.insert("isOwner"_L1, *isOwner);
     return object;
+}
+
+void Speaker::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writeText(writer, "id"_L1, id);
+    writeText(writer, "label"_L1, label);
+    if (isOwner) {
+        writer.key("isOwner"_L1);
+        writer.value(*isOwner);
+    }
+    writer.endObject();
 }
 
 // ActionItem
@@ -320,6 +409,37 @@ QJsonObject ActionItem::toJson() const
     insertIfPresent(object, "sourceTimestamp"_L1, sourceTimestamp);
     insertIfPresent(object, "contextSnippet"_L1, contextSnippet);
     return object;
+}
+
+void ActionItem::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writeExtra(writer, extra, [this](const QString &key) {
+        if (key == "status"_L1)
+            return status.has_value();
+        if (key == "dueDate"_L1)
+            return dueDate.has_value();
+        if (key == "sourceTimestamp"_L1)
+            return sourceTimestamp.has_value();
+        if (key == "contextSnippet"_L1)
+            return contextSnippet.has_value();
+        return knownKeys().contains(key);
+    });
+    writeText(writer, "id"_L1, id);
+    writeText(writer, "text"_L1, text);
+    writer.key("done"_L1);
+    writer.value(done);
+    if (status)
+        writeText(writer, "status"_L1, rawValue(*status));
+    writeIfPresent(writer, "dueDate"_L1, dueDate);
+    writer.key("ownerLabel"_L1);
+    if (ownerLabel)
+        writer.value(*ownerLabel);
+    else
+        writer.null();
+    writeIfPresent(writer, "sourceTimestamp"_L1, sourceTimestamp);
+    writeIfPresent(writer, "contextSnippet"_L1, contextSnippet);
+    writer.endObject();
 }
 
 // Note
@@ -503,6 +623,71 @@ QJsonObject Note::toJson() const
     return object;
 }
 
+void Note::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writeExtra(writer, extra, [this](const QString &key) {
+        const std::pair<QLatin1StringView, bool> optionalFields[] = {
+            { "userId"_L1, userId.has_value() },
+            { "content"_L1, content.has_value() },
+            { "locationName"_L1, locationName.has_value() },
+            { "shareToken"_L1, shareToken.has_value() },
+            { "audioUrl"_L1, audioUrl.has_value() },
+            { "processingProgress"_L1, processingProgress.has_value() },
+            { "ownerName"_L1, ownerName.has_value() },
+            { "ownerAvatarUrl"_L1, ownerAvatarUrl.has_value() },
+            { "updatedAt"_L1, false },
+            { "version"_L1, false },
+            { "processingMode"_L1, false },
+        };
+        for (const auto &[name, written] : optionalFields) {
+            if (key == name)
+                return written;
+        }
+        return knownKeys().contains(key);
+    });
+    const auto writeString = [&writer](const QString &text) { writer.value(text); };
+    writeText(writer, "id"_L1, id);
+    writeIfPresent(writer, "userId"_L1, userId);
+    writeText(writer, "userEmail"_L1, userEmail);
+    writeText(writer, "title"_L1, title);
+    writeText(writer, "createdAt"_L1, createdAt);
+    writer.key("durationSeconds"_L1);
+    writer.value(durationSeconds);
+    writeText(writer, "status"_L1, rawValue(status));
+    writeText(writer, "summary"_L1, summary);
+    writeIfPresent(writer, "content"_L1, content);
+    writeListText(writer, "keyPoints"_L1, keyPoints, unreadableLists, writeString);
+    writeListText(writer, "actionItems"_L1, actionItems, unreadableLists,
+                  [&writer](const ActionItem &item) { item.writeJson(writer); });
+    writeListText(writer, "transcript"_L1, transcript, unreadableLists,
+                  [&writer](const TranscriptSegment &segment) { segment.writeJson(writer); });
+    writeListText(writer, "speakers"_L1, speakers, unreadableLists,
+                  [&writer](const Speaker &speaker) { speaker.writeJson(writer); });
+    writeListText(writer, "tags"_L1, tags, unreadableLists, writeString);
+    writer.key("templateId"_L1);
+    if (templateId)
+        writer.value(*templateId);
+    else
+        writer.null();
+    writeListText(writer, "summaries"_L1, summaries, unreadableLists,
+                  [&writer](const NoteSummary &summary) { summary.writeJson(writer); });
+    writeIfPresent(writer, "locationName"_L1, locationName);
+    writeListText(writer, "waveform"_L1, waveform, unreadableLists,
+                  [&writer](double value) { writer.value(value); });
+    writer.key("isFavourite"_L1);
+    writer.value(isFavourite);
+    writer.key("isShared"_L1);
+    writer.value(isShared);
+    writeIfPresent(writer, "shareToken"_L1, shareToken);
+    writeIfPresent(writer, "audioUrl"_L1, audioUrl);
+    writeIfPresent(writer, "processingProgress"_L1, processingProgress);
+    writeListText(writer, "invitedEmails"_L1, invitedEmails, unreadableLists, writeString);
+    writeIfPresent(writer, "ownerName"_L1, ownerName);
+    writeIfPresent(writer, "ownerAvatarUrl"_L1, ownerAvatarUrl);
+    writer.endObject();
+}
+
 // CachedNote
 
 CachedNote CachedNote::fromNote(const Note &note)
@@ -568,6 +753,20 @@ QJsonObject CachedNote::toJson() const
         object.insert("version"_L1, *version);
     insertIfPresent(object, "processingMode"_L1, processingMode);
     return object;
+}
+
+void CachedNote::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.key(QLatin1StringView("note"));
+    note.writeJson(writer);
+    writeIfPresent(writer, QLatin1StringView("updatedAt"), updatedAt);
+    if (version) {
+        writer.key(QLatin1StringView("version"));
+        writer.value(*version);
+    }
+    writeIfPresent(writer, QLatin1StringView("processingMode"), processingMode);
+    writer.endObject();
 }
 
 } // namespace vesko

@@ -14,6 +14,8 @@
 
 namespace vesko {
 
+class JsonWriter;
+
 // One summary tab of a note.
 struct NoteSummary
 {
@@ -28,6 +30,7 @@ struct NoteSummary
     // twice gives equal summaries.
     static std::optional<NoteSummary> fromJson(const QJsonValue &value, const QString &idSeed = {});
     QJsonObject toJson() const;
+    void writeJson(JsonWriter &writer) const;
 
     friend bool operator==(const NoteSummary &, const NoteSummary &) = default;
 };
@@ -42,6 +45,7 @@ struct TranscriptSegment
 
     static std::optional<TranscriptSegment> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter &writer) const;
 
     friend bool operator==(const TranscriptSegment &, const TranscriptSegment &) = default;
 };
@@ -57,6 +61,7 @@ struct Speaker
 
     static std::optional<Speaker> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter &writer) const;
 
     friend bool operator==(const Speaker &, const Speaker &) = default;
 };
@@ -89,6 +94,8 @@ struct ActionItem
     // See NoteSummary::fromJson for `idSeed`.
     static std::optional<ActionItem> fromJson(const QJsonValue &value, const QString &idSeed = {});
     QJsonObject toJson() const;
+    // The same members as toJson(), straight as text.
+    void writeJson(JsonWriter &writer) const;
 
     friend bool operator==(const ActionItem &, const ActionItem &) = default;
 };
@@ -145,6 +152,8 @@ struct Note
     static std::optional<Note> fromJson(const QJsonValue &value);
     // Leaves out "updatedAt", "version" and "processingMode"; see CachedNote.
     QJsonObject toJson() const;
+    // The same members as toJson(), straight as text (for the cache's large files).
+    void writeJson(JsonWriter &writer) const;
 
     friend bool operator==(const Note &, const Note &) = default;
 };
@@ -163,6 +172,7 @@ struct CachedNote
 
     static std::optional<CachedNote> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
+    void writeJson(JsonWriter &writer) const;
 
     friend bool operator==(const CachedNote &, const CachedNote &) = default;
 };

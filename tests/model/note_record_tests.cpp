@@ -1,7 +1,9 @@
+#include "model/json_writer.h"
 #include "model/note_record.h"
 #include "test_json.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -229,4 +231,49 @@ TEST(NoteRecordTest, CachedNoteRejectsMistypedOptionals)
     EXPECT_FALSE(CachedNote::fromJson(json(R"({"note":{"id":"a"},"updatedAt":1})")));
     EXPECT_FALSE(CachedNote::fromJson(json(R"({"note":{"title":"a"}})")));
     EXPECT_TRUE(CachedNote::fromJson(json(R"({"note":{"id":"a"},"version":null})")));
+}
+
+TEST(NoteRecordTest, TextWriterGivesWhatTheObjectWriterGives)
+{
+    const char *sources[] = {
+        R"({"id":"a"})",
+        R"({"id":"q\"\\\/\b\f\n\r\t\u0001\u001f é ü 😀 \ud800","title":"<tag> & ' \u2028",
+            "content":"x","userId":"u","locationName":"l","shareToken":"s","audioUrl":"/a",
+            "processingProgress":0.15,"ownerName":"o","ownerAvatarUrl":"p","durationSeconds":1e300,
+            "waveform":[0,-0.5,1.7976931348623157e308,5e-324,0.1],"templateId":"t",
+            "future":{"big":9007199254740993,"list":[1,"two",null,false,{"k":[]}]},
+            "actionItems":[{"text":"t","status":"done","dueDate":"d","sourceTimestamp":1.5,
+                            "contextSnippet":"c","ownerLabel":"o","custom":[1.25]}],
+            "speakers":[{"id":"s","label":"L","isOwner":false},{"id":"t","label":"M"}],
+            "transcript":[{"speakerId":"s","start":0.25,"end":1,"text":"hi"},{"text":"no end"}],
+            "summaries":[{"content":"c"}],"keyPoints":["k"],"tags":["t"],"invitedEmails":["e"]})",
+        R"({"id":"b","transcript":[{"start":1},7],"tags":[1,"x"],"waveform":["loud"],
+            "summaries":[{"id":"s"},null],"invitedEmails":[9007199254740993,"e"]})",
+    };
+    for (const char *source : sources) {
+        const Note note = readNote(source);
+        JsonWriter writer;
+        CachedNote::fromNote(note).writeJson(writer);
+        const QByteArray text = writer.take();
+
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.constData();
+        EXPECT_EQ(parsed.object(), CachedNote::fromNote(note).toJson())
+            << text.constData() << "\n"
+            << QJsonDocument(CachedNote::fromNote(note).toJson())
+                   .toJson(QJsonDocument::Compact)
+                   .constData();
+    }
+
+    Note built;
+    built.id = u"c"_s;
+    built.extra.insert(u"title"_s, JSONValue::string(u"shadowed"_s));
+    built.extra.insert(u"userId"_s, JSONValue::string(u"kept while the field is absent"_s));
+    built.extra.insert(u"version"_s, JSONValue::number(4));
+    JsonWriter writer;
+    built.writeJson(writer);
+    EXPECT_EQ(QJsonDocument::fromJson(writer.take()).object(), built.toJson());
+    EXPECT_EQ(built.toJson().value("title"_L1), QJsonValue(QString()));
+    EXPECT_EQ(built.toJson().value("userId"_L1), "kept while the field is absent"_L1);
 }
