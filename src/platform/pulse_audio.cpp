@@ -523,31 +523,38 @@ void PulseRecordStream::onRead(pa_stream *stream, size_t, void *userdata)
     auto *self = static_cast<PulseRecordStream *>(userdata);
     const int frameBytes = self->m_format.bytesPerFrame();
     const double rate = self->m_format.sampleRate;
-    while (pa_stream_readable_size(stream) > 0) {
+    for (;;) {
+        // Everything readable now arrived by now: its newest frame is about "now" old, so the
+        // first frame of the next chunk is as old as all that is still unread.
+        const size_t unread = pa_stream_readable_size(stream);
+        if (unread == 0 || unread == size_t(-1))
+            return;
         const void *data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             return;
         const qint64 frames = qint64(bytes) / frameBytes;
-        // The latency of a record stream is the age of the oldest sample not yet read: the
-        // first frame of the chunk just peeked.
         const quint64 now = hostTimeNow();
+        // The server's own figure, when it has one, also counts the device's latency.
         pa_usec_t latency = 0;
         int negative = 0;
-        quint64 estimate;
+        quint64 age = quint64(double(unread / frameBytes) / rate * 1e9);
         if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative)
-            estimate = now > latency * 1000 ? now - latency * 1000 : 0;
-        else
-            estimate = now - std::min<quint64>(now, quint64(double(frames) / rate * 1e9));
-        // Consecutive chunks follow each other exactly; the server's latency figures jitter by
-        // a few milliseconds. Steer slowly toward the estimate, and jump only after a real gap
-        // (a suspended device, an overrun).
+            age = std::max<quint64>(age, latency * 1000);
+        const quint64 estimate = now > age ? now - age : 0;
+        // Consecutive chunks follow each other exactly, while the estimate jitters with the
+        // server's scheduling. Steer slowly toward it; jump ahead only after a real gap (a
+        // suspended device, an overrun). Time never runs backwards: a source that delivers
+        // ahead of real time is pulled back a little at each chunk.
         quint64 hostTime = estimate;
         if (self->m_nextHostTime != 0) {
             const double drift = double(qint64(estimate - self->m_nextHostTime));
-            if (std::abs(drift) < 0.2e9)
-                hostTime = self->m_nextHostTime + qint64(drift / 64);
+            const double chunk = double(frames) / rate * 1e9;
+            if (drift < 0.5e9)
+                hostTime = self->m_nextHostTime + qint64(std::max(drift / 64, -chunk / 4));
+            hostTime = std::max(hostTime, self->m_lastHostTime + 1);
         }
+        self->m_lastHostTime = hostTime;
         self->m_nextHostTime = hostTime + quint64(double(frames) / rate * 1e9);
         if (data && frames > 0 && self->m_handler) {
             AudioBuffer buffer { self->m_format, data, frames };

@@ -118,6 +118,7 @@ private:
     PulseAudio::BufferHandler m_handler;
     PulseAudio::FailureHandler m_failed;
     quint64 m_nextHostTime = 0;
+    quint64 m_lastHostTime = 0;
     bool m_ready = false;
     bool m_failureReported = false;
 };

@@ -1,0 +1,222 @@
+#include "recording/microphone_capture.h"
+#include "recording/system_audio_capture.h"
+
+#include "platform/host_time.h"
+#include "pulse_server.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+using namespace vesko;
+using vesko::testing::PulseServer;
+using vesko::testing::waitUntil;
+
+namespace {
+
+// What a capture delivered, collected on the server's thread.
+struct Received
+{
+    std::mutex mutex;
+    int buffers = 0;
+    AudioFormat lastFormat;
+    quint64 firstHostTime = 0;
+    quint64 lastHostTime = 0;
+    bool hostTimesIncrease = true;
+    double peak = 0;
+
+    AudioCapture::Handler handler()
+    {
+        return [this](const AudioBuffer &buffer, quint64 hostTime) {
+            std::lock_guard lock(mutex);
+            ++buffers;
+            lastFormat = buffer.format;
+            if (firstHostTime == 0)
+                firstHostTime = hostTime;
+            if (hostTime < lastHostTime)
+                hostTimesIncrease = false;
+            lastHostTime = hostTime;
+            const auto *samples = static_cast<const float *>(buffer.data);
+            for (qint64 i = 0; i < buffer.frameLength * buffer.format.channels; ++i)
+                peak = std::max(peak, double(std::fabs(samples[i])));
+        };
+    }
+    int count()
+    {
+        std::lock_guard lock(mutex);
+        return buffers;
+    }
+    AudioFormat format()
+    {
+        std::lock_guard lock(mutex);
+        return lastFormat;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex);
+        buffers = 0;
+        peak = 0;
+    }
+};
+
+template<typename T> qint64 onQueue(AudioCapture &capture, T (AudioCapture::*getter)() const)
+{
+    qint64 value = 0;
+    capture.queue().sync([&] { value = qint64((capture.*getter)()); });
+    return value;
+}
+
+class AudioCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
+            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+    }
+
+    PulseServer server;
+    Received received;
+};
+
+} // namespace
+
+TEST_F(AudioCaptureTest, MicrophoneDeliversTheDefaultSourceInItsOwnFormat)
+{
+    const int module
+        = server.loadModule("module-sine-source", { "source_name=vesko_mic_16k", "rate=16000" });
+    server.setDefaultSource("vesko_mic_16k");
+    MicrophoneCapture capture;
+    capture.queue().sync([&] { capture.start(received.handler()); });
+
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 5; }));
+    EXPECT_EQ(received.format().sampleRate, 16000);
+    EXPECT_EQ(received.format().channels, 1);
+    {
+        std::lock_guard lock(received.mutex);
+        EXPECT_TRUE(received.hostTimesIncrease);
+        // Stamped on the host clock near their arrival (the test's sine source renders up to two
+        // seconds ahead when it starts, so its stamps may run a little early).
+        EXPECT_LT(received.lastHostTime, hostTimeNow() + 2000000000ULL);
+        EXPECT_GT(received.lastHostTime + 2000000000ULL, hostTimeNow());
+        EXPECT_GT(received.peak, 0.01);
+    }
+    capture.stop();
+    const int after = received.count();
+    QThread::msleep(300);
+    EXPECT_EQ(received.count(), after);
+    server.unloadModule(module);
+}
+
+TEST_F(AudioCaptureTest, MonitorAsDefaultSourceIsNoInputDevice)
+{
+    server.setDefaultSource(server.defaultSink() + ".monitor");
+    MicrophoneCapture capture;
+    try {
+        capture.queue().sync([&] { capture.start(received.handler()); });
+        ADD_FAILURE() << "started on a monitor";
+    } catch (const MicrophoneCapture::Error &error) {
+        EXPECT_EQ(error.code(), MicrophoneCapture::CaptureError::NoInputDevice);
+    }
+    EXPECT_FALSE(onQueue(capture, &AudioCapture::isRunning));
+    EXPECT_FALSE(onQueue(capture, &AudioCapture::hasStream));
+    capture.stop();
+    capture.stop();
+}
+
+TEST_F(AudioCaptureTest, MicrophoneFollowsTheDefaultSourceWithOneRebuild)
+{
+    server.loadModule("module-sine-source", { "source_name=vesko_mic_a", "rate=22050" });
+    server.loadModule("module-sine-source", { "source_name=vesko_mic_b", "rate=32000" });
+    MicrophoneCapture capture;
+    capture.queue().sync([&] { capture.start(received.handler()); });
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 2; }));
+
+    // Two notices a tenth of a second apart make one rebuild, 0.3 s after the second.
+    server.setDefaultSource("vesko_mic_a");
+    QThread::msleep(100);
+    server.setDefaultSource("vesko_mic_b");
+    ASSERT_TRUE(waitUntil([&] { return received.format().sampleRate == 32000; }));
+    QThread::msleep(600);
+    EXPECT_EQ(onQueue(capture, &AudioCapture::rebuildCount), 1);
+    capture.stop();
+}
+
+TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
+{
+    const int module = server.loadModule("module-sine-source", { "source_name=vesko_mic_usb" });
+    server.setDefaultSource("vesko_mic_usb");
+    MicrophoneCapture capture;
+    capture.queue().sync([&] { capture.start(received.handler()); });
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }));
+
+    // The device goes and only a monitor is left as the default: rebuilds fail after 0.3 s,
+    // then 1 s and 2 s later.
+    server.setDefaultSource(server.defaultSink() + ".monitor");
+    server.unloadModule(module);
+    ASSERT_TRUE(
+        waitUntil([&] { return onQueue(capture, &AudioCapture::restartAttempts) >= 2; }, 6000));
+    EXPECT_TRUE(onQueue(capture, &AudioCapture::isRunning));
+    EXPECT_FALSE(onQueue(capture, &AudioCapture::hasStream));
+
+    received.clear();
+    server.loadModule("module-sine-source", { "source_name=vesko_mic_usb2" });
+    server.setDefaultSource("vesko_mic_usb2");
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }, 4000));
+    EXPECT_EQ(onQueue(capture, &AudioCapture::restartAttempts), 0);
+    capture.stop();
+}
+
+TEST_F(AudioCaptureTest, StopCancelsAPendingRestart)
+{
+    server.loadModule("module-sine-source", { "source_name=vesko_mic_other" });
+    MicrophoneCapture capture;
+    capture.queue().sync([&] { capture.start(received.handler()); });
+    server.setDefaultSource("vesko_mic_other");
+    QThread::msleep(50);
+    capture.stop();
+    QThread::msleep(600);
+    EXPECT_EQ(onQueue(capture, &AudioCapture::rebuildCount), 0);
+    EXPECT_FALSE(onQueue(capture, &AudioCapture::hasStream));
+}
+
+TEST_F(AudioCaptureTest, StopWithoutStartDoesNothing)
+{
+    MicrophoneCapture microphone;
+    SystemAudioCapture system;
+    microphone.stop();
+    microphone.stop();
+    system.stop();
+    EXPECT_FALSE(onQueue(microphone, &AudioCapture::isRunning));
+}
+
+TEST_F(AudioCaptureTest, SystemAudioRecordsTheDefaultOutputInStereo)
+{
+    SystemAudioCapture capture;
+    capture.queue().sync([&] { capture.start(received.handler()); });
+    server.playTone(1.5, 0.5);
+
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(received.mutex);
+        return received.peak > 0.4;
+    }));
+    EXPECT_EQ(received.format().channels, 2);
+    capture.stop();
+}
+
+TEST_F(AudioCaptureTest, SystemAudioFollowsTheDefaultOutput)
+{
+    server.loadModule("module-null-sink", { "sink_name=vesko_headphones", "rate=32000" });
+    SystemAudioCapture capture;
+    capture.queue().sync([&] { capture.start(received.handler()); });
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }));
+
+    server.setDefaultSink("vesko_headphones");
+    ASSERT_TRUE(waitUntil([&] { return received.format().sampleRate == 32000; }));
+    EXPECT_EQ(onQueue(capture, &AudioCapture::rebuildCount), 1);
+    capture.stop();
+}

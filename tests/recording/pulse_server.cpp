@@ -1,0 +1,159 @@
+#include "pulse_server.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
+
+namespace vesko::testing {
+
+PulseServer::PulseServer()
+{
+    const QString info = pactl({ "info" });
+    m_available = info.contains("Server Name");
+    if (m_available) {
+        m_originalSink = defaultSink();
+        m_originalSource = defaultSource();
+    }
+    static QTemporaryDir tones;
+    m_toneDir = tones.path();
+}
+
+PulseServer::~PulseServer()
+{
+    for (auto &process : m_processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+    if (!m_available)
+        return;
+    if (!m_originalSink.isEmpty())
+        setDefaultSink(m_originalSink);
+    if (!m_originalSource.isEmpty())
+        setDefaultSource(m_originalSource);
+    for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
+        pactl({ "unload-module", QString::number(*it) });
+}
+
+QString PulseServer::pactl(const QStringList &arguments) const
+{
+    QProcess process;
+    process.start("pactl", arguments);
+    if (!process.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString PulseServer::defaultSink() const
+{
+    return pactl({ "get-default-sink" });
+}
+
+QString PulseServer::defaultSource() const
+{
+    return pactl({ "get-default-source" });
+}
+
+void PulseServer::setDefaultSink(const QString &name)
+{
+    pactl({ "set-default-sink", name });
+}
+
+void PulseServer::setDefaultSource(const QString &name)
+{
+    pactl({ "set-default-source", name });
+}
+
+int PulseServer::loadModule(const QString &name, const QStringList &arguments)
+{
+    bool ok = false;
+    const int index = pactl(QStringList { "load-module", name } + arguments).toInt(&ok);
+    if (!ok)
+        return -1;
+    m_modules.push_back(index);
+    return index;
+}
+
+void PulseServer::unloadModule(int index)
+{
+    pactl({ "unload-module", QString::number(index) });
+    std::erase(m_modules, index);
+}
+
+QProcess *PulseServer::startRecorder(const QStringList &properties, const QString &device,
+                                     const QString &program)
+{
+    auto process = std::make_unique<QProcess>();
+    QStringList arguments;
+    for (const QString &property : properties)
+        arguments << "--property=" + property;
+    if (!device.isEmpty())
+        arguments << "--device=" + device;
+    // pacat picks its mode from its own name unless told; a copy named "zoom" must be told.
+    arguments << "--record"
+              << "--raw";
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start();
+    process->waitForStarted(3000);
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+QProcess *PulseServer::playTone(double seconds, double amplitude, const QStringList &properties,
+                                const QString &sink, double frequency)
+{
+    const int frames = int(seconds * 48000);
+    QByteArray bytes(frames * 8, Qt::Uninitialized);
+    auto *samples = reinterpret_cast<float *>(bytes.data());
+    for (int i = 0; i < frames; ++i)
+        samples[2 * i] = samples[2 * i + 1]
+            = float(amplitude * std::sin(2 * M_PI * frequency * i / 48000.0));
+    const QString path = QStringLiteral("%1/tone-%2.raw").arg(m_toneDir).arg(m_processes.size());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+
+    auto process = std::make_unique<QProcess>();
+    QStringList arguments { "--raw", "--format=float32le", "--rate=48000", "--channels=2" };
+    for (const QString &property : properties)
+        arguments << "--property=" + property;
+    if (!sink.isEmpty())
+        arguments << "--device=" + sink;
+    arguments << path;
+    process->start("paplay", arguments);
+    process->waitForStarted(3000);
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+void PulseServer::stop(QProcess *process)
+{
+    process->terminate();
+    if (!process->waitForFinished(3000)) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace vesko::testing

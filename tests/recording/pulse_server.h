@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vesko::testing {
+
+// The real audio server the tests run against (found through PULSE_SERVER or XDG_RUNTIME_DIR),
+// driven with pactl and the pulseaudio-utils players. Everything a test loads or changes is
+// undone when the object goes: modules unloaded, default devices restored, processes killed.
+class PulseServer
+{
+public:
+    PulseServer();
+    ~PulseServer();
+
+    bool isAvailable() const { return m_available; }
+    QString defaultSink() const;
+    QString defaultSource() const;
+    void setDefaultSink(const QString &name);
+    void setDefaultSource(const QString &name);
+
+    // Loads a module for the life of this object; returns its index, or -1.
+    int loadModule(const QString &name, const QStringList &arguments);
+    void unloadModule(int index);
+
+    // A process that records from `device` (a fake meeting app on the microphone).
+    QProcess *startRecorder(const QStringList &properties, const QString &device = {},
+                            const QString &program = QStringLiteral("parec"));
+    // Plays `seconds` of a stereo sine (48 kHz float) of the given amplitude into `sink`.
+    QProcess *playTone(double seconds, double amplitude, const QStringList &properties = {},
+                       const QString &sink = {}, double frequency = 1000);
+    void stop(QProcess *process);
+
+    QString pactl(const QStringList &arguments) const;
+
+private:
+    bool m_available = false;
+    QString m_originalSink;
+    QString m_originalSource;
+    std::vector<int> m_modules;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    QString m_toneDir;
+};
+
+// Runs the event loop until `condition` holds or the time is up.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+} // namespace vesko::testing
