@@ -39,6 +39,17 @@ QString toolPath(const QString &id)
 
 } // namespace
 
+bool isAcceptableAuthorisationURL(const QUrl &url, const QUrl &serviceBase)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    // Plain http only while the service itself is a development one on http.
+    return scheme == QLatin1String("https")
+        || (scheme == QLatin1String("http")
+            && serviceBase.scheme().toLower() == QLatin1String("http"));
+}
+
 DictationStreamInfo DictationStreamInfo::read(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
@@ -77,17 +88,14 @@ QCoro::Task<QUrl> WorkspaceAPI::startConnect(QString provider, QString codeChall
                                     { "platform", kIntegrationsPlatform },
                                     { "codeChallenge", codeChallenge },
                                     { "redirectUri", kIntegrationsRedirectURI } }));
-    // Plain http is for a development service on http only; a real one must send https.
-    const bool allowHttp = m_baseURL.scheme().toLower() == QLatin1String("http");
+    const QUrl base = m_baseURL;
     const HttpReply reply = co_await exchange(std::move(request), token);
     const QJsonObject object = checkServerError(reply);
     const std::optional<QString> text = optionalString(object, QStringLiteral("url"));
     if (!text)
         throw VeskoAPIError::invalidResponse();
     const QUrl url(*text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || !(scheme == QLatin1String("https") || (allowHttp && scheme == QLatin1String("http"))))
+    if (!isAcceptableAuthorisationURL(url, base))
         throw VeskoAPIError::invalidResponse();
     co_return url;
 }

@@ -64,6 +64,10 @@ struct DictationStreamInfo
     bool operator==(const DictationStreamInfo &) const = default;
 };
 
+// True for an authorisation or connect address the browser may open: https with a host, or http
+// when the service itself is configured as http (a development service).
+bool isAcceptableAuthorisationURL(const QUrl &url, const QUrl &serviceBase);
+
 // The redirect of the connect flow and the platform the service is told.
 inline const QString kIntegrationsRedirectURI
     = QStringLiteral("ai.tarnwick.app:/integrations/callback");
