@@ -1,0 +1,78 @@
+import QtQuick
+import Vesko.Design
+
+// The tinted message strip above the sign-in content. With a dismiss handler connected
+// (`dismissible`), an "x" button runs `dismiss`.
+Item {
+    id: root
+
+    property string text
+    // "error" or "success".
+    property string style: "error"
+    property bool dismissible: false
+
+    readonly property color foreground: root.style === "success" ? Theme.signInSuccess : Theme.signInDanger
+
+    signal dismiss
+
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: row.implicitHeight + 24
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.text
+
+    Rectangle {
+        objectName: "background"
+        anchors.fill: parent
+        radius: 6
+        color: root.style === "success" ? Theme.signInSuccessSurface : Theme.signInDangerSurface
+        border.width: 1
+        border.color: root.style === "success" ? Qt.alpha(Theme.signInSuccess, 0.2) : Theme.signInDangerBorder
+    }
+
+    Row {
+        id: row
+
+        x: 12
+        y: 12
+        width: root.width - 24
+        spacing: 8
+
+        VeskoIcon {
+            id: icon
+            objectName: "icon"
+            name: root.style === "success" ? "check" : "alertCircle"
+            size: 14
+            color: root.foreground
+            Accessible.ignored: true
+        }
+
+        Text {
+            id: label
+            objectName: "text"
+            width: row.width - icon.width - row.spacing - (dismissButton.visible ? dismissButton.width + row.spacing + 4 : 0)
+            text: root.text
+            wrapMode: Text.Wrap
+            font: Theme.appFont("Satoshi-Regular", 12.5)
+            color: root.foreground
+        }
+
+        HoverButton {
+            id: dismissButton
+            objectName: "dismissButton"
+            visible: root.dismissible
+            width: 20
+            height: 20
+            action: () => root.dismiss()
+            Accessible.name: qsTr("Dismiss message")
+
+            VeskoIcon {
+                anchors.centerIn: parent
+                name: "x"
+                size: 10
+                lineWidth: 2
+                color: root.foreground
+            }
+        }
+    }
+}
