@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (Note::fromJson(note->toJson()) != written)
             std::abort();
         // The cache writes text directly; it must be the document the object writer builds.
+        // (Compared as JSON values: Qt's object comparison tells integers from equal doubles.)
         JsonWriter writer;
         CachedNote::fromNote(*note).writeJson(writer);
-        if (QJsonDocument::fromJson(writer.take()).object() != CachedNote::fromNote(*note).toJson())
+        const QJsonObject text = QJsonDocument::fromJson(writer.take()).object();
+        if (JSONValue::fromJson(text) != JSONValue::fromJson(CachedNote::fromNote(*note).toJson()))
             std::abort();
         const auto cached = CachedNote::fromJson(CachedNote::fromNote(*note).toJson());
         if (!cached || cached->restoredNote() != *note)

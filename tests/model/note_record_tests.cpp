@@ -259,7 +259,9 @@ TEST(NoteRecordTest, TextWriterGivesWhatTheObjectWriterGives)
         QJsonParseError error;
         const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << text.constData();
-        EXPECT_EQ(parsed.object(), CachedNote::fromNote(note).toJson())
+        // As JSON values: Qt's object comparison tells integers from equal doubles.
+        EXPECT_EQ(JSONValue::fromJson(parsed.object()),
+                  JSONValue::fromJson(CachedNote::fromNote(note).toJson()))
             << text.constData() << "\n"
             << QJsonDocument(CachedNote::fromNote(note).toJson())
                    .toJson(QJsonDocument::Compact)
@@ -273,7 +275,8 @@ TEST(NoteRecordTest, TextWriterGivesWhatTheObjectWriterGives)
     built.extra.insert(u"version"_s, JSONValue::number(4));
     JsonWriter writer;
     built.writeJson(writer);
-    EXPECT_EQ(QJsonDocument::fromJson(writer.take()).object(), built.toJson());
+    EXPECT_EQ(JSONValue::fromJson(QJsonDocument::fromJson(writer.take()).object()),
+              JSONValue::fromJson(built.toJson()));
     EXPECT_EQ(built.toJson().value("title"_L1), QJsonValue(QString()));
     EXPECT_EQ(built.toJson().value("userId"_L1), "kept while the field is absent"_L1);
 }
