@@ -177,6 +177,11 @@ bool operator==(const JSONValue &a, const JSONValue &b)
     return sameTree(a.m_value, b.m_value);
 }
 
+bool sameJSON(const QJsonValue &a, const QJsonValue &b)
+{
+    return sameTree(a, b);
+}
+
 QString AnyCodingKey::description() const
 {
     return QStringLiteral("AnyCodingKey(stringValue: \"%1\", intValue: nil)").arg(stringValue);

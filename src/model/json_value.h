@@ -73,6 +73,9 @@ inline size_t qHash(const AnyCodingKey &key, size_t seed = 0)
     return qHash(key.stringValue, seed);
 }
 
+// Equality of JSON values as values: numbers compare as doubles, objects by their members.
+bool sameJSON(const QJsonValue &a, const QJsonValue &b);
+
 // Every member of `object` whose key is not in `excluding`, as JSONValues. Never fails.
 JSONValue::Object decodeExtra(const QJsonObject &object, const QSet<QString> &excluding);
 

@@ -104,7 +104,7 @@ QJsonArray writeDoubles(const QList<double> &list)
 // fails is kept, as it came, in `kept` under its key.
 template<typename T, typename ReadElement>
 void readList(const QJsonObject &object, QLatin1StringView key, QList<T> &into,
-              QHash<QString, QJsonArray> &kept, ReadElement readElement)
+              QHash<QString, UnreadableList> &kept, ReadElement readElement)
 {
     const QJsonValue value = object.value(key);
     if (!value.isArray())
@@ -115,7 +115,7 @@ void readList(const QJsonObject &object, QLatin1StringView key, QList<T> &into,
     for (qsizetype i = 0; i < array.size(); ++i) {
         std::optional<T> element = readElement(array.at(i), i);
         if (!element) {
-            kept.insert(QString(key), array);
+            kept.insert(QString(key), UnreadableList { array });
             return;
         }
         list.append(std::move(*element));
@@ -124,19 +124,19 @@ void readList(const QJsonObject &object, QLatin1StringView key, QList<T> &into,
 }
 
 void readStrings(const QJsonObject &object, QLatin1StringView key, QStringList &into,
-                 QHash<QString, QJsonArray> &kept)
+                 QHash<QString, UnreadableList> &kept)
 {
     readList<QString>(object, key, into, kept,
                       [](const QJsonValue &value, qsizetype) { return optionalString(value); });
 }
 
 void writeList(QJsonObject &object, QLatin1StringView key, QJsonArray written, bool isEmpty,
-               const QHash<QString, QJsonArray> &kept)
+               const QHash<QString, UnreadableList> &kept)
 {
     if (isEmpty) {
         const auto original = kept.constFind(QString(key));
         if (original != kept.constEnd()) {
-            object.insert(key, *original);
+            object.insert(key, original->original);
             return;
         }
     }
@@ -189,13 +189,13 @@ void writeText(JsonWriter &writer, QLatin1StringView key, const QString &value)
 // A list as toJson() writes it: the original of an unreadable list while it stays empty.
 template<typename T, typename WriteElement>
 void writeListText(JsonWriter &writer, QLatin1StringView key, const QList<T> &list,
-                   const QHash<QString, QJsonArray> &kept, WriteElement writeElement)
+                   const QHash<QString, UnreadableList> &kept, WriteElement writeElement)
 {
     writer.key(key);
     if (list.isEmpty()) {
         const auto original = kept.constFind(QString(key));
         if (original != kept.constEnd()) {
-            writer.value(QJsonValue(*original));
+            writer.value(QJsonValue(original->original));
             return;
         }
     }

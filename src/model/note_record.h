@@ -100,6 +100,18 @@ struct ActionItem
     friend bool operator==(const ActionItem &, const ActionItem &) = default;
 };
 
+// A list from the service kept as it arrived. Compared as JSON values, so that 1 and 1.0 are the
+// same number whichever way the text was parsed.
+struct UnreadableList
+{
+    QJsonArray original;
+
+    friend bool operator==(const UnreadableList &a, const UnreadableList &b)
+    {
+        return sameJSON(a.original, b.original);
+    }
+};
+
 struct Note
 {
     enum class Status { capturing, processing, ready, failed };
@@ -140,7 +152,7 @@ struct Note
     // list reads as empty, and while it stays empty the writer sends the original back, so that a
     // save never erases a transcript or speakers the service holds in a newer shape. Once the
     // list is given elements, they are written instead.
-    QHash<QString, QJsonArray> unreadableLists;
+    QHash<QString, UnreadableList> unreadableLists;
 
     static const QSet<QString> &knownKeys();
     static QString rawValue(Status status);

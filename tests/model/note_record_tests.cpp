@@ -280,3 +280,15 @@ TEST(NoteRecordTest, TextWriterGivesWhatTheObjectWriterGives)
     EXPECT_EQ(built.toJson().value("title"_L1), QJsonValue(QString()));
     EXPECT_EQ(built.toJson().value("userId"_L1), "kept while the field is absent"_L1);
 }
+
+TEST(NoteRecordTest, NoteWithAnUnreadableListEqualsItselfAfterACacheRoundTrip)
+{
+    // The cache writes 1.0 as 1, which parses as an integer; the note must still be the same.
+    const Note fromService = readNote(R"({"id":"a","waveform":[1.0,"x",2.50]})");
+    JsonWriter writer;
+    fromService.writeJson(writer);
+    const auto fromCache = Note::fromJson(QJsonDocument::fromJson(writer.take()).object());
+
+    ASSERT_TRUE(fromCache);
+    EXPECT_EQ(*fromCache, fromService);
+}
