@@ -257,10 +257,11 @@ void SseConnection::onFinished()
         std::exception_ptr failure;
         if (m_timedOut)
             failure = std::make_exception_ptr(TransferError(QNetworkReply::TimeoutError, true));
-        else if (error != QNetworkReply::NoError)
-            failure = std::make_exception_ptr(TransferError(error));
-        else
+        else if (!status.isValid()
+                 && (error == QNetworkReply::NoError || (int(error) >= 300 && int(error) < 400)))
             failure = std::make_exception_ptr(VeskoAPIError::invalidResponse());
+        else
+            failure = std::make_exception_ptr(TransferError(error));
         m_reply->deleteLater();
         fail(mapTransportError(failure));
         return;

@@ -182,9 +182,10 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
         // Errors below 200 are those of the connection and the proxy; the others come with an
         // HTTP status and are the service's answer.
         if ((error != QNetworkReply::NoError && int(error) < 200) || !statusAttribute.isValid()) {
-            if (error != QNetworkReply::NoError)
-                throw TransferError(error);
-            throw TransferError(QNetworkReply::ProtocolFailure);
+            // Something answered, but not with HTTP.
+            if (error == QNetworkReply::NoError || (int(error) >= 300 && int(error) < 400))
+                throw VeskoAPIError::invalidResponse();
+            throw TransferError(error);
         }
         HttpReply result;
         result.status = statusAttribute.toInt();

@@ -89,8 +89,6 @@ QCoro::Task<Note> WorkspaceAPI::saveNote(Note note, std::optional<qint64> baseVe
     QJsonObject body = note.toJson();
     if (baseVersion)
         body.insert(QLatin1String("baseVersion"), *baseVersion);
-    else
-        body.remove(QLatin1String("baseVersion"));
     APIRequest request = makeRequest(QStringLiteral("/api/notes"), "POST", 30s);
     request.setJsonBody(jsonBytes(body));
     const HttpReply reply = co_await exchange(std::move(request), token);

@@ -196,6 +196,10 @@ TEST_F(PipelineTest, TransportFailuresBecomeServiceErrors)
     service.on("GET", "/api/drop", FakeReply::dropMidBody("{\"notes\":["));
     EXPECT_EQ(kindOf(api.send("/api/drop", "GET", std::nullopt, 30s)), Kind::offline);
 
+    // Qt tells a reply that is no HTTP at all only as a closed connection.
+    service.on("GET", "/api/garbage", FakeReply::raw("SSH-2.0-OpenSSH\r\n\r\n"));
+    EXPECT_EQ(kindOf(api.send("/api/garbage", "GET", std::nullopt, 30s)), Kind::offline);
+
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 port = closed.serverPort();

@@ -87,6 +87,13 @@ FakeReply FakeReply::stall()
     return reply;
 }
 
+FakeReply FakeReply::raw(const QByteArray &bytes)
+{
+    FakeReply reply;
+    reply.rawBytes = bytes;
+    return reply;
+}
+
 FakeReply FakeReply::dropMidBody(const QByteArray &partial, int announcedLength)
 {
     FakeReply reply;
@@ -258,6 +265,13 @@ void FakeService::answer(Connection *connection, const RecordedRequest &request)
     QTcpSocket *socket = connection->socket;
     if (reply.stallBeforeHead) {
         connection->busy = true;
+        return;
+    }
+    if (reply.rawBytes) {
+        connection->busy = true;
+        socket->write(*reply.rawBytes);
+        socket->flush();
+        socket->disconnectFromHost();
         return;
     }
     QByteArray body;

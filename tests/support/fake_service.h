@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -58,6 +59,8 @@ struct FakeReply
     bool dropAfterChunks = false;
     // The body is delimited by closing the connection instead of a Content-Length.
     bool closeDelimited = false;
+    // Written as they are, with no head of ours.
+    std::optional<QByteArray> rawBytes;
 
     static FakeReply json(int status, const QJsonValue &body);
     static FakeReply text(int status, const QByteArray &body,
@@ -68,6 +71,8 @@ struct FakeReply
                             std::chrono::milliseconds gap = std::chrono::milliseconds(0),
                             const QByteArray &contentType = "text/event-stream");
     static FakeReply stall();
+    // These bytes instead of an HTTP reply, then the connection closes.
+    static FakeReply raw(const QByteArray &bytes);
     // Head and `partial` body bytes, then the connection drops before the announced length.
     static FakeReply dropMidBody(const QByteArray &partial, int announcedLength = 4096);
 
