@@ -172,11 +172,19 @@ TEST_F(PipelineTest, TimesOutWhenTheServiceStalls)
 
 TEST_F(PipelineTest, IdleTimeRestartsWhileBytesArrive)
 {
-    service.on("GET", "/api/trickle",
-               FakeReply::events({ "a", "b", "c" }, 50ms, "application/json"));
+    // Eight pieces 100 ms apart while the clock runs 60 times faster: 48 s in all, more than the
+    // 30 s time-out, but never 30 s without a byte.
+    service.on(
+        "GET", "/api/trickle",
+        FakeReply::events({ "[", "1", ",", "2", ",", "3", ",", "4]" }, 100ms, "application/json"));
     auto task = api.send("/api/trickle", "GET", std::nullopt, 30s);
     ASSERT_TRUE(service.waitForRequests(1));
-    spinUntil([&] { return task.isReady(); }, 2s);
+    QDeadlineTimer deadline(10s);
+    while (!task.isReady() && !deadline.hasExpired()) {
+        spinUntil([&] { return task.isReady(); }, 50ms);
+        clock.advance(3s);
+    }
+    EXPECT_GT(clock.monotonic(), 30s);
     EXPECT_EQ(errorOf(std::move(task)), nullptr);
 }
 
