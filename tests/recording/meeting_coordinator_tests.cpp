@@ -1,0 +1,301 @@
+#include "recording/meeting_coordinator.h"
+
+#include "../store/store_fixture.h"
+#include "platform/pulse_audio.h"
+#include "pulse_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+using namespace vesko;
+using namespace vesko::test;
+using vesko::testing::PulseServer;
+using CardKind = MeetingCoordinator::CardKind;
+using Action = MeetingCoordinator::MeetingCardAction;
+using Phase = MeetingRecorder::Phase;
+
+namespace {
+
+const MeetingApp zoom { "zoom", "Zoom", MeetingApp::Kind::App };
+
+QString fieldOf(const RecordedRequest &request, const QString &name)
+{
+    const QRegularExpression field("Content-Disposition: form-data; name=\"" + name
+                                   + "\"\r\n\r\n([^\r]*)\r\n");
+    return field.match(QString::fromUtf8(request.body)).captured(1);
+}
+
+// The coordinator over a real recorder and audio server, the store over the loopback fake
+// service, and every wait on the manual clock.
+class MeetingCoordinatorTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
+            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
+        recorder = std::make_unique<MeetingRecorder>(
+            std::make_shared<RecordingStore>(path("Recordings")), &clock);
+    }
+
+    void TearDown() override
+    {
+        coordinator.reset();
+        recorder.reset();
+        StoreTest::TearDown();
+    }
+
+    // A coordinator whose detection passes see `inputs` (bundle ids using the microphone);
+    // `real` makes it read the audio server instead.
+    MeetingCoordinator &makeCoordinator(bool real = false)
+    {
+        MeetingCoordinator::Environment environment;
+        environment.clock = &clock;
+        environment.defaults = defaults.get();
+        if (!real) {
+            environment.snapshot = [this] {
+                AudioProcessSnapshot snapshot;
+                for (const QString &id : inputs)
+                    snapshot.inputs.emplace_back(id, std::nullopt);
+                snapshot.outputs = outputs;
+                return snapshot;
+            };
+        }
+        coordinator = std::make_unique<MeetingCoordinator>(recorder.get(), environment);
+        coordinator->openMainWindow = [this] { ++mainWindowOpened; };
+        return *coordinator;
+    }
+
+    void attach()
+    {
+        makeStore();
+        coordinator->attachWorkspace(store.get());
+    }
+
+    bool panelVisible()
+    {
+        auto *panel = coordinator->window().panel();
+        return panel && panel->isVisible();
+    }
+
+    void startFromPrompt()
+    {
+        coordinator->perform(Action::start);
+        ASSERT_TRUE(waitUntil([&] { return recorder->phase() == Phase::Recording; }));
+        QCoreApplication::processEvents();
+    }
+
+    QStringList folders() const
+    {
+        return QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    PulseServer server;
+    QStringList inputs;
+    QSet<QString> outputs;
+    std::unique_ptr<MeetingRecorder> recorder;
+    std::unique_ptr<MeetingCoordinator> coordinator;
+    int mainWindowOpened = 0;
+};
+
+} // namespace
+
+TEST_F(MeetingCoordinatorTest, FakeMeetingAppIsOfferedRecordedStoppedAndUploaded)
+{
+    defaults->setValue("createNote.templateId", "tmpl-standup");
+    defaults->setValue("createNote.templateName", "Standup");
+    service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
+        return FakeReply::json(200,
+                               QJsonObject { { "note",
+                                               noteJson(fieldOf(request, "noteId"),
+                                                        "2026-03-04T15:00:00Z", "Standup") } });
+    });
+    makeCoordinator(true);
+    attach();
+
+    QProcess *app = server.startRecorder({ "application.id=us.zoom.xos" });
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(1s);
+        return coordinator->card().kind == CardKind::Prompt;
+    }));
+    EXPECT_EQ(coordinator->card().app, zoom);
+    EXPECT_TRUE(panelVisible());
+
+    startFromPrompt();
+    EXPECT_EQ(coordinator->card().kind, CardKind::Recording);
+    EXPECT_EQ(coordinator->linkedMeeting(), zoom);
+    EXPECT_TRUE(coordinator->isWidgetHidden());
+    EXPECT_FALSE(panelVisible());
+    EXPECT_EQ(folders().size(), 1);
+    // Two seconds of real audio, with the other side of the call talking.
+    server.playTone(2, 0.3);
+    waitUntil([] { return false; }, 2000ms);
+
+    // The meeting app goes; 20 s later the meeting ends and the countdown shows.
+    server.stop(app);
+    ASSERT_TRUE(waitUntil([] {
+        for (const auto &[id, name] : snapshotAudioProcesses().inputs)
+            if (id == "us.zoom.xos")
+                return false;
+        return true;
+    }));
+    const QDateTime gone = clock.now();
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(1s);
+        return coordinator->autoStopAt().has_value();
+    }));
+    EXPECT_GE(gone.secsTo(clock.now()), 19);
+    EXPECT_EQ(*coordinator->autoStopAt(), clock.now().addSecs(30));
+    EXPECT_TRUE(panelVisible()); // urgent: shown although hidden by the user
+
+    clock.advance(30s);
+    EXPECT_FALSE(coordinator->autoStopAt());
+    ASSERT_TRUE(waitUntil([&] { return recorder->phase() == Phase::Idle; }))
+        << int(recorder->phase());
+    ASSERT_TRUE(waitUntil(
+        [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 10s))
+        << (store->toast() ? store->toast()->text.toStdString() : std::string("no toast"));
+    const auto upload = requestsTo(service, "POST", "/api/notes/process").first();
+    EXPECT_EQ(fieldOf(upload, "templateId"), "tmpl-standup");
+    EXPECT_TRUE(upload.body.contains("ftyp")); // the MPEG-4 file itself
+    EXPECT_EQ(recorder->phase(), Phase::Idle);
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    EXPECT_EQ(store->notes().first().title, "Standup");
+}
+
+TEST_F(MeetingCoordinatorTest, PromptTimesOutAndSnoozesUntilTheMeetingEnds)
+{
+    makeCoordinator();
+    coordinator->activate();
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Prompt);
+
+    clock.advance(60s);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_TRUE(coordinator->snoozed().contains("zoom"));
+    EXPECT_FALSE(panelVisible());
+
+    // The meeting ends 20 s after the app is gone; the next one is offered again.
+    inputs.clear();
+    clock.advance(21s);
+    EXPECT_FALSE(coordinator->snoozed().contains("zoom"));
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Prompt);
+}
+
+TEST_F(MeetingCoordinatorTest, NeverAskIgnoresOtherAppsForGood)
+{
+    defaults->setValue("meetingDetection.ignoredApps", QStringList { "org.b" });
+    makeCoordinator();
+    coordinator->activate();
+    inputs = { "com.example.Recorder" };
+    clock.advance(31s);
+    ASSERT_EQ(coordinator->card().kind, CardKind::Prompt);
+
+    coordinator->perform(Action::neverAsk);
+    EXPECT_EQ(defaults->stringList("meetingDetection.ignoredApps"),
+              (QStringList { "com.example.Recorder", "org.b" }));
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    inputs = { "com.example.Recorder" };
+    clock.advance(40s);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+}
+
+TEST_F(MeetingCoordinatorTest, ResumedMeetingCancelsTheCountdownAndKeepRecordingUnlinks)
+{
+    makeCoordinator();
+    attach();
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    startFromPrompt();
+
+    inputs.clear();
+    clock.advance(20s);
+    ASSERT_TRUE(coordinator->autoStopAt());
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    // Ended and started again: the countdown is gone, the recording goes on, still linked.
+    EXPECT_FALSE(coordinator->autoStopAt());
+    EXPECT_EQ(coordinator->linkedMeeting(), zoom);
+
+    inputs.clear();
+    clock.advance(20s);
+    ASSERT_TRUE(coordinator->autoStopAt());
+    coordinator->perform(Action::keepRecording);
+    EXPECT_FALSE(coordinator->autoStopAt());
+    EXPECT_FALSE(coordinator->linkedMeeting());
+    clock.advance(60s);
+    EXPECT_EQ(recorder->phase(), Phase::Recording);
+    recorder->cancel();
+}
+
+TEST_F(MeetingCoordinatorTest, SwitchingDetectionOffStopsThePasses)
+{
+    makeCoordinator();
+    coordinator->activate();
+    EXPECT_TRUE(coordinator->isPolling());
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    ASSERT_EQ(coordinator->card().kind, CardKind::Prompt);
+
+    defaults->setValue("meetingDetection.enabled", false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(coordinator->isPolling());
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_TRUE(coordinator->policy().tracked.empty());
+}
+
+TEST_F(MeetingCoordinatorTest, StopWithoutWorkspaceKeepsTheRecordingOnDisk)
+{
+    makeCoordinator();
+    coordinator->setSignedInUserId(QStringLiteral("u-1"));
+    EXPECT_TRUE(run(coordinator->startRecording(std::nullopt)));
+    waitUntil([] { return false; }, 700ms);
+
+    EXPECT_TRUE(run(coordinator->stopRecording()));
+    EXPECT_EQ(folders().size(), 1);
+    EXPECT_EQ(mainWindowOpened, 1);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_FALSE(run(coordinator->stopRecording()));
+}
+
+TEST_F(MeetingCoordinatorTest, RecoveryUploadsLeftRecordingsAndCountsFailures)
+{
+    // A recording an earlier run left behind while recording.
+    RecordingManifest manifest;
+    manifest.id = "0b8f1c2e-4d5a-4b6c-8d7e-9f0a1b2c3d4e";
+    manifest.userId = "u-1";
+    manifest.createdAt = "2026-03-01T10:00:00.000Z";
+    manifest.templateId = "tmpl-1";
+    manifest.templateName = "Interview";
+    recorder->store().create(manifest);
+    recorder->store().endLive(manifest.id);
+    QFile mic(recorder->store().folderPath(manifest.id) + "/mic.pcm");
+    ASSERT_TRUE(mic.open(QIODevice::WriteOnly));
+    mic.write(QByteArray(24000 * 2 * 3, '\x10'));
+    mic.close();
+    service.on("POST", "/api/notes/process",
+               FakeReply::json(500, QJsonObject { { "error", "Transcription is down" } }));
+
+    makeCoordinator();
+    attach();
+    run(coordinator->recoverPendingRecordings());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto stored = recorder->store().readManifest(manifest.id);
+            return stored && stored->attempts == 1;
+        },
+        10s));
+    const auto upload = requestsTo(service, "POST", "/api/notes/process").first();
+    EXPECT_EQ(fieldOf(upload, "templateId"), "tmpl-1");
+    EXPECT_EQ(fieldOf(upload, "duration"), "3");
+    EXPECT_EQ(fieldOf(upload, "createdAt"), "2026-03-01T10:00:00.000Z");
+    EXPECT_EQ(recorder->store().readManifest(manifest.id)->state,
+              RecordingManifest::State::Finished);
+}
