@@ -1,0 +1,170 @@
+#include "store/workspace_store.h"
+
+#include "service/workspace_api.h"
+
+namespace vesko {
+
+namespace {
+
+const QString kDefaultTemplateId = QStringLiteral("default-summary");
+const QString kNoTranscript = QStringLiteral("This note has no transcript to summarise.");
+const QString kGenerateFailed = QStringLiteral("Could not generate the summary.");
+
+} // namespace
+
+bool WorkspaceStore::canRegenerate(const Note &note) const
+{
+    return isOwnNote(note) && note.status == Note::Status::ready
+        && (!m_regenerating || m_regenerating->noteId != note.id) && !note.transcript.isEmpty();
+}
+
+void WorkspaceStore::applyServerNote(const Note &note)
+{
+    m_serverBase.insert(note.id, note);
+    const qsizetype index = indexOfNote(note.id);
+    if (index >= 0)
+        replaceNote(index, note);
+    bumpSummaryRevision();
+    scheduleCacheSave();
+}
+
+QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
+{
+    if (note.transcript.isEmpty()) {
+        showToast(kNoTranscript, false, false);
+        co_return;
+    }
+    QPointer<WorkspaceStore> guard(this);
+    auto awaited = flushPendingSave();
+    co_await std::move(awaited);
+    if (!guard)
+        co_return;
+    const QString templateId = note.templateId.value_or(kDefaultTemplateId);
+    setRegenerating(RegeneratingTemplate { note.id,
+                                           sourceTag(note).value_or(QStringLiteral("Summary")),
+                                           QStringLiteral("summary"), false });
+
+    std::optional<WorkspaceAPI::RegenerateResult> result;
+    std::exception_ptr failure;
+    const QString mode = QStringLiteral("replace");
+    try {
+        auto awaited2 = m_api->regenerate(note.id, templateId, mode, std::nullopt);
+        result = co_await std::move(awaited2);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    if (result) {
+        applyServerNote(result->note);
+        setActiveNoteTab(QStringLiteral("summary"));
+        showToast(QStringLiteral("Summary generated"), false, false);
+    } else {
+        handleError(failure, true);
+        showToast(errorMessage(failure, kGenerateFailed), false, false);
+    }
+    setRegenerating(std::nullopt);
+}
+
+QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString templateName)
+{
+    const std::optional<TemplateGalleryIntent> intent = m_templateGalleryIntent;
+    const std::optional<Note> note = selectedNote();
+    if (!intent || !note) {
+        showToast(QStringLiteral("Please select a note first"), false, false);
+        co_return;
+    }
+    if (note->transcript.isEmpty())
+        throw VeskoAPIError::server(kNoTranscript);
+
+    QPointer<WorkspaceStore> guard(this);
+    auto awaited = flushPendingSave();
+    co_await std::move(awaited);
+    if (!guard)
+        co_return;
+    setTemplateGalleryIntent(std::nullopt);
+
+    const bool isAppend = intent->kind == TemplateGalleryIntent::Kind::append;
+    QString target;
+    if (isAppend)
+        target = QStringLiteral("summary:pending-")
+            + QString::number(m_clock->now().toMSecsSinceEpoch());
+    else if (intent->summaryId)
+        target = QStringLiteral("summary:") + *intent->summaryId;
+    else
+        target = QStringLiteral("summary");
+    setRegenerating(RegeneratingTemplate { note->id, templateName, target, isAppend });
+    if (isAppend)
+        setActiveNoteTab(target);
+
+    std::optional<WorkspaceAPI::RegenerateResult> result;
+    std::exception_ptr failure;
+    const QString mode = isAppend ? QString("append") : QString("replace");
+    const std::optional<QString> summaryId = isAppend ? std::nullopt : intent->summaryId;
+    try {
+        auto awaited2 = m_api->regenerate(note->id, templateId, mode, summaryId);
+        result = co_await std::move(awaited2);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    if (result) {
+        applyServerNote(result->note);
+        const QString tab
+            = result->summaryId ? QString("summary:" + *result->summaryId) : QString("summary");
+        setActiveNoteTab(tab);
+        const QString done = isAppend ? QString("Added a " + templateName + " tab")
+                                      : QString("Summary rewritten as " + templateName);
+        showToast(done, false, false);
+    } else {
+        handleError(failure, true);
+        showToast(errorMessage(failure, kGenerateFailed), false, false);
+        if (isAppend && m_activeNoteTab == target)
+            setActiveNoteTab(QStringLiteral("summary"));
+        setTemplateGalleryIntent(intent);
+    }
+    setRegenerating(std::nullopt);
+}
+
+void WorkspaceStore::removeSummaryTab(const QString &noteId, const QString &summaryId)
+{
+    const qsizetype index = indexOfNote(noteId);
+    if (index < 0)
+        return;
+    const Note original = m_notes.at(index);
+    std::optional<QString> name;
+    for (const NoteSummary &summary : original.summaries) {
+        if (summary.id == summaryId) {
+            name = summary.templateName;
+            break;
+        }
+    }
+    Note changed = original;
+    changed.summaries.removeIf([&](const NoteSummary &summary) { return summary.id == summaryId; });
+    if (m_activeNoteTab == QStringLiteral("summary:") + summaryId)
+        setActiveNoteTab(QStringLiteral("summary"));
+    replaceNote(indexOfNote(noteId), changed);
+    removeTabAndSave(changed, original, name);
+}
+
+QCoro::Task<> WorkspaceStore::removeTabAndSave(Note changed, Note original,
+                                               std::optional<QString> name)
+{
+    QPointer<WorkspaceStore> guard(this);
+    auto awaited = saveNote(changed, false);
+    const bool saved = co_await std::move(awaited);
+    if (!guard)
+        co_return;
+    if (saved) {
+        const QString done = name ? QString("Removed " + *name + " tab") : QString("Tab removed");
+        showToast(done, false, false);
+        co_return;
+    }
+    const qsizetype index = indexOfNote(original.id);
+    if (index >= 0)
+        replaceNote(index, original);
+    showToast(QStringLiteral("Could not remove that tab"), false, false);
+}
+
+} // namespace vesko

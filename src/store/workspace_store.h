@@ -1,0 +1,553 @@
+#pragma once
+
+#include "model/note_content.h"
+#include "model/note_record.h"
+#include "model/records.h"
+#include "model/user_settings.h"
+#include "platform/cancellation.h"
+#include "platform/clock.h"
+#include "platform/kept_task.h"
+#include "service/api_configuration.h"
+#include "service/service_errors.h"
+#include "service/sign_in_records.h"
+#include "store/date_filter.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vesko {
+
+class NoteAudioPlayers;
+class NoteCache;
+class UserDefaults;
+class WorkspaceAPI;
+
+struct ToastMessage
+{
+    QUuid id;
+    QString text;
+    bool markedError = false;
+
+    friend bool operator==(const ToastMessage &, const ToastMessage &) = default;
+};
+
+struct ReadyAlert
+{
+    QString noteId;
+    QString title;
+
+    friend bool operator==(const ReadyAlert &, const ReadyAlert &) = default;
+};
+
+// Why the template gallery is open: rewrite a summary (the main one when `summaryId` is empty),
+// or add a further one.
+struct TemplateGalleryIntent
+{
+    enum class Kind { replace, append };
+    Kind kind = Kind::replace;
+    std::optional<QString> summaryId;
+
+    static TemplateGalleryIntent replace(std::optional<QString> summaryId = std::nullopt)
+    {
+        return { Kind::replace, std::move(summaryId) };
+    }
+    static TemplateGalleryIntent append() { return { Kind::append, std::nullopt }; }
+
+    friend bool operator==(const TemplateGalleryIntent &, const TemplateGalleryIntent &) = default;
+};
+
+// The one summary being written, and the tab it writes ("summary", "summary:<id>" or
+// "summary:pending-<ms>").
+struct RegeneratingTemplate
+{
+    QString noteId;
+    QString name;
+    QString target;
+    bool isAppend = false;
+
+    friend bool operator==(const RegeneratingTemplate &, const RegeneratingTemplate &) = default;
+};
+
+// What an upload reports to whoever handed the recording over; the values are stable (one byte).
+enum class UploadOutcome : quint8 { succeeded = 0, failed = 1, interrupted = 2 };
+
+// The first tag that names where a note's audio came from, skipping the processing tags.
+std::optional<QString> sourceTag(const Note &note);
+
+// The user-facing sentence of an error: the service's own message where it carries one, the
+// client's description of its other failures, else `fallback`.
+QString errorMessage(const std::exception_ptr &error, const QString &fallback);
+
+// What the store waits on and where it keeps local preferences; tests hand in a ManualClock,
+// their own defaults and a fixed calendar.
+struct StoreEnvironment
+{
+    Clock *clock = Clock::system();
+    UserDefaults *defaults = nullptr; // the standard defaults when none is given
+    NoteContent::NoteCalendar calendar = NoteContent::NoteCalendar::current();
+};
+
+// The signed-in account's central state: its notes and their sync with the service, the
+// selection, the flags that open modals, the account settings, toasts and the offline flag.
+// Lives on the main thread; every wait runs on the injected clock.
+//
+// Every awaited call is made in a statement of its own and awaited by name: GCC 12 may destroy
+// a temporary of a co_await expression twice (an argument copy, a default token), which corrupts
+// notes and tokens held by the coroutine.
+class WorkspaceStore : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The workspace store is created by the workspace root")
+
+    Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY userChanged)
+    Q_PROPERTY(int noteCount READ noteCount NOTIFY notesChanged)
+    Q_PROPERTY(bool isLoadingNotes READ isLoadingNotes NOTIFY isLoadingNotesChanged)
+    Q_PROPERTY(QString selectedNoteId READ selectedNoteIdText NOTIFY selectedNoteIdChanged)
+    Q_PROPERTY(
+        QString activeNoteTab READ activeNoteTab WRITE setActiveNoteTab NOTIFY activeNoteTabChanged)
+    Q_PROPERTY(QString dateFilterLabel READ dateFilterLabel NOTIFY dateFilterChanged)
+    Q_PROPERTY(QString saveStatus READ saveStatusText NOTIFY saveStatusChanged)
+    Q_PROPERTY(bool isRegenerating READ isRegenerating NOTIFY regeneratingChanged)
+    Q_PROPERTY(int summaryRevision READ summaryRevision NOTIFY summaryRevisionChanged)
+    Q_PROPERTY(QString workspaceTab READ workspaceTabText WRITE setWorkspaceTabText NOTIFY
+                   workspaceTabChanged)
+    Q_PROPERTY(bool isSidebarCollapsed READ isSidebarCollapsed WRITE setSidebarCollapsed NOTIFY
+                   isSidebarCollapsedChanged)
+    Q_PROPERTY(bool isSearchOpen READ isSearchOpen WRITE setSearchOpen NOTIFY isSearchOpenChanged)
+    Q_PROPERTY(bool isCreateOpen READ isCreateOpen WRITE setCreateOpen NOTIFY isCreateOpenChanged)
+    Q_PROPERTY(
+        bool isSettingsOpen READ isSettingsOpen WRITE setSettingsOpen NOTIFY isSettingsOpenChanged)
+    Q_PROPERTY(
+        QString settingsTab READ settingsTabText WRITE setSettingsTabText NOTIFY settingsTabChanged)
+    Q_PROPERTY(bool isShareOpen READ isShareOpen WRITE setShareOpen NOTIFY isShareOpenChanged)
+    Q_PROPERTY(bool isDeleteConfirmOpen READ isDeleteConfirmOpen WRITE setDeleteConfirmOpen NOTIFY
+                   isDeleteConfirmOpenChanged)
+    Q_PROPERTY(bool isDeleteAccountOpen READ isDeleteAccountOpen WRITE setDeleteAccountOpen NOTIFY
+                   isDeleteAccountOpenChanged)
+    Q_PROPERTY(bool isAskDrawerOpen READ isAskDrawerOpen WRITE setAskDrawerOpen NOTIFY
+                   isAskDrawerOpenChanged)
+    Q_PROPERTY(
+        bool isTemplateGalleryOpen READ isTemplateGalleryOpen NOTIFY templateGalleryIntentChanged)
+    Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged)
+    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged)
+    Q_PROPERTY(
+        int askConversationEpoch READ askConversationEpoch NOTIFY askConversationEpochChanged)
+    Q_PROPERTY(bool isLoadingSettings READ isLoadingSettings NOTIFY isLoadingSettingsChanged)
+    Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY settingsLoadedChanged)
+    Q_PROPERTY(QString settingsError READ settingsErrorText NOTIFY settingsErrorChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(bool isDeletingNote READ isDeletingNote NOTIFY isDeletingNoteChanged)
+
+public:
+    enum class WorkspaceTab { notes, actions, ask };
+    enum class SettingsTab {
+        account,
+        preferences,
+        personalization,
+        voice,
+        notifications,
+        connectors,
+        about
+    };
+    enum class SaveStatus { saving, saved, error };
+    static constexpr SettingsTab allSettingsTabs[]
+        = { SettingsTab::account, SettingsTab::preferences,   SettingsTab::personalization,
+            SettingsTab::voice,   SettingsTab::notifications, SettingsTab::connectors,
+            SettingsTab::about };
+
+    static QString rawValue(WorkspaceTab tab);
+    static std::optional<WorkspaceTab> workspaceTabFromRawValue(QStringView raw);
+    static QString rawValue(SettingsTab tab);
+    static std::optional<SettingsTab> settingsTabFromRawValue(QStringView raw);
+
+    using Environment = StoreEnvironment;
+
+    WorkspaceStore(VeskoUser user, std::optional<QString> token,
+                   APIConfiguration configuration = APIConfiguration::defaultConfiguration(),
+                   Environment environment = {}, QObject *parent = nullptr);
+    ~WorkspaceStore() override;
+
+    // --- State ---------------------------------------------------------------------------
+    const VeskoUser &user() const { return m_user; }
+    WorkspaceAPI *api() const { return m_api; }
+    NoteAudioPlayers *audioPlayers() const { return m_audioPlayers; }
+    NoteCache *cache() const { return m_cache.get(); }
+    Clock &clock() const { return *m_clock; }
+
+    // The connections model lives in a folder built on the store, so it is handed in by whoever
+    // makes it; the store asks it to reload on activation (its "reloadIfLoaded" invokable).
+    QObject *integrations() const { return m_integrations; }
+    void setIntegrations(QObject *integrations) { m_integrations = integrations; }
+
+    std::function<void(bool expired)> onSignOutRequested;
+    std::function<void()> onAccountDeleted;
+
+    const QList<Note> &notes() const { return m_notes; }
+    bool isLoadingNotes() const { return m_isLoadingNotes; }
+    const std::optional<QString> &selectedNoteId() const { return m_selectedNoteId; }
+    QString activeNoteTab() const { return m_activeNoteTab; }
+    void setActiveNoteTab(const QString &tab);
+    const DateFilter &dateFilter() const { return m_dateFilter; }
+    void setDateFilter(const DateFilter &filter);
+    SaveStatus saveStatus() const { return m_saveStatus; }
+    const std::optional<RegeneratingTemplate> &regenerating() const { return m_regenerating; }
+    int summaryRevision() const { return m_summaryRevision; }
+    WorkspaceTab workspaceTab() const { return m_workspaceTab; }
+    void setWorkspaceTab(WorkspaceTab tab);
+    bool isSidebarCollapsed() const { return m_isSidebarCollapsed; }
+    void setSidebarCollapsed(bool value);
+    bool isSearchOpen() const { return m_isSearchOpen; }
+    void setSearchOpen(bool value);
+    bool isCreateOpen() const { return m_isCreateOpen; }
+    void setCreateOpen(bool value);
+    bool isSettingsOpen() const { return m_isSettingsOpen; }
+    void setSettingsOpen(bool value);
+    SettingsTab settingsTab() const { return m_settingsTab; }
+    void setSettingsTab(SettingsTab tab);
+    bool isShareOpen() const { return m_isShareOpen; }
+    void setShareOpen(bool value);
+    bool isDeleteConfirmOpen() const { return m_isDeleteConfirmOpen; }
+    void setDeleteConfirmOpen(bool value);
+    bool isDeleteAccountOpen() const { return m_isDeleteAccountOpen; }
+    void setDeleteAccountOpen(bool value);
+    bool isAskDrawerOpen() const { return m_isAskDrawerOpen; }
+    void setAskDrawerOpen(bool value);
+    const std::optional<TemplateGalleryIntent> &templateGalleryIntent() const
+    {
+        return m_templateGalleryIntent;
+    }
+    void setTemplateGalleryIntent(std::optional<TemplateGalleryIntent> intent);
+    const std::optional<ToastMessage> &toast() const { return m_toast; }
+    void clearToast();
+    const std::optional<ReadyAlert> &readyAlert() const { return m_readyAlert; }
+    void setReadyAlert(std::optional<ReadyAlert> alert);
+    int askConversationEpoch() const { return m_askConversationEpoch; }
+    const UserSettings &settings() const { return m_settings; }
+    bool isLoadingSettings() const { return m_isLoadingSettings; }
+    bool settingsLoaded() const { return m_settingsLoaded; }
+    const std::optional<QString> &settingsError() const { return m_settingsError; }
+    const std::optional<SettingKey> &savingSettingKey() const { return m_savingSettingKey; }
+    const std::optional<SettingKey> &savedSettingKey() const { return m_savedSettingKey; }
+    const std::optional<TemplateIndex> &templateIndex() const { return m_templateIndex; }
+    const QHash<QString, TemplateDetail> &templateDetails() const { return m_templateDetails; }
+    bool isOffline() const { return m_isOffline; }
+    const std::optional<QString> &cursor() const { return m_cursor; }
+    bool supportsChangesFeed() const { return m_supportsChangesFeed; }
+    bool isSyncing() const { return m_isSyncing; }
+    bool isDeletingNote() const { return m_isDeletingNote; }
+    const QHash<QString, QString> &shareURLs() const { return m_shareURLs; }
+
+    // Edits not yet confirmed by the service, one per note (a newer edit of the same note
+    // replaces the older one; edits of other notes stay until they are saved).
+    const QHash<QString, Note> &pendingSaves() const { return m_pendingSaves; }
+    std::optional<Note> pendingSave(const QString &noteId) const;
+    const QHash<QString, Note> &serverBase() const { return m_serverBase; }
+    const QSet<QString> &inFlightSaves() const { return m_inFlightSaves; }
+    QStringList uploadIds() const;
+
+    // --- Lifecycle -----------------------------------------------------------------------
+    // Loads the cached notes, registers the application observers, syncs once, loads the
+    // settings and starts polling every 30 s.
+    QCoro::Task<> start();
+    // Ends all background work and removes the account's cached notes and temporary audio.
+    QCoro::Task<> stop();
+    // Stops polling, observers, uploads and players; the data stays in memory.
+    void teardown();
+    void scheduleCacheSave();
+    // Prepares the audio player of a ready note that has audio.
+    void audioPlayer(const Note &note);
+
+    // The application became active: sync, refresh the user, reload the connections.
+    Q_INVOKABLE void applicationDidBecomeActive();
+    // The application is about to quit: write the pending edits, waiting at most `limit`.
+    bool applicationWillTerminate(std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+    // --- Sync ----------------------------------------------------------------------------
+    QCoro::Task<> sync();
+    Q_INVOKABLE void syncNow();
+    void merge(const QList<Note> &incoming, const QStringList &deleted, bool fullSnapshot);
+    static void sortNewestFirst(QList<Note> &notes);
+    bool isOwnNote(const Note &note) const;
+    QCoro::Task<> refreshUser();
+
+    // --- Errors and toasts ---------------------------------------------------------------
+    // Routes a failure of any service call: connectivity failures raise the offline flag, a
+    // rejected session signs the account out once, anything else toasts unless `silent`.
+    void handleError(const std::exception_ptr &error, bool silent);
+    void handleError(const VeskoAPIError &error, bool silent)
+    {
+        handleError(std::make_exception_ptr(error), silent);
+    }
+    Q_INVOKABLE void showToast(const QString &text, bool persistent = false, bool isError = false);
+
+    // --- Note list and selection ---------------------------------------------------------
+    QList<Note> filteredNotes() const;
+    std::optional<Note> selectedNote() const;
+    const Note *noteById(const QString &id) const;
+    QCoro::Task<> selectNote(QString id);
+    QCoro::Task<> openNote(QString id);
+    // The same as selectNote, under the name the hub and the chat screens use.
+    QCoro::Task<> flushPendingSave(QString unlessSelected)
+    {
+        return selectNote(std::move(unlessSelected));
+    }
+    Q_INVOKABLE void requestSelectNote(const QString &id);
+    Q_INVOKABLE void requestOpenNote(const QString &id);
+
+    // --- Edits and saves -----------------------------------------------------------------
+    Q_INVOKABLE void updateNoteContent(const QString &id, const QString &content);
+    Q_INVOKABLE void updateSummaryContent(const QString &noteId, const QString &summaryId,
+                                          const QString &content);
+    Q_INVOKABLE void updateNoteTitle(const QString &id, const QString &title);
+    // `ownerLabel`: absent keeps the owner; present sets it, where an absent inner value clears.
+    void setActionItemDone(const QString &noteId, const QString &itemId, std::optional<bool> done,
+                           std::optional<ActionItem::Status> status,
+                           std::optional<std::optional<QString>> ownerLabel);
+    void updateActionItem(const QString &noteId, const QString &itemId, std::optional<bool> done,
+                          std::optional<ActionItem::Status> status,
+                          std::optional<std::optional<QString>> ownerLabel)
+    {
+        setActionItemDone(noteId, itemId, done, status, std::move(ownerLabel));
+    }
+    Q_INVOKABLE void applySpeakerEdit(const QString &noteId, int turnIndex, const QString &label,
+                                      bool applyToAll);
+    // Writes every pending edit now. True when nothing was pending or all of it was saved.
+    QCoro::Task<bool> flushPendingSave();
+    Q_INVOKABLE void requestFlushPendingSave();
+    QCoro::Task<> signOut();
+    Q_INVOKABLE void requestSignOut();
+    QCoro::Task<bool> saveNote(Note note, bool updatesStatus, CancellationToken token = {});
+    void saveEditedNote(const Note &note);
+    void applySavedNote(const Note &saved);
+    void replaceMergedNote(const Note &merged);
+    static Note mergeNoteVersions(const Note &local, const std::optional<Note> &base,
+                                  const Note &remote);
+
+    // --- Recording upload ----------------------------------------------------------------
+    using UploadCompletion = std::function<void(UploadOutcome)>;
+    void uploadRecording(const QString &fileURL, int durationSeconds, const QString &templateId,
+                         const QString &sourceName,
+                         std::optional<QDateTime> startedAt = std::nullopt,
+                         std::optional<QString> statusText = std::nullopt,
+                         bool deleteFileAfterUpload = false, UploadCompletion completion = {});
+    // Stops a running upload; its placeholder goes away and the recording is kept.
+    void cancelUpload(const QString &placeholderId);
+    void applyUploadedNote(const Note &note, const QString &placeholderId);
+    void failUpload(const QString &noteId, const QString &noteText, const QString &toastText);
+
+    // --- Summaries -----------------------------------------------------------------------
+    bool canRegenerate(const Note &note) const;
+    QCoro::Task<> generateDefaultSummary(Note note);
+    // Throws VeskoAPIError::server when the note has no transcript.
+    QCoro::Task<> regenerateSummary(QString templateId, QString templateName);
+    Q_INVOKABLE void removeSummaryTab(const QString &noteId, const QString &summaryId);
+    void applyServerNote(const Note &note);
+
+    // --- Sharing, templates, deletion ----------------------------------------------------
+    QString shareURL(const Note &note) const;
+    QCoro::Task<bool> setLinkAccess(QString noteId, bool isShared);
+    QCoro::Task<bool> sendShareInvite(QString email, QString noteId);
+    QCoro::Task<> removeShareAccess(QString email, QString noteId);
+    void applyShareState(const ShareState &state, const QString &noteId);
+    // Throws what the service client threw.
+    QCoro::Task<TemplateIndex> loadTemplateIndex();
+    QCoro::Task<TemplateDetail> loadTemplateDetail(QString id);
+    QCoro::Task<> deleteSelectedNote();
+    Q_INVOKABLE void requestDeleteSelectedNote();
+    QCoro::Task<std::optional<QString>> deleteAccount(QString confirmEmail);
+
+    // --- Settings ------------------------------------------------------------------------
+    QCoro::Task<> loadSettings();
+    Q_INVOKABLE void requestLoadSettings();
+    void setSetting(SettingKey key, bool boolValue);
+    void setSetting(SettingKey key, const QString &stringValue);
+    // A literal would otherwise pick the Bool overload.
+    void setSetting(SettingKey key, const char *stringValue) = delete;
+    Q_INVOKABLE void setVoiceProfileEnrolled(bool enrolled);
+    // Every assignment of the settings goes through here, so that the theme follows.
+    void assignSettings(const UserSettings &settings);
+
+    // The base address of share links.
+    static QString webHost();
+
+Q_SIGNALS:
+    void userChanged();
+    void notesChanged();
+    void isLoadingNotesChanged();
+    void selectedNoteIdChanged();
+    void activeNoteTabChanged();
+    void dateFilterChanged();
+    void saveStatusChanged();
+    void regeneratingChanged();
+    void summaryRevisionChanged();
+    void workspaceTabChanged();
+    void isSidebarCollapsedChanged();
+    void isSearchOpenChanged();
+    void isCreateOpenChanged();
+    void isSettingsOpenChanged();
+    void settingsTabChanged();
+    void isShareOpenChanged();
+    void isDeleteConfirmOpenChanged();
+    void isDeleteAccountOpenChanged();
+    void isAskDrawerOpenChanged();
+    void templateGalleryIntentChanged();
+    void toastChanged();
+    void readyAlertChanged();
+    void askConversationEpochChanged();
+    void settingsChanged();
+    void isLoadingSettingsChanged();
+    void settingsLoadedChanged();
+    void settingsErrorChanged();
+    void savingSettingKeyChanged();
+    void savedSettingKeyChanged();
+    void templateIndexChanged();
+    void isOfflineChanged();
+    void isDeletingNoteChanged();
+    void shareURLsChanged();
+
+private:
+    struct UploadJob;
+
+    // Property plumbing for QML.
+    QString userId() const;
+    QString userEmail() const;
+    QString userName() const;
+    int noteCount() const { return int(m_notes.size()); }
+    QString selectedNoteIdText() const { return m_selectedNoteId.value_or(QString()); }
+    QString dateFilterLabel() const { return m_dateFilter.label(); }
+    QString saveStatusText() const;
+    bool isRegenerating() const { return m_regenerating.has_value(); }
+    QString workspaceTabText() const { return rawValue(m_workspaceTab); }
+    void setWorkspaceTabText(const QString &raw);
+    QString settingsTabText() const { return rawValue(m_settingsTab); }
+    void setSettingsTabText(const QString &raw);
+    bool isTemplateGalleryOpen() const { return m_templateGalleryIntent.has_value(); }
+    QString toastText() const { return m_toast ? m_toast->text : QString(); }
+    bool toastIsError() const { return m_toast && m_toast->markedError; }
+    bool hasToast() const { return m_toast.has_value(); }
+    QString settingsErrorText() const { return m_settingsError.value_or(QString()); }
+
+    // Setters that compare, assign and emit.
+    void setNotes(QList<Note> notes);
+    void replaceNote(qsizetype index, const Note &note);
+    qsizetype indexOfNote(const QString &id) const;
+    void setIsLoadingNotes(bool value);
+    void setSelectedNoteId(std::optional<QString> id);
+    void setSaveStatus(SaveStatus status);
+    void setRegenerating(std::optional<RegeneratingTemplate> value);
+    void bumpSummaryRevision();
+    void bumpAskConversationEpoch();
+    void setToast(std::optional<ToastMessage> toast);
+    void setIsLoadingSettings(bool value);
+    void setSettingsLoaded(bool value);
+    void setSettingsError(std::optional<QString> error);
+    void setSavingSettingKey(std::optional<SettingKey> key);
+    void setSavedSettingKey(std::optional<SettingKey> key);
+    void setIsOffline(bool value);
+    void setIsDeletingNote(bool value);
+    void setShareURL(const QString &noteId, const QString &url);
+
+    void storeThemePreference(const QString &themePreference);
+    QSet<QString> protectedIds() const;
+    QCoro::Task<bool> runFeedPass();
+    QCoro::Task<bool> runListPass();
+    QCoro::Task<bool> runFreshFeedPass();
+    QCoro::Task<> finishSync(bool wasOffline);
+    void registerLifecycleObservers();
+    void startPolling();
+    void startDebouncedSave(const QString &noteId);
+    void setPendingSave(const Note &note);
+    void clearPendingSave(const QString &noteId);
+    void changeSetting(SettingKey key, const JSONValue &value,
+                       const std::function<void(UserSettings &)> &apply);
+    QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
+                              std::chrono::milliseconds startedAt, UserSettings previous);
+    static QCoro::Task<> runUpload(QPointer<WorkspaceStore> store, std::shared_ptr<UploadJob> job,
+                                   CancellationToken token);
+    QCoro::Task<> removeTabAndSave(Note changed, Note original, std::optional<QString> name);
+    void windUpDeletedAccount();
+
+    // Declaration order follows what the store is made of: user, client, registries, cache.
+    Clock *m_clock;
+    UserDefaults *m_defaults;
+    NoteContent::NoteCalendar m_calendar;
+    VeskoUser m_user;
+    WorkspaceAPI *m_api = nullptr;
+    QPointer<QObject> m_integrations;
+    NoteAudioPlayers *m_audioPlayers = nullptr;
+    std::shared_ptr<NoteCache> m_cache;
+
+    QList<Note> m_notes;
+    bool m_isLoadingNotes = false;
+    std::optional<QString> m_selectedNoteId;
+    QString m_activeNoteTab = QStringLiteral("summary");
+    DateFilter m_dateFilter;
+    SaveStatus m_saveStatus = SaveStatus::saved;
+    std::optional<RegeneratingTemplate> m_regenerating;
+    int m_summaryRevision = 0;
+    WorkspaceTab m_workspaceTab = WorkspaceTab::notes;
+    bool m_isSidebarCollapsed = false;
+    bool m_isSearchOpen = false;
+    bool m_isCreateOpen = false;
+    bool m_isSettingsOpen = false;
+    SettingsTab m_settingsTab = SettingsTab::account;
+    bool m_isShareOpen = false;
+    bool m_isDeleteConfirmOpen = false;
+    bool m_isDeleteAccountOpen = false;
+    bool m_isAskDrawerOpen = false;
+    std::optional<TemplateGalleryIntent> m_templateGalleryIntent;
+    std::optional<ToastMessage> m_toast;
+    std::optional<ReadyAlert> m_readyAlert;
+    int m_askConversationEpoch = 0;
+    UserSettings m_settings;
+    bool m_isLoadingSettings = false;
+    bool m_settingsLoaded = false;
+    std::optional<QString> m_settingsError;
+    std::optional<SettingKey> m_savingSettingKey;
+    std::optional<SettingKey> m_savedSettingKey;
+    std::optional<TemplateIndex> m_templateIndex;
+    QHash<QString, TemplateDetail> m_templateDetails;
+    bool m_isOffline = false;
+    std::optional<QString> m_cursor;
+    bool m_supportsChangesFeed = true;
+    KeptTask m_syncTask;
+    bool m_isSyncing = false;
+    QList<QMetaObject::Connection> m_lifecycleObservers;
+    QHash<QString, Note> m_pendingSaves;
+    std::map<QString, std::unique_ptr<KeptTask>> m_saveTasks;
+    QHash<QString, Note> m_serverBase;
+    QSet<QString> m_inFlightSaves;
+    std::map<QString, std::unique_ptr<KeptTask>> m_uploadTasks;
+    quint64 m_settingsSaveToken = 0;
+    bool m_didRequestSignOut = false;
+    KeptTask m_savedSettingTask;
+    KeptTask m_toastTask;
+    KeptTask m_cacheTask;
+    bool m_isDeletingNote = false;
+    QHash<QString, QString> m_shareURLs;
+};
+
+using WorkspaceTab = WorkspaceStore::WorkspaceTab;
+using SettingsTab = WorkspaceStore::SettingsTab;
+using SaveStatus = WorkspaceStore::SaveStatus;
+
+} // namespace vesko

@@ -1,0 +1,362 @@
+#include "store_fixture.h"
+
+#include <QElapsedTimer>
+
+using namespace vesko;
+using namespace vesko::test;
+
+namespace {
+
+class EditTest : public StoreTest
+{
+protected:
+    QList<RecordedRequest> saves() const { return requestsTo(service, "POST", "/api/notes"); }
+
+    WorkspaceStore &twoNotes()
+    {
+        return storeWithNotes(
+            { noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Intro" } }),
+              noteJson("b", "2026-03-02T10:00:00Z", "Beta") });
+    }
+
+    FakeReply conflictWith(const QJsonObject &remote)
+    {
+        return FakeReply::json(409,
+                               QJsonObject { { "success", false },
+                                             { "code", "version_conflict" },
+                                             { "error", "Changed elsewhere" },
+                                             { "note", remote } });
+    }
+};
+
+} // namespace
+
+TEST_F(EditTest, TypingWithinASecondSavesOnceWithTheLastState)
+{
+    twoNotes();
+    store->updateNoteTitle("a", "A");
+    clock.advance(400ms);
+    store->updateNoteTitle("a", "Al");
+    clock.advance(400ms);
+    store->updateNoteTitle("a", "Alp");
+    EXPECT_EQ(store->saveStatus(), SaveStatus::saving);
+
+    clock.advance(1000ms);
+    ASSERT_TRUE(waitUntil([&] { return store->saveStatus() == SaveStatus::saved; }));
+
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().first().json().value("title").toString(), "Alp");
+    EXPECT_EQ(saves().first().json().value("baseVersion").toInt(), 1);
+    EXPECT_FALSE(store->pendingSave("a").has_value());
+    EXPECT_EQ(store->noteById("a")->version, 2);
+}
+
+TEST_F(EditTest, APauseOfMoreThanASecondSavesTwice)
+{
+    twoNotes();
+    store->updateNoteTitle("a", "First");
+    clock.advance(1100ms);
+    ASSERT_TRUE(service.waitForRequests(2));
+    ASSERT_TRUE(waitUntil([&] { return store->saveStatus() == SaveStatus::saved; }));
+    store->updateNoteTitle("a", "Second");
+    clock.advance(1100ms);
+    ASSERT_TRUE(
+        waitUntil([&] { return saves().size() == 2 && store->saveStatus() == SaveStatus::saved; }));
+
+    EXPECT_EQ(saves().at(1).json().value("title").toString(), "Second");
+    EXPECT_EQ(saves().at(1).json().value("baseVersion").toInt(), 2);
+}
+
+TEST_F(EditTest, UnchangedEditsCostNothing)
+{
+    twoNotes();
+    store->updateNoteTitle("a", "Alpha");
+    store->updateSummaryContent("a", "no-such-tab", "Text");
+    store->updateNoteTitle("missing", "Whatever");
+
+    EXPECT_TRUE(store->pendingSaves().isEmpty());
+    EXPECT_EQ(store->saveStatus(), SaveStatus::saved);
+    clock.advance(2s);
+    waitUntil([] { return false; }, 50ms);
+    EXPECT_TRUE(saves().isEmpty());
+}
+
+TEST_F(EditTest, ContentWhosePreviewIsEmptyKeepsTheSummary)
+{
+    twoNotes();
+    const QString summary = store->noteById("a")->summary;
+
+    store->updateNoteContent("a", "");
+    EXPECT_EQ(store->noteById("a")->summary, summary);
+
+    store->updateNoteContent("a", "New words");
+    EXPECT_EQ(store->noteById("a")->summary, "New words");
+}
+
+TEST_F(EditTest, EditsOfTwoNotesAreBothSaved)
+{
+    twoNotes();
+    store->updateNoteTitle("a", "Alpha edited");
+    clock.advance(300ms);
+    store->updateNoteTitle("b", "Beta edited");
+    EXPECT_EQ(store->pendingSaves().size(), 2);
+
+    clock.advance(1000ms);
+    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+
+    QStringList titles;
+    for (const RecordedRequest &save : saves())
+        titles.append(save.json().value("title").toString());
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({ "Alpha edited", "Beta edited" }));
+}
+
+TEST_F(EditTest, SelectingAnotherNoteFlushesFirst)
+{
+    twoNotes();
+    run(store->selectNote("a"));
+    const int epoch = store->askConversationEpoch();
+    store->updateNoteTitle("a", "Flushed");
+
+    run(store->selectNote("b"));
+
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().first().json().value("title").toString(), "Flushed");
+    EXPECT_EQ(store->selectedNoteId(), QString("b"));
+    EXPECT_EQ(store->saveStatus(), SaveStatus::saved);
+    EXPECT_EQ(store->askConversationEpoch(), epoch + 1);
+
+    run(store->selectNote("b"));
+    EXPECT_EQ(store->askConversationEpoch(), epoch + 1) << "the open note is not selected again";
+}
+
+TEST_F(EditTest, SelectingAnotherNoteReportsAFailedFlush)
+{
+    twoNotes();
+    run(store->selectNote("a"));
+    store->updateNoteTitle("a", "Lost?");
+    service.on("POST", "/api/notes",
+               FakeReply::json(500, QJsonObject { { "error", "Database is down" } }));
+
+    run(store->selectNote("b"));
+
+    EXPECT_EQ(store->selectedNoteId(), QString("b"));
+    EXPECT_EQ(store->saveStatus(), SaveStatus::error);
+    EXPECT_TRUE(store->pendingSave("a").has_value()) << "the edit waits for the next try";
+    EXPECT_FALSE(store->toast().has_value());
+}
+
+TEST_F(EditTest, FailedEditIsRetriedAfterTheNextGoodSync)
+{
+    twoNotes();
+    service.on("POST", "/api/notes", FakeReply::json(500, QJsonObject()));
+    store->updateNoteTitle("a", "Retry me");
+    clock.advance(1000ms);
+    ASSERT_TRUE(waitUntil([&] { return store->saveStatus() == SaveStatus::error; }));
+
+    service.on("POST", "/api/notes", [](const RecordedRequest &request) {
+        return FakeReply::json(200, QJsonObject { { "note", request.json() } });
+    });
+    service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-2", false));
+    run(store->sync());
+
+    EXPECT_EQ(saves().size(), 2);
+    EXPECT_EQ(store->saveStatus(), SaveStatus::saved);
+    EXPECT_FALSE(store->pendingSave("a").has_value());
+}
+
+TEST_F(EditTest, ThreeConflictsInARowEndInAnError)
+{
+    twoNotes();
+    int served = 0;
+    service.on("POST", "/api/notes", [&](const RecordedRequest &) {
+        ++served;
+        return conflictWith(noteJson("a", "2026-03-01T10:00:00Z", "Alpha",
+                                     { { "content", "Intro" }, { "version", 10 + served } }));
+    });
+    QStringList toasts;
+    QObject::connect(store.get(), &WorkspaceStore::toastChanged, [&] {
+        if (store->toast())
+            toasts.append(store->toast()->text);
+    });
+    store->updateNoteContent("a", "Mine");
+
+    const bool saved = run(store->flushPendingSave());
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(served, 3);
+    EXPECT_EQ(toasts.size(), 3);
+    EXPECT_EQ(toasts.last(), "This note was also edited on another device. Changes merged.");
+    EXPECT_EQ(store->saveStatus(), SaveStatus::error);
+    EXPECT_EQ(saves().at(1).json().value("baseVersion").toInt(), 11);
+    EXPECT_EQ(saves().at(2).json().value("baseVersion").toInt(), 12);
+    EXPECT_EQ(store->noteById("a")->content, QString("Mine"));
+    EXPECT_TRUE(store->pendingSave("a").has_value());
+}
+
+TEST_F(EditTest, ConflictMergesRemoteTitleWithLocalContentAndIsResent)
+{
+    twoNotes();
+    int served = 0;
+    service.on("POST", "/api/notes", [&](const RecordedRequest &request) {
+        if (++served == 1)
+            return conflictWith(noteJson("a", "2026-03-01T10:00:00Z", "Their title",
+                                         { { "content", "Intro" }, { "version", 7 } }));
+        QJsonObject note = request.json();
+        note.insert("version", 8);
+        return FakeReply::json(200, QJsonObject { { "note", note } });
+    });
+    store->updateNoteContent("a", "My content");
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    const Note *merged = store->noteById("a");
+    EXPECT_EQ(merged->title, "Their title");
+    EXPECT_EQ(merged->content, QString("My content"));
+    EXPECT_EQ(merged->summary, "My content");
+    EXPECT_EQ(merged->version, 8);
+    EXPECT_EQ(saves().at(1).json().value("baseVersion").toInt(), 7);
+    EXPECT_FALSE(store->pendingSave("a").has_value()) << "the resent merge is confirmed";
+    EXPECT_EQ(store->saveStatus(), SaveStatus::saved);
+}
+
+TEST(MergeTest, WithoutABaseOnlyVersionAndTimeComeFromTheService)
+{
+    Note local;
+    local.id = "a";
+    local.title = "Mine";
+    local.tags = { "x" };
+    Note remote = local;
+    remote.title = "Theirs";
+    remote.version = 9;
+    remote.updatedAt = "2026-03-04T10:00:00Z";
+
+    const Note merged = WorkspaceStore::mergeNoteVersions(local, std::nullopt, remote);
+
+    EXPECT_EQ(merged.title, "Mine");
+    EXPECT_EQ(merged.version, 9);
+    EXPECT_EQ(merged.updatedAt, QString("2026-03-04T10:00:00Z"));
+}
+
+TEST_F(EditTest, ActionItemTickTogglesTheChecklistAndSavesAtOnce)
+{
+    storeWithNotes({ noteJson(
+        "a", "2026-03-01T10:00:00Z", "Alpha",
+        { { "content", "- [ ] Send the deck\n- [ ] Book room" },
+          { "actionItems",
+            QJsonArray { QJsonObject { { "id", "i1" }, { "text", "Send the deck" } },
+                         QJsonObject { { "id", "i2" }, { "text", "Book room" } } } } }) });
+    run(store->selectNote("a"));
+    const int revision = store->summaryRevision();
+
+    store->setActionItemDone("a", "i1", true, ActionItem::Status::done, std::nullopt);
+    ASSERT_TRUE(service.waitForRequests(2));
+    ASSERT_TRUE(waitUntil([&] { return store->inFlightSaves().isEmpty(); }));
+
+    const Note *note = store->noteById("a");
+    EXPECT_TRUE(note->content->startsWith("- [x] Send the deck"));
+    EXPECT_EQ(store->summaryRevision(), revision + 1);
+    EXPECT_EQ(saves().size(), 1);
+    EXPECT_EQ(store->saveStatus(), SaveStatus::saved) << "structural saves leave the indicator";
+
+    store->setActionItemDone("a", "i2", std::nullopt, std::nullopt,
+                             std::optional<std::optional<QString>>(QString("Ada")));
+    ASSERT_TRUE(waitUntil([&] { return saves().size() == 2 && store->inFlightSaves().isEmpty(); }));
+    EXPECT_EQ(store->noteById("a")->actionItems.at(1).ownerLabel, QString("Ada"));
+    EXPECT_TRUE(store->noteById("a")->content->contains("- [ ] Book room"));
+}
+
+TEST_F(EditTest, SpeakerEdits)
+{
+    const QJsonObject transcriptNote
+        = noteJson("a", "2026-03-01T10:00:00Z", "Alpha",
+                   { { "content", "Speaker 1 said hello" },
+                     { "summary", "Speaker 1 leads" },
+                     { "speakers",
+                       QJsonArray { QJsonObject { { "id", "s1" }, { "label", "Speaker 1" } },
+                                    QJsonObject { { "id", "s2" }, { "label", "Bob" } },
+                                    QJsonObject { { "id", "s3" }, { "label", "You" } } } },
+                     { "transcript",
+                       QJsonArray { QJsonObject { { "speakerId", "s1" }, { "text", "hi" } },
+                                    QJsonObject { { "speakerId", "s1" }, { "text", "so" } },
+                                    QJsonObject { { "speakerId", "s3" }, { "text", "ok" } } } } });
+    storeWithNotes({ transcriptNote });
+
+    // Rename everywhere.
+    store->applySpeakerEdit("a", 0, "  Carol ", true);
+    const Note *note = store->noteById("a");
+    EXPECT_EQ(note->speakers.at(0).label, "Carol");
+    EXPECT_EQ(note->summary, "Carol leads");
+    EXPECT_EQ(note->content, QString("Carol said hello"));
+    EXPECT_EQ(note->transcript.at(1).speakerId, "s1");
+
+    // One turn to an existing speaker, matched by label ignoring case; no text changes.
+    store->applySpeakerEdit("a", 1, "bob", false);
+    EXPECT_EQ(store->noteById("a")->transcript.at(1).speakerId, "s2");
+    EXPECT_EQ(store->noteById("a")->summary, "Carol leads");
+
+    // A new name for one turn makes a new speaker.
+    store->applySpeakerEdit("a", 1, "Dana", false);
+    const Speaker added = store->noteById("a")->speakers.last();
+    EXPECT_TRUE(added.id.startsWith("spk-"));
+    EXPECT_EQ(store->noteById("a")->transcript.at(1).speakerId, added.id);
+
+    // "You" is renamed but its word is not replaced in the text.
+    store->updateNoteContent("a", "You agreed");
+    store->applySpeakerEdit("a", 2, "Eve", true);
+    EXPECT_EQ(store->noteById("a")->content, QString("You agreed"));
+    EXPECT_EQ(store->noteById("a")->speakers.at(2).label, "Eve");
+
+    // Ignored edits.
+    const Note before = *store->noteById("a");
+    store->applySpeakerEdit("a", 9, "Zed", true);
+    store->applySpeakerEdit("a", 0, "   ", true);
+    EXPECT_EQ(*store->noteById("a"), before);
+
+    ASSERT_TRUE(waitUntil([&] { return !store->pendingSave("a").has_value(); }));
+    // The structural saves run side by side; the one of the last edit carries the text edit.
+    const QList<RecordedRequest> all = saves();
+    const bool carried = std::any_of(all.cbegin(), all.cend(), [](const RecordedRequest &save) {
+        return save.json().value("content").toString() == "You agreed";
+    });
+    EXPECT_TRUE(carried) << "a structural save carries the pending text edit of the same note";
+}
+
+TEST_F(EditTest, QuitWritesThePendingEditBeforeReturning)
+{
+    twoNotes();
+    store->updateNoteTitle("a", "Written at quit");
+
+    EXPECT_TRUE(store->applicationWillTerminate(5s));
+
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().first().json().value("title").toString(), "Written at quit");
+    EXPECT_TRUE(store->pendingSaves().isEmpty());
+}
+
+TEST_F(EditTest, QuitWaitsNoLongerThanItsBound)
+{
+    twoNotes();
+    service.on("POST", "/api/notes", FakeReply::stall());
+    store->updateNoteTitle("a", "Never answered");
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(store->applicationWillTerminate(300ms));
+
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_TRUE(store->pendingSave("a").has_value());
+}
+
+TEST_F(EditTest, SignOutFlushesThenAsksTheOwner)
+{
+    twoNotes();
+    std::optional<bool> expired;
+    store->onSignOutRequested = [&](bool value) { expired = value; };
+    store->updateNoteTitle("a", "Before leaving");
+
+    run(store->signOut());
+
+    EXPECT_EQ(saves().size(), 1);
+    EXPECT_EQ(expired, false);
+}

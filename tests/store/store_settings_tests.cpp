@@ -1,0 +1,178 @@
+#include "store_fixture.h"
+
+#include "design/theme_state.h"
+
+using namespace vesko;
+using namespace vesko::test;
+
+namespace {
+
+class SettingsTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        applyThemePreference(ThemePreference::Auto);
+    }
+
+    void answerPatchesWithTheChange()
+    {
+        service.on("PATCH", "/api/user/settings", [](const RecordedRequest &request) {
+            return FakeReply::json(200, QJsonObject { { "settings", request.json() } });
+        });
+    }
+
+    QString storedTheme() const { return defaults->string("vesko.themePreference"); }
+    ThemePreference appliedTheme() const { return ThemeState::shared()->preference(); }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, StoredThemeIsAppliedAtCreation)
+{
+    struct Case
+    {
+        QString stored;
+        QString setting;
+        ThemePreference applied;
+    };
+    const Case cases[] = {
+        { "dark", "dark", ThemePreference::Dark },
+        { "light", "light", ThemePreference::Light },
+        { "Dark", "auto", ThemePreference::Auto },
+        { "sepia", "auto", ThemePreference::Auto },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        applyThemePreference(ThemePreference::Auto);
+        defaults->setValue("vesko.themePreference", c.stored);
+
+        makeStore();
+
+        EXPECT_EQ(store->settings().themePreference, c.setting);
+        EXPECT_EQ(appliedTheme(), c.applied);
+    }
+}
+
+TEST_F(SettingsTest, QuickSaveShowsSavingForASecondThenSavedForTwo)
+{
+    answerPatchesWithTheChange();
+    makeStore();
+
+    store->setSetting(SettingKey::notifyShareInvites, false);
+    EXPECT_FALSE(store->settings().notifyShareInvites) << "the change shows at once";
+    EXPECT_EQ(store->savingSettingKey(), SettingKey::notifyShareInvites);
+    ASSERT_TRUE(service.waitForRequests(1));
+    EXPECT_EQ(service.last().json(), QJsonObject({ { "notifyShareInvites", false } }));
+    QCoreApplication::processEvents();
+    waitUntil([] { return false; }, 100ms);
+
+    clock.advance(999ms);
+    EXPECT_EQ(store->savingSettingKey(), SettingKey::notifyShareInvites);
+    EXPECT_EQ(store->savedSettingKey(), std::nullopt);
+    clock.advance(1ms);
+    EXPECT_EQ(store->savingSettingKey(), std::nullopt);
+    EXPECT_EQ(store->savedSettingKey(), SettingKey::notifyShareInvites);
+    clock.advance(2000ms);
+    EXPECT_EQ(store->savedSettingKey(), std::nullopt);
+}
+
+TEST_F(SettingsTest, SlowSaveMovesToSavedAtOnce)
+{
+    service.on("PATCH", "/api/user/settings", [](const RecordedRequest &) {
+        return FakeReply::json(
+            200, QJsonObject { { "settings", QJsonObject { { "displayLanguage", "de" } } } });
+    });
+    makeStore();
+    store->setSetting(SettingKey::displayLanguage, QString("de"));
+    clock.advance(1500ms);
+
+    ASSERT_TRUE(waitUntil([&] { return store->savedSettingKey().has_value(); }));
+    EXPECT_EQ(store->savedSettingKey(), SettingKey::displayLanguage);
+    EXPECT_EQ(store->savingSettingKey(), std::nullopt);
+    EXPECT_EQ(store->settings().displayLanguage, "de");
+}
+
+TEST_F(SettingsTest, FailedThemeChangeRestoresTheAppearanceAndTheStoredValue)
+{
+    service.on("PATCH", "/api/user/settings",
+               FakeReply::json(500, QJsonObject { { "error", "Nope" } }));
+    makeStore();
+
+    store->setSetting(SettingKey::themePreference, QString("dark"));
+    EXPECT_EQ(appliedTheme(), ThemePreference::Dark);
+    EXPECT_EQ(storedTheme(), "dark");
+    ASSERT_TRUE(waitUntil([&] { return store->settingsError().has_value(); }));
+
+    EXPECT_EQ(store->settings().themePreference, "auto");
+    EXPECT_EQ(appliedTheme(), ThemePreference::Auto);
+    EXPECT_EQ(storedTheme(), "auto");
+    EXPECT_EQ(store->settingsError(), QString("Could not save setting. Please try again."));
+    EXPECT_EQ(store->toast()->text, "Could not save setting. Please try again.");
+    EXPECT_EQ(store->savingSettingKey(), std::nullopt);
+}
+
+TEST_F(SettingsTest, OnlyTheNewestOfTwoChangesDrivesTheIndicator)
+{
+    int answered = 0;
+    QJsonObject stored;
+    service.on("PATCH", "/api/user/settings", [&](const RecordedRequest &request) {
+        ++answered;
+        if (request.json().contains("autoActionItems"))
+            return FakeReply::json(500, QJsonObject());
+        const QJsonObject patch = request.json();
+        for (auto it = patch.begin(); it != patch.end(); ++it)
+            stored.insert(it.key(), it.value());
+        return FakeReply::json(200, QJsonObject { { "settings", stored } });
+    });
+    makeStore();
+
+    store->setSetting(SettingKey::autoActionItems, false);
+    store->setSetting(SettingKey::echoCancellation, false);
+    ASSERT_TRUE(waitUntil([&] { return answered == 2; }));
+    waitUntil([] { return false; }, 100ms);
+    clock.advance(1s);
+
+    EXPECT_FALSE(store->settingsError().has_value()) << "the older failure shows nothing";
+    EXPECT_TRUE(store->settings().autoActionItems) << "the newest answer is the service's truth";
+    EXPECT_FALSE(store->settings().echoCancellation);
+    EXPECT_EQ(store->savedSettingKey(), SettingKey::echoCancellation);
+    EXPECT_FALSE(store->toast().has_value());
+}
+
+TEST_F(SettingsTest, LoadAppliesTheAccountThemeEveryTime)
+{
+    service.on("GET", "/api/user/settings",
+               FakeReply::json(200,
+                               QJsonObject { { "settings",
+                                               QJsonObject { { "themePreference", "Solarized" },
+                                                             { "autoSummarise", false } } } }));
+    makeStore();
+
+    run(store->loadSettings());
+    EXPECT_EQ(store->settings().themePreference, "Solarized");
+    EXPECT_FALSE(store->settings().autoSummarise);
+    EXPECT_TRUE(store->settingsLoaded());
+    EXPECT_EQ(storedTheme(), "auto");
+
+    defaults->setValue("vesko.themePreference", "dark");
+    run(store->loadSettings());
+    EXPECT_EQ(storedTheme(), "auto") << "written again although nothing changed";
+
+    service.on("GET", "/api/user/settings", FakeReply::json(500, QJsonObject()));
+    run(store->loadSettings());
+    EXPECT_EQ(store->settingsError(),
+              QString("Could not load account settings. Please try again."));
+    EXPECT_TRUE(store->settingsLoaded());
+    EXPECT_FALSE(store->isLoadingSettings());
+    EXPECT_FALSE(store->toast().has_value());
+}
+
+TEST_F(SettingsTest, VoiceProfileFlagIsLocal)
+{
+    makeStore();
+    store->setVoiceProfileEnrolled(true);
+    EXPECT_TRUE(store->settings().voiceProfileEnrolled);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
