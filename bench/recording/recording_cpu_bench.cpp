@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -85,8 +86,10 @@ void BM_RecordBothSources(benchmark::State &state)
         getrusage(RUSAGE_SELF, &before);
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < stretch * 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        // An idle event loop, as the application's, with the recorder's meter timer running.
+        QEventLoop loop;
+        QTimer::singleShot(stretch * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
         wall = timer.nsecsElapsed() / 1e9;
