@@ -169,10 +169,8 @@ QCoro::Task<DownloadedAudio> WorkspaceAPI::downloadAudio(QString path, Cancellat
                                             : QStringLiteral("?download=1");
     APIRequest request = makeRequest(path, "GET", 300s);
     request.handleCookies = false;
-    // The path comes from the service and may name another host: the bearer token goes only to
-    // the service's own origin (and is dropped again by any redirect that leaves it).
-    if (!sameOrigin(request.url(), m_baseURL))
-        request.request.setRawHeader("Authorization", QByteArray());
+    // The path comes from the service and may name another host: makeRequest keeps the token
+    // to the service's own origin, and the transfer drops it on any redirect that leaves it.
 
     const QString folder = AppPaths::temporary();
     auto partial = std::make_unique<QTemporaryFile>(

@@ -77,9 +77,13 @@ APIRequest WorkspaceAPI::makeRequest(const QString &path, const QByteArray &meth
     request.method = method;
     request.timeout = timeout;
     request.setHeader("Accept", "application/json");
-    const auto headers = authHeaders();
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        request.setHeader(it.key(), it.value());
+    // A path may be an absolute URL the service handed out (an audio link); the token goes only
+    // to the service's own origin.
+    if (sameOrigin(*target, m_baseURL)) {
+        const auto headers = authHeaders();
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            request.setHeader(it.key(), it.value());
+    }
     return request;
 }
 

@@ -57,7 +57,8 @@ public:
     // "Authorization: Bearer <token>" when the token is not empty; otherwise nothing.
     QHash<QByteArray, QByteArray> authHeaders() const;
     // The request of every call: method, time-out, no cache, "Accept: application/json" and the
-    // bearer header. Throws invalidConfiguration when the path gives no URL.
+    // bearer header (only for the service's own scheme, host and port). Throws
+    // invalidConfiguration when the path gives no URL.
     APIRequest makeRequest(const QString &path, const QByteArray &method, Seconds timeout) const;
     // A request without a typed reply; an empty 2xx body or a body that is no envelope succeeds.
     QCoro::Task<> send(QString path, QByteArray method, std::optional<QByteArray> body,

@@ -31,6 +31,12 @@ struct Endpoint
     QCoro::Task<> (*call)(WorkspaceAPI &api, QString file);
 };
 
+// GoogleTest names a parameter in its messages; the raw bytes of this struct mean nothing.
+void PrintTo(const Endpoint &endpoint, std::ostream *out)
+{
+    *out << endpoint.name;
+}
+
 template<typename T> QCoro::Task<> discard(QCoro::Task<T> task)
 {
     co_await std::move(task);

@@ -36,10 +36,13 @@ TEST_F(PipelineTest, ResolvesPathsAgainstTheBaseURL)
     EXPECT_EQ(api.url("/api/notes")->toString(), service.baseUrl().toString() + "/api/notes");
     EXPECT_EQ(api.url("https://cdn.example.com/a.m4a?x=1")->toString(),
               "https://cdn.example.com/a.m4a?x=1");
-    // Even an absolute URL of another host gets the bearer header from makeRequest.
+    // An absolute URL of another origin gets no bearer header.
     const APIRequest request = api.makeRequest("https://cdn.example.com/a", "GET", 30s);
-    EXPECT_EQ(request.header("Authorization"), "Bearer t0k");
+    EXPECT_FALSE(request.request.hasRawHeader("Authorization"));
     EXPECT_EQ(request.header("Accept"), "application/json");
+    EXPECT_EQ(
+        api.makeRequest(service.baseUrl().toString() + "/a", "GET", 30s).header("Authorization"),
+        "Bearer t0k");
     EXPECT_TRUE(request.header("Content-Type").isEmpty());
     EXPECT_EQ(request.timeout, 30s);
 }
