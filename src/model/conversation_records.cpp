@@ -23,8 +23,7 @@ bool defaultedString(const QJsonObject &object, const char *key, QString &out,
     return true;
 }
 
-bool optionalStringList(const QJsonObject &object, const char *key,
-                        std::optional<QStringList> &out)
+bool optionalStringList(const QJsonObject &object, const char *key, std::optional<QStringList> &out)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
@@ -142,8 +141,8 @@ std::optional<ConversationMessage> ConversationMessage::fromJson(const QJsonValu
         || !defaultedString(object, "role", role, QStringLiteral("assistant"))
         || !defaultedString(object, "text", message.text))
         return std::nullopt;
-    message.role = role == QLatin1String("user") ? QStringLiteral("user")
-                                                 : QStringLiteral("assistant");
+    message.role
+        = role == QLatin1String("user") ? QStringLiteral("user") : QStringLiteral("assistant");
     message.json = object;
     return message;
 }
