@@ -1,0 +1,97 @@
+#include "model/agent_records.h"
+#include "model/conversation_records.h"
+#include "model/integration_records.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace vesko;
+
+TEST(ConversationSummaryRecord, FillsItsDefaultsInOrder)
+{
+    const auto summary = ConversationSummary::fromJson(
+        QJsonObject { { "id", "c1" }, { "createdAt", "2026-01-01" } });
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->mode, "ask");
+    EXPECT_EQ(summary->updatedAt, "2026-01-01");
+    EXPECT_EQ(summary->lastMessageAt, "2026-01-01");
+    EXPECT_FALSE(ConversationSummary::fromJson(QJsonObject { { "title", "no id" } }));
+    EXPECT_FALSE(ConversationSummary::fromJson(QJsonObject { { "id", "c" }, { "title", 3 } }));
+    // A scope that cannot be read leaves the summary with an empty scope.
+    EXPECT_EQ(
+        ConversationSummary::fromJson(QJsonObject { { "id", "c" }, { "scope", "week" } })->scope,
+        ConversationScope {});
+}
+
+TEST(ConversationScopeRecord, WritesOnlyWhatIsPresent)
+{
+    ConversationScope scope;
+    EXPECT_EQ(scope.toJson(), QJsonObject());
+    scope.participants = QStringList { "Ada" };
+    EXPECT_EQ(scope.toJson(), (QJsonObject { { "participants", QJsonArray { "Ada" } } }));
+    EXPECT_EQ(ConversationScope::fromJson(scope.toJson()), scope);
+}
+
+TEST(ConversationPageRecord, DropsDividersAndUnreadableRows)
+{
+    const auto page = ConversationPage::fromJson(QJsonObject {
+        { "messages",
+          QJsonArray { QJsonObject { { "id", "m1" }, { "role", "user" } },
+                       QJsonObject { { "role", "divider" } }, QJsonObject { { "id", 4 } },
+                       QJsonObject { { "id", "m2" }, { "text", 5 } },
+                       QJsonObject { { "id", "m3" } } } } });
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->messages.size(), 2);
+    EXPECT_EQ(page->messages[0].role, "user");
+    EXPECT_EQ(page->messages[1].role, "assistant");
+    EXPECT_FALSE(page->hasMore);
+    EXPECT_TRUE(ConversationPage::fromJson(QJsonObject())->messages.isEmpty());
+    EXPECT_FALSE(ConversationPage::fromJson(QJsonObject { { "hasMore", "yes" } }));
+}
+
+TEST(ConversationAttachmentRecord, ReadsWholeNumbers)
+{
+    const auto attachment = ConversationAttachment::fromJson(QJsonObject {
+        { "id", "a" }, { "kind", "video" }, { "size", 12.9 }, { "width", 0 }, { "height", 480 } });
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->kind, ConversationAttachment::Kind::file);
+    EXPECT_EQ(attachment->size, 12);
+    EXPECT_FALSE(attachment->width);
+    EXPECT_EQ(attachment->height, 480);
+    EXPECT_EQ(
+        ConversationAttachment::fromJson(QJsonObject { { "id", "a" }, { "size", "big" } })->size,
+        0);
+}
+
+TEST(AgentTurnRecord, KeepsTheReplyWhenThePlanCannotBeRead)
+{
+    const auto turn = AgentTurn::fromJson(
+        QJsonObject { { "reply", "Sure" }, { "plan", QJsonObject { { "title", "x" } } } });
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->reply, "Sure");
+    EXPECT_FALSE(turn->plan);
+    EXPECT_TRUE(
+        AgentTurn::fromJson(
+            QJsonObject {
+                { "plan", QJsonObject { { "output", QJsonObject { { "kind", "email" } } } } } })
+            ->plan);
+    EXPECT_FALSE(AgentTurn::fromJson(QJsonObject { { "reply", 1 } }));
+    EXPECT_EQ(planStateRawValue(PlanState::cancelled), "cancelled");
+}
+
+TEST(IntegrationRecords, ReadListsElementByElement)
+{
+    EXPECT_FALSE(ToolConnection::fromJson(QJsonObject { { "id", "t" }, { "provider", "  \n" } }));
+    EXPECT_EQ(ToolConnection::fromJson(QJsonObject { { "id", "t" }, { "provider", " linear " } })
+                  ->providerId,
+              "linear");
+    const auto list = IntegrationsList::fromJson(
+        QJsonObject { { "accounts", QJsonArray { QJsonObject { { "id", "a" } }, "x" } },
+                      { "tools", "not a list" } });
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->accounts.size(), 1);
+    EXPECT_TRUE(list->tools.isEmpty());
+    EXPECT_FALSE(ToolConnectionsResponse::fromJson(QJsonObject()));
+    EXPECT_EQ(toolAccessRawValue(ToolAccess::readOnly), "read_only");
+}
