@@ -188,7 +188,7 @@ ColumnLayout {
                         id: resendButton
                         objectName: "resendButton"
 
-                        readonly property string label: root.authentication.operation === "resendEmail"
+                        readonly property string caption: root.authentication.operation === "resendEmail"
                                                         ? qsTr("Sending…")
                                                         : root.remaining === 0 ? qsTr("Resend")
                                                                                : qsTr("Resend (%1)").arg(root.remaining)
@@ -204,7 +204,7 @@ ColumnLayout {
                         Text {
                             id: resendLabel
                             objectName: "resendLabel"
-                            text: resendButton.label
+                            text: resendButton.caption
                             font: {
                                 const face = Theme.appFont("Satoshi-Regular", 15)
                                 face.underline = root.resendAvailable

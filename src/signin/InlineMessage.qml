@@ -15,8 +15,9 @@ Item {
 
     signal dismiss
 
-    implicitWidth: row.implicitWidth + 24
-    implicitHeight: row.implicitHeight + 24
+    // Its width is given by the layout it sits in; the height follows the wrapped text.
+    implicitWidth: 320
+    implicitHeight: Math.max(label.implicitHeight, icon.height, dismissButton.visible ? 20 : 0) + 24
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.text

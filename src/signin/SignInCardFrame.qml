@@ -9,6 +9,9 @@ ShadowStack {
     default property alias body: surface.data
 
     layers: [{ color: Qt.alpha(Theme.signInInk, 0.04), radius: 18, x: 0, y: 4 }]
+    // Fixed, so that the layouts around the card never chase its own size.
+    implicitWidth: 440
+    implicitHeight: 0
 
     Rectangle {
         id: surface

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QTextBoundaryFinder>
 #include <QWindow>
 
@@ -30,13 +31,20 @@ QString SignInSupport::cleanCode(const QString &typed, int maxLength)
 
 QWindow *SignInSupport::presentingWindow()
 {
-    if (QWindow *focused = QGuiApplication::focusWindow())
-        return focused;
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow *window : windows)
-        if (window->isVisible())
-            return window;
-    return nullptr;
+    QWindow *found = QGuiApplication::focusWindow();
+    if (!found) {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            if (window->isVisible()) {
+                found = window;
+                break;
+            }
+        }
+    }
+    // A parentless object handed to QML would otherwise be QML's to collect: the window.
+    if (found)
+        QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
+    return found;
 }
 
 QUrl SignInSupport::legalPage(const QString &name)

@@ -1,0 +1,155 @@
+import QtQuick
+import QtTest
+import Vesko.SignIn
+import Vesko.SignIn.Testing
+
+Item {
+    id: window
+    width: 800
+    height: 700
+
+    Component {
+        id: viewComponent
+        LoginView {
+            anchors.fill: parent
+            authentication: Testbed.store
+        }
+    }
+
+    TestCase {
+        name: "LoginView"
+        when: windowShown
+
+        property var view: null
+
+        function makeView(googleConfigured) {
+            Testbed.reset(googleConfigured)
+            view = createTemporaryObject(viewComponent, window)
+            verify(view)
+            waitForRendering(view)
+        }
+
+        function child(name) {
+            return findChild(view, name)
+        }
+
+        function typeEmail(text) {
+            const field = child("emailField")
+            field.forceActiveFocus()
+            field.text = text
+        }
+
+        function test_theEmailButtonTakesItsFormFromTheField_data() {
+            return [
+                { tag: "empty", text: "", primary: false },
+                { tag: "blanks only", text: "   ", primary: false },
+                { tag: "one character", text: "a", primary: true }
+            ]
+        }
+
+        function test_theEmailButtonTakesItsFormFromTheField(data) {
+            makeView(false)
+            typeEmail(data.text)
+            compare(child("emailPrimaryButton").visible, data.primary)
+            compare(child("emailOutlinedButton").visible, !data.primary)
+        }
+
+        function test_blanksAreStillSentForTheStoreToJudge() {
+            makeView(false)
+            typeEmail("   ")
+            mouseClick(child("emailOutlinedButton"))
+            tryCompare(Testbed.store, "message", "Enter a valid email address, such as name@example.com.")
+            compare(child("message").visible, true)
+            compare(Testbed.requestCount("/api/auth/email/send-otp"), 0)
+        }
+
+        function test_whileACodeIsSentEverythingWaits() {
+            makeView(true)
+            Testbed.stall("POST", "/api/auth/email/send-otp")
+            typeEmail("Ada@Example.com")
+            keyClick(Qt.Key_Return)
+            tryCompare(Testbed.store, "operation", "sendEmail")
+            const button = child("emailPrimaryButton")
+            compare(button.visible, true)
+            compare(button.title, "Sending code…")
+            compare(button.isLoading, true)
+            compare(button.isEnabled, false)
+            compare(child("emailField").parent.enabled, false)
+            compare(child("googleButton").isEnabled, false)
+            compare(child("googleButton").opacity, 0.55)
+            compare(child("staySignedIn").disabled, true)
+            keyClick(Qt.Key_Return)
+            compare(Testbed.requestCount("/api/auth/email/send-otp"), 1)
+        }
+
+        function test_googleWithoutConfigurationIsOfferedDisabled() {
+            makeView(false)
+            const google = child("googleButton")
+            compare(google.visible, true)
+            compare(google.isEnabled, false)
+            compare(google.Accessible.description, "Google sign-in is not configured for this build")
+        }
+
+        function test_googleKeepsTheStoreBusyUntilItAnswers() {
+            makeView(true)
+            const google = child("googleButton")
+            compare(google.isEnabled, true)
+            compare(google.Accessible.description, "Signs in using your Google Account")
+            mouseClick(google)
+            tryCompare(Testbed.store, "operation", "google")
+            compare(google.isEnabled, false)
+            compare(child("emailOutlinedButton").isEnabled, false)
+        }
+
+        function test_theSwitchWritesStaySignedIn() {
+            makeView(false)
+            compare(Testbed.store.staySignedIn, true)
+            mouseClick(child("staySignedIn"))
+            compare(Testbed.store.staySignedIn, false)
+        }
+
+        function test_aDismissedMessageClearsTheStore() {
+            makeView(false)
+            Testbed.store.message = "Your session has expired. Please sign in again."
+            const strip = child("message")
+            compare(strip.visible, true)
+            mouseClick(findChild(strip, "dismissButton"))
+            compare(Testbed.store.message, "")
+            compare(strip.visible, false)
+        }
+
+        function test_theCodeStepReplacesTheCard() {
+            makeView(false)
+            compare(child("legalFooter").visible, true)
+            typeEmail("ada@example.com")
+            Testbed.reply("POST", "/api/auth/email/send-otp", 200, { success: true })
+            mouseClick(child("emailPrimaryButton"))
+            tryCompare(Testbed.store, "phase", "emailCode")
+            compare(Testbed.lastBody("/api/auth/email/send-otp").email, "ada@example.com")
+            tryVerify(() => child("codeField") !== null)
+            compare(child("legalFooter").visible, false)
+            compare(child("email").text, "ada@example.com")
+
+            mouseClick(child("backButton"))
+            tryVerify(() => child("emailField") !== null)
+            compare(child("emailField").text, "")
+            compare(child("legalFooter").visible, true)
+        }
+
+        function test_theLegalLinksPointAtTheWebsite() {
+            makeView(false)
+            const footer = child("legalFooter")
+            verify(footer.text.indexOf("href=\"https://vesko.ai/privacy\"") >= 0)
+            verify(footer.text.indexOf("href=\"https://vesko.ai/terms\"") >= 0)
+        }
+
+        function test_aShortWindowScrolls() {
+            makeView(false)
+            window.height = 400
+            const scroller = child("scroller")
+            tryVerify(() => scroller.contentHeight >= 580)
+            verify(scroller.contentHeight > scroller.height)
+            window.height = 700
+        }
+    }
+}
