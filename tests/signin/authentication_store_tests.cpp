@@ -21,6 +21,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWindow>
+#include <qt6keychain/keychain.h>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,25 @@ TEST_F(AuthenticationStoreTest, OfflineWithTheCookieAloneSignsOut)
 
     EXPECT_EQ(m_store->phase().kind, Kind::signedOut);
     EXPECT_FALSE(m_store->message().isEmpty());
+}
+
+TEST_F(AuthenticationStoreTest, AnUnreadableKeychainItemSignsOutWithItsSentence)
+{
+    QKeychain::WritePasswordJob write(m_tokens->service());
+    write.setAutoDelete(false);
+    write.setInsecureFallback(false);
+    write.setKey(m_tokens->account());
+    write.setBinaryData(QByteArray("\xff\xfe not text", 11));
+    QSignalSpy written(&write, &QKeychain::Job::finished);
+    write.start();
+    ASSERT_TRUE(written.wait(5000));
+    ASSERT_EQ(write.error(), QKeychain::NoError) << write.errorString().toStdString();
+
+    QCoro::waitFor(m_store->restoreSession());
+
+    EXPECT_EQ(m_store->phase().kind, Kind::signedOut);
+    EXPECT_EQ(m_store->message(), "The saved Vesko session could not be read.");
+    EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
 TEST_F(AuthenticationStoreTest, RestoringRunsOnceEvenAfterSigningOut)

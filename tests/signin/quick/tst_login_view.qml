@@ -79,6 +79,8 @@ Item {
             compare(child("googleButton").opacity, 0.55)
             compare(child("staySignedIn").disabled, true)
             keyClick(Qt.Key_Return)
+            tryVerify(() => Testbed.requestCount("/api/auth/email/send-otp") === 1)
+            wait(50)
             compare(Testbed.requestCount("/api/auth/email/send-otp"), 1)
         }
 

@@ -27,6 +27,11 @@ Item {
         name: "OneTimeCodeField"
         when: windowShown
 
+        // Colours as drawn: a token's channels survive the trip through an item only to 8 bits.
+        function sameColor(a, b) {
+            return String(a) === String(b)
+        }
+
         function makeField(properties) {
             const field = createTemporaryObject(fieldComponent, window, properties)
             verify(field)
@@ -62,7 +67,7 @@ Item {
             for (let i = 0; i < 6; ++i) {
                 const line = outline(field, i)
                 tryCompare(line.border, "width", i === data.active ? 2 : 1.5)
-                compare(Qt.colorEqual(line.border.color, i === data.active ? Theme.signInInk : Theme.signInBorder), true)
+                compare(sameColor(line.border.color, i === data.active ? Theme.signInInk : Theme.signInBorder), true)
             }
         }
 
