@@ -204,7 +204,9 @@ QString relativeDayLabel(const std::optional<QDateTime> &date, const QDateTime &
     const QDate today = calendarDay(now, calendar);
     if (day == today)
         return u"Today · "_s + base;
-    if (day == calendarDay(now.addDays(-1), calendar))
+    // The day before today in the calendar's zone: stepping the instant back 24 hours would land
+    // on the wrong day next to a daylight-saving change.
+    if (day == today.addDays(-1))
         return u"Yesterday · "_s + base;
     if (parts.year == components(now, calendar).year)
         return base;

@@ -138,6 +138,29 @@ TEST(RelativeDayLabelTest, TodayYesterdayThisYearAndOtherYears)
     EXPECT_EQ(relativeDayLabel(std::nullopt, now, berlin()), u"Aug 25, 2026"_s);
 }
 
+TEST(RelativeDayLabelTest, YesterdayIsTheCalendarDayBeforeAcrossClockChanges)
+{
+    // `now` as the store's clock gives it, in UTC; the day before is counted in Berlin.
+    struct Case
+    {
+        QDateTime date;
+        QDateTime now;
+        const char *label;
+    } cases[] = {
+        // Just after midnight, the day after clocks went forward: 24 hours back is two days ago.
+        { inBerlin(2025, 3, 30, 12, 0), inBerlin(2025, 3, 31, 0, 30).toUTC(),
+          "Yesterday · Mar 30" },
+        { inBerlin(2025, 3, 29, 23, 30), inBerlin(2025, 3, 31, 0, 30).toUTC(), "Mar 29" },
+        // Late on the day clocks went back: 24 hours back is still today.
+        { inBerlin(2025, 10, 25, 12, 0), inBerlin(2025, 10, 26, 23, 30).toUTC(),
+          "Yesterday · Oct 25" },
+        { inBerlin(2025, 10, 26, 0, 10), inBerlin(2025, 10, 26, 23, 30).toUTC(), "Today · Oct 26" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(relativeDayLabel(c.date, c.now, berlin()), QString::fromUtf8(c.label))
+            << qPrintable(c.date.toString(Qt::ISODate));
+}
+
 TEST(DateTimeLabelTest, OrdinalDayYearOnlyWhenItDiffers)
 {
     const QDateTime now = inBerlin(2025, 6, 1, 12, 0);
