@@ -70,7 +70,7 @@ QString exportFileName(const std::optional<QString> &title);
 // Renames a whole word (not inside a longer word), case-sensitively and literally.
 QString replaceWholeWord(const QString &markdown, const QString &oldWord, const QString &newWord);
 // Ticks or unticks the first task line ("- [ ] text" or "* [x] text") whose whole text is
-// `itemText`, ignoring case; a line whose text merely starts with it is left alone.
+// `itemText`, ignoring case; without one, the first task line whose text starts with it.
 QString toggleChecklistItem(const QString &markdown, const QString &itemText, bool done);
 
 } // namespace vesko::NoteContent

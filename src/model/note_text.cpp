@@ -246,14 +246,21 @@ QString replaceWholeWord(const QString &markdown, const QString &oldWord, const 
 
 QString toggleChecklistItem(const QString &markdown, const QString &itemText, bool done)
 {
-    // The text must run to the end of its line (trailing blanks aside): ticking "Ship" must not
-    // tick an earlier "Ship it".
-    const auto regex = IcuRegex::compile(
-        u"([-*]\\s+\\[)([ xX])(\\]\\s+"_s + IcuRegex::escapedPattern(itemText) + u")(?=[ \\t]*$)"_s,
-        IcuRegex::CaseInsensitive | IcuRegex::AnchorsMatchLines);
-    if (!regex)
-        return markdown;
-    const auto mark = regex->firstMatch(markdown, 2);
+    // A task line whose text is exactly the item's (trailing blanks aside) comes first: ticking
+    // "Ship" must not tick an earlier "Ship it". Only without one does the first task line that
+    // starts with the text count, so that a line the user lengthened still follows its item.
+    const QString task
+        = u"([-*]\\s+\\[)([ xX])(\\]\\s+"_s + IcuRegex::escapedPattern(itemText) + u')';
+    std::optional<IcuRegex::Span> mark;
+    if (const auto whole = IcuRegex::compile(
+            task + u"(?=[ \\t]*$)"_s, IcuRegex::CaseInsensitive | IcuRegex::AnchorsMatchLines))
+        mark = whole->firstMatch(markdown, 2);
+    if (!mark) {
+        const auto start = IcuRegex::compile(task, IcuRegex::CaseInsensitive);
+        if (!start)
+            return markdown;
+        mark = start->firstMatch(markdown, 2);
+    }
     if (!mark || mark->start < 0)
         return markdown;
     QString toggled = markdown;

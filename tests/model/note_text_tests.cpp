@@ -151,17 +151,29 @@ TEST(ReplaceWholeWordTest, WholeWordsOnlyAndLiterally)
     EXPECT_EQ(replaceWholeWord(QString(), u"a"_s, u"b"_s), QString());
 }
 
-TEST(ToggleChecklistItemTest, TicksTheLineWhoseTextMatches)
+TEST(ToggleChecklistItemTest, TicksTheLineWhoseTextMatchesElseTheFirstThatStartsWithIt)
 {
     const QString markdown = u"- [ ] Ship it today\n- [ ] Ship it\n* [x] Fix (urgent) issue?"_s;
-
-    EXPECT_EQ(toggleChecklistItem(markdown, u"ship it"_s, true),
-              u"- [ ] Ship it today\n- [x] Ship it\n* [x] Fix (urgent) issue?"_s);
-    EXPECT_EQ(toggleChecklistItem(markdown, u"Fix (urgent) issue?"_s, false),
-              u"- [ ] Ship it today\n- [ ] Ship it\n* [ ] Fix (urgent) issue?"_s);
-    EXPECT_EQ(toggleChecklistItem(markdown, u"Ship"_s, true), markdown);
-    EXPECT_EQ(toggleChecklistItem(u"- [ ] A  \r\n- [ ] A"_s, u"A"_s, true),
-              u"- [x] A  \r\n- [ ] A"_s);
-    EXPECT_EQ(toggleChecklistItem(u"- [ ] Same\n- [ ] Same"_s, u"Same"_s, true),
-              u"- [x] Same\n- [ ] Same"_s);
+    struct Case
+    {
+        QString markdown;
+        QString text;
+        bool done;
+        QString toggled;
+    } cases[] = {
+        { markdown, u"ship it"_s, true,
+          u"- [ ] Ship it today\n- [x] Ship it\n* [x] Fix (urgent) issue?"_s },
+        { markdown, u"Fix (urgent) issue?"_s, false,
+          u"- [ ] Ship it today\n- [ ] Ship it\n* [ ] Fix (urgent) issue?"_s },
+        // No line holds just "Ship": the first task line that starts with it follows the item.
+        { markdown, u"Ship"_s, true,
+          u"- [x] Ship it today\n- [ ] Ship it\n* [x] Fix (urgent) issue?"_s },
+        { u"Intro - [ ] Call Ann back"_s, u"Call Ann"_s, true, u"Intro - [x] Call Ann back"_s },
+        { markdown, u"Deploy"_s, true, markdown },
+        { u"- [ ] A  \r\n- [ ] A"_s, u"A"_s, true, u"- [x] A  \r\n- [ ] A"_s },
+        { u"- [ ] Same\n- [ ] Same"_s, u"Same"_s, true, u"- [x] Same\n- [ ] Same"_s },
+        { u"- \\[ \\] Escaped"_s, u"Escaped"_s, true, u"- \\[ \\] Escaped"_s },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(toggleChecklistItem(c.markdown, c.text, c.done), c.toggled) << qPrintable(c.text);
 }
