@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import Vesko.App
+import Vesko.Design
+
+// The main window, "main". Its content is made while it is open: closing it drops the view tree
+// (and with it the workspace of the signed-in account), reopening it builds a new one over the
+// same long-lived objects.
+ApplicationWindow {
+    id: window
+    objectName: "main"
+
+    readonly property WorkspaceCommands commands: VeskoApp.commands
+
+    title: "Vesko"
+    width: 1320
+    height: 840
+    minimumWidth: rootLoader.item ? rootLoader.item.minimumWidth : 640
+    minimumHeight: rootLoader.item ? rootLoader.item.minimumHeight : 540
+    visible: true
+    color: Theme.windowBackground
+
+    menuBar: MenuBar {
+        Menu {
+            title: qsTr("&File")
+            Action {
+                text: qsTr("New Note…")
+                shortcut: "Ctrl+N"
+                enabled: window.commands.hasStore
+                onTriggered: window.commands.newNote()
+            }
+            Action {
+                text: qsTr("Search Notes…")
+                shortcut: "Ctrl+K"
+                enabled: window.commands.hasStore
+                onTriggered: window.commands.toggleSearch()
+            }
+            MenuSeparator {}
+            Action {
+                text: qsTr("Close Window")
+                shortcut: StandardKey.Close
+                onTriggered: window.close()
+            }
+            Action {
+                text: qsTr("Quit Vesko")
+                shortcut: StandardKey.Quit
+                onTriggered: VeskoApp.quit()
+            }
+        }
+        Menu {
+            title: qsTr("&Vesko")
+            Action {
+                text: qsTr("About Vesko")
+                onTriggered: about.open()
+            }
+            Action {
+                text: qsTr("Check for Updates…")
+                enabled: VeskoApp.canCheckForUpdates
+            }
+            MenuSeparator {}
+            Action {
+                text: qsTr("Settings…")
+                shortcut: "Ctrl+,"
+                enabled: window.commands.hasStore
+                onTriggered: window.commands.toggleSettings()
+            }
+            Action {
+                text: qsTr("Settings (Web Shortcut)")
+                shortcut: "Ctrl+Shift+,"
+                enabled: window.commands.hasStore
+                onTriggered: window.commands.toggleSettings()
+            }
+        }
+        Menu {
+            title: qsTr("&View")
+            Action {
+                text: qsTr("Toggle Sidebar")
+                // Super+Ctrl chords belong to the desktop on Linux.
+                shortcut: "Ctrl+Alt+S"
+                enabled: window.commands.hasStore
+                onTriggered: window.commands.toggleSidebar()
+            }
+        }
+        Menu {
+            title: qsTr("&Go")
+            Action {
+                text: qsTr("Notes")
+                shortcut: "Ctrl+1"
+                onTriggered: window.commands.showTab("notes")
+            }
+            Action {
+                text: qsTr("Action Items")
+                shortcut: "Ctrl+2"
+                onTriggered: window.commands.showTab("actions")
+            }
+            Action {
+                text: qsTr("Ask Vesko")
+                shortcut: "Ctrl+3"
+                onTriggered: window.commands.showTab("ask")
+            }
+            MenuSeparator {}
+            Action {
+                text: qsTr("Sync Now")
+                shortcut: "Ctrl+R"
+                onTriggered: window.commands.syncNow()
+            }
+        }
+    }
+
+    Loader {
+        id: rootLoader
+        objectName: "rootLoader"
+
+        anchors.fill: parent
+        active: window.visible
+        sourceComponent: RootView {
+            authentication: VeskoApp.authentication
+        }
+    }
+
+    AboutPanel {
+        id: about
+        anchors.centerIn: parent
+    }
+}

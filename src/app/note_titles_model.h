@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/workspace_store.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesko {
+
+// The store's notes as plain rows (title, day, status) in the store's order, for the Notes tab
+// until the notes reader takes its place.
+class NoteTitlesModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(WorkspaceStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { NoteIdRole = Qt::UserRole + 1, TitleRole, DayLabelRole, StatusRole };
+    Q_ENUM(Role)
+
+    explicit NoteTitlesModel(QObject *parent = nullptr);
+
+    WorkspaceStore *store() const { return m_store; }
+    void setStore(WorkspaceStore *store);
+    int count() const { return int(m_rows.size()); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void storeChanged();
+    void countChanged();
+
+private:
+    struct Row
+    {
+        QString noteId;
+        QString title;
+        QString dayLabel;
+        QString status;
+    };
+
+    void reload();
+
+    QPointer<WorkspaceStore> m_store;
+    QMetaObject::Connection m_notesConnection;
+    QList<Row> m_rows;
+};
+
+} // namespace vesko

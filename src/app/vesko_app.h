@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/workspace_commands.h"
+#include "signin/authentication_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QJSEngine;
+class QMenu;
+class QQmlEngine;
+class QQuickWindow;
+class QSystemTrayIcon;
+
+namespace vesko {
+
+class RecordingStore;
+class UserDefaults;
+
+// The application: prepares fonts and appearance before any window exists, keeps the objects
+// that live as long as the process (each made on first use), the main window's commands and the
+// tray icon that stands in for the menu-bar item. The process keeps running with the window
+// closed only while a tray is there to bring the window back.
+class VeskoApp : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(AuthenticationStore *authentication READ authentication CONSTANT)
+    Q_PROPERTY(WorkspaceCommands *commands READ commands CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(QString copyright READ copyright CONSTANT)
+    // Whether an update check is possible: only builds with an update feed have an updater.
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates CONSTANT)
+
+public:
+    // Runs the start-up steps: registers the fonts, then applies the stored theme.
+    explicit VeskoApp(UserDefaults *defaults, QObject *parent = nullptr);
+    ~VeskoApp() override;
+
+    static VeskoApp *instance();
+    static VeskoApp *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    AuthenticationStore *authentication();
+    WorkspaceCommands *commands() const { return m_commands.get(); }
+    QString version() const;
+    QString copyright() const;
+    bool canCheckForUpdates() const;
+
+    // The recording store at its default place, shared by everything that touches recordings.
+    static std::shared_ptr<RecordingStore> recordingStore();
+
+    // The main window, once QML made it: the tray reopens it.
+    void attachWindow(QQuickWindow *window);
+    Q_INVOKABLE void showMainWindow();
+    Q_INVOKABLE void quit();
+
+private:
+    void installTray();
+
+    UserDefaults *m_defaults;
+    std::unique_ptr<AuthenticationStore> m_authentication;
+    std::unique_ptr<WorkspaceCommands> m_commands;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+};
+
+} // namespace vesko

@@ -1,0 +1,163 @@
+#include "app/workspace_root.h"
+
+#include "app/vesko_app.h"
+#include "app/workspace_commands.h"
+#include "platform/logging.h"
+#include "recording/recording_store.h"
+#include "signin/authentication_store.h"
+#include "store/workspace_store.h"
+
+#include <QCoro/QCoroTask>
+
+namespace vesko {
+
+VESKO_LOGGING_CATEGORY(lcWorkspaceRoot, "App");
+
+namespace {
+
+QCoro::Task<> runSignOut(QPointer<WorkspaceStore> store,
+                         QPointer<AuthenticationStore> authentication, bool expired)
+{
+    if (store)
+        co_await store->stop();
+    if (authentication)
+        co_await authentication->signOut();
+    // After the sign-out, which clears the message, so that the sign-in screen shows it.
+    if (expired && authentication)
+        authentication->setMessage(AuthenticationStore::kSessionExpiredMessage);
+}
+
+QCoro::Task<> runAccountDeletion(QPointer<WorkspaceStore> store,
+                                 QPointer<AuthenticationStore> authentication, QString userId,
+                                 std::shared_ptr<RecordingStore> recordings)
+{
+    if (store)
+        co_await store->stop();
+    // The account is gone at the service whether or not its window still stands, so its
+    // recordings go too: the user id and the recording store were taken when the callback was
+    // installed, not read from a view that may have closed meanwhile.
+    if (recordings && !userId.isEmpty()) {
+        try {
+            recordings->deleteAll(userId);
+        } catch (const std::exception &error) {
+            qCWarning(lcWorkspaceRoot)
+                << "could not remove the deleted account's recordings:" << error.what();
+        }
+    }
+    if (authentication)
+        co_await authentication->signOut();
+}
+
+QCoro::Task<> startWorkspace(QPointer<WorkspaceStore> store)
+{
+    if (store)
+        co_await store->start();
+}
+
+QCoro::Task<> flushThenDelete(WorkspaceStore *store)
+{
+    QPointer<WorkspaceStore> guard(store);
+    co_await store->flushPendingSave();
+    if (guard)
+        guard->deleteLater();
+}
+
+} // namespace
+
+void WorkspaceRoot::StoreRelease::operator()(WorkspaceStore *store) const
+{
+    if (!store)
+        return;
+    // Closing the window must not lose the edit the user just typed: the store outlives its
+    // view until that save has been written.
+    if (!store->pendingSaves().isEmpty() || !store->inFlightSaves().isEmpty())
+        flushThenDelete(store);
+    else
+        store->deleteLater();
+}
+
+WorkspaceRoot::WorkspaceRoot(QObject *parent)
+    : QObject(parent)
+{
+}
+
+WorkspaceRoot::~WorkspaceRoot()
+{
+    if (m_commands)
+        m_commands->withdraw(m_store.get());
+}
+
+void WorkspaceRoot::setAuthentication(AuthenticationStore *authentication)
+{
+    if (m_authentication == authentication)
+        return;
+    m_authentication = authentication;
+    Q_EMIT authenticationChanged();
+}
+
+void WorkspaceRoot::setCommands(WorkspaceCommands *commands)
+{
+    if (m_commands == commands)
+        return;
+    if (m_commands)
+        m_commands->withdraw(m_store.get());
+    m_commands = commands;
+    if (m_commands && m_store)
+        m_commands->publish(m_store.get());
+    Q_EMIT commandsChanged();
+}
+
+void WorkspaceRoot::setRecordingStore(std::shared_ptr<RecordingStore> recordings)
+{
+    m_recordings = std::move(recordings);
+}
+
+void WorkspaceRoot::signOutRequested(QPointer<WorkspaceStore> store,
+                                     QPointer<AuthenticationStore> authentication, bool expired)
+{
+    runSignOut(std::move(store), std::move(authentication), expired);
+}
+
+void WorkspaceRoot::accountDeleted(QPointer<WorkspaceStore> store,
+                                   QPointer<AuthenticationStore> authentication, QString userId,
+                                   std::shared_ptr<RecordingStore> recordings)
+{
+    runAccountDeletion(std::move(store), std::move(authentication), std::move(userId),
+                       std::move(recordings));
+}
+
+void WorkspaceRoot::componentComplete()
+{
+    makeStore();
+}
+
+void WorkspaceRoot::makeStore()
+{
+    if (m_store || !m_authentication)
+        return;
+    const AuthenticationStore::Phase &phase = m_authentication->phase();
+    if (phase.kind != AuthenticationStore::Phase::Kind::signedIn || !phase.user)
+        return;
+    const QString token = m_authentication->sessionToken();
+    m_store.reset(new WorkspaceStore(*phase.user,
+                                     token.isEmpty() ? std::nullopt : std::optional<QString>(token),
+                                     APIConfiguration::defaultConfiguration()));
+    if (!m_recordings)
+        m_recordings = VeskoApp::recordingStore();
+
+    QPointer<WorkspaceStore> store(m_store.get());
+    QPointer<AuthenticationStore> authentication(m_authentication);
+    m_store->onSignOutRequested = [store, authentication](bool expired) {
+        signOutRequested(store, authentication, expired);
+    };
+    m_store->onAccountDeleted
+        = [store, authentication, userId = phase.user->id, recordings = m_recordings] {
+              accountDeleted(store, authentication, userId, recordings);
+          };
+    Q_EMIT storeChanged();
+    if (m_commands)
+        m_commands->publish(m_store.get());
+    startWorkspace(store);
+}
+
+} // namespace vesko

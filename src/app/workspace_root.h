@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/workspace_commands.h"
+#include "signin/authentication_store.h"
+#include "store/workspace_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vesko {
+
+class RecordingStore;
+
+// One signed-in account on screen. When it is complete it creates the account's store for the
+// user and session token the authentication store holds at that moment, gives the store its
+// sign-out and account-deleted callbacks, publishes it to the window's commands and starts it.
+// When it goes, it withdraws the store from the commands; a store that still has an edit to
+// write is kept until that save has finished.
+class WorkspaceRoot : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    Q_PROPERTY(AuthenticationStore *authentication READ authentication WRITE setAuthentication
+                   NOTIFY authenticationChanged)
+    Q_PROPERTY(WorkspaceCommands *commands READ commands WRITE setCommands NOTIFY commandsChanged)
+    Q_PROPERTY(WorkspaceStore *store READ store NOTIFY storeChanged)
+
+public:
+    explicit WorkspaceRoot(QObject *parent = nullptr);
+    ~WorkspaceRoot() override;
+
+    AuthenticationStore *authentication() const { return m_authentication; }
+    void setAuthentication(AuthenticationStore *authentication);
+    WorkspaceCommands *commands() const { return m_commands; }
+    void setCommands(WorkspaceCommands *commands);
+    WorkspaceStore *store() const { return m_store.get(); }
+
+    // Where the account's unsent recordings live; the account-deleted callback clears the user's
+    // folders there. The application's own store when none is given.
+    void setRecordingStore(std::shared_ptr<RecordingStore> recordings);
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    // The callbacks given to the store; exposed so that their order of steps can be tested.
+    static void signOutRequested(QPointer<WorkspaceStore> store,
+                                 QPointer<AuthenticationStore> authentication, bool expired);
+    static void accountDeleted(QPointer<WorkspaceStore> store,
+                               QPointer<AuthenticationStore> authentication, QString userId,
+                               std::shared_ptr<RecordingStore> recordings);
+
+Q_SIGNALS:
+    void authenticationChanged();
+    void commandsChanged();
+    void storeChanged();
+
+private:
+    struct StoreRelease
+    {
+        void operator()(WorkspaceStore *store) const;
+    };
+
+    void makeStore();
+
+    QPointer<AuthenticationStore> m_authentication;
+    QPointer<WorkspaceCommands> m_commands;
+    std::shared_ptr<RecordingStore> m_recordings;
+    std::unique_ptr<WorkspaceStore, StoreRelease> m_store;
+};
+
+} // namespace vesko
