@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace vesko {
@@ -68,6 +69,33 @@ QByteArray readWholeFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw FileError(path, file.errorString());
     return bytes;
+}
+
+std::optional<WrittenOrigin> writtenOrigin(const QString &text)
+{
+    static const QRegularExpression schemePattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch scheme = schemePattern.match(text);
+    if (!scheme.hasMatch())
+        return std::nullopt;
+    WrittenOrigin origin { scheme.captured(1), QString() };
+    QStringView rest = QStringView(text).mid(scheme.capturedLength(0));
+    if (!rest.startsWith(u"//"))
+        return origin;
+    rest = rest.mid(2);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
+        ++end;
+    QStringView authority = rest.left(end);
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.mid(at + 1);
+    if (authority.startsWith(u'[')) {
+        const qsizetype close = authority.indexOf(u']');
+        origin.host = (close < 0 ? authority.mid(1) : authority.mid(1, close - 1)).toString();
+    } else {
+        const qsizetype colon = authority.lastIndexOf(u':');
+        origin.host = (colon < 0 ? authority : authority.left(colon)).toString();
+    }
+    return origin;
 }
 
 QString audioFileExtension(const std::optional<QString> &contentType)

@@ -43,6 +43,16 @@ QString cleanedUploadFileName(const QString &fileName);
 // Reads a whole file for an upload; throws FileError when it cannot.
 QByteArray readWholeFile(const QString &path);
 
+// The scheme and host of an absolute address as they are written: QUrl lower-cases both when it
+// parses, but some checks compare them exactly. Nothing when the text has no scheme; the host is
+// empty when it has no authority, and an IPv6 host comes without its brackets.
+struct WrittenOrigin
+{
+    QString scheme;
+    QString host;
+};
+std::optional<WrittenOrigin> writtenOrigin(const QString &text);
+
 QString audioFileExtension(const std::optional<QString> &contentType);
 QString audioMimeType(const QString &extension);
 

@@ -1,5 +1,7 @@
 #include "service/service_errors.h"
 
+#include "service/request_pipeline.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -42,8 +44,10 @@ const QString kNetworkText
 QString unreachableText(const QString &server)
 {
     const QUrl url(server, QUrl::StrictMode);
-    const QString host = url.isValid() ? url.host() : QString();
-    // QUrl gives "::1" for "[::1]", which is the form we compare with.
+    // The host as written, compared case for case: QUrl would lower-case it. "[::1]" is written
+    // without its brackets, the form we compare with.
+    const std::optional<WrittenOrigin> origin = writtenOrigin(server);
+    const QString host = url.isValid() && origin ? origin->host : QString();
     if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
         || host == QLatin1String("::1"))
         return QStringLiteral("The local Vesko server at ") + server

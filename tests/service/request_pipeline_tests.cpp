@@ -76,6 +76,33 @@ TEST(PathSegment, EncodesEverythingThatWouldLeaveTheSegment)
     EXPECT_EQ(percentEncodedPathSegment("ü"), "%C3%BC");
 }
 
+TEST(WrittenOrigin, KeepsTheSpellingOfSchemeAndHost)
+{
+    struct Case
+    {
+        QString text;
+        std::optional<QString> scheme;
+        QString host;
+    };
+    const Case cases[] = {
+        { "HTTPS://API.Example.com:8443/a?b#c", "HTTPS", "API.Example.com" },
+        { "http://user:pw@localhost:3000", "http", "localhost" },
+        { "http://[::1]:3000/x", "http", "::1" },
+        { "https://h?q=1", "https", "h" },
+        { "mailto:ada@example.com", "mailto", "" },
+        { "/api/notes", std::nullopt, "" },
+        { "api/notes:1", std::nullopt, "" },
+    };
+    for (const Case &c : cases) {
+        const std::optional<WrittenOrigin> origin = writtenOrigin(c.text);
+        ASSERT_EQ(origin.has_value(), c.scheme.has_value()) << c.text.toStdString();
+        if (origin) {
+            EXPECT_EQ(origin->scheme, *c.scheme) << c.text.toStdString();
+            EXPECT_EQ(origin->host, c.host) << c.text.toStdString();
+        }
+    }
+}
+
 TEST(Multipart, WritesFieldsAndFilesByteForByte)
 {
     MultipartBody body("B");

@@ -127,6 +127,11 @@ TEST(VeskoAPIErrorText, GivesEachCaseItsSentence)
           "Vesko could not be reached. Check your connection and try again." },
         { VeskoAPIError::unreachable("not a url at all ::"),
           "Vesko could not be reached. Check your connection and try again." },
+        // The local hosts are compared letter for letter.
+        { VeskoAPIError::unreachable("http://LOCALHOST:3000"),
+          "Vesko could not be reached. Check your connection and try again." },
+        { VeskoAPIError::unreachable("http://localhost.example.com"),
+          "Vesko could not be reached. Check your connection and try again." },
     };
     for (const auto &[error, text] : table)
         EXPECT_EQ(error.errorDescription(), text);
