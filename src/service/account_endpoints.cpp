@@ -23,6 +23,14 @@ template<typename Record> Record readRecord(const QJsonValue &value)
     return std::move(*record);
 }
 
+// True when an address with a scheme of its own spells the base URL's scheme and host exactly
+// as the base URL has them; an address without one is resolved against the base URL.
+bool spelledLikeBase(const QString &path, const QUrl &base)
+{
+    const std::optional<WrittenOrigin> origin = writtenOrigin(path);
+    return !origin || (origin->scheme == base.scheme() && origin->host == base.host());
+}
+
 } // namespace
 
 bool AccountDeletion::confirmationMatches(const QString &typed, const QString &email)
@@ -158,15 +166,17 @@ std::optional<WorkspaceAPI::AudioLocation> WorkspaceAPI::audioURL(const QString 
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         return std::nullopt;
     AudioLocation location { *target, {} };
-    if (sameOrigin(*target, m_baseURL))
+    if (sameOrigin(*target, m_baseURL) && spelledLikeBase(path, m_baseURL))
         location.headers = authHeaders();
     return location;
 }
 
-QCoro::Task<DownloadedAudio> WorkspaceAPI::downloadAudio(QString path, CancellationToken token)
+QCoro::Task<DownloadedAudio> WorkspaceAPI::downloadAudio(QString path, bool download,
+                                                         CancellationToken token)
 {
-    path += path.contains(QLatin1Char('?')) ? QStringLiteral("&download=1")
-                                            : QStringLiteral("?download=1");
+    if (download)
+        path += path.contains(QLatin1Char('?')) ? QStringLiteral("&download=1")
+                                                : QStringLiteral("?download=1");
     APIRequest request = makeRequest(path, "GET", 300s);
     request.handleCookies = false;
     // The path comes from the service and may name another host: makeRequest keeps the token

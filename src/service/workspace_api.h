@@ -177,7 +177,14 @@ public:
     // Where a note's audio plays from, with the headers to send; the bearer header only for the
     // service's own origin. Nothing when the path gives no http(s) URL.
     std::optional<AudioLocation> audioURL(const QString &path) const;
-    QCoro::Task<DownloadedAudio> downloadAudio(QString path, CancellationToken token = {});
+    // Downloads a note's audio to a private temporary file. With `download` the query
+    // "download=1" is added, which asks the service for the file as an attachment.
+    QCoro::Task<DownloadedAudio> downloadAudio(QString path, bool download,
+                                               CancellationToken token = {});
+    QCoro::Task<DownloadedAudio> downloadAudio(QString path, CancellationToken token = {})
+    {
+        return downloadAudio(std::move(path), true, std::move(token));
+    }
 
     // The idle time-out ceiling of any one transfer of this client.
     static constexpr Seconds kResourceTimeout { 1200 };

@@ -212,6 +212,29 @@ TEST_F(AccountEndpointsTest, AudioURLOffersTheTokenOnlyToTheService)
                     ->headers.isEmpty());
     EXPECT_FALSE(api.audioURL("ftp://example.com/a.m4a"));
     EXPECT_FALSE(api.audioURL("file:///etc/passwd"));
+
+    // The service's own origin counts only when the address spells its scheme and host as the
+    // base URL does.
+    const QString port = QString::number(service.port());
+    const std::pair<QString, bool> spellings[] = {
+        { "http://127.0.0.1:" + port + "/a", true },
+        { "HTTP://127.0.0.1:" + port + "/a", false },
+        { "Http://127.0.0.1:" + port + "/a", false },
+        { "http://user@127.0.0.1:" + port + "/a", true },
+        { "http://127.0.0.1:" + port, true },
+        { "http://127.0.0.1:" + port + "?x=1", true },
+    };
+    for (const auto &[address, bearer] : spellings) {
+        const auto location = api.audioURL(address);
+        ASSERT_TRUE(location) << address.toStdString();
+        EXPECT_EQ(location->headers.contains("Authorization"), bearer) << address.toStdString();
+    }
+    WorkspaceAPI named(APIConfiguration { QUrl("https://api.example.com") }, QString("t"), &clock);
+    EXPECT_TRUE(named.audioURL("https://api.example.com/a")->headers.contains("Authorization"));
+    EXPECT_TRUE(named.audioURL("HTTPS://api.example.com/a")->headers.isEmpty());
+    EXPECT_TRUE(named.audioURL("https://API.example.com/a")->headers.isEmpty());
+    EXPECT_TRUE(named.audioURL("https://api.example.com:443/a")->headers.isEmpty());
+    EXPECT_TRUE(named.audioURL("/a")->headers.contains("Authorization"));
 }
 
 TEST_F(AccountEndpointsTest, DownloadAudioWritesAPrivateTemporaryFile)
@@ -242,6 +265,14 @@ TEST_F(AccountEndpointsTest, DownloadAudioWritesAPrivateTemporaryFile)
         EXPECT_TRUE(typed.filePath.endsWith(extension)) << typed.filePath.toStdString();
         EXPECT_FALSE(typed.suggestedFileName);
     }
+
+    // Without the download flag the address is fetched as it is.
+    service.on("GET", "/api/notes/n1/audio", FakeReply::text(200, "M4A", "audio/mp4"));
+    const DownloadedAudio plain = await(api.downloadAudio("/api/notes/n1/audio?v=1", false));
+    EXPECT_EQ(service.last().target, "/api/notes/n1/audio?v=1");
+    EXPECT_TRUE(plain.filePath.endsWith(".m4a"));
+    await(api.downloadAudio("/api/notes/n1/audio", true));
+    EXPECT_EQ(service.last().target, "/api/notes/n1/audio?download=1");
 
     service.on("GET", "/gone", FakeReply::json(404, QJsonObject { { "error", "No audio" } }));
     EXPECT_EQ(apiError(errorOf(api.downloadAudio("/gone"))), VeskoAPIError::http(404, "No audio"));
