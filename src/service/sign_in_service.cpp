@@ -30,17 +30,14 @@ QString trimmedDomain(const QNetworkCookie &cookie)
     return domain;
 }
 
+// A cookie belongs to the service when its domain is the host or a parent of it at a label
+// boundary: "ko.ai" must not pass for "vesko.ai". Every cookie test uses this one rule.
 bool strictMatch(const QNetworkCookie &cookie, const QString &host)
 {
     const QString domain = trimmedDomain(cookie);
     if (domain.isEmpty())
         return false;
     return domain == host || host.endsWith(QLatin1Char('.') + domain);
-}
-
-bool looseMatch(const QNetworkCookie &cookie, const QString &host)
-{
-    return host.endsWith(trimmedDomain(cookie));
 }
 
 // Strict reading of the sign-in replies: "success" must be a Boolean.
@@ -224,7 +221,7 @@ bool AuthenticationService::hasSessionCookieNow() const
         return false;
     const QList<QNetworkCookie> cookies = m_cookies->cookies();
     return std::any_of(cookies.cbegin(), cookies.cend(), [&](const QNetworkCookie &cookie) {
-        return cookie.name() == kSessionCookieName.toLatin1() && looseMatch(cookie, host);
+        return cookie.name() == kSessionCookieName.toLatin1() && strictMatch(cookie, host);
     });
 }
 

@@ -175,9 +175,9 @@ TEST_F(SignInTest, CookieMatching)
     ASSERT_EQ(jar->cookies().size(), 1);
     EXPECT_EQ(jar->cookies()[0].value(), "elsewhere");
 
-    // "ko.ai" ends the host's name in the middle of a label: only the loose check accepts it.
+    // "ko.ai" ends the host's name in the middle of a label: no session of this service.
     jar->setCookies({ cookie("vesko_session", "mid", "ko.ai") });
-    EXPECT_TRUE(api.hasSessionCookieNow());
+    EXPECT_FALSE(api.hasSessionCookieNow());
     EXPECT_FALSE(api.sessionCookieTokenNow());
 
     AuthenticationService hostless(APIConfiguration { QUrl("file:///x") }, manager, jar, &clock);

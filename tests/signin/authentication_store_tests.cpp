@@ -205,9 +205,7 @@ TEST_F(AuthenticationStoreTest, ACookieWithoutValueIsAskedAboutWithoutToken)
     EXPECT_FALSE(m_server.last().hasHeader("Authorization"));
 }
 
-// Waits for the sign-in service to test for a session cookie with the same label-boundary
-// rule in hasSessionCookie() as in sessionCookieToken().
-TEST_F(AuthenticationStoreTest, DISABLED_ACookieOfAnotherHostIsNoSession)
+TEST_F(AuthenticationStoreTest, ACookieOfAnotherHostIsNoSession)
 {
     // "7.0.0.1" ends the host's name but not at a label boundary.
     setSessionCookie("", "7.0.0.1");
