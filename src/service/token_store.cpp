@@ -83,8 +83,7 @@ void KeychainTokenStore::Lock::release()
 }
 
 KeychainTokenStore::KeychainTokenStore(QString service, QString account)
-    : m_service(std::move(service))
-    , m_account(std::move(account))
+    : m_state(std::make_shared<State>(State { std::move(service), std::move(account), {} }))
 {
 }
 
@@ -102,16 +101,17 @@ bool KeychainTokenStore::secretServiceAvailable()
 
 QCoro::Task<std::optional<QString>> KeychainTokenStore::readToken()
 {
-    co_await m_lock.acquire();
-    Held held { m_lock };
+    const std::shared_ptr<State> state = m_state;
+    co_await state->lock.acquire();
+    Held held { state->lock };
     QByteArray data;
     if (!secretServiceAvailable()) {
-        const auto item = memoryItems().constFind(memoryKey(m_service, m_account));
+        const auto item = memoryItems().constFind(memoryKey(state->service, state->account));
         if (item == memoryItems().constEnd())
             co_return std::nullopt;
         data = item.value();
     } else {
-        auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, m_account);
+        auto job = makeJob<QKeychain::ReadPasswordJob>(state->service, state->account);
         job->start();
         co_await qCoro(job.get(), &QKeychain::Job::finished);
         if (job->error() == QKeychain::EntryNotFound)
@@ -129,15 +129,16 @@ QCoro::Task<std::optional<QString>> KeychainTokenStore::readToken()
 
 QCoro::Task<> KeychainTokenStore::saveToken(QString token)
 {
-    co_await m_lock.acquire();
-    Held held { m_lock };
+    const std::shared_ptr<State> state = m_state;
+    co_await state->lock.acquire();
+    Held held { state->lock };
     const QByteArray data = token.toUtf8();
     if (!secretServiceAvailable()) {
         qCInfo(lcTokenStore) << "no Secret Service answers; the session is kept for this run only";
-        memoryItems().insert(memoryKey(m_service, m_account), data);
+        memoryItems().insert(memoryKey(state->service, state->account), data);
         co_return;
     }
-    auto job = makeJob<QKeychain::WritePasswordJob>(m_service, m_account);
+    auto job = makeJob<QKeychain::WritePasswordJob>(state->service, state->account);
     job->setBinaryData(data);
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
@@ -147,12 +148,13 @@ QCoro::Task<> KeychainTokenStore::saveToken(QString token)
 
 QCoro::Task<> KeychainTokenStore::deleteToken()
 {
-    co_await m_lock.acquire();
-    Held held { m_lock };
-    memoryItems().remove(memoryKey(m_service, m_account));
+    const std::shared_ptr<State> state = m_state;
+    co_await state->lock.acquire();
+    Held held { state->lock };
+    memoryItems().remove(memoryKey(state->service, state->account));
     if (!secretServiceAvailable())
         co_return;
-    auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_account);
+    auto job = makeJob<QKeychain::DeletePasswordJob>(state->service, state->account);
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)

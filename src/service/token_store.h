@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace vesko {
@@ -60,8 +61,8 @@ public:
     QCoro::Task<> saveToken(QString token) override;
     QCoro::Task<> deleteToken() override;
 
-    const QString &service() const { return m_service; }
-    const QString &account() const { return m_account; }
+    const QString &service() const { return m_state->service; }
+    const QString &account() const { return m_state->account; }
     // False when the session lives in memory for this run only.
     static bool secretServiceAvailable();
 
@@ -92,9 +93,15 @@ private:
         ~Held() { lock.release(); }
     };
 
-    QString m_service;
-    QString m_account;
-    Lock m_lock;
+    // Shared with every running operation, so that one still under way when the store goes
+    // away finishes on state that is still there.
+    struct State
+    {
+        QString service;
+        QString account;
+        Lock lock;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace vesko

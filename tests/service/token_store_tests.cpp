@@ -63,6 +63,18 @@ TEST_F(TokenStoreTest, OverlappingCallsRunInOrder)
     EXPECT_EQ(await(std::move(readAgain)), std::nullopt);
 }
 
+TEST_F(TokenStoreTest, OperationsUnderWayOutliveTheStore)
+{
+    // The save waits for the Secret Service and the read waits for the save when the store goes.
+    auto dropped = std::make_unique<KeychainTokenStore>(makeStore());
+    auto save = dropped->saveToken("kept");
+    auto read = dropped->readToken();
+    dropped.reset();
+    await(std::move(save));
+    EXPECT_EQ(await(std::move(read)), "kept");
+    EXPECT_EQ(await(store.readToken()), "kept");
+}
+
 TEST_F(TokenStoreTest, BytesThatAreNoTextAreInvalidData)
 {
     QKeychain::WritePasswordJob job(store.service());
