@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 
 namespace vesko {
@@ -55,7 +56,22 @@ struct AuthFields
     std::optional<QString> error;
 };
 
-AuthFields readAuthFields(const QJsonObject &body, bool withUser, bool withToken)
+// The session cookie's value in `cookies` for `host`: the first non-empty "vesko_session" whose
+// domain is the host or a parent of it.
+std::optional<QString> sessionCookieValue(const QString &host, const SharedCookieJar *cookies)
+{
+    if (host.isEmpty() || !cookies)
+        return std::nullopt;
+    for (const QNetworkCookie &cookie : cookies->cookies())
+        if (cookie.name() == AuthenticationService::kSessionCookieName.toLatin1()
+            && !cookie.value().isEmpty() && strictMatch(cookie, host))
+            return QString::fromUtf8(cookie.value());
+    return std::nullopt;
+}
+
+// "error" is read only by the replies that have one: the current-user reply ignores it.
+AuthFields readAuthFields(const QJsonObject &body, bool withUser, bool withToken,
+                          bool withError = true)
 {
     AuthFields fields;
     if (withUser) {
@@ -67,7 +83,8 @@ AuthFields readAuthFields(const QJsonObject &body, bool withUser, bool withToken
     }
     if (withToken)
         fields.token = optionalString(body, QStringLiteral("token"));
-    fields.error = optionalString(body, QStringLiteral("error"));
+    if (withError)
+        fields.error = optionalString(body, QStringLiteral("error"));
     return fields;
 }
 
@@ -154,7 +171,7 @@ AuthenticationService::currentUser(std::optional<QString> token)
     const std::optional<bool> success = successOf(reply.body);
     if (!success)
         throw VeskoAPIError::invalidResponse();
-    const AuthFields fields = readAuthFields(reply.body, true, false);
+    const AuthFields fields = readAuthFields(reply.body, true, false, false);
     co_return *success ? fields.user : std::nullopt;
 }
 
@@ -191,6 +208,9 @@ QCoro::Task<> AuthenticationService::sendEmailCode(QString email, bool staySigne
 QCoro::Task<AuthSession> AuthenticationService::verifyEmailCode(QString email, QString code)
 {
     const QJsonObject body { { "email", email }, { "code", code } };
+    // Read after the reply, which may have set the cookie; the service itself may be gone by then.
+    const QString host = m_configuration.baseURL.host();
+    const QPointer<SharedCookieJar> cookies = m_cookies;
     const Reply reply = co_await request("POST", QStringLiteral("/api/auth/email/verify-otp"), body,
                                          std::nullopt, true);
     const std::optional<bool> success = successOf(reply.body);
@@ -200,7 +220,8 @@ QCoro::Task<AuthSession> AuthenticationService::verifyEmailCode(QString email, Q
     if (!*success || !fields.user)
         throw VeskoAPIError::server(fields.error.value_or(kVerifyFailed));
     // The reply's own cookie is in the storage by now.
-    co_return AuthSession { *fields.user, fields.token ? fields.token : sessionCookieTokenNow() };
+    co_return AuthSession { *fields.user,
+                            fields.token ? fields.token : sessionCookieValue(host, cookies) };
 }
 
 QCoro::Task<std::optional<QString>> AuthenticationService::sessionCookieToken()
@@ -227,14 +248,7 @@ bool AuthenticationService::hasSessionCookieNow() const
 
 std::optional<QString> AuthenticationService::sessionCookieTokenNow() const
 {
-    const QString host = m_configuration.baseURL.host();
-    if (host.isEmpty() || !m_cookies)
-        return std::nullopt;
-    for (const QNetworkCookie &cookie : m_cookies->cookies())
-        if (cookie.name() == kSessionCookieName.toLatin1() && !cookie.value().isEmpty()
-            && strictMatch(cookie, host))
-            return QString::fromUtf8(cookie.value());
-    return std::nullopt;
+    return sessionCookieValue(m_configuration.baseURL.host(), m_cookies);
 }
 
 void AuthenticationService::clearSessionCookiesNow()

@@ -65,6 +65,8 @@ TEST_F(SignInTest, CurrentUserWithAndWithoutToken)
         { FakeReply::json(200, QJsonObject { { "success", false }, { "user", kUser } }),
           std::nullopt },
         { FakeReply::json(200, QJsonObject { { "user", kUser } }), Kind::invalidResponse },
+        { FakeReply::json(200, QJsonObject { { "success", true }, { "user", "u1" } }),
+          Kind::invalidResponse },
         { FakeReply::json(403, QJsonObject()), Kind::http },
         { FakeReply::text(500, "<html>"), Kind::http },
     };
@@ -75,6 +77,16 @@ TEST_F(SignInTest, CurrentUserWithAndWithoutToken)
         else
             EXPECT_FALSE(await(auth.currentUser(QString("t"))));
     }
+    // The current-user reply has no "error" of its own: whatever stands there is ignored.
+    service.on("GET", "/api/auth/me",
+               FakeReply::json(
+                   200, QJsonObject { { "success", true }, { "user", kUser }, { "error", 5 } }));
+    EXPECT_EQ(await(auth.currentUser(QString("t")))->id, "u1");
+    service.on("POST", "/api/auth/google",
+               FakeReply::json(
+                   200, QJsonObject { { "success", true }, { "user", kUser }, { "error", 5 } }));
+    EXPECT_EQ(kindOf(auth.signInWithGoogle("id", "n", false)), Kind::invalidResponse);
+
     service.on("GET", "/api/auth/me", FakeReply::text(500, "<html>"));
     EXPECT_EQ(apiError(errorOf(auth.currentUser(std::nullopt))),
               VeskoAPIError::http(500, kTemporarilyUnavailable));
@@ -139,6 +151,20 @@ TEST_F(SignInTest, EmailCodeFlowTakesTheTokenFromTheCookie)
                FakeReply::json(200, QJsonObject { { "success", false } }));
     EXPECT_EQ(apiError(errorOf(auth.verifyEmailCode("a", "1"))),
               VeskoAPIError::server("The verification code could not be verified."));
+}
+
+TEST_F(SignInTest, AVerificationUnderWayOutlivesTheService)
+{
+    FakeReply reply = FakeReply::json(200, QJsonObject { { "success", true }, { "user", kUser } })
+                          .withHeader("Set-Cookie", "vesko_session=late; Path=/; HttpOnly");
+    reply.chunks.first().delay = std::chrono::milliseconds(50);
+    service.on("POST", "/api/auth/email/verify-otp", reply);
+    auto dropped = std::make_unique<AuthenticationService>(APIConfiguration { service.baseUrl() },
+                                                           manager, jar, &clock);
+    auto verify = dropped->verifyEmailCode("ada@example.com", "123456");
+    ASSERT_TRUE(service.waitForRequests(1));
+    dropped.reset();
+    EXPECT_EQ(await(std::move(verify)).token, "late");
 }
 
 TEST_F(SignInTest, TransportFailures)
