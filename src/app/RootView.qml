@@ -60,6 +60,7 @@ Item {
                 id: workspaceRoot
                 authentication: root.authentication
                 commands: VeskoApp.commands
+                meetings: VeskoApp.meetings
             }
 
             Loader {

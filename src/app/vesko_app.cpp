@@ -5,7 +5,6 @@
 #include "platform/info_dictionary.h"
 #include "platform/logging.h"
 #include "platform/user_defaults.h"
-#include "recording/recording_store.h"
 #include "signin/authentication_store.h"
 
 #include <QAction>
@@ -77,10 +76,13 @@ bool VeskoApp::canCheckForUpdates() const
     return false;
 }
 
-std::shared_ptr<RecordingStore> VeskoApp::recordingStore()
+MeetingCoordinator *VeskoApp::meetings()
 {
-    static const std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
-    return store;
+    if (!m_meetings) {
+        m_meetings = std::make_unique<MeetingCoordinator>();
+        m_meetings->openMainWindow = [this] { showMainWindow(); };
+    }
+    return m_meetings.get();
 }
 
 void VeskoApp::attachWindow(QQuickWindow *window)

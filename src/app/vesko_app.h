@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workspace_commands.h"
+#include "recording/meeting_coordinator.h"
 #include "signin/authentication_store.h"
 
 #include <QObject>
@@ -17,7 +18,6 @@ class QSystemTrayIcon;
 
 namespace vesko {
 
-class RecordingStore;
 class UserDefaults;
 
 // The application: prepares fonts and appearance before any window exists, keeps the objects
@@ -31,6 +31,7 @@ class VeskoApp : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(AuthenticationStore *authentication READ authentication CONSTANT)
+    Q_PROPERTY(MeetingCoordinator *meetings READ meetings CONSTANT)
     Q_PROPERTY(WorkspaceCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString copyright READ copyright CONSTANT)
@@ -46,13 +47,11 @@ public:
     static VeskoApp *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     AuthenticationStore *authentication();
+    MeetingCoordinator *meetings();
     WorkspaceCommands *commands() const { return m_commands.get(); }
     QString version() const;
     QString copyright() const;
     bool canCheckForUpdates() const;
-
-    // The recording store at its default place, shared by everything that touches recordings.
-    static std::shared_ptr<RecordingStore> recordingStore();
 
     // The main window, once QML made it: the tray reopens it.
     void attachWindow(QQuickWindow *window);
@@ -64,6 +63,7 @@ private:
 
     UserDefaults *m_defaults;
     std::unique_ptr<AuthenticationStore> m_authentication;
+    std::unique_ptr<MeetingCoordinator> m_meetings;
     std::unique_ptr<WorkspaceCommands> m_commands;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QMenu> m_trayMenu;

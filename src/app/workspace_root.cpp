@@ -1,6 +1,5 @@
 #include "app/workspace_root.h"
 
-#include "app/vesko_app.h"
 #include "app/workspace_commands.h"
 #include "platform/logging.h"
 #include "recording/recording_store.h"
@@ -48,10 +47,14 @@ QCoro::Task<> runAccountDeletion(QPointer<WorkspaceStore> store,
         co_await authentication->signOut();
 }
 
-QCoro::Task<> startWorkspace(QPointer<WorkspaceStore> store)
+QCoro::Task<> startWorkspace(QPointer<WorkspaceStore> store, QPointer<MeetingCoordinator> meetings)
 {
-    if (store)
-        co_await store->start();
+    if (!store)
+        co_return;
+    co_await store->start();
+    // Only once the store has started: recovered recordings go through its upload.
+    if (store && meetings)
+        co_await meetings->recoverPendingRecordings();
 }
 
 QCoro::Task<> flushThenDelete(WorkspaceStore *store)
@@ -85,6 +88,9 @@ WorkspaceRoot::~WorkspaceRoot()
 {
     if (m_commands)
         m_commands->withdraw(m_store.get());
+    // Detaching withdraws a meeting prompt on screen; another workspace's store stays attached.
+    if (m_meetings && m_store)
+        m_meetings->detachWorkspace(m_store.get());
 }
 
 void WorkspaceRoot::setAuthentication(AuthenticationStore *authentication)
@@ -107,9 +113,12 @@ void WorkspaceRoot::setCommands(WorkspaceCommands *commands)
     Q_EMIT commandsChanged();
 }
 
-void WorkspaceRoot::setRecordingStore(std::shared_ptr<RecordingStore> recordings)
+void WorkspaceRoot::setMeetings(MeetingCoordinator *meetings)
 {
-    m_recordings = std::move(recordings);
+    if (m_meetings == meetings)
+        return;
+    m_meetings = meetings;
+    Q_EMIT meetingsChanged();
 }
 
 void WorkspaceRoot::signOutRequested(QPointer<WorkspaceStore> store,
@@ -142,22 +151,25 @@ void WorkspaceRoot::makeStore()
     m_store.reset(new WorkspaceStore(*phase.user,
                                      token.isEmpty() ? std::nullopt : std::optional<QString>(token),
                                      APIConfiguration::defaultConfiguration()));
-    if (!m_recordings)
-        m_recordings = VeskoApp::recordingStore();
-
     QPointer<WorkspaceStore> store(m_store.get());
     QPointer<AuthenticationStore> authentication(m_authentication);
     m_store->onSignOutRequested = [store, authentication](bool expired) {
         signOutRequested(store, authentication, expired);
     };
+    std::shared_ptr<RecordingStore> recordings
+        = m_meetings && m_meetings->recorder() ? m_meetings->recorder()->sharedStore() : nullptr;
     m_store->onAccountDeleted
-        = [store, authentication, userId = phase.user->id, recordings = m_recordings] {
+        = [store, authentication, userId = phase.user->id, recordings = std::move(recordings)] {
               accountDeleted(store, authentication, userId, recordings);
           };
     Q_EMIT storeChanged();
     if (m_commands)
         m_commands->publish(m_store.get());
-    startWorkspace(store);
+    // Attaching sets the coordinator's user, activates detection on its first call in the
+    // process and refreshes the meeting card.
+    if (m_meetings)
+        m_meetings->attachWorkspace(m_store.get());
+    startWorkspace(store, m_meetings);
 }
 
 } // namespace vesko

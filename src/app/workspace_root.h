@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/workspace_commands.h"
+#include "recording/meeting_coordinator.h"
 #include "signin/authentication_store.h"
 #include "store/workspace_store.h"
 
@@ -18,8 +19,10 @@ class RecordingStore;
 // One signed-in account on screen. When it is complete it creates the account's store for the
 // user and session token the authentication store holds at that moment, gives the store its
 // sign-out and account-deleted callbacks, publishes it to the window's commands and starts it.
-// When it goes, it withdraws the store from the commands; a store that still has an edit to
-// write is kept until that save has finished.
+// It also attaches the store to the meeting coordinator, which then uploads recordings that an
+// earlier run left unsent. When it goes, it withdraws the store from the commands and detaches it
+// from the coordinator (withdrawing a meeting prompt on screen); a store that still has an edit
+// to write is kept until that save has finished.
 class WorkspaceRoot : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ class WorkspaceRoot : public QObject, public QQmlParserStatus
     Q_PROPERTY(AuthenticationStore *authentication READ authentication WRITE setAuthentication
                    NOTIFY authenticationChanged)
     Q_PROPERTY(WorkspaceCommands *commands READ commands WRITE setCommands NOTIFY commandsChanged)
+    Q_PROPERTY(MeetingCoordinator *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
     Q_PROPERTY(WorkspaceStore *store READ store NOTIFY storeChanged)
 
 public:
@@ -39,11 +43,9 @@ public:
     void setAuthentication(AuthenticationStore *authentication);
     WorkspaceCommands *commands() const { return m_commands; }
     void setCommands(WorkspaceCommands *commands);
+    MeetingCoordinator *meetings() const { return m_meetings; }
+    void setMeetings(MeetingCoordinator *meetings);
     WorkspaceStore *store() const { return m_store.get(); }
-
-    // Where the account's unsent recordings live; the account-deleted callback clears the user's
-    // folders there. The application's own store when none is given.
-    void setRecordingStore(std::shared_ptr<RecordingStore> recordings);
 
     void classBegin() override { }
     void componentComplete() override;
@@ -58,6 +60,7 @@ public:
 Q_SIGNALS:
     void authenticationChanged();
     void commandsChanged();
+    void meetingsChanged();
     void storeChanged();
 
 private:
@@ -70,7 +73,7 @@ private:
 
     QPointer<AuthenticationStore> m_authentication;
     QPointer<WorkspaceCommands> m_commands;
-    std::shared_ptr<RecordingStore> m_recordings;
+    QPointer<MeetingCoordinator> m_meetings;
     std::unique_ptr<WorkspaceStore, StoreRelease> m_store;
 };
 
