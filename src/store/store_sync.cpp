@@ -18,11 +18,38 @@ namespace {
 
 constexpr int kPageSize = 200;
 
-Note withCleanedActionItems(Note note)
+// True when cleaning cannot change the text: every rule of the cleaning starts at a blank, a
+// list or checkbox mark, a digit or a backslash, and trimming only touches blanks at the ends.
+// Service texts are nearly always clean already, and the full cleaning is costly at the size of
+// a whole account.
+bool isPlainlyClean(const QString &text)
 {
+    if (text.isEmpty())
+        return true;
+    const QChar first = text.front();
+    const QChar last = text.back();
+    if (first.isSpace() || first.isDigit() || last.isSpace())
+        return false;
+    switch (first.unicode()) {
+    case u'-':
+    case u'*':
+    case u'+':
+    case u'\\':
+    case u'[':
+        return false;
+    default:
+        return true;
+    }
+}
+
+void cleanActionItems(Note &note)
+{
+    const QList<ActionItem> &items = std::as_const(note.actionItems);
+    if (std::all_of(items.cbegin(), items.cend(),
+                    [](const ActionItem &item) { return isPlainlyClean(item.text); }))
+        return;
     for (ActionItem &item : note.actionItems)
         item.text = cleanActionItemText(item.text);
-    return note;
 }
 
 bool isVeskoError(const std::exception_ptr &error, VeskoAPIError::Kind kind, int status = 0)
@@ -53,21 +80,32 @@ bool WorkspaceStore::isOwnNote(const Note &note) const
     return note.userEmail.toLower() == m_user.email.toLower();
 }
 
-void WorkspaceStore::sortNewestFirst(QList<Note> &notes)
+namespace {
+
+qint64 createdAtInstant(const QString &createdAt, QHash<QString, qint64> *known)
 {
-    // Parse each date once; a note without a readable date sorts after every dated one.
+    if (known) {
+        if (const auto it = known->constFind(createdAt); it != known->cend())
+            return *it;
+    }
+    const std::optional<QDateTime> date = parseNoteDate(createdAt);
+    // A note without a readable date sorts after every dated one.
+    const qint64 instant = date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    if (known)
+        known->insert(createdAt, instant);
+    return instant;
+}
+
+void sortByCreation(QList<Note> &notes, QHash<QString, qint64> *known)
+{
     std::vector<std::pair<qint64, qsizetype>> keys;
     keys.reserve(size_t(notes.size()));
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const std::optional<QDateTime> date = parseNoteDate(notes.at(i).createdAt);
-        keys.emplace_back(date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
-    }
-    const bool sorted = std::is_sorted(
-        keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    if (sorted)
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        keys.emplace_back(createdAtInstant(notes.at(i).createdAt, known), i);
+    const auto newerFirst = [](const auto &a, const auto &b) { return a.first > b.first; };
+    if (std::is_sorted(keys.begin(), keys.end(), newerFirst))
         return;
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(keys.begin(), keys.end(), newerFirst);
     QList<Note> ordered;
     ordered.reserve(notes.size());
     for (const auto &[instant, index] : keys)
@@ -75,96 +113,135 @@ void WorkspaceStore::sortNewestFirst(QList<Note> &notes)
     notes = std::move(ordered);
 }
 
-void WorkspaceStore::merge(const QList<Note> &incoming, const QStringList &deleted,
-                           bool fullSnapshot)
+} // namespace
+
+void WorkspaceStore::sortNewestFirst(QList<Note> &notes)
 {
-    QHash<QString, Note> index;
-    index.reserve(m_notes.size() + incoming.size());
-    QStringList order;
-    order.reserve(m_notes.size() + incoming.size());
-    for (const Note &note : std::as_const(m_notes)) {
-        if (index.contains(note.id))
-            continue;
-        index.insert(note.id, note);
-        order.append(note.id);
+    sortByCreation(notes, nullptr);
+}
+
+void WorkspaceStore::prepareIncoming(QList<Note> &page)
+{
+    for (Note &note : page) {
+        cleanActionItems(note);
+        createdAtInstant(note.createdAt, &m_createdAtInstants);
     }
-    QSet<QString> ordered(order.cbegin(), order.cend());
+}
+
+void WorkspaceStore::merge(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot)
+{
+    // Positions into a working copy of the list rather than copies of every note: at the size of
+    // a whole account the copies would cost more than the merge itself. The copy detaches only
+    // when a note is actually replaced.
+    QList<Note> working = m_notes;
+    std::vector<bool> kept(size_t(working.size()), true);
+    QHash<QString, qsizetype> position;
+    position.reserve(working.size() + incoming.size());
+    for (qsizetype i = 0; i < working.size(); ++i) {
+        if (position.contains(working.at(i).id))
+            kept[size_t(i)] = false; // a repeated id: the first note counts
+        else
+            position.insert(working.at(i).id, i);
+    }
+    bool changed = std::find(kept.cbegin(), kept.cend(), false) != kept.cend();
     const QSet<QString> protectedNoteIds = protectedIds();
     // The note on screen may be the list's first one while nothing was picked yet; its view
     // must reload just the same.
     const std::optional<QString> openNoteId = [&]() -> std::optional<QString> {
-        if (m_selectedNoteId && index.contains(*m_selectedNoteId))
+        if (m_selectedNoteId && position.contains(*m_selectedNoteId))
             return m_selectedNoteId;
         const std::optional<Note> open = selectedNote();
         return open ? std::optional<QString>(open->id) : std::nullopt;
     }();
+    const auto drop = [&](const QString &id) {
+        const auto it = position.find(id);
+        if (it == position.end())
+            return;
+        kept[size_t(*it)] = false;
+        position.erase(it);
+        changed = true;
+    };
 
-    if (fullSnapshot) {
-        QSet<QString> incomingIds;
-        incomingIds.reserve(incoming.size());
-        for (const Note &note : incoming)
-            incomingIds.insert(note.id);
-        for (const QString &id : std::as_const(order)) {
-            if (incomingIds.contains(id) || protectedNoteIds.contains(id))
-                continue;
-            const auto local = index.constFind(id);
-            if (local == index.cend() || local->processingMode)
-                continue;
-            index.erase(local);
-            m_serverBase.remove(id);
-        }
-    }
     for (const QString &id : deleted) {
         if (protectedNoteIds.contains(id))
             continue;
-        index.remove(id);
+        drop(id);
         m_serverBase.remove(id);
     }
 
     bool openNoteChanged = false;
-    for (const Note &raw : incoming) {
-        Note note = withCleanedActionItems(raw);
+    // Local notes that the incoming list names; a full snapshot drops the others afterwards,
+    // which comes to the same as dropping them first.
+    std::vector<bool> listed(kept.size(), false);
+    m_serverBase.reserve(m_serverBase.size() + incoming.size());
+    for (Note &note : incoming) {
+        cleanActionItems(note);
         m_serverBase.insert(note.id, note);
+        const auto at = position.constFind(note.id);
+        if (at != position.cend() && size_t(*at) < listed.size())
+            listed[size_t(*at)] = true;
         if (protectedNoteIds.contains(note.id))
             continue;
-        auto local = index.find(note.id);
-        if (local == index.end()) {
-            const QString id = note.id;
-            index.insert(id, std::move(note));
-            if (!ordered.contains(id)) {
-                order.append(id);
-                ordered.insert(id);
+        if (at == position.cend()) {
+            position.insert(note.id, working.size());
+            working.append(std::move(note));
+            kept.push_back(true);
+            changed = true;
+            continue;
+        }
+        const Note &local = working.at(*at);
+        if (local.processingMode && note.status == Note::Status::processing) {
+            note.processingMode = local.processingMode;
+            if (note != local) {
+                working[*at] = std::move(note);
+                changed = true;
             }
             continue;
         }
-        if (local->processingMode && note.status == Note::Status::processing) {
-            note.processingMode = local->processingMode;
-            *local = std::move(note);
-            continue;
-        }
-        if (note == *local)
+        if (note == local)
             continue;
         if (openNoteId && note.id == *openNoteId
-            && (note.content != local->content || note.summaries != local->summaries
-                || note.title != local->title))
+            && (note.content != local.content || note.summaries != local.summaries
+                || note.title != local.title))
             openNoteChanged = true;
-        *local = std::move(note);
+        working[*at] = std::move(note);
+        changed = true;
     }
 
-    QList<Note> merged;
-    merged.reserve(index.size());
-    for (const QString &id : std::as_const(order)) {
-        auto it = index.find(id);
-        if (it == index.end())
-            continue;
-        merged.append(std::move(*it));
-        index.erase(it);
+    if (fullSnapshot) {
+        for (size_t i = 0; i < listed.size(); ++i) {
+            if (listed[i] || !kept[i])
+                continue;
+            const Note &local = working.at(qsizetype(i));
+            if (protectedNoteIds.contains(local.id) || local.processingMode)
+                continue;
+            m_serverBase.remove(local.id);
+            drop(local.id);
+        }
     }
-    sortNewestFirst(merged);
-    setNotes(std::move(merged));
+
+    if (changed) {
+        QList<Note> merged;
+        merged.reserve(position.size());
+        for (qsizetype i = 0; i < working.size(); ++i) {
+            if (kept[size_t(i)])
+                merged.append(std::move(working[i]));
+        }
+        working.clear();
+        sortByCreation(merged, &m_createdAtInstants);
+        m_notes = std::move(merged);
+        Q_EMIT notesChanged();
+    } else {
+        // Nothing arrived that differs; the list only needs its order checked.
+        QList<Note> sorted = m_notes;
+        sortByCreation(sorted, &m_createdAtInstants);
+        setNotes(std::move(sorted));
+    }
+    if (m_createdAtInstants.size() > 2 * m_notes.size() + 64)
+        m_createdAtInstants.clear();
     if (openNoteChanged)
         bumpSummaryRevision();
-    if (m_selectedNoteId && indexOfNote(*m_selectedNoteId) < 0)
+    if (m_selectedNoteId && !position.contains(*m_selectedNoteId))
         setSelectedNoteId(std::nullopt);
 }
 
@@ -218,6 +295,7 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
         WorkspaceAPI::ChangesPage page = co_await std::move(awaited);
         if (!guard)
             co_return false;
+        prepareIncoming(page.notes);
         gathered = std::move(page.notes);
         deleted = std::move(page.deletedIds);
         while (page.hasMore) {
@@ -226,6 +304,7 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
             page = co_await std::move(awaited2);
             if (!guard)
                 co_return false;
+            prepareIncoming(page.notes);
             gathered.append(std::move(page.notes));
             deleted.append(std::move(page.deletedIds));
         }
@@ -237,7 +316,7 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
         co_return false;
 
     if (!failure) {
-        merge(gathered, deleted, fullSnapshot);
+        merge(std::move(gathered), deleted, fullSnapshot);
         m_cursor = nextCursor;
         co_return true;
     }
@@ -271,6 +350,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
         WorkspaceAPI::ChangesPage page = co_await std::move(awaited);
         if (!guard)
             co_return false;
+        prepareIncoming(page.notes);
         gathered = std::move(page.notes);
         deleted = std::move(page.deletedIds);
         while (page.hasMore) {
@@ -279,6 +359,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
             page = co_await std::move(awaited2);
             if (!guard)
                 co_return false;
+            prepareIncoming(page.notes);
             gathered.append(std::move(page.notes));
             deleted.append(std::move(page.deletedIds));
         }
@@ -292,7 +373,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
         handleError(failure, true);
         co_return false;
     }
-    merge(gathered, deleted, true);
+    merge(std::move(gathered), deleted, true);
     m_cursor = lastCursor;
     co_return true;
 }
@@ -314,7 +395,7 @@ QCoro::Task<bool> WorkspaceStore::runListPass()
         handleError(failure, true);
         co_return false;
     }
-    merge(notes, {}, true);
+    merge(std::move(notes), {}, true);
     co_return true;
 }
 

@@ -284,7 +284,7 @@ public:
     // --- Sync ----------------------------------------------------------------------------
     QCoro::Task<> sync();
     Q_INVOKABLE void syncNow();
-    void merge(const QList<Note> &incoming, const QStringList &deleted, bool fullSnapshot);
+    void merge(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot);
     static void sortNewestFirst(QList<Note> &notes);
     bool isOwnNote(const Note &note) const;
     QCoro::Task<> refreshUser();
@@ -472,6 +472,9 @@ private:
     QCoro::Task<bool> runListPass();
     QCoro::Task<bool> runFreshFeedPass();
     QCoro::Task<> finishSync(bool wasOffline);
+    // Readies one page for the merge while the next one is on its way: cleans its action items
+    // and learns its creation instants, so that the merge itself stays short.
+    void prepareIncoming(QList<Note> &page);
     void registerLifecycleObservers();
     void startPolling();
     void startDebouncedSave(const QString &noteId);
@@ -544,6 +547,9 @@ private:
     KeptTask m_cacheTask;
     bool m_isDeletingNote = false;
     QHash<QString, QString> m_shareURLs;
+    // Creation instants by creation text: every pass sorts the whole account, and parsing a date
+    // costs more than everything else the merge does with a note.
+    QHash<QString, qint64> m_createdAtInstants;
 };
 
 using WorkspaceTab = WorkspaceStore::WorkspaceTab;

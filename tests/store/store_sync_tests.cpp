@@ -246,3 +246,30 @@ TEST(OwnNoteTest, ByIdElseByAddressIgnoringCase)
         EXPECT_EQ(store.isOwnNote(note), c.own) << c.email.toStdString();
     }
 }
+
+TEST_F(SyncTest, ActionItemTextsArriveCleaned)
+{
+    const QStringList texts = { "Plain task",
+                                "- [ ] Send the deck",
+                                "  Book room  ",
+                                "1. Plan",
+                                "\\[x] Done",
+                                "* Review",
+                                "+ Ship",
+                                "[ ] Call Bob",
+                                "Ends blank ",
+                                "\u00a0Leading no-break space",
+                                "\u0663. Arabic-Indic digit" };
+    QJsonArray items;
+    for (int i = 0; i < texts.size(); ++i)
+        items.append(QJsonObject { { "id", QString::number(i) }, { "text", texts.at(i) } });
+
+    storeWithNotes({ noteJson("a", "2026-03-01T10:00:00Z", "A", { { "actionItems", items } }) });
+
+    const QList<ActionItem> &stored = store->noteById("a")->actionItems;
+    ASSERT_EQ(stored.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(stored.at(i).text, NoteContent::cleanActionItemText(texts.at(i)))
+            << texts.at(i).toStdString();
+    EXPECT_EQ(store->serverBase().value("a").actionItems, stored);
+}

@@ -1,0 +1,273 @@
+// Figures for the workspace store's sync pass:
+// - a first pass over an account of 1k, 10k and 50k notes, read from the loopback service in
+//   pages of 200, merged and sorted; "longest_step_ms" is the longest the main thread went without
+//   getting back to its event loop during the pass (a 1 ms heartbeat measures it);
+// - the merge alone, as a full snapshot and as a delta of 1 % changed notes, which should grow
+//   linearly with the account.
+#include "platform/app_paths.h"
+#include "platform/clock.h"
+#include "platform/user_defaults.h"
+#include "store/workspace_store.h"
+#include "support/fake_service.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <benchmark/benchmark.h>
+
+using namespace vesko;
+using namespace vesko::test;
+
+namespace {
+
+constexpr int kPageSize = 200;
+
+QString sentence(QRandomGenerator &random, int words)
+{
+    static const char *vocabulary[]
+        = { "budget", "roadmap", "launch",  "customer", "the",  "we",
+            "agreed", "review",  "quarter", "next",     "team", "design" };
+    QStringList parts;
+    for (int i = 0; i < words; ++i)
+        parts.append(QLatin1String(vocabulary[random.bounded(int(std::size(vocabulary)))]));
+    return parts.join(QLatin1Char(' '));
+}
+
+// A note as the feed sends it: summary, a short transcript, speakers and action items.
+QJsonObject serviceNote(int index, QRandomGenerator &random)
+{
+    QJsonArray transcript;
+    for (int i = 0; i < 20; ++i)
+        transcript.append(QJsonObject { { "speakerId", QString("s%1").arg(i % 3) },
+                                        { "start", i * 4.5 },
+                                        { "text", sentence(random, 12) } });
+    QJsonArray items;
+    for (int i = 0; i < 4; ++i)
+        items.append(QJsonObject { { "id", QString("item-%1-%2").arg(index).arg(i) },
+                                   { "text", sentence(random, 6) },
+                                   { "done", i % 2 == 0 } });
+    const QDateTime created = QDateTime(QDate(2024, 1, 1), QTime(9, 0), QTimeZone::utc())
+                                  .addSecs(qint64(random.bounded(60 * 24 * 3600)));
+    return QJsonObject {
+        { "id", QString("note-%1").arg(index) },
+        { "userId", "u-1" },
+        { "userEmail", "ada@example.com" },
+        { "title", sentence(random, 4) },
+        { "createdAt", created.toString(Qt::ISODateWithMs) },
+        { "status", "ready" },
+        { "summary", sentence(random, 60) },
+        { "keyPoints", QJsonArray { sentence(random, 8), sentence(random, 8) } },
+        { "actionItems", items },
+        { "transcript", transcript },
+        { "speakers",
+          QJsonArray { QJsonObject { { "id", "s0" }, { "label", "Ada" } },
+                       QJsonObject { { "id", "s1" }, { "label", "Bob" } },
+                       QJsonObject { { "id", "s2" }, { "label", "Eve" } } } },
+        { "tags", QJsonArray { "Audio", "Zoom" } },
+        { "version", 3 },
+    };
+}
+
+QList<QJsonObject> account(int count)
+{
+    QRandomGenerator random(42);
+    QList<QJsonObject> notes;
+    notes.reserve(count);
+    for (int i = 0; i < count; ++i)
+        notes.append(serviceNote(i, random));
+    return notes;
+}
+
+// Serves `notes` as a change feed of 200-note pages, the page given by the cursor.
+void serveFeed(FakeService &service, const QList<QJsonObject> &notes)
+{
+    auto pages = std::make_shared<QList<FakeReply>>();
+    const int pageCount = int((notes.size() + kPageSize - 1) / kPageSize);
+    for (int page = 0; page < pageCount; ++page) {
+        QJsonArray array;
+        for (int i = page * kPageSize; i < std::min<int>(int(notes.size()), (page + 1) * kPageSize);
+             ++i)
+            array.append(notes.at(i));
+        pages->append(FakeReply::json(200,
+                                      QJsonObject { { "notes", array },
+                                                    { "deletedIds", QJsonArray() },
+                                                    { "cursor", QString::number(page + 1) },
+                                                    { "hasMore", page + 1 < pageCount } }));
+    }
+    service.on("GET", "/api/notes/changes", [pages](const RecordedRequest &request) {
+        const QUrlQuery query(QString::fromUtf8(request.query));
+        const int page = query.queryItemValue("cursor").toInt();
+        return pages->at(page);
+    });
+}
+
+struct Sandbox
+{
+    Sandbox()
+    {
+        AppPaths::setRootsForTesting(dir.filePath("support"), dir.filePath("tmp"));
+        defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.ini"));
+    }
+
+    std::unique_ptr<WorkspaceStore> makeStore(const QUrl &base)
+    {
+        StoreEnvironment environment;
+        environment.clock = &clock;
+        environment.defaults = defaults.get();
+        VeskoUser user;
+        user.id = "u-1";
+        user.email = "ada@example.com";
+        return std::make_unique<WorkspaceStore>(user, QString("token"), APIConfiguration { base },
+                                                environment);
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<UserDefaults> defaults;
+};
+
+// The loopback service answers from a thread of its own, so that the heartbeat measures the
+// store and its client, not the fake writing megabytes of replies.
+struct ServiceThread
+{
+    ServiceThread()
+    {
+        thread.start();
+        QObject context;
+        context.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &context, [this] { service = new FakeService; }, Qt::BlockingQueuedConnection);
+    }
+    ~ServiceThread()
+    {
+        QMetaObject::invokeMethod(
+            service, [this] { delete service; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+    QThread thread;
+    FakeService *service = nullptr;
+};
+
+void BM_FirstSyncPass(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Sandbox sandbox;
+    ServiceThread serviceThread;
+    FakeService &service = *serviceThread.service;
+    serveFeed(service, account(count));
+    qint64 longestStep = 0;
+
+    for (auto _ : state) {
+        auto store = sandbox.makeStore(service.baseUrl());
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout,
+                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        heartbeat.start(1);
+        QCoro::waitFor(store->sync());
+        longest = std::max(longest, sinceTick.elapsed());
+        heartbeat.stop();
+        longestStep = std::max(longestStep, longest);
+        if (store->notes().size() != count)
+            state.SkipWithError("the pass did not merge the whole account");
+        state.PauseTiming();
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = double(longestStep);
+    state.counters["notes_per_s"] = benchmark::Counter(double(count) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstSyncPass)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+QList<Note> readNotes(const QList<QJsonObject> &objects)
+{
+    QList<Note> notes;
+    notes.reserve(objects.size());
+    for (const QJsonObject &object : objects)
+        notes.append(*Note::fromJson(object));
+    return notes;
+}
+
+void BM_MergeFullSnapshot(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Sandbox sandbox;
+    const QList<Note> incoming = readNotes(account(count));
+    auto store = sandbox.makeStore(QUrl("http://127.0.0.1:9"));
+    store->merge(incoming, {}, true);
+
+    QList<Note> changed = incoming;
+    for (auto _ : state) {
+        // Every pass brings the same account back; 1 % of it changed.
+        state.PauseTiming();
+        for (int i = 0; i < count; i += 100)
+            changed[i].title += QLatin1Char('.');
+        state.ResumeTiming();
+        store->merge(changed, {}, true);
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_MergeFullSnapshot)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_MergeDelta(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Sandbox sandbox;
+    const QList<Note> all = readNotes(account(count));
+    auto store = sandbox.makeStore(QUrl("http://127.0.0.1:9"));
+    store->merge(all, {}, true);
+
+    QList<Note> delta;
+    for (int i = 0; i < count; i += 100)
+        delta.append(all.at(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Note &note : delta)
+            note.title += QLatin1Char('.');
+        state.ResumeTiming();
+        store->merge(delta, { QString("missing") }, false);
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_MergeDelta)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
