@@ -218,6 +218,16 @@ TEST_F(PipelineTest, IdleTimeRestartsWhileBytesArrive)
     EXPECT_EQ(errorOf(std::move(task)), nullptr);
 }
 
+TEST_F(PipelineTest, AReplyWrittenSlowlyLeavesTheConnectionUsable)
+{
+    FakeReply slow = FakeReply::json(200, QJsonObject { { "success", true } });
+    slow.chunks.first().delay = 20ms;
+    service.on("GET", "/api/slow", slow);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(errorOf(api.send("/api/slow", "GET", std::nullopt, 30s)), nullptr) << i;
+    EXPECT_EQ(service.requests().size(), 3);
+}
+
 TEST_F(PipelineTest, CancellingAbortsTheTransferSilently)
 {
     service.on("GET", "/api/slow", FakeReply::stall());

@@ -301,32 +301,39 @@ void FakeService::answer(Connection *connection, const RecordedRequest &request)
         return;
     }
     connection->busy = true;
-    writeChunks(socket, std::make_shared<QList<FakeReply::Chunk>>(reply.chunks),
+    writeChunks(connection, std::make_shared<QList<FakeReply::Chunk>>(reply.chunks),
                 reply.dropAfterChunks, reply.closeDelimited);
 }
 
-void FakeService::writeChunks(QTcpSocket *socket, std::shared_ptr<QList<FakeReply::Chunk>> chunks,
-                              bool dropAfter, bool closeAfter)
+void FakeService::writeChunks(Connection *connection,
+                              std::shared_ptr<QList<FakeReply::Chunk>> chunks, bool dropAfter,
+                              bool closeAfter)
 {
-    QPointer<QTcpSocket> guard(socket);
+    QPointer<QTcpSocket> guard(connection->socket);
     if (!guard)
         return;
     if (chunks->isEmpty()) {
         guard->flush();
-        if (dropAfter)
+        if (dropAfter) {
             guard->abort();
-        else if (closeAfter)
+        } else if (closeAfter) {
             guard->disconnectFromHost();
+        } else {
+            connection->busy = false;
+            onReadyRead(connection);
+        }
         return;
     }
     const FakeReply::Chunk chunk = chunks->takeFirst();
-    QTimer::singleShot(chunk.delay, this, [this, guard, chunk, chunks, dropAfter, closeAfter] {
-        if (!guard)
-            return;
-        guard->write(chunk.bytes);
-        guard->flush();
-        writeChunks(guard, chunks, dropAfter, closeAfter);
-    });
+    // Connections live as long as the service, so the timer's context keeps `connection` valid.
+    QTimer::singleShot(chunk.delay, this,
+                       [this, connection, guard, chunk, chunks, dropAfter, closeAfter] {
+                           if (!guard)
+                               return;
+                           guard->write(chunk.bytes);
+                           guard->flush();
+                           writeChunks(connection, chunks, dropAfter, closeAfter);
+                       });
 }
 
 } // namespace vesko::test

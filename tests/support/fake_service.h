@@ -120,7 +120,9 @@ private:
     void onNewConnection();
     void onReadyRead(Connection *connection);
     void answer(Connection *connection, const RecordedRequest &request);
-    void writeChunks(QTcpSocket *socket, std::shared_ptr<QList<FakeReply::Chunk>> chunks,
+    // Writes the chunks one after the other; a connection that stays open then serves the
+    // requests that waited behind this reply.
+    void writeChunks(Connection *connection, std::shared_ptr<QList<FakeReply::Chunk>> chunks,
                      bool dropAfter, bool closeAfter);
     Handler handlerFor(const RecordedRequest &request) const;
 
