@@ -109,6 +109,47 @@ void WorkspaceStore::setVoiceProfileEnrolled(bool enrolled)
     assignSettings(changed);
 }
 
+namespace {
+
+bool isBoolSetting(SettingKey key)
+{
+    switch (key) {
+    case SettingKey::autoSummarise:
+    case SettingKey::autoActionItems:
+    case SettingKey::echoCancellation:
+    case SettingKey::notifyShareInvites:
+    case SettingKey::notifyTranscriptionReady:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool WorkspaceStore::setBoolSetting(const QString &key, bool value)
+{
+    const std::optional<SettingKey> setting = settingKeyFromRawValue(key);
+    if (!setting || !isBoolSetting(*setting))
+        return false;
+    setSetting(*setting, value);
+    return true;
+}
+
+bool WorkspaceStore::setStringSetting(const QString &key, const QString &value)
+{
+    const std::optional<SettingKey> setting = settingKeyFromRawValue(key);
+    if (!setting || isBoolSetting(*setting))
+        return false;
+    setSetting(*setting, value);
+    return true;
+}
+
+QVariant WorkspaceStore::settingValue(const QString &key) const
+{
+    return m_settings.toJson().value(key).toVariant();
+}
+
 void WorkspaceStore::changeSetting(SettingKey key, const JSONValue &value,
                                    const std::function<void(UserSettings &)> &apply)
 {

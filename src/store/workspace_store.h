@@ -21,6 +21,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -154,6 +155,8 @@ class WorkspaceStore : public QObject
     Q_PROPERTY(bool isLoadingSettings READ isLoadingSettings NOTIFY isLoadingSettingsChanged)
     Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY settingsLoadedChanged)
     Q_PROPERTY(QString settingsError READ settingsErrorText NOTIFY settingsErrorChanged)
+    Q_PROPERTY(QString savingSettingKey READ savingSettingKeyText NOTIFY savingSettingKeyChanged)
+    Q_PROPERTY(QString savedSettingKey READ savedSettingKeyText NOTIFY savedSettingKeyChanged)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
     Q_PROPERTY(bool isDeletingNote READ isDeletingNote NOTIFY isDeletingNoteChanged)
 
@@ -383,6 +386,12 @@ public:
     // A literal would otherwise pick the Bool overload.
     void setSetting(SettingKey key, const char *stringValue) = delete;
     Q_INVOKABLE void setVoiceProfileEnrolled(bool enrolled);
+    // The same for views, by the setting's JSON key; false for a key that is no setting of that
+    // type.
+    Q_INVOKABLE bool setBoolSetting(const QString &key, bool value);
+    Q_INVOKABLE bool setStringSetting(const QString &key, const QString &value);
+    // The current value of a setting by its JSON key ("voiceProfileEnrolled" included).
+    Q_INVOKABLE QVariant settingValue(const QString &key) const;
     // Every assignment of the settings goes through here, so that the theme follows.
     void assignSettings(const UserSettings &settings);
 
@@ -445,6 +454,14 @@ private:
     bool toastIsError() const { return m_toast && m_toast->markedError; }
     bool hasToast() const { return m_toast.has_value(); }
     QString settingsErrorText() const { return m_settingsError.value_or(QString()); }
+    QString savingSettingKeyText() const
+    {
+        return m_savingSettingKey ? vesko::rawValue(*m_savingSettingKey) : QString();
+    }
+    QString savedSettingKeyText() const
+    {
+        return m_savedSettingKey ? vesko::rawValue(*m_savedSettingKey) : QString();
+    }
 
     // Setters that compare, assign and emit.
     void setNotes(QList<Note> notes);

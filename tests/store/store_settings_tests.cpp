@@ -176,3 +176,18 @@ TEST_F(SettingsTest, VoiceProfileFlagIsLocal)
     EXPECT_TRUE(store->settings().voiceProfileEnrolled);
     EXPECT_TRUE(service.requests().isEmpty());
 }
+
+TEST_F(SettingsTest, ViewsChangeSettingsByTheirKeys)
+{
+    answerPatchesWithTheChange();
+    makeStore();
+
+    EXPECT_TRUE(store->setBoolSetting("echoCancellation", false));
+    EXPECT_TRUE(store->setStringSetting("voiceIsolationLevel", "gentle"));
+    EXPECT_FALSE(store->setBoolSetting("voiceIsolationLevel", true));
+    EXPECT_FALSE(store->setStringSetting("voiceProfileEnrolled", "yes"));
+
+    EXPECT_EQ(store->settingValue("echoCancellation"), QVariant(false));
+    EXPECT_EQ(store->settingValue("voiceIsolationLevel"), QVariant("gentle"));
+    EXPECT_EQ(store->property("savingSettingKey").toString(), "voiceIsolationLevel");
+}
