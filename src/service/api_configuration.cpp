@@ -6,21 +6,22 @@ namespace vesko {
 
 APIConfiguration APIConfiguration::fromInfo(const InfoDictionary &info)
 {
+    // A scheme or host that no URL can carry counts as none given.
     QString scheme = info.string(QStringLiteral("VeskoAPIScheme"));
-    if (scheme.isEmpty())
-        scheme = QStringLiteral("https");
-    QString host = info.string(QStringLiteral("VeskoAPIHost"));
-    if (host.isEmpty())
-        host = QString::fromLatin1(kServiceWebHost);
-
     QUrl url;
     url.setScheme(scheme);
-    url.setHost(host);
+    if (scheme.isEmpty() || !url.isValid())
+        scheme = QStringLiteral("https");
+    url = QUrl();
+    url.setScheme(scheme);
+    url.setHost(info.string(QStringLiteral("VeskoAPIHost")));
+    if (!url.isValid() || url.host().isEmpty())
+        url.setHost(QString::fromLatin1(kServiceWebHost));
     // Only a string holding a decimal integer names a port; a number in the dictionary does not.
     bool isNumber = false;
     const QString portText = info.string(QStringLiteral("VeskoAPIPort"));
     const int port = portText.toInt(&isNumber, 10);
-    if (isNumber && port >= 0 && port <= 65535)
+    if (isNumber && portText == portText.trimmed() && port >= 0 && port <= 65535)
         url.setPort(port);
     if (!url.isValid() || url.host().isEmpty())
         return APIConfiguration { QUrl() };

@@ -25,6 +25,12 @@ TEST(APIConfigurationTest, BuildsTheBaseURLFromTheInfoKeys)
     EXPECT_EQ(base({ { "VeskoAPIHost", "h" }, { "VeskoAPIPort", "eighty" } }), "https://h");
     EXPECT_EQ(base({ { "VeskoAPIHost", "h" }, { "VeskoAPIPort", 8080 } }), "https://h");
     EXPECT_EQ(base({}), QString("https://") + kServiceWebHost);
+    // A scheme or host that no URL can carry is as good as none.
+    EXPECT_EQ(base({ { "VeskoAPIScheme", "ht tp" }, { "VeskoAPIHost", "h" } }), "https://h");
+    EXPECT_EQ(base({ { "VeskoAPIScheme", 5 }, { "VeskoAPIHost", "h" } }), "https://h");
+    EXPECT_EQ(base({ { "VeskoAPIScheme", "http" }, { "VeskoAPIHost", "a b" } }),
+              QString("http://") + kServiceWebHost);
+    EXPECT_EQ(base({ { "VeskoAPIHost", "h" }, { "VeskoAPIPort", " 8080" } }), "https://h");
 }
 
 class PipelineTest : public ServiceTest
