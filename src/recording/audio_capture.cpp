@@ -39,8 +39,8 @@ void AudioCapture::start(Handler handler)
 
 void AudioCapture::startStream()
 {
-    if (!m_handler)
-        throw AudioDeviceError("No handler");
+    // Each kind of capture reports a missing handler with its own error, as it reports a device
+    // it cannot use.
     auto failed = [this] { m_queue->async([this] { scheduleRestart(kRestartDelay); }); };
     m_stream = openStream(m_handler, failed);
 }

@@ -22,6 +22,8 @@ MicrophoneCapture::~MicrophoneCapture()
 std::unique_ptr<PulseRecordStream> MicrophoneCapture::openStream(const Handler &handler,
                                                                  PulseAudio::FailureHandler failed)
 {
+    if (!handler)
+        throw Error(CaptureError::NoInputDevice);
     PulseAudio &pulse = PulseAudio::shared();
     const auto device = pulse.source(pulse.defaultSourceName());
     if (!device || device->isMonitor || !device->format.isValid())

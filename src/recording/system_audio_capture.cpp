@@ -22,6 +22,8 @@ SystemAudioCapture::~SystemAudioCapture()
 std::unique_ptr<PulseRecordStream> SystemAudioCapture::openStream(const Handler &handler,
                                                                   PulseAudio::FailureHandler failed)
 {
+    if (!handler)
+        throw Error(Error::Kind::UnsupportedFormat, "No handler");
     PulseAudio &pulse = PulseAudio::shared();
     if (!pulse.isAvailable())
         throw Error(Error::Kind::Status, "No audio server answers");

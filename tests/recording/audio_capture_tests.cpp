@@ -194,6 +194,34 @@ TEST_F(AudioCaptureTest, StopWithoutStartDoesNothing)
     EXPECT_FALSE(onQueue(microphone, &AudioCapture::isRunning));
 }
 
+// Needs no server: the handler is checked before any device is looked at.
+TEST(AudioCaptureStartTest, StartWithoutHandlerFailsWithTheCapturesOwnError)
+{
+    MicrophoneCapture microphone;
+    microphone.queue().sync([&] {
+        try {
+            microphone.start(nullptr);
+            ADD_FAILURE() << "the microphone started without a handler";
+        } catch (const MicrophoneCapture::Error &error) {
+            EXPECT_EQ(error.code(), MicrophoneCapture::CaptureError::NoInputDevice);
+        }
+    });
+    SystemAudioCapture system;
+    system.queue().sync([&] {
+        try {
+            system.start(nullptr);
+            ADD_FAILURE() << "system audio started without a handler";
+        } catch (const SystemAudioCapture::Error &error) {
+            EXPECT_EQ(error.kind(), SystemAudioCapture::Error::Kind::UnsupportedFormat);
+        }
+    });
+    for (AudioCapture *capture :
+         { static_cast<AudioCapture *>(&microphone), static_cast<AudioCapture *>(&system) }) {
+        EXPECT_FALSE(onQueue(*capture, &AudioCapture::isRunning));
+        EXPECT_FALSE(onQueue(*capture, &AudioCapture::hasStream));
+    }
+}
+
 TEST_F(AudioCaptureTest, SystemAudioRecordsTheDefaultOutputInStereo)
 {
     SystemAudioCapture capture;
