@@ -462,6 +462,12 @@ QCoro::Task<bool> MeetingCoordinator::startRecording(std::optional<MeetingApp> m
         refreshCard();
         co_return false;
     }
+    if (m_recorder->phase() != MeetingRecorder::Phase::Recording) {
+        // The start was called off while the microphone question was open (the application
+        // quit, or another start took over): nothing records, so there is nothing to link.
+        refreshCard();
+        co_return false;
+    }
     m_linkedMeeting = meeting;
     refreshCard();
     co_return true;

@@ -1,16 +1,19 @@
 #include "recording/meeting_coordinator.h"
 
 #include "../store/store_fixture.h"
+#include "permission_gate.h"
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace std::chrono_literals;
 using namespace vesko;
 using namespace vesko::test;
+using vesko::testing::PermissionGate;
 using vesko::testing::PulseServer;
 using CardKind = MeetingCoordinator::CardKind;
 using Action = MeetingCoordinator::MeetingCardAction;
@@ -298,4 +301,90 @@ TEST_F(MeetingCoordinatorTest, RecoveryUploadsLeftRecordingsAndCountsFailures)
     EXPECT_EQ(fieldOf(upload, "createdAt"), "2026-03-01T10:00:00.000Z");
     EXPECT_EQ(recorder->store().readManifest(manifest.id)->state,
               RecordingManifest::State::Finished);
+}
+
+TEST_F(MeetingCoordinatorTest, FailedStartShowsTheReasonAndLeavesThePromptCleared)
+{
+    recorder->setMicrophoneAccessRequest([]() -> QCoro::Task<bool> { co_return false; });
+    makeCoordinator();
+    attach();
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    ASSERT_EQ(coordinator->card().kind, CardKind::Prompt);
+
+    EXPECT_FALSE(run(coordinator->startRecording(zoom)));
+    ASSERT_TRUE(store->toast());
+    EXPECT_EQ(store->toast()->text,
+              QStringLiteral("Microphone access is blocked. Allow it in System Settings › Privacy "
+                             "& Security › Microphone, then try again."));
+    EXPECT_FALSE(coordinator->promptFor());
+    EXPECT_FALSE(coordinator->linkedMeeting());
+    EXPECT_TRUE(coordinator->isWidgetHidden());
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_TRUE(folders().isEmpty());
+}
+
+TEST_F(MeetingCoordinatorTest, StartCalledOffWhileAskingIsNoStart)
+{
+    PermissionGate gate;
+    recorder->setMicrophoneAccessRequest([&] { return PermissionGate::wait(&gate); });
+    makeCoordinator();
+    coordinator->setSignedInUserId(QStringLiteral("u-1"));
+
+    auto starting = coordinator->startRecording(zoom);
+    ASSERT_EQ(recorder->phase(), Phase::Starting);
+    recorder->cancel(); // the application quits while the question is open
+    gate.answer(true);
+    EXPECT_FALSE(run(std::move(starting)));
+    EXPECT_FALSE(coordinator->linkedMeeting());
+    EXPECT_EQ(recorder->phase(), Phase::Idle);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_TRUE(folders().isEmpty());
+}
+
+TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
+{
+    // A quiet microphone that delivers in real time (the test source's sine arrives two seconds
+    // at a time).
+    server.loadModule("module-null-source", { "source_name=vesko_quiet" });
+    server.setDefaultSource("vesko_quiet");
+    makeCoordinator();
+    attach();
+    ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
+    ASSERT_EQ(folders().size(), 1);
+    const QString mic = path("Recordings") + "/" + folders().first() + "/mic.pcm";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(mic).size() > 0; }));
+    ASSERT_LT(QFileInfo(mic).size(), 24000 / 2 * 2) << "more than a quarter of a second";
+
+    // Some audio, but a mix of 0 whole seconds.
+    EXPECT_FALSE(run(coordinator->stopRecording()));
+    EXPECT_TRUE(folders().isEmpty());
+    ASSERT_TRUE(store->toast());
+    EXPECT_EQ(store->toast()->text, QStringLiteral("The recording was empty, so it wasn’t saved."));
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_TRUE(requestsTo(service, "POST", "/api/notes/process").isEmpty());
+}
+
+TEST_F(MeetingCoordinatorTest, OnePromptAtATimeAndAnEndedMeetingIsNotSnoozed)
+{
+    makeCoordinator();
+    coordinator->activate();
+    coordinator->perform(Action::start); // no prompt: nothing to start
+    EXPECT_EQ(recorder->phase(), Phase::Idle);
+
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    ASSERT_EQ(coordinator->card().app, zoom);
+    inputs = { "us.zoom.xos", "com.microsoft.teams2" };
+    clock.advance(1s);
+    EXPECT_EQ(coordinator->card().app, zoom); // the newer meeting is not offered
+
+    // Zoom's meeting ends before anyone answered: the prompt goes, and Zoom is not snoozed.
+    inputs = { "com.microsoft.teams2" };
+    clock.advance(20s);
+    EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
+    EXPECT_FALSE(coordinator->snoozed().contains("zoom"));
+    inputs = { "us.zoom.xos" };
+    clock.advance(1s);
+    EXPECT_EQ(coordinator->card().app, zoom);
 }
