@@ -62,8 +62,12 @@ public:
         openApp = 5,
         hideControls = 6,
         showControls = 7,
+        // The names the recorder controls send the last two by.
+        hide = hideControls,
+        show = showControls,
     };
     Q_ENUM(MeetingCardAction)
+    using CardAction = MeetingCardAction;
 
     struct Environment
     {
