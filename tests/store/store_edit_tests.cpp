@@ -1,6 +1,7 @@
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -359,4 +360,20 @@ TEST_F(EditTest, SignOutFlushesThenAsksTheOwner)
 
     EXPECT_EQ(saves().size(), 1);
     EXPECT_EQ(expired, false);
+}
+
+TEST_F(EditTest, QuittingTheApplicationWritesThePendingEdit)
+{
+    service.on("GET", "/api/notes/changes",
+               changesPage({ noteJson("a", "2026-03-01T10:00:00Z") }, {}, "c-1", false));
+    makeStore();
+    run(store->start());
+    store->updateNoteTitle("a", "Written while quitting");
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().first().json().value("title").toString(), "Written while quitting");
+    EXPECT_TRUE(store->pendingSaves().isEmpty());
 }
