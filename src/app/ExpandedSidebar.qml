@@ -120,6 +120,7 @@ Item {
                 id: createButton
                 objectName: "createButton"
                 Layout.fillWidth: true
+                implicitWidth: 238
                 implicitHeight: createRow.implicitHeight + 18
                 action: () => root.store.isCreateOpen = true
                 Accessible.name: qsTr("Create")
@@ -199,6 +200,7 @@ Item {
                 id: webLink
                 objectName: "webLink"
                 Layout.fillWidth: true
+                implicitWidth: 238
                 implicitHeight: webRow.implicitHeight + 16
                 action: () => root.viewModel.openWebApp()
                 Accessible.name: qsTr("Open Vesko on the Web")
@@ -241,6 +243,7 @@ Item {
                 readonly property bool highlighted: accountRow.hovered || root.isAccountMenuOpen
 
                 Layout.fillWidth: true
+                implicitWidth: 238
                 implicitHeight: Math.max(30, accountName.implicitHeight) + 16
                 action: () => root.isAccountMenuOpen = !root.isAccountMenuOpen
                 Accessible.name: account.displayName
