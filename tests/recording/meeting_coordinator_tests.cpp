@@ -388,3 +388,53 @@ TEST_F(MeetingCoordinatorTest, OnePromptAtATimeAndAnEndedMeetingIsNotSnoozed)
     clock.advance(1s);
     EXPECT_EQ(coordinator->card().app, zoom);
 }
+
+TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorkspaceGoes)
+{
+    service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
+        return FakeReply::json(
+            200,
+            QJsonObject { { "note",
+                            noteJson(fieldOf(request, "noteId"), "2026-03-04T15:00:00Z",
+                                     "Default Summary") } });
+    });
+    makeCoordinator();
+    attach();
+    ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
+    waitUntil([] { return false; }, 700ms);
+
+    // The stop mixes in the background; a recovery pass meanwhile leaves its recording alone.
+    auto stopping = coordinator->stopRecording();
+    ASSERT_EQ(coordinator->card().kind, CardKind::Saving);
+    run(coordinator->recoverPendingRecordings());
+    EXPECT_TRUE(run(std::move(stopping)));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);
+
+    // A recording left on disk; the workspace goes while the pass mixes it.
+    RecordingManifest manifest;
+    manifest.id = "5d1c0e8a-2b3f-4c6d-9e7f-8a9b0c1d2e3f";
+    manifest.userId = store->user().id;
+    manifest.createdAt = "2026-03-01T10:00:00.000Z";
+    manifest.templateId = "tmpl-1";
+    manifest.templateName = "Interview";
+    recorder->store().create(manifest);
+    recorder->store().endLive(manifest.id);
+    QFile mic(recorder->store().folderPath(manifest.id) + "/mic.pcm");
+    ASSERT_TRUE(mic.open(QIODevice::WriteOnly));
+    mic.write(QByteArray(24000 * 2 * 2, '\x10'));
+    mic.close();
+
+    auto recovering = coordinator->recoverPendingRecordings();
+    coordinator->detachWorkspace(store.get());
+    run(std::move(recovering));
+    EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);
+    EXPECT_EQ(folders(), QStringList { manifest.id });
+    EXPECT_EQ(recorder->store().pendingRecordings(manifest.userId).size(), 1u);
+
+    // The next pass takes it up.
+    coordinator->attachWorkspace(store.get());
+    run(coordinator->recoverPendingRecordings());
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 2);
+}
