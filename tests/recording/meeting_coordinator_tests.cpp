@@ -2,6 +2,7 @@
 
 #include "../store/store_fixture.h"
 #include "permission_gate.h"
+#include "platform/host_time.h"
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
 
@@ -437,4 +438,38 @@ TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorks
     run(coordinator->recoverPendingRecordings());
     ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 2);
+}
+
+TEST_F(MeetingCoordinatorTest, HiddenControlsShowWhileSystemAudioLooksBlocked)
+{
+    makeCoordinator();
+    attach();
+    ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recorder->systemAudio(), MeetingRecorder::SystemAudio::Capturing);
+    EXPECT_FALSE(panelVisible());
+
+    // A minute of recording in which the other side was never heard.
+    advanceHostTimeForTesting(61'000'000'000ULL);
+    clock.advance(61s);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(recorder->systemAudioLooksBlocked());
+    EXPECT_EQ(coordinator->card().kind, CardKind::Recording);
+    EXPECT_TRUE(panelVisible());
+
+    coordinator->perform(Action::showControls);
+    coordinator->perform(Action::showControls);
+    EXPECT_EQ(coordinator->widgetShownCount(), 2); // counted although the card already showed
+    coordinator->perform(Action::hideControls);
+    EXPECT_TRUE(panelVisible());
+
+    // The other side speaks: the warning clears at the next check and the card hides again.
+    server.playTone(2, 0.3);
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(1s);
+        return !recorder->systemAudioLooksBlocked();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panelVisible());
+    recorder->cancel();
 }
