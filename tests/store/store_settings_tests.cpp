@@ -57,16 +57,19 @@ TEST_F(SettingsTest, StoredThemeIsAppliedAtCreation)
 
 TEST_F(SettingsTest, QuickSaveShowsSavingForASecondThenSavedForTwo)
 {
-    answerPatchesWithTheChange();
+    // The service's answer also carries a language set elsewhere, which shows when it arrived.
+    service.on("PATCH", "/api/user/settings", [](const RecordedRequest &request) {
+        QJsonObject stored = request.json();
+        stored.insert("displayLanguage", "fr");
+        return FakeReply::json(200, QJsonObject { { "settings", stored } });
+    });
     makeStore();
 
     store->setSetting(SettingKey::notifyShareInvites, false);
     EXPECT_FALSE(store->settings().notifyShareInvites) << "the change shows at once";
     EXPECT_EQ(store->savingSettingKey(), SettingKey::notifyShareInvites);
-    ASSERT_TRUE(service.waitForRequests(1));
+    ASSERT_TRUE(waitUntil([&] { return store->settings().displayLanguage == "fr"; }));
     EXPECT_EQ(service.last().json(), QJsonObject({ { "notifyShareInvites", false } }));
-    QCoreApplication::processEvents();
-    waitUntil([] { return false; }, 100ms);
 
     clock.advance(999ms);
     EXPECT_EQ(store->savingSettingKey(), SettingKey::notifyShareInvites);
@@ -131,8 +134,9 @@ TEST_F(SettingsTest, OnlyTheNewestOfTwoChangesDrivesTheIndicator)
     store->setSetting(SettingKey::autoActionItems, false);
     store->setSetting(SettingKey::echoCancellation, false);
     ASSERT_TRUE(waitUntil([&] { return answered == 2; }));
-    waitUntil([] { return false; }, 100ms);
     clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return store->savedSettingKey().has_value(); }));
+    waitUntil([] { return false; }, 100ms);
 
     EXPECT_FALSE(store->settingsError().has_value()) << "the older failure shows nothing";
     EXPECT_TRUE(store->settings().autoActionItems) << "the newest answer is the service's truth";
