@@ -304,3 +304,29 @@ TEST_F(MeetingRecorderTest, CancelLeavesTheRecordingForRecovery)
     EXPECT_EQ(pending[0].durationSeconds, 10);
     EXPECT_GT(QFile(root.path() + "/" + id + "/mic.pcm").size(), 0);
 }
+
+TEST(MeetingRecorderErrorTest, EachFailureHasItsSentence)
+{
+    using Kind = MeetingRecorder::RecorderError::Kind;
+    const std::pair<Kind, QString> cases[] = {
+        { Kind::PermissionDenied,
+          QStringLiteral("Microphone access is blocked. Allow it in System Settings › Privacy & "
+                         "Security › Microphone, then try again.") },
+        { Kind::NoDevice, QStringLiteral("No microphone was found. Connect one and try again.") },
+        { Kind::Storage,
+          QStringLiteral("Vesko couldn’t create the recording on disk. Check that your Mac has "
+                         "free space, then try again.") },
+    };
+    for (const auto &[kind, text] : cases)
+        EXPECT_EQ(MeetingRecorder::RecorderError(kind).description(), text) << int(kind);
+}
+
+TEST_F(MeetingRecorderTest, ElapsedFollowsTheWallClockWhileRecording)
+{
+    EXPECT_EQ(recorder.elapsed(), 0);
+    start();
+    clock.advance(2500ms);
+    EXPECT_DOUBLE_EQ(recorder.elapsed(), 2.5);
+    recorder.stop();
+    EXPECT_EQ(recorder.elapsed(), 0);
+}
