@@ -473,3 +473,52 @@ TEST_F(MeetingCoordinatorTest, HiddenControlsShowWhileSystemAudioLooksBlocked)
     EXPECT_FALSE(panelVisible());
     recorder->cancel();
 }
+
+TEST_F(MeetingCoordinatorTest, WhoBecomesACandidate)
+{
+    struct Case
+    {
+        bool askAboutOtherApps;
+        QStringList ignored;
+        QStringList inputs;
+        QStringList tracked;
+    };
+    const Case cases[] = {
+        { false, {}, { "com.example.Recorder" }, {} },
+        { true, {}, { "com.example.Recorder" }, { "bundle:com.example.Recorder" } },
+        { true, {}, { "ai.tarnwick.app", "ai.tarnwick.app.helper" }, {} },
+        { false, {}, { "ai.tarnwick.app.helper", "com.apple.speechsynthesisd" }, {} },
+        { true, { "us.zoom.xos" }, { "us.zoom.xos", "com.apple.WebKit.GPU" }, { "safari" } },
+        { false, {}, { "com.microsoft.teamsX", "com.microsoft.teams2" }, { "teams" } },
+    };
+    for (const Case &c : cases) {
+        defaults->setValue("meetingDetection.askAboutOtherApps", c.askAboutOtherApps);
+        defaults->setValue("meetingDetection.ignoredApps", c.ignored);
+        inputs = c.inputs;
+        makeCoordinator();
+        coordinator->activate(); // runs a pass at once
+        QStringList tracked;
+        for (const auto &[id, entry] : coordinator->policy().tracked)
+            tracked.append(id);
+        EXPECT_EQ(tracked, c.tracked) << c.inputs.join(", ").toStdString();
+    }
+}
+
+TEST_F(MeetingCoordinatorTest, OnlyKnownAppsPlayingAudioKeepAMeetingAlive)
+{
+    for (const QString &player :
+         { QStringLiteral("us.zoom.xos.helper"), QStringLiteral("com.example.Player") }) {
+        makeCoordinator();
+        coordinator->activate();
+        inputs = { "us.zoom.xos" };
+        clock.advance(1s);
+        ASSERT_EQ(coordinator->card().app, zoom);
+
+        inputs.clear();
+        outputs = { player };
+        clock.advance(25s);
+        const bool alive = coordinator->policy().tracked.count("zoom") == 1;
+        EXPECT_EQ(alive, player.startsWith("us.zoom.xos")) << player.toStdString();
+        outputs.clear();
+    }
+}
