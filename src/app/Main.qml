@@ -3,9 +3,11 @@ import QtQuick.Controls
 import Vesko.App
 import Vesko.Design
 
-// The main window, "main". Its content is made while it is open: closing it drops the view tree
-// (and with it the workspace of the signed-in account), reopening it builds a new one over the
-// same long-lived objects.
+// The main window, "main". Where a tray keeps the process running, the content exists while the
+// window is open: closing it drops the view tree (and with it the workspace of the signed-in
+// account, once its pending edit is written), reopening it builds a new one over the same
+// long-lived objects. Without a tray, closing the window quits, and the store writes its pending
+// edit as the application ends.
 ApplicationWindow {
     id: window
     objectName: "main"
@@ -112,7 +114,7 @@ ApplicationWindow {
         objectName: "rootLoader"
 
         anchors.fill: parent
-        active: window.visible
+        active: window.visible || !VeskoApp.keepsRunningWithoutWindow
         sourceComponent: RootView {
             authentication: VeskoApp.authentication
         }

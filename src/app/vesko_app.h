@@ -34,6 +34,8 @@ class VeskoApp : public QObject
     Q_PROPERTY(MeetingCoordinator *meetings READ meetings CONSTANT)
     Q_PROPERTY(WorkspaceCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
+    // Whether the process outlives a closed window (a tray icon can bring it back).
+    Q_PROPERTY(bool keepsRunningWithoutWindow READ keepsRunningWithoutWindow CONSTANT)
     Q_PROPERTY(QString copyright READ copyright CONSTANT)
     // Whether an update check is possible: only builds with an update feed have an updater.
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates CONSTANT)
@@ -50,6 +52,7 @@ public:
     MeetingCoordinator *meetings();
     WorkspaceCommands *commands() const { return m_commands.get(); }
     QString version() const;
+    bool keepsRunningWithoutWindow() const { return m_tray != nullptr; }
     QString copyright() const;
     bool canCheckForUpdates() const;
 
