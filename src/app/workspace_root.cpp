@@ -148,9 +148,9 @@ void WorkspaceRoot::makeStore()
     if (phase.kind != AuthenticationStore::Phase::Kind::signedIn || !phase.user)
         return;
     const QString token = m_authentication->sessionToken();
-    m_store.reset(new WorkspaceStore(*phase.user,
-                                     token.isEmpty() ? std::nullopt : std::optional<QString>(token),
-                                     APIConfiguration::defaultConfiguration()));
+    m_store.reset(new WorkspaceStore(
+        *phase.user, token.isEmpty() ? std::nullopt : std::optional<QString>(token),
+        m_configuration.value_or(APIConfiguration::defaultConfiguration())));
     QPointer<WorkspaceStore> store(m_store.get());
     QPointer<AuthenticationStore> authentication(m_authentication);
     m_store->onSignOutRequested = [store, authentication](bool expired) {

@@ -43,6 +43,13 @@ public:
     void setAuthentication(AuthenticationStore *authentication);
     WorkspaceCommands *commands() const { return m_commands; }
     void setCommands(WorkspaceCommands *commands);
+    // Where the store finds the service; the application's configured one unless set before the
+    // root is complete.
+    void setConfiguration(APIConfiguration configuration)
+    {
+        m_configuration = std::move(configuration);
+    }
+
     MeetingCoordinator *meetings() const { return m_meetings; }
     void setMeetings(MeetingCoordinator *meetings);
     WorkspaceStore *store() const { return m_store.get(); }
@@ -74,6 +81,7 @@ private:
     QPointer<AuthenticationStore> m_authentication;
     QPointer<WorkspaceCommands> m_commands;
     QPointer<MeetingCoordinator> m_meetings;
+    std::optional<APIConfiguration> m_configuration;
     std::unique_ptr<WorkspaceStore, StoreRelease> m_store;
 };
 
