@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -130,6 +131,21 @@ RecordingStore::RecordingStore(std::optional<QString> root)
             base = AppPaths::temporary();
         m_root = base + QStringLiteral("/Recordings");
     }
+    m_live = liveSetFor(m_root);
+}
+
+std::shared_ptr<RecordingStore::LiveSet> RecordingStore::liveSetFor(const QString &root)
+{
+    static std::mutex registryLock;
+    static std::map<QString, std::weak_ptr<LiveSet>> registry;
+    const QString key = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    std::lock_guard lock(registryLock);
+    std::erase_if(registry, [](const auto &entry) { return entry.second.expired(); });
+    if (auto shared = registry[key].lock())
+        return shared;
+    auto created = std::make_shared<LiveSet>();
+    registry[key] = created;
+    return created;
 }
 
 QString RecordingStore::folderPath(const QString &id) const
@@ -149,8 +165,8 @@ QString RecordingStore::create(const RecordingManifest &manifest)
         throw RecordingStorageError(systemError("Could not protect the recording folder"));
     writeManifest(manifest);
     {
-        std::lock_guard lock(m_lock);
-        m_live.insert(manifest.id);
+        std::lock_guard lock(m_live->lock);
+        m_live->ids.insert(manifest.id);
     }
     return folder;
 }
@@ -215,22 +231,22 @@ void RecordingStore::discard(const QString &id)
     if (!isValidRecordingId(id))
         return;
     {
-        std::lock_guard lock(m_lock);
-        m_live.remove(id);
+        std::lock_guard lock(m_live->lock);
+        m_live->ids.remove(id);
     }
     QDir(folderPath(id)).removeRecursively();
 }
 
 void RecordingStore::endLive(const QString &id)
 {
-    std::lock_guard lock(m_lock);
-    m_live.remove(id);
+    std::lock_guard lock(m_live->lock);
+    m_live->ids.remove(id);
 }
 
 bool RecordingStore::isLive(const QString &id) const
 {
-    std::lock_guard lock(m_lock);
-    return m_live.contains(id);
+    std::lock_guard lock(m_live->lock);
+    return m_live->ids.contains(id);
 }
 
 std::vector<RecordingManifest> RecordingStore::pendingRecordings(const QString &userId) const
@@ -242,8 +258,8 @@ std::vector<RecordingManifest> RecordingStore::pendingRecordings(const QString &
         = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     QSet<QString> live;
     {
-        std::lock_guard lock(m_lock);
-        live = m_live;
+        std::lock_guard lock(m_live->lock);
+        live = m_live->ids;
     }
     std::vector<RecordingManifest> result;
     for (const QString &name : names) {
@@ -269,8 +285,8 @@ void RecordingStore::deleteAll(const QString &userId)
     const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     QSet<QString> live;
     {
-        std::lock_guard lock(m_lock);
-        live = m_live;
+        std::lock_guard lock(m_live->lock);
+        live = m_live->ids;
     }
     for (const QString &name : names) {
         if (!isValidRecordingId(name) || live.contains(name))

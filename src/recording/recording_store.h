@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -78,9 +79,18 @@ public:
     static qint64 fileSize(const QString &path);
 
 private:
+    // The live recordings of one root. Every store over the same root in this process shares
+    // it, so a second store (the one account deletion uses, say) never touches a recording
+    // that the recorder's store is still writing.
+    struct LiveSet
+    {
+        std::mutex lock;
+        QSet<QString> ids;
+    };
+    static std::shared_ptr<LiveSet> liveSetFor(const QString &root);
+
     QString m_root;
-    mutable std::mutex m_lock;
-    QSet<QString> m_live;
+    std::shared_ptr<LiveSet> m_live;
 };
 
 } // namespace vesko

@@ -229,3 +229,21 @@ TEST_F(RecordingStoreTest, ManifestWriteIsAtomicAndPrivate)
     EXPECT_THROW(store.writeManifest(manifestFor("missing")), RecordingStorageError);
     EXPECT_FALSE(QFileInfo::exists(root + "/missing"));
 }
+
+TEST_F(RecordingStoreTest, StoresOverOneRootShareTheRecordingsBeingWritten)
+{
+    store.create(manifestFor("live"));
+    RecordingStore other { dir.path() + "/./Recordings/" }; // the same folder, spelled otherwise
+
+    other.deleteAll("user-1");
+    EXPECT_TRUE(QFileInfo::exists(root + "/live"));
+    EXPECT_TRUE(other.pendingRecordings("user-1").empty());
+    EXPECT_TRUE(other.isLive("live"));
+
+    store.endLive("live");
+    ASSERT_EQ(other.pendingRecordings("user-1").size(), 1u);
+    QTemporaryDir elsewhere;
+    RecordingStore unrelated { elsewhere.path() };
+    unrelated.create(manifestFor("live"));
+    EXPECT_FALSE(store.isLive("live"));
+}
