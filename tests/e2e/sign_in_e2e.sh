@@ -124,6 +124,10 @@ notes_listed() {
 wait_until 20 notes_listed || { shoot 03-workspace; fail "the workspace shows no notes"; }
 shoot 03-workspace
 
+# The window's commands reach the workspace: the sidebar collapses into its strip.
+xdotool key --window "$window" ctrl+alt+s
+shoot 04-collapsed-sidebar
+
 # Closing the window ends the application (there is no tray to keep it running here).
 xdotool key --window "$window" ctrl+w 2>/dev/null || true
 for _ in $(seq 100); do
