@@ -122,13 +122,21 @@ void WorkspaceStore::sortNewestFirst(QList<Note> &notes)
 
 void WorkspaceStore::prepareIncoming(QList<Note> &page)
 {
+    m_serverBase.reserve(m_serverBase.size() + page.size());
     for (Note &note : page) {
         cleanActionItems(note);
+        m_serverBase.insert(note.id, note);
         createdAtInstant(note.createdAt, &m_createdAtInstants);
     }
 }
 
 void WorkspaceStore::merge(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot)
+{
+    mergeNotes(std::move(incoming), deleted, fullSnapshot, false);
+}
+
+void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot,
+                                bool basesRecorded)
 {
     // Positions into a working copy of the list rather than copies of every note: at the size of
     // a whole account the copies would cost more than the merge itself. The copy detaches only
@@ -162,21 +170,29 @@ void WorkspaceStore::merge(QList<Note> incoming, const QStringList &deleted, boo
         changed = true;
     };
 
+    QSet<QString> baseRemoved;
     for (const QString &id : deleted) {
         if (protectedNoteIds.contains(id))
             continue;
         drop(id);
         m_serverBase.remove(id);
+        baseRemoved.insert(id);
     }
 
     bool openNoteChanged = false;
     // Local notes that the incoming list names; a full snapshot drops the others afterwards,
     // which comes to the same as dropping them first.
     std::vector<bool> listed(kept.size(), false);
-    m_serverBase.reserve(m_serverBase.size() + incoming.size());
+    if (!basesRecorded)
+        m_serverBase.reserve(m_serverBase.size() + incoming.size());
     for (Note &note : incoming) {
-        cleanActionItems(note);
-        m_serverBase.insert(note.id, note);
+        if (!basesRecorded) {
+            cleanActionItems(note);
+            m_serverBase.insert(note.id, note);
+        } else if (baseRemoved.contains(note.id)) {
+            // Listed as deleted and sent again: the sent version is the service's.
+            m_serverBase.insert(note.id, note);
+        }
         const auto at = position.constFind(note.id);
         if (at != position.cend() && size_t(*at) < listed.size())
             listed[size_t(*at)] = true;
@@ -316,7 +332,7 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
         co_return false;
 
     if (!failure) {
-        merge(std::move(gathered), deleted, fullSnapshot);
+        mergeNotes(std::move(gathered), deleted, fullSnapshot, true);
         m_cursor = nextCursor;
         co_return true;
     }
@@ -373,7 +389,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
         handleError(failure, true);
         co_return false;
     }
-    merge(std::move(gathered), deleted, true);
+    mergeNotes(std::move(gathered), deleted, true, true);
     m_cursor = lastCursor;
     co_return true;
 }

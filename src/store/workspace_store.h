@@ -489,9 +489,12 @@ private:
     QCoro::Task<bool> runListPass();
     QCoro::Task<bool> runFreshFeedPass();
     QCoro::Task<> finishSync(bool wasOffline);
-    // Readies one page for the merge while the next one is on its way: cleans its action items
-    // and learns its creation instants, so that the merge itself stays short.
+    // Readies one page for the merge while the next one is on its way: cleans its action items,
+    // records each note as the service's version and learns its creation instant, so that the
+    // merge itself stays short.
     void prepareIncoming(QList<Note> &page);
+    void mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot,
+                    bool basesRecorded);
     void registerLifecycleObservers();
     void startPolling();
     void startDebouncedSave(const QString &noteId);
