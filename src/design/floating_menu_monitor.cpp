@@ -1,6 +1,5 @@
 #include "design/floating_menu_monitor.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -12,13 +11,8 @@ int installedMonitors = 0;
 }
 
 FloatingMenuMonitor::FloatingMenuMonitor(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ApplicationEventMonitor(installedMonitors, parent)
 {
-}
-
-FloatingMenuMonitor::~FloatingMenuMonitor()
-{
-    setInstalled(false);
 }
 
 int FloatingMenuMonitor::installedCount()
@@ -39,40 +33,6 @@ void FloatingMenuMonitor::setPresented(bool presented)
     m_presented = presented;
     Q_EMIT isPresentedChanged();
     refresh();
-}
-
-void FloatingMenuMonitor::componentComplete()
-{
-    QQuickItem::componentComplete();
-    refresh();
-}
-
-void FloatingMenuMonitor::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
-        refresh();
-}
-
-void FloatingMenuMonitor::refresh()
-{
-    setInstalled(m_presented && isComponentComplete() && window() && isVisible());
-}
-
-void FloatingMenuMonitor::setInstalled(bool installed)
-{
-    if (m_installed == installed)
-        return;
-    m_installed = installed;
-    if (installed) {
-        QCoreApplication::instance()->installEventFilter(this);
-        ++installedMonitors;
-    } else {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(this);
-        --installedMonitors;
-    }
-    Q_EMIT installedChanged();
 }
 
 void FloatingMenuMonitor::dismiss()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QQuickItem>
+#include "design/application_event_monitor.h"
+
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +12,7 @@ namespace vesko {
 // edges inside, maximum edges outside) asks for the menu to close on the next turn of the event
 // loop and still reaches what lies under the pointer; a press in another window is outside.
 // Escape closes it and is swallowed when closesOnEscape is set.
-class FloatingMenuMonitor : public QQuickItem
+class FloatingMenuMonitor : public ApplicationEventMonitor
 {
     Q_OBJECT
     QML_ELEMENT
@@ -19,15 +20,12 @@ class FloatingMenuMonitor : public QQuickItem
     Q_PROPERTY(bool closesOnEscape MEMBER m_closesOnEscape NOTIFY closesOnEscapeChanged)
     Q_PROPERTY(QRectF triggerFrame MEMBER m_triggerFrame NOTIFY framesChanged)
     Q_PROPERTY(QRectF menuFrame MEMBER m_menuFrame NOTIFY framesChanged)
-    Q_PROPERTY(bool installed READ installed NOTIFY installedChanged)
 
 public:
     explicit FloatingMenuMonitor(QQuickItem *parent = nullptr);
-    ~FloatingMenuMonitor() override;
 
     bool isPresented() const { return m_presented; }
     void setPresented(bool presented);
-    bool installed() const { return m_installed; }
     static int installedCount();
 
     static bool frameContains(const QRectF &frame, const QPointF &point);
@@ -36,25 +34,20 @@ Q_SIGNALS:
     void isPresentedChanged();
     void closesOnEscapeChanged();
     void framesChanged();
-    void installedChanged();
     // The monitor closed the menu (outside press or Escape).
     void dismissed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-    void componentComplete() override;
+    bool wantsEvents() const override { return m_presented; }
 
 private:
-    void refresh();
-    void setInstalled(bool installed);
     void dismiss();
 
     bool m_presented = false;
     bool m_closesOnEscape = true;
     QRectF m_triggerFrame;
     QRectF m_menuFrame;
-    bool m_installed = false;
 };
 
 } // namespace vesko

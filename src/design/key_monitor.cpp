@@ -1,6 +1,5 @@
 #include "design/key_monitor.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
 
@@ -11,13 +10,8 @@ int installedMonitors = 0;
 }
 
 KeyMonitor::KeyMonitor(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ApplicationEventMonitor(installedMonitors, parent)
 {
-}
-
-KeyMonitor::~KeyMonitor()
-{
-    setInstalled(false);
 }
 
 int KeyMonitor::installedCount()
@@ -29,40 +23,6 @@ void KeyMonitor::setHandler(const QJSValue &handler)
 {
     m_handler = handler;
     Q_EMIT handlerChanged();
-}
-
-void KeyMonitor::componentComplete()
-{
-    QQuickItem::componentComplete();
-    refresh();
-}
-
-void KeyMonitor::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
-        refresh();
-}
-
-void KeyMonitor::refresh()
-{
-    setInstalled(isComponentComplete() && window() && isVisible());
-}
-
-void KeyMonitor::setInstalled(bool installed)
-{
-    if (m_installed == installed)
-        return;
-    m_installed = installed;
-    if (installed) {
-        QCoreApplication::instance()->installEventFilter(this);
-        ++installedMonitors;
-    } else {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(this);
-        --installedMonitors;
-    }
-    Q_EMIT installedChanged();
 }
 
 bool KeyMonitor::eventFilter(QObject *watched, QEvent *event)
