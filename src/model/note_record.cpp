@@ -1,5 +1,6 @@
 #include "model/note_record.h"
 
+#include "model/json_scalars.h"
 #include "model/json_writer.h"
 
 #include <QJsonDocument>
@@ -13,42 +14,6 @@ namespace vesko {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-std::optional<QString> optionalString(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    return std::nullopt;
-}
-
-std::optional<double> optionalDouble(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    return std::nullopt;
-}
-
-std::optional<bool> optionalBool(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool();
-    return std::nullopt;
-}
-
-// A whole number that fits a 64-bit signed integer.
-std::optional<qint64> exactInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < -9223372036854775808.0
-        || number >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(number);
-}
 
 // A number truncated toward zero; none when it does not fit.
 std::optional<qint64> truncatedInteger(const QJsonValue &value)
@@ -127,7 +92,7 @@ void readStrings(const QJsonObject &object, QLatin1StringView key, QStringList &
                  QHash<QString, UnreadableList> &kept)
 {
     readList<QString>(object, key, into, kept,
-                      [](const QJsonValue &value, qsizetype) { return optionalString(value); });
+                      [](const QJsonValue &value, qsizetype) { return jsonString(value); });
 }
 
 void writeList(QJsonObject &object, QLatin1StringView key, QJsonArray written, bool isEmpty,
@@ -226,15 +191,15 @@ std::optional<NoteSummary> NoteSummary::fromJson(const QJsonValue &value, const 
         return std::nullopt;
     const QJsonObject object = value.toObject();
     NoteSummary summary;
-    if (auto id = optionalString(object.value("id"_L1)))
+    if (auto id = jsonString(object.value("id"_L1)))
         summary.id = *id;
     else
         summary.id = generatedId(idSeed, object);
-    summary.templateId = optionalString(object.value("templateId"_L1)).value_or(QString());
-    if (auto name = optionalString(object.value("templateName"_L1)))
+    summary.templateId = jsonString(object.value("templateId"_L1)).value_or(QString());
+    if (auto name = jsonString(object.value("templateName"_L1)))
         summary.templateName = *name;
-    summary.content = optionalString(object.value("content"_L1)).value_or(QString());
-    summary.createdAt = optionalString(object.value("createdAt"_L1)).value_or(QString());
+    summary.content = jsonString(object.value("content"_L1)).value_or(QString());
+    summary.createdAt = jsonString(object.value("createdAt"_L1)).value_or(QString());
     return summary;
 }
 
@@ -266,10 +231,10 @@ std::optional<TranscriptSegment> TranscriptSegment::fromJson(const QJsonValue &v
         return std::nullopt;
     const QJsonObject object = value.toObject();
     TranscriptSegment segment;
-    segment.speakerId = optionalString(object.value("speakerId"_L1)).value_or(QString());
-    segment.start = optionalDouble(object.value("start"_L1)).value_or(0);
-    segment.end = optionalDouble(object.value("end"_L1));
-    segment.text = optionalString(object.value("text"_L1)).value_or(QString());
+    segment.speakerId = jsonString(object.value("speakerId"_L1)).value_or(QString());
+    segment.start = jsonNumber(object.value("start"_L1)).value_or(0);
+    segment.end = jsonNumber(object.value("end"_L1));
+    segment.text = jsonString(object.value("text"_L1)).value_or(QString());
     return segment;
 }
 
@@ -378,18 +343,18 @@ std::optional<ActionItem> ActionItem::fromJson(const QJsonValue &value, const QS
         return std::nullopt;
     const QJsonObject object = value.toObject();
     ActionItem item;
-    if (auto id = optionalString(object.value("id"_L1)))
+    if (auto id = jsonString(object.value("id"_L1)))
         item.id = *id;
     else
         item.id = generatedId(idSeed, object);
-    item.text = optionalString(object.value("text"_L1)).value_or(QString());
-    item.done = optionalBool(object.value("done"_L1)).value_or(false);
-    if (auto status = optionalString(object.value("status"_L1)))
+    item.text = jsonString(object.value("text"_L1)).value_or(QString());
+    item.done = jsonBool(object.value("done"_L1)).value_or(false);
+    if (auto status = jsonString(object.value("status"_L1)))
         item.status = statusFromRawValue(*status);
-    item.dueDate = optionalString(object.value("dueDate"_L1));
-    item.ownerLabel = optionalString(object.value("ownerLabel"_L1));
-    item.sourceTimestamp = optionalDouble(object.value("sourceTimestamp"_L1));
-    item.contextSnippet = optionalString(object.value("contextSnippet"_L1));
+    item.dueDate = jsonString(object.value("dueDate"_L1));
+    item.ownerLabel = jsonString(object.value("ownerLabel"_L1));
+    item.sourceTimestamp = jsonNumber(object.value("sourceTimestamp"_L1));
+    item.contextSnippet = jsonString(object.value("contextSnippet"_L1));
     if (object.size() > 0)
         item.extra = decodeExtra(object, knownKeys());
     return item;
@@ -533,15 +498,15 @@ std::optional<Note> Note::fromJson(const QJsonValue &value)
 
     Note note;
     note.id = id.toString();
-    note.userId = optionalString(object.value("userId"_L1));
-    note.userEmail = optionalString(object.value("userEmail"_L1)).value_or(QString());
-    note.title = optionalString(object.value("title"_L1)).value_or(QString());
-    note.createdAt = optionalString(object.value("createdAt"_L1)).value_or(QString());
-    note.durationSeconds = optionalDouble(object.value("durationSeconds"_L1)).value_or(0);
-    if (auto status = optionalString(object.value("status"_L1)))
+    note.userId = jsonString(object.value("userId"_L1));
+    note.userEmail = jsonString(object.value("userEmail"_L1)).value_or(QString());
+    note.title = jsonString(object.value("title"_L1)).value_or(QString());
+    note.createdAt = jsonString(object.value("createdAt"_L1)).value_or(QString());
+    note.durationSeconds = jsonNumber(object.value("durationSeconds"_L1)).value_or(0);
+    if (auto status = jsonString(object.value("status"_L1)))
         note.status = statusFromRawValue(*status).value_or(Status::ready);
-    note.summary = optionalString(object.value("summary"_L1)).value_or(QString());
-    note.content = optionalString(object.value("content"_L1));
+    note.summary = jsonString(object.value("summary"_L1)).value_or(QString());
+    note.content = jsonString(object.value("content"_L1));
     readStrings(object, "keyPoints"_L1, note.keyPoints, note.unreadableLists);
     readList<ActionItem>(object, "actionItems"_L1, note.actionItems, note.unreadableLists,
                          [&](const QJsonValue &element, qsizetype index) {
@@ -555,26 +520,26 @@ std::optional<Note> Note::fromJson(const QJsonValue &value)
         object, "speakers"_L1, note.speakers, note.unreadableLists,
         [](const QJsonValue &element, qsizetype) { return Speaker::fromJson(element); });
     readStrings(object, "tags"_L1, note.tags, note.unreadableLists);
-    note.templateId = optionalString(object.value("templateId"_L1));
+    note.templateId = jsonString(object.value("templateId"_L1));
     readList<NoteSummary>(object, "summaries"_L1, note.summaries, note.unreadableLists,
                           [&](const QJsonValue &element, qsizetype index) {
                               return NoteSummary::fromJson(
                                   element, placeSeed(note.id, "summaries"_L1, index));
                           });
-    note.locationName = optionalString(object.value("locationName"_L1));
+    note.locationName = jsonString(object.value("locationName"_L1));
     readList<double>(object, "waveform"_L1, note.waveform, note.unreadableLists,
-                     [](const QJsonValue &element, qsizetype) { return optionalDouble(element); });
-    note.isFavourite = optionalBool(object.value("isFavourite"_L1)).value_or(false);
-    note.isShared = optionalBool(object.value("isShared"_L1)).value_or(false);
-    note.shareToken = optionalString(object.value("shareToken"_L1));
-    note.audioUrl = optionalString(object.value("audioUrl"_L1));
-    note.processingProgress = optionalDouble(object.value("processingProgress"_L1));
+                     [](const QJsonValue &element, qsizetype) { return jsonNumber(element); });
+    note.isFavourite = jsonBool(object.value("isFavourite"_L1)).value_or(false);
+    note.isShared = jsonBool(object.value("isShared"_L1)).value_or(false);
+    note.shareToken = jsonString(object.value("shareToken"_L1));
+    note.audioUrl = jsonString(object.value("audioUrl"_L1));
+    note.processingProgress = jsonNumber(object.value("processingProgress"_L1));
     readStrings(object, "invitedEmails"_L1, note.invitedEmails, note.unreadableLists);
-    note.ownerName = optionalString(object.value("ownerName"_L1));
-    note.ownerAvatarUrl = optionalString(object.value("ownerAvatarUrl"_L1));
-    note.updatedAt = optionalString(object.value("updatedAt"_L1));
+    note.ownerName = jsonString(object.value("ownerName"_L1));
+    note.ownerAvatarUrl = jsonString(object.value("ownerAvatarUrl"_L1));
+    note.updatedAt = jsonString(object.value("updatedAt"_L1));
     note.version = truncatedInteger(object.value("version"_L1));
-    if (auto mode = optionalString(object.value("processingMode"_L1)))
+    if (auto mode = jsonString(object.value("processingMode"_L1)))
         note.processingMode = processingModeFromRawValue(*mode);
 
     // Most notes carry only known keys; walk the members only when there is more.
@@ -730,7 +695,7 @@ std::optional<CachedNote> CachedNote::fromJson(const QJsonValue &value)
 
     const QJsonValue version = object.value("version"_L1);
     if (version.isDouble()) {
-        cached.version = exactInteger(version);
+        cached.version = jsonInteger(version);
         if (!cached.version)
             return std::nullopt;
     } else if (!version.isNull() && !version.isUndefined()) {

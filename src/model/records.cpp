@@ -1,5 +1,7 @@
 #include "model/records.h"
 
+#include "model/json_scalars.h"
+
 #include <QJsonArray>
 
 #include <cmath>
@@ -13,10 +15,7 @@ namespace {
 // A mandatory member of the right type, or none.
 std::optional<QString> mandatoryText(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    return jsonString(object.value(key));
 }
 
 std::optional<QStringList> texts(const QJsonValue &value)
@@ -65,35 +64,6 @@ bool optionalMember(const QJsonObject &object, QLatin1StringView key, std::optio
     return into.has_value();
 }
 
-std::optional<QString> asText(const QJsonValue &value)
-{
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-std::optional<bool> asBool(const QJsonValue &value)
-{
-    return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
-}
-
-std::optional<double> asNumber(const QJsonValue &value)
-{
-    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
-}
-
-std::optional<qint64> asInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < -9223372036854775808.0
-        || number >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(number);
-}
-
 } // namespace
 
 std::optional<TemplateIndustry> TemplateIndustry::fromJson(const QJsonValue &value)
@@ -102,7 +72,7 @@ std::optional<TemplateIndustry> TemplateIndustry::fromJson(const QJsonValue &val
     auto id = mandatoryText(object, "id"_L1);
     auto label = mandatoryText(object, "label"_L1);
     auto blurb = mandatoryText(object, "blurb"_L1);
-    auto count = asInteger(object.value("count"_L1));
+    auto count = jsonInteger(object.value("count"_L1));
     if (!value.isObject() || !id || !label || !blurb || !count)
         return std::nullopt;
     return TemplateIndustry { *id, *label, *blurb, *count };
@@ -169,11 +139,11 @@ std::optional<ShareState> ShareState::fromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     ShareState state;
-    const bool ok = optionalMember(object, "isShared"_L1, state.isShared, asBool)
-        && optionalMember(object, "shareToken"_L1, state.shareToken, asText)
+    const bool ok = optionalMember(object, "isShared"_L1, state.isShared, jsonBool)
+        && optionalMember(object, "shareToken"_L1, state.shareToken, jsonString)
         && optionalMember(object, "invitedEmails"_L1, state.invitedEmails,
                           [](const QJsonValue &list) { return texts(list); })
-        && optionalMember(object, "shareUrl"_L1, state.shareUrl, asText);
+        && optionalMember(object, "shareUrl"_L1, state.shareUrl, jsonString);
     if (!ok)
         return std::nullopt;
     return state;
@@ -189,8 +159,8 @@ std::optional<VoiceProfile> VoiceProfile::fromJson(const QJsonValue &value)
         return std::nullopt;
     VoiceProfile profile;
     profile.enrolled = enrolled.toBool();
-    const bool ok = optionalMember(object, "recordedAt"_L1, profile.recordedAt, asText)
-        && optionalMember(object, "speechSeconds"_L1, profile.speechSeconds, asNumber);
+    const bool ok = optionalMember(object, "recordedAt"_L1, profile.recordedAt, jsonString)
+        && optionalMember(object, "speechSeconds"_L1, profile.speechSeconds, jsonNumber);
     if (!ok)
         return std::nullopt;
     return profile;
