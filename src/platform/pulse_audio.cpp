@@ -115,6 +115,20 @@ struct PulseAudio::Private
         return done;
     }
 
+    // Asks the server for its defaults and reads one of them back.
+    QString serverDefault(const QString Private::*name)
+    {
+        pa_threaded_mainloop_lock(loop);
+        finish(pa_context_get_server_info(context, &Private::onServerInfo, this));
+        pa_threaded_mainloop_unlock(loop);
+        std::lock_guard lock(tableMutex);
+        return this->*name;
+    }
+
+    // Looks one device up by name; `get` is a pa_context_get_*_info_by_name function.
+    template<typename Get, typename Callback>
+    std::optional<AudioDevice> deviceNamed(const QString &name, Get get, Callback callback);
+
     static void onContextState(pa_context *context, void *userdata)
     {
         auto *self = static_cast<Private *>(userdata);
@@ -302,22 +316,14 @@ QString PulseAudio::defaultSourceName()
 {
     if (!isAvailable())
         return {};
-    pa_threaded_mainloop_lock(d->loop);
-    d->finish(pa_context_get_server_info(d->context, &Private::onServerInfo, d.get()));
-    pa_threaded_mainloop_unlock(d->loop);
-    std::lock_guard lock(d->tableMutex);
-    return d->defaultSource;
+    return d->serverDefault(&Private::defaultSource);
 }
 
 QString PulseAudio::defaultSinkName()
 {
     if (!isAvailable())
         return {};
-    pa_threaded_mainloop_lock(d->loop);
-    d->finish(pa_context_get_server_info(d->context, &Private::onServerInfo, d.get()));
-    pa_threaded_mainloop_unlock(d->loop);
-    std::lock_guard lock(d->tableMutex);
-    return d->defaultSink;
+    return d->serverDefault(&Private::defaultSink);
 }
 
 namespace {
@@ -356,29 +362,30 @@ void onSinkInfo(pa_context *, const pa_sink_info *info, int eol, void *userdata)
 
 } // namespace
 
+template<typename Get, typename Callback>
+std::optional<AudioDevice> PulseAudio::Private::deviceNamed(const QString &name, Get get,
+                                                            Callback callback)
+{
+    DeviceQuery query { loop, std::nullopt };
+    const QByteArray utf8 = name.toUtf8();
+    pa_threaded_mainloop_lock(loop);
+    finish(get(context, utf8.constData(), callback, &query));
+    pa_threaded_mainloop_unlock(loop);
+    return query.device;
+}
+
 std::optional<AudioDevice> PulseAudio::source(const QString &name)
 {
     if (name.isEmpty() || !isAvailable())
         return std::nullopt;
-    DeviceQuery query { d->loop, std::nullopt };
-    const QByteArray utf8 = name.toUtf8();
-    pa_threaded_mainloop_lock(d->loop);
-    d->finish(
-        pa_context_get_source_info_by_name(d->context, utf8.constData(), &onSourceInfo, &query));
-    pa_threaded_mainloop_unlock(d->loop);
-    return query.device;
+    return d->deviceNamed(name, &pa_context_get_source_info_by_name, &onSourceInfo);
 }
 
 std::optional<AudioDevice> PulseAudio::sink(const QString &name)
 {
     if (name.isEmpty() || !isAvailable())
         return std::nullopt;
-    DeviceQuery query { d->loop, std::nullopt };
-    const QByteArray utf8 = name.toUtf8();
-    pa_threaded_mainloop_lock(d->loop);
-    d->finish(pa_context_get_sink_info_by_name(d->context, utf8.constData(), &onSinkInfo, &query));
-    pa_threaded_mainloop_unlock(d->loop);
-    return query.device;
+    return d->deviceNamed(name, &pa_context_get_sink_info_by_name, &onSinkInfo);
 }
 
 quint64 PulseAudio::addDefaultDeviceListener(DefaultDeviceListener listener)
