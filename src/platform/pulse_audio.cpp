@@ -56,6 +56,21 @@ AudioClient clientFrom(AudioClient::Direction direction, quint32 index, bool cor
     return client;
 }
 
+// Waits on the loop (whose lock the caller holds) until `state()` reaches `ready`; false once it
+// has left the good states instead.
+template<typename State, typename ReadState, typename IsGood>
+bool waitUntilReady(pa_threaded_mainloop *loop, ReadState state, State ready, IsGood isGood)
+{
+    for (;;) {
+        const State now = state();
+        if (now == ready)
+            return true;
+        if (!isGood(now))
+            return false;
+        pa_threaded_mainloop_wait(loop);
+    }
+}
+
 AudioFormat formatOf(const pa_sample_spec &spec)
 {
     AudioFormat format;
@@ -273,18 +288,10 @@ struct PulseAudio::Private
         bool ready = false;
         if (context) {
             pa_context_set_state_callback(context, &Private::onContextState, this);
-            if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-                for (;;) {
-                    const pa_context_state_t state = pa_context_get_state(context);
-                    if (state == PA_CONTEXT_READY) {
-                        ready = true;
-                        break;
-                    }
-                    if (!PA_CONTEXT_IS_GOOD(state))
-                        break;
-                    pa_threaded_mainloop_wait(loop);
-                }
-            }
+            if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
+                ready = waitUntilReady(
+                    loop, [this] { return pa_context_get_state(context); }, PA_CONTEXT_READY,
+                    &PA_CONTEXT_IS_GOOD);
         }
         if (!ready)
             qCDebug(lcPulse) << "No audio server answers";
@@ -475,18 +482,10 @@ std::unique_ptr<PulseRecordStream> PulseAudio::record(const QString &sourceName,
                             | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     bool ready = false;
     if (pa_stream_connect_record(raw, device.isEmpty() ? nullptr : device.constData(), &attr, flags)
-        >= 0) {
-        for (;;) {
-            const pa_stream_state_t state = pa_stream_get_state(raw);
-            if (state == PA_STREAM_READY) {
-                ready = true;
-                break;
-            }
-            if (!PA_STREAM_IS_GOOD(state))
-                break;
-            pa_threaded_mainloop_wait(d->loop);
-        }
-    }
+        >= 0)
+        ready = waitUntilReady(
+            d->loop, [raw] { return pa_stream_get_state(raw); }, PA_STREAM_READY,
+            &PA_STREAM_IS_GOOD);
     QString error;
     if (ready)
         stream->m_ready = true;
