@@ -93,6 +93,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A stopped recording an earlier run left on disk: its manifest and `seconds` of microphone
+    // track, ready for a recovery pass.
+    void leaveRecording(const RecordingManifest &manifest, int seconds)
+    {
+        recorder->store().create(manifest);
+        recorder->store().endLive(manifest.id);
+        QFile mic(recorder->store().folderPath(manifest.id) + "/mic.pcm");
+        ASSERT_TRUE(mic.open(QIODevice::WriteOnly));
+        mic.write(QByteArray(24000 * 2 * seconds, '\x10'));
+        mic.close();
+    }
+
     QStringList folders() const
     {
         return QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -278,12 +290,7 @@ TEST_F(MeetingCoordinatorTest, RecoveryUploadsLeftRecordingsAndCountsFailures)
     manifest.createdAt = "2026-03-01T10:00:00.000Z";
     manifest.templateId = "tmpl-1";
     manifest.templateName = "Interview";
-    recorder->store().create(manifest);
-    recorder->store().endLive(manifest.id);
-    QFile mic(recorder->store().folderPath(manifest.id) + "/mic.pcm");
-    ASSERT_TRUE(mic.open(QIODevice::WriteOnly));
-    mic.write(QByteArray(24000 * 2 * 3, '\x10'));
-    mic.close();
+    ASSERT_NO_FATAL_FAILURE(leaveRecording(manifest, 3));
     service.on("POST", "/api/notes/process",
                FakeReply::json(500, QJsonObject { { "error", "Transcription is down" } }));
 
@@ -419,12 +426,7 @@ TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorks
     manifest.createdAt = "2026-03-01T10:00:00.000Z";
     manifest.templateId = "tmpl-1";
     manifest.templateName = "Interview";
-    recorder->store().create(manifest);
-    recorder->store().endLive(manifest.id);
-    QFile mic(recorder->store().folderPath(manifest.id) + "/mic.pcm");
-    ASSERT_TRUE(mic.open(QIODevice::WriteOnly));
-    mic.write(QByteArray(24000 * 2 * 2, '\x10'));
-    mic.close();
+    ASSERT_NO_FATAL_FAILURE(leaveRecording(manifest, 2));
 
     auto recovering = coordinator->recoverPendingRecordings();
     coordinator->detachWorkspace(store.get());
