@@ -15,14 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template<typename Record> Record readRecord(const QJsonValue &value)
-{
-    std::optional<Record> record = Record::fromJson(value);
-    if (!record)
-        throw VeskoAPIError::invalidResponse();
-    return std::move(*record);
-}
-
 // True when an address with a scheme of its own spells the base URL's scheme and host exactly
 // as the base URL has them; an address without one is resolved against the base URL.
 bool spelledLikeBase(const QString &path, const QUrl &base)

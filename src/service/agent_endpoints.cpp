@@ -152,10 +152,7 @@ WorkspaceAPI::fetchAgentThread(int limit, std::optional<qint64> before, Cancella
     if (before)
         path += QStringLiteral("&before=") + QString::number(*before);
     const HttpReply reply = co_await exchange(makeRequest(path, "GET", 30s), token);
-    std::optional<ConversationPage> page = ConversationPage::fromJson(checkStandard(reply));
-    if (!page)
-        throw VeskoAPIError::invalidResponse();
-    co_return std::move(*page);
+    co_return readRecord<ConversationPage>(checkStandard(reply));
 }
 
 QCoro::Task<std::optional<ConversationMessage>>
@@ -215,13 +212,7 @@ WorkspaceAPI::uploadAgentAttachment(QByteArray data, QString fileName, QString m
     if (!reply.isSuccess())
         std::rethrow_exception(attachmentUploadError(reply.status, reply.body));
     const QJsonObject object = requireObject(reply.body);
-    const QJsonValue attachment = object.value(QLatin1String("attachment"));
-    if (attachment.isUndefined() || attachment.isNull())
-        throw VeskoAPIError::invalidResponse();
-    std::optional<ConversationAttachment> stored = ConversationAttachment::fromJson(attachment);
-    if (!stored)
-        throw VeskoAPIError::invalidResponse();
-    co_return std::move(*stored);
+    co_return readRecord<ConversationAttachment>(object.value(QLatin1String("attachment")));
 }
 
 QCoro::Task<ConversationMessage> WorkspaceAPI::executeAgentMessage(QString id, AgentOutput output,
@@ -231,13 +222,7 @@ QCoro::Task<ConversationMessage> WorkspaceAPI::executeAgentMessage(QString id, A
     request.setJsonBody(jsonBytes({ { "output", output.toJson() } }));
     const HttpReply reply = co_await exchange(std::move(request), token);
     const QJsonObject object = checkServerError(reply);
-    const QJsonValue message = object.value(QLatin1String("message"));
-    if (message.isUndefined() || message.isNull())
-        throw VeskoAPIError::invalidResponse();
-    std::optional<ConversationMessage> result = ConversationMessage::fromJson(message);
-    if (!result)
-        throw VeskoAPIError::invalidResponse();
-    co_return std::move(*result);
+    co_return readRecord<ConversationMessage>(object.value(QLatin1String("message")));
 }
 
 } // namespace vesko

@@ -195,10 +195,7 @@ QCoro::Task<ConversationPage> WorkspaceAPI::fetchConversationMessages(QString id
                         + QStringLiteral("/messages?limit=") + QString::number(limit),
                     "GET", 30s),
         token);
-    std::optional<ConversationPage> page = ConversationPage::fromJson(checkStandard(reply));
-    if (!page)
-        throw VeskoAPIError::invalidResponse();
-    co_return std::move(*page);
+    co_return readRecord<ConversationPage>(checkStandard(reply));
 }
 
 QCoro::Task<> WorkspaceAPI::deleteConversation(QString id, CancellationToken token)

@@ -21,10 +21,7 @@ QList<ConnectedAccount> readAccounts(const QJsonObject &object)
 
 QList<ToolConnection> readTools(const QJsonObject &object)
 {
-    std::optional<ToolConnectionsResponse> response = ToolConnectionsResponse::fromJson(object);
-    if (!response)
-        throw VeskoAPIError::invalidResponse();
-    return response->tools;
+    return readRecord<ToolConnectionsResponse>(object).tools;
 }
 
 QString accountPath(const QString &id)
@@ -74,10 +71,7 @@ QCoro::Task<IntegrationsList> WorkspaceAPI::fetchIntegrations(CancellationToken 
 {
     const HttpReply reply
         = co_await exchange(makeRequest(QStringLiteral("/api/integrations"), "GET", 30s), token);
-    std::optional<IntegrationsList> list = IntegrationsList::fromJson(checkServerError(reply));
-    if (!list)
-        throw VeskoAPIError::invalidResponse();
-    co_return std::move(*list);
+    co_return readRecord<IntegrationsList>(checkServerError(reply));
 }
 
 QCoro::Task<QUrl> WorkspaceAPI::startConnect(QString provider, QString codeChallenge,
@@ -139,10 +133,7 @@ QCoro::Task<ToolDirectory> WorkspaceAPI::fetchToolDirectory(QString connectionId
 {
     const HttpReply reply = co_await exchange(
         makeRequest(toolPath(connectionId) + QStringLiteral("/directory"), "GET", 30s), token);
-    std::optional<ToolDirectory> directory = ToolDirectory::fromJson(checkServerError(reply));
-    if (!directory)
-        throw VeskoAPIError::invalidResponse();
-    co_return std::move(*directory);
+    co_return readRecord<ToolDirectory>(checkServerError(reply));
 }
 
 QCoro::Task<QList<ToolConnection>> WorkspaceAPI::setDefaultTool(QString id, CancellationToken token)

@@ -13,10 +13,7 @@ using namespace std::chrono_literals;
 
 Note readNoteOrFail(const QJsonValue &value)
 {
-    std::optional<Note> note = Note::fromJson(value);
-    if (!note)
-        throw VeskoAPIError::invalidResponse();
-    return std::move(*note);
+    return readRecord<Note>(value);
 }
 
 QList<Note> readNotesOrFail(const QJsonArray &array)
@@ -38,10 +35,7 @@ std::optional<Note> optionalNote(const QJsonObject &object)
 
 ShareState readShareState(const QJsonObject &object)
 {
-    std::optional<ShareState> state = ShareState::fromJson(object);
-    if (!state)
-        throw VeskoAPIError::invalidResponse();
-    return *state;
+    return readRecord<ShareState>(object);
 }
 
 } // namespace

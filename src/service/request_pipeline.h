@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/http_transfer.h"
+#include "service/service_errors.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -81,5 +82,15 @@ bool requiredBool(const QJsonObject &object, const QString &key);
 QJsonObject requiredObject(const QJsonObject &object, const QString &key);
 QJsonArray requiredArray(const QJsonObject &object, const QString &key);
 QStringList requiredStringList(const QJsonObject &object, const QString &key);
+
+// A record read from a reply that must hold one: what Record::fromJson reads, or
+// invalidResponse when it reads nothing (a missing or null member included).
+template<typename Record, typename Json> Record readRecord(const Json &json)
+{
+    std::optional<Record> record = Record::fromJson(json);
+    if (!record)
+        throw VeskoAPIError::invalidResponse();
+    return std::move(*record);
+}
 
 } // namespace vesko
