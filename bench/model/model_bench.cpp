@@ -186,6 +186,19 @@ QList<Note> cacheNotes(int count)
     return notes;
 }
 
+// Both cache benchmarks run over the same library sizes, timed by the wall clock and fitted to
+// a linear cost.
+void cacheSizes(benchmark::internal::Benchmark *run)
+{
+    run->Arg(1000)
+        ->Arg(5000)
+        ->Arg(20000)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oN)
+        ->UseRealTime()
+        ->MinTime(2);
+}
+
 void BM_CacheSave(benchmark::State &state)
 {
     const QList<Note> notes = cacheNotes(int(state.range(0)));
@@ -194,14 +207,7 @@ void BM_CacheSave(benchmark::State &state)
         QCoro::waitFor(cache.save(notes, u"cursor"_s));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CacheSave)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN)
-    ->UseRealTime()
-    ->MinTime(2);
+BENCHMARK(BM_CacheSave)->Apply(cacheSizes);
 
 void BM_CacheLoad(benchmark::State &state)
 {
@@ -215,14 +221,7 @@ void BM_CacheLoad(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CacheLoad)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN)
-    ->UseRealTime()
-    ->MinTime(2);
+BENCHMARK(BM_CacheLoad)->Apply(cacheSizes);
 
 } // namespace
 
