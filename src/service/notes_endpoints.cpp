@@ -33,6 +33,12 @@ std::optional<Note> optionalNote(const QJsonObject &object)
     return std::nullopt;
 }
 
+// The note's own address below "/api/notes/", with the id kept as one path segment.
+QString notePath(const QString &id)
+{
+    return QStringLiteral("/api/notes/") + percentEncodedPathSegment(id);
+}
+
 ShareState readShareState(const QJsonObject &object)
 {
     return readRecord<ShareState>(object);
@@ -94,9 +100,7 @@ QCoro::Task<Note> WorkspaceAPI::saveNote(Note note, std::optional<qint64> baseVe
 
 QCoro::Task<> WorkspaceAPI::deleteNote(QString id, CancellationToken token)
 {
-    const HttpReply reply = co_await exchange(
-        makeRequest(QStringLiteral("/api/notes/") + percentEncodedPathSegment(id), "DELETE", 30s),
-        token);
+    const HttpReply reply = co_await exchange(makeRequest(notePath(id), "DELETE", 30s), token);
     // An empty 2xx body is a success: the note is gone, whatever the reply record says.
     if (reply.isSuccess() && reply.body.trimmed().isEmpty())
         co_return;
@@ -134,9 +138,7 @@ QCoro::Task<RegenerateResult> WorkspaceAPI::regenerate(QString noteId, QString t
     if (summaryId)
         body.insert(QLatin1String("summaryId"), *summaryId);
     APIRequest request
-        = makeRequest(QStringLiteral("/api/notes/") + percentEncodedPathSegment(noteId)
-                          + QStringLiteral("/regenerate"),
-                      "POST", 120s);
+        = makeRequest(notePath(noteId) + QStringLiteral("/regenerate"), "POST", 120s);
     request.setJsonBody(jsonBytes(body));
     const HttpReply reply = co_await exchange(std::move(request), token);
     const QJsonObject object = checkStandard(reply);
@@ -148,10 +150,7 @@ QCoro::Task<RegenerateResult> WorkspaceAPI::regenerate(QString noteId, QString t
 QCoro::Task<ShareState> WorkspaceAPI::updateSharing(QString noteId, QJsonObject payload,
                                                     CancellationToken token)
 {
-    APIRequest request
-        = makeRequest(QStringLiteral("/api/notes/") + percentEncodedPathSegment(noteId)
-                          + QStringLiteral("/share"),
-                      "POST", 30s);
+    APIRequest request = makeRequest(notePath(noteId) + QStringLiteral("/share"), "POST", 30s);
     request.setJsonBody(jsonBytes(payload));
     const HttpReply reply = co_await exchange(std::move(request), token);
     co_return readShareState(checkStandard(reply));
