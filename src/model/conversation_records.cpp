@@ -1,5 +1,7 @@
 #include "model/conversation_records.h"
 
+#include "model/json_scalars.h"
+
 #include <QJsonArray>
 
 #include <cmath>
@@ -23,23 +25,6 @@ bool defaultedString(const QJsonObject &object, const char *key, QString &out,
     return true;
 }
 
-bool optionalStringList(const QJsonObject &object, const char *key, std::optional<QStringList> &out)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isArray())
-        return false;
-    QStringList list;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return false;
-        list.append(element.toString());
-    }
-    out = list;
-    return true;
-}
-
 std::optional<qint64> wholeNumber(const QJsonValue &value)
 {
     if (!value.isDouble())
@@ -58,13 +43,10 @@ std::optional<ConversationScope> ConversationScope::fromJson(const QJsonValue &v
         return std::nullopt;
     const QJsonObject object = value.toObject();
     ConversationScope scope;
-    const QJsonValue range = object.value(QLatin1String("dateRange"));
-    if (range.isString())
-        scope.dateRange = range.toString();
-    else if (!range.isUndefined() && !range.isNull())
-        return std::nullopt;
-    if (!optionalStringList(object, "meetingIds", scope.meetingIds)
-        || !optionalStringList(object, "participants", scope.participants))
+    if (!optionalMember(object, QLatin1String("dateRange"), scope.dateRange, jsonString)
+        || !optionalMember(object, QLatin1String("meetingIds"), scope.meetingIds, jsonStringList)
+        || !optionalMember(object, QLatin1String("participants"), scope.participants,
+                           jsonStringList))
         return std::nullopt;
     return scope;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cmath>
@@ -9,7 +12,7 @@
 
 namespace vesko {
 
-// Readers of one JSON scalar of an exact type: none when the value has another type (or is
+// Readers of one JSON value of an exact type: none when the value has another type (or is
 // missing), never a conversion.
 
 inline std::optional<QString> jsonString(const QJsonValue &value)
@@ -40,6 +43,33 @@ inline std::optional<qint64> jsonInteger(const QJsonValue &value)
         || number >= 9223372036854775808.0)
         return std::nullopt;
     return static_cast<qint64>(number);
+}
+
+// An array of strings only.
+inline std::optional<QStringList> jsonStringList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isString())
+            return std::nullopt;
+        list.append(element.toString());
+    }
+    return list;
+}
+
+// An optional member: missing or null leaves `into` as it is; another type than `read` takes
+// fails.
+template<typename T, typename Read>
+bool optionalMember(const QJsonObject &object, QLatin1StringView key, std::optional<T> &into,
+                    Read read)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    into = read(value);
+    return into.has_value();
 }
 
 } // namespace vesko

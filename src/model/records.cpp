@@ -18,22 +18,9 @@ std::optional<QString> mandatoryText(const QJsonObject &object, QLatin1StringVie
     return jsonString(object.value(key));
 }
 
-std::optional<QStringList> texts(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList list;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return std::nullopt;
-        list.append(element.toString());
-    }
-    return list;
-}
-
 std::optional<QStringList> texts(const QJsonObject &object, QLatin1StringView key)
 {
-    return texts(object.value(key));
+    return jsonStringList(object.value(key));
 }
 
 template<typename T>
@@ -50,18 +37,6 @@ std::optional<QList<T>> records(const QJsonObject &object, QLatin1StringView key
         list.append(std::move(*record));
     }
     return list;
-}
-
-// An optional member: missing or null is none (`present` stays false); another type fails.
-template<typename T, typename Read>
-bool optionalMember(const QJsonObject &object, QLatin1StringView key, std::optional<T> &into,
-                    Read read)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    into = read(value);
-    return into.has_value();
 }
 
 } // namespace
@@ -141,8 +116,7 @@ std::optional<ShareState> ShareState::fromJson(const QJsonValue &value)
     ShareState state;
     const bool ok = optionalMember(object, "isShared"_L1, state.isShared, jsonBool)
         && optionalMember(object, "shareToken"_L1, state.shareToken, jsonString)
-        && optionalMember(object, "invitedEmails"_L1, state.invitedEmails,
-                          [](const QJsonValue &list) { return texts(list); })
+        && optionalMember(object, "invitedEmails"_L1, state.invitedEmails, jsonStringList)
         && optionalMember(object, "shareUrl"_L1, state.shareUrl, jsonString);
     if (!ok)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "model/integration_records.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,23 @@ TEST(ConversationScopeRecord, WritesOnlyWhatIsPresent)
     scope.participants = QStringList { "Ada" };
     EXPECT_EQ(scope.toJson(), (QJsonObject { { "participants", QJsonArray { "Ada" } } }));
     EXPECT_EQ(ConversationScope::fromJson(scope.toJson()), scope);
+}
+
+TEST(ConversationScopeRecord, ReadsNullAsAbsentAndRefusesOtherTypes)
+{
+    const auto read = ConversationScope::fromJson(
+        QJsonObject { { "dateRange", "week" },
+                      { "meetingIds", QJsonValue::Null },
+                      { "participants", QJsonArray { "Ada", "Lin" } } });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dateRange, "week");
+    EXPECT_FALSE(read->meetingIds);
+    EXPECT_EQ(read->participants, (QStringList { "Ada", "Lin" }));
+
+    for (const QJsonObject &bad :
+         { QJsonObject { { "dateRange", 7 } }, QJsonObject { { "meetingIds", "m1" } },
+           QJsonObject { { "participants", QJsonArray { "Ada", 2 } } } })
+        EXPECT_FALSE(ConversationScope::fromJson(bad)) << QJsonDocument(bad).toJson().constData();
 }
 
 TEST(ConversationPageRecord, DropsDividersAndUnreadableRows)
