@@ -4,8 +4,6 @@
 
 #include <QJsonArray>
 
-#include <cmath>
-
 namespace vesko {
 
 namespace {
@@ -23,16 +21,6 @@ bool defaultedString(const QJsonObject &object, const char *key, QString &out,
         return false;
     out = value.toString();
     return true;
-}
-
-std::optional<qint64> wholeNumber(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number))
-        return std::nullopt;
-    return value.toInteger(qint64(std::trunc(number)));
 }
 
 } // namespace
@@ -100,10 +88,12 @@ std::optional<ConversationAttachment> ConversationAttachment::fromJson(const QJs
         : Kind::file;
     attachment.name = object.value(QLatin1String("name")).toString();
     attachment.mime = object.value(QLatin1String("mime")).toString();
-    attachment.size = wholeNumber(object.value(QLatin1String("size"))).value_or(0);
-    if (auto width = wholeNumber(object.value(QLatin1String("width"))); width && *width > 0)
+    attachment.size = jsonTruncatedInteger(object.value(QLatin1String("size"))).value_or(0);
+    if (auto width = jsonTruncatedInteger(object.value(QLatin1String("width")));
+        width && *width > 0)
         attachment.width = width;
-    if (auto height = wholeNumber(object.value(QLatin1String("height"))); height && *height > 0)
+    if (auto height = jsonTruncatedInteger(object.value(QLatin1String("height")));
+        height && *height > 0)
         attachment.height = height;
     return attachment;
 }

@@ -45,6 +45,21 @@ inline std::optional<qint64> jsonInteger(const QJsonValue &value)
     return static_cast<qint64>(number);
 }
 
+// A number truncated toward zero; none when it does not fit a 64-bit signed integer.
+inline std::optional<qint64> jsonTruncatedInteger(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = std::trunc(value.toDouble());
+    if (!std::isfinite(number) || number < -9223372036854775808.0
+        || number >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
 // An array of strings only.
 inline std::optional<QStringList> jsonStringList(const QJsonValue &value)
 {

@@ -15,21 +15,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// A number truncated toward zero; none when it does not fit.
-std::optional<qint64> truncatedInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double number = std::trunc(value.toDouble());
-    if (!std::isfinite(number) || number < -9223372036854775808.0
-        || number >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(number);
-}
-
 QString generatedId(const QString &seed, const QJsonObject &element)
 {
     // A name-based UUID: the same element at the same place always gets the same id.
@@ -538,7 +523,7 @@ std::optional<Note> Note::fromJson(const QJsonValue &value)
     note.ownerName = jsonString(object.value("ownerName"_L1));
     note.ownerAvatarUrl = jsonString(object.value("ownerAvatarUrl"_L1));
     note.updatedAt = jsonString(object.value("updatedAt"_L1));
-    note.version = truncatedInteger(object.value("version"_L1));
+    note.version = jsonTruncatedInteger(object.value("version"_L1));
     if (auto mode = jsonString(object.value("processingMode"_L1)))
         note.processingMode = processingModeFromRawValue(*mode);
 

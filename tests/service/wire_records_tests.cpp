@@ -82,6 +82,16 @@ TEST(ConversationAttachmentRecord, ReadsWholeNumbers)
         0);
 }
 
+TEST(ConversationAttachmentRecord, NumbersBeyondAnIntegerReadAsAbsent)
+{
+    const auto attachment = ConversationAttachment::fromJson(QJsonObject {
+        { "id", "a" }, { "size", 1e300 }, { "width", -1e300 }, { "height", 9.3e18 } });
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->size, 0);
+    EXPECT_FALSE(attachment->width);
+    EXPECT_FALSE(attachment->height);
+}
+
 TEST(AgentTurnRecord, KeepsTheReplyWhenThePlanCannotBeRead)
 {
     const auto turn = AgentTurn::fromJson(
