@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/serial_queue.h"
 #include "service/request_pipeline.h"
 #include "service/workspace_api.h"
 
@@ -39,6 +40,46 @@ QString notePath(const QString &id)
     return QStringLiteral("/api/notes/") + percentEncodedPathSegment(id);
 }
 
+ChangesPage readChangesPage(const HttpReply &reply)
+{
+    const QJsonObject object = checkStandard(reply);
+    ChangesPage page;
+    page.notes = readNotesOrFail(requiredArray(object, QStringLiteral("notes")));
+    page.deletedIds = requiredStringList(object, QStringLiteral("deletedIds"));
+    page.cursor = requiredString(object, QStringLiteral("cursor"));
+    page.hasMore = requiredBool(object, QStringLiteral("hasMore"));
+    return page;
+}
+
+QList<Note> readNoteList(const HttpReply &reply)
+{
+    const QJsonObject object = checkStandard(reply);
+    return readNotesOrFail(optionalArray(object, QStringLiteral("notes")).value_or(QJsonArray()));
+}
+
+// A page of notes is up to a megabyte of JSON; parsing and reading it takes tens of milliseconds,
+// so it happens on a worker thread and the window keeps drawing meanwhile. The readers touch
+// nothing but the reply they are given.
+SerialQueue &decodingQueue()
+{
+    static SerialQueue queue(QStringLiteral("Note decoding"));
+    return queue;
+}
+
+// Reads `reply` with `read` on the worker; resumes on the caller's thread with the result or the
+// error the reading threw. A call cancelled while its reply was being read ends as cancelled.
+template<typename Result>
+QCoro::Task<Result> readOffThread(HttpReply reply, Result (*read)(const HttpReply &),
+                                  CancellationToken token)
+{
+    auto work = [reply = std::move(reply), read] { return read(reply); };
+    auto reading = decodingQueue().run(std::move(work));
+    Result result = co_await std::move(reading);
+    if (token.isCancelled())
+        throw CancellationError();
+    co_return result;
+}
+
 ShareState readShareState(const QJsonObject &object)
 {
     return readRecord<ShareState>(object);
@@ -50,9 +91,8 @@ QCoro::Task<QList<Note>> WorkspaceAPI::fetchNotes(CancellationToken token)
 {
     const HttpReply reply
         = co_await exchange(makeRequest(QStringLiteral("/api/notes"), "GET", 30s), token);
-    const QJsonObject object = checkStandard(reply);
-    co_return readNotesOrFail(
-        optionalArray(object, QStringLiteral("notes")).value_or(QJsonArray()));
+    auto reading = readOffThread(reply, &readNoteList, token);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<ChangesPage> WorkspaceAPI::fetchChanges(std::optional<QString> cursor, int limit,
@@ -68,13 +108,8 @@ QCoro::Task<ChangesPage> WorkspaceAPI::fetchChanges(std::optional<QString> curso
     const QString path = QStringLiteral("/api/notes/changes?") + query.query(QUrl::FullyEncoded);
     try {
         const HttpReply reply = co_await exchange(makeRequest(path, "GET", 30s), token);
-        const QJsonObject object = checkStandard(reply);
-        ChangesPage page;
-        page.notes = readNotesOrFail(requiredArray(object, QStringLiteral("notes")));
-        page.deletedIds = requiredStringList(object, QStringLiteral("deletedIds"));
-        page.cursor = requiredString(object, QStringLiteral("cursor"));
-        page.hasMore = requiredBool(object, QStringLiteral("hasMore"));
-        co_return page;
+        auto reading = readOffThread(reply, &readChangesPage, token);
+        co_return co_await std::move(reading);
     } catch (const VeskoAPIError &error) {
         if (error.kind() == VeskoAPIError::Kind::http
             && (error.statusCode() == 404 || error.statusCode() == 405))
