@@ -19,7 +19,9 @@ function(vesko_library target)
 endfunction()
 
 function(vesko_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                           # Designated initializers that leave members at their defaults are intended.
+                                           -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE QT_USE_QSTRINGBUILDER)
 endfunction()
 
