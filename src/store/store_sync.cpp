@@ -298,42 +298,49 @@ QCoro::Task<> WorkspaceStore::sync()
     m_isSyncing = false;
 }
 
+QCoro::Task<std::optional<WorkspaceStore::FeedRead>>
+WorkspaceStore::readWholeFeed(std::optional<QString> cursor)
+{
+    QPointer<WorkspaceStore> guard(this);
+    FeedRead read;
+    auto first = m_api->fetchChanges(cursor, kPageSize);
+    WorkspaceAPI::ChangesPage page = co_await std::move(first);
+    if (!guard)
+        co_return std::nullopt;
+    for (;;) {
+        prepareIncoming(page.notes);
+        read.notes.append(std::move(page.notes));
+        read.deletedIds.append(std::move(page.deletedIds));
+        if (!page.hasMore)
+            break;
+        const QString pageCursor = page.cursor;
+        auto next = m_api->fetchChanges(pageCursor, kPageSize);
+        page = co_await std::move(next);
+        if (!guard)
+            co_return std::nullopt;
+    }
+    read.cursor = page.cursor;
+    co_return read;
+}
+
 QCoro::Task<bool> WorkspaceStore::runFeedPass()
 {
     QPointer<WorkspaceStore> guard(this);
     const bool fullSnapshot = !m_cursor.has_value();
-    QList<Note> gathered;
-    QStringList deleted;
-    std::optional<QString> nextCursor = m_cursor;
+    std::optional<FeedRead> read;
     std::exception_ptr failure;
     try {
-        auto awaited = m_api->fetchChanges(nextCursor, kPageSize);
-        WorkspaceAPI::ChangesPage page = co_await std::move(awaited);
-        if (!guard)
-            co_return false;
-        prepareIncoming(page.notes);
-        gathered = std::move(page.notes);
-        deleted = std::move(page.deletedIds);
-        while (page.hasMore) {
-            const QString pageCursor = page.cursor;
-            auto awaited2 = m_api->fetchChanges(pageCursor, kPageSize);
-            page = co_await std::move(awaited2);
-            if (!guard)
-                co_return false;
-            prepareIncoming(page.notes);
-            gathered.append(std::move(page.notes));
-            deleted.append(std::move(page.deletedIds));
-        }
-        nextCursor = page.cursor;
+        auto reading = readWholeFeed(m_cursor);
+        read = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard)
+    if (!guard || (!failure && !read))
         co_return false;
 
     if (!failure) {
-        mergeNotes(std::move(gathered), deleted, fullSnapshot, true);
-        m_cursor = nextCursor;
+        mergeNotes(std::move(read->notes), read->deletedIds, fullSnapshot, true);
+        m_cursor = read->cursor;
         co_return true;
     }
     if (isVeskoError(failure, VeskoAPIError::Kind::endpointUnavailable)) {
@@ -357,29 +364,11 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
 QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
 {
     QPointer<WorkspaceStore> guard(this);
-    QList<Note> gathered;
-    QStringList deleted;
-    QString lastCursor;
+    std::optional<FeedRead> read;
     std::exception_ptr failure;
     try {
-        auto awaited = m_api->fetchChanges(std::nullopt, kPageSize);
-        WorkspaceAPI::ChangesPage page = co_await std::move(awaited);
-        if (!guard)
-            co_return false;
-        prepareIncoming(page.notes);
-        gathered = std::move(page.notes);
-        deleted = std::move(page.deletedIds);
-        while (page.hasMore) {
-            const QString pageCursor = page.cursor;
-            auto awaited2 = m_api->fetchChanges(pageCursor, kPageSize);
-            page = co_await std::move(awaited2);
-            if (!guard)
-                co_return false;
-            prepareIncoming(page.notes);
-            gathered.append(std::move(page.notes));
-            deleted.append(std::move(page.deletedIds));
-        }
-        lastCursor = page.cursor;
+        auto reading = readWholeFeed(std::nullopt);
+        read = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -389,8 +378,10 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
         handleError(failure, true);
         co_return false;
     }
-    mergeNotes(std::move(gathered), deleted, true, true);
-    m_cursor = lastCursor;
+    if (!read)
+        co_return false;
+    mergeNotes(std::move(read->notes), read->deletedIds, true, true);
+    m_cursor = read->cursor;
     co_return true;
 }
 

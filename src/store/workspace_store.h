@@ -488,6 +488,14 @@ private:
     QCoro::Task<bool> runFeedPass();
     QCoro::Task<bool> runListPass();
     QCoro::Task<bool> runFreshFeedPass();
+    struct FeedRead
+    {
+        QList<Note> notes;
+        QStringList deletedIds;
+        QString cursor;
+    };
+    // Reads the change feed from `cursor` to its last page; nothing when the store went away.
+    QCoro::Task<std::optional<FeedRead>> readWholeFeed(std::optional<QString> cursor);
     QCoro::Task<> finishSync(bool wasOffline);
     // Readies one page for the merge while the next one is on its way: cleans its action items,
     // records each note as the service's version and learns its creation instant, so that the
