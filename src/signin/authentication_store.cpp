@@ -358,21 +358,9 @@ QCoro::Task<> AuthenticationStore::sendEmailCode(QString typed)
         co_return;
     }
     QPointer<AuthenticationStore> guard(this);
-    const auto service = m_service;
-    setOperation(Operation::sendEmail);
-    setMessage({});
-    try {
-        co_await service->sendEmailCode(email, m_staySignedIn);
-    } catch (...) {
-        if (!guard)
-            co_return;
-        setMessage(userMessage(std::current_exception()));
-        setOperation(std::nullopt);
+    auto request = requestCode(email, Operation::sendEmail);
+    if (!co_await std::move(request) || !guard)
         co_return;
-    }
-    if (!guard)
-        co_return;
-    setCodeSentAt(m_clock->now());
     setPhase(Phase::emailCode(email));
     setOperation(std::nullopt);
 }
@@ -431,22 +419,32 @@ QCoro::Task<> AuthenticationStore::resendEmailCode()
         co_return;
     const QString email = m_phase.email;
     QPointer<AuthenticationStore> guard(this);
+    auto request = requestCode(email, Operation::resendEmail);
+    if (!co_await std::move(request) || !guard)
+        co_return;
+    setOperation(std::nullopt);
+}
+
+QCoro::Task<bool> AuthenticationStore::requestCode(QString email, Operation operation)
+{
+    QPointer<AuthenticationStore> guard(this);
     const auto service = m_service;
-    setOperation(Operation::resendEmail);
+    setOperation(operation);
     setMessage({});
     try {
-        co_await service->sendEmailCode(email, m_staySignedIn);
+        auto sending = service->sendEmailCode(email, m_staySignedIn);
+        co_await std::move(sending);
     } catch (...) {
         if (!guard)
-            co_return;
+            co_return false;
         setMessage(userMessage(std::current_exception()));
         setOperation(std::nullopt);
-        co_return;
+        co_return false;
     }
     if (!guard)
-        co_return;
+        co_return false;
     setCodeSentAt(m_clock->now());
-    setOperation(std::nullopt);
+    co_return true;
 }
 
 QCoro::Task<> AuthenticationStore::signInWithGoogle(QWindow *presenting)

@@ -134,6 +134,9 @@ Q_SIGNALS:
     void resendCooldownSecondsChanged();
 
 private:
+    // Asks the service for a code under `operation`; true once it was sent, else the failure is
+    // shown. False also when the store went away meanwhile.
+    QCoro::Task<bool> requestCode(QString email, Operation operation);
     QString phaseName() const;
     QString phaseEmail() const { return m_phase.email; }
     QString userId() const;
