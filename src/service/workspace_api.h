@@ -29,6 +29,8 @@ class QNetworkAccessManager;
 namespace vesko {
 
 class Clock;
+class MediaByteSource;
+struct StreamingPlayerItem;
 
 // The signed-in account's client of the service. One per account; its base URL and token never
 // change. It has its own network manager without cookies or cache; every call is a coroutine
@@ -177,6 +179,9 @@ public:
     // Where a note's audio plays from, with the headers to send; the bearer header only for the
     // service's own origin. Nothing when the path gives no http(s) URL.
     std::optional<AudioLocation> audioURL(const QString &path) const;
+    // The bytes of a streamed audio item for the media engine, in ranged GETs through this
+    // client's transfer (see RangedAudioSource).
+    std::unique_ptr<MediaByteSource> openAudioStream(const StreamingPlayerItem &item) const;
     // Downloads a note's audio to a private temporary file. With `download` the query
     // "download=1" is added, which asks the service for the file as an attachment.
     QCoro::Task<DownloadedAudio> downloadAudio(QString path, bool download,

@@ -246,6 +246,12 @@ void WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, cons
                     segment.speakerId = chosen.id;
             }
             renameText(oldLabel, chosen.label);
+        } else if (applyToAll && chosen.id == oldId && chosen.label != trimmed
+                   && chosen.label.compare(trimmed, Qt::CaseInsensitive) == 0) {
+            // A new letter case finds the turn's own speaker: rename it all the same.
+            std::replace(note.speakers.begin(), note.speakers.end(), chosen,
+                         Speaker::withLabel(oldId, trimmed));
+            renameText(oldLabel, trimmed);
         }
     } else if (applyToAll) {
         const Speaker renamed = Speaker::withLabel(oldId, trimmed);

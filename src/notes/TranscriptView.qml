@@ -1,0 +1,250 @@
+import QtQuick
+import QtQuick.Controls
+import Vesko.Design
+import Vesko.Notes
+import Vesko.Store
+
+// What the note detail shows on the "Transcript" tab: a header that stays (the note's tab bar,
+// its title and the player bar) over the scrolling turns. While the recording plays, the turn
+// being spoken is highlighted and glides to the middle of the list; scrolling by hand holds that
+// off for 5 s. A click on a turn plays from there; a click on a speaker opens the speaker editor.
+// The space bar plays and pauses, except while typing.
+//
+// Made for one note (the detail column keys it by the note's id) with the note's player from the
+// store's registry.
+Item {
+    id: root
+
+    required property WorkspaceStore store
+    required property string noteId
+    required property NoteAudioPlayer player
+    // The notes reader's tab bar and title field for this note; without them the title shows
+    // as plain text.
+    property Component tabsBar: null
+    property Component titleField: null
+
+    readonly property alias transcript: transcriptModel
+
+    TranscriptModel {
+        id: transcriptModel
+        store: root.store
+        noteId: root.noteId
+        player: root.player
+        onScrollToTurn: index => priv.glideTo(index)
+    }
+
+    QtObject {
+        id: priv
+
+        readonly property real contentWidth: Math.min(820, root.width) - 96
+
+        function glideTo(index) {
+            glide.stop();
+            const from = list.contentY;
+            list.positionViewAtIndex(index, ListView.Center);
+            const to = list.contentY;
+            if (Theme.motion(300) === 0 || from === to)
+                return;
+            list.contentY = from;
+            glide.from = from;
+            glide.to = to;
+            glide.start();
+        }
+    }
+
+    KeyMonitor {
+        handler: event => transcriptModel.handleKey(event.key, event.modifiers, event.isAutoRepeat,
+                                                    root.Window.activeFocusItem)
+    }
+
+    Component {
+        id: editorComponent
+
+        SpeakerEditCard {
+            objectName: "speakerEditCard"
+            currentSpeakerName: transcriptModel.editorSpeakerName
+            colorToken: transcriptModel.editorColorToken
+            checkboxLabel: transcriptModel.editorCheckboxLabel
+            otherSpeakers: transcriptModel.otherSpeakers
+            label: transcriptModel.tempLabel
+            applyToAll: transcriptModel.applyToAll
+            onLabelEdited: text => transcriptModel.tempLabel = text
+            onApplyToAllToggled: transcriptModel.applyToAll = !transcriptModel.applyToAll
+            onCommit: (text, flag) => transcriptModel.commitSpeakerEdit(text, flag)
+            onCancel: transcriptModel.cancelSpeakerEdit()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "transcriptList"
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: !transcriptModel.isEmpty
+        clip: true
+        model: transcriptModel
+        spacing: 18
+        topMargin: 18
+        bottomMargin: 120
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Transcript")
+
+        // 0 at rest at the top, negative as the turns scroll up.
+        onContentYChanged: transcriptModel.contentMoved(-(list.contentY - list.originY + list.topMargin))
+
+        delegate: TranscriptTurnCard {
+            objectName: "turn_" + turnIndex
+            x: (list.width - width) / 2
+            width: priv.contentWidth
+            editor: editorComponent
+            onSeek: transcriptModel.seekToTurn(turnIndex)
+            onEditSpeaker: transcriptModel.editSpeaker(turnIndex)
+        }
+
+        NumberAnimation {
+            id: glide
+            target: list
+            property: "contentY"
+            duration: Theme.motion(300)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+        }
+    }
+
+    Text {
+        objectName: "emptyTranscript"
+        visible: transcriptModel.isEmpty
+        anchors.top: header.bottom
+        anchors.topMargin: 18
+        x: (root.width - width) / 2
+        width: priv.contentWidth
+        text: qsTr("No transcript segments recorded for this session.")
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.appFont("Satoshi-Regular", 16)
+        lineHeightMode: Text.FixedHeight
+        lineHeight: emptyMetrics.height + 6.4
+        color: Theme.ink
+
+        FontMetrics {
+            id: emptyMetrics
+            font: Theme.appFont("Satoshi-Regular", 16)
+        }
+    }
+
+    Rectangle {
+        id: header
+        objectName: "transcriptHeader"
+
+        width: root.width
+        height: headerColumn.height
+        z: 1
+        color: Theme.paper
+
+        // The header's shadow over the turns once they scroll under it.
+        Rectangle {
+            objectName: "headerShadow"
+            anchors.top: parent.bottom
+            width: parent.width
+            height: 8
+            visible: transcriptModel.isScrolled
+            gradient: Gradient {
+                GradientStop { position: 0; color: Theme.shadowTint(0x000000, 0.06) }
+                GradientStop { position: 1; color: Theme.token("clear") }
+            }
+        }
+
+        Rectangle {
+            objectName: "headerRule"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            visible: transcriptModel.isScrolled
+            color: Theme.border
+        }
+
+        Column {
+            id: headerColumn
+            width: parent.width
+
+            Loader {
+                objectName: "tabsBarSlot"
+                width: parent.width
+                z: 10
+                active: root.tabsBar !== null
+                sourceComponent: root.tabsBar
+            }
+
+            Item {
+                width: parent.width
+                height: block.height + 20
+
+                Column {
+                    id: block
+                    x: (parent.width - width) / 2
+                    y: 20
+                    width: priv.contentWidth
+
+                    Item {
+                        width: block.width
+                        height: titleSlot.height + 28
+
+                        Loader {
+                            id: titleSlot
+                            width: parent.width
+                            height: item ? item.implicitHeight : 0
+                            sourceComponent: root.titleField !== null ? root.titleField : plainTitle
+                        }
+                    }
+
+                    Item {
+                        width: block.width
+                        height: playerBar.implicitHeight + 10 + 16
+                        z: 20
+
+                        AudioWavePlayer {
+                            id: playerBar
+                            objectName: "audioWavePlayer"
+                            y: 10
+                            width: implicitWidth
+                            height: implicitHeight
+                            player: root.player
+                            waveform: transcriptModel.waveform
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: plainTitle
+
+        Text {
+            objectName: "noteTitle"
+            text: transcriptModel.noteTitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font: Theme.appFont("Satoshi-Bold", 24)
+            color: Theme.ink
+            Accessible.role: Accessible.Heading
+            Accessible.name: transcriptModel.noteTitle
+        }
+    }
+
+    Component.onCompleted: transcriptModel.appear()
+    Component.onDestruction: transcriptModel.disappear()
+    onVisibleChanged: {
+        if (root.visible)
+            transcriptModel.appear();
+        else
+            transcriptModel.disappear();
+    }
+}
