@@ -562,6 +562,13 @@ public:
         }
         m_configured = true;
         restartDevice();
+        if (!m_device || m_sink->error() != QAudio::NoError) {
+            m_configured = false;
+            report([](PlayerEvents *events) {
+                events->failed(std::make_exception_ptr(MediaError(
+                    MediaError::Kind::outputFailed, QStringLiteral("the audio output did not open"))));
+            });
+        }
     }
 
     void setRate(float rate)

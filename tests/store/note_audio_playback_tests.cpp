@@ -1,0 +1,254 @@
+// Real playback: an AAC file from the project's own writer, served with byte ranges by the
+// loopback fake service, played by the streaming engine into the test audio server's null sink.
+
+#include "platform/aac_file_writer.h"
+#include "platform/clock.h"
+#include "service/api_configuration.h"
+#include "service/service_errors.h"
+#include "service/workspace_api.h"
+#include "store/note_audio_players.h"
+#include "support/fake_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace std::chrono_literals;
+using vesko::test::FakeReply;
+using vesko::test::FakeService;
+using vesko::test::RecordedRequest;
+
+namespace vesko {
+namespace {
+
+constexpr int kRate = 24000;
+
+// Mono AAC-LC in an .m4a, a 440 Hz tone, written by the recorder's own writer.
+QByteArray aacTone(const QString &folder, double seconds)
+{
+    const QString path = folder + QStringLiteral("/tone.m4a");
+    AacFileWriter writer;
+    writer.open(path, kRate);
+    std::vector<float> samples(size_t(seconds * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * float(std::sin(2 * M_PI * 440 * double(i) / kRate));
+    writer.write(samples.data(), qint64(samples.size()));
+    writer.finish();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Answers "Range: bytes=a-b" (or "a-") with 206 and the slice, as the service does.
+FakeReply rangedReply(const QByteArray &body, const RecordedRequest &request)
+{
+    static const QRegularExpression range(QStringLiteral(R"(bytes=(\d+)-(\d*))"));
+    const auto match = range.match(QString::fromLatin1(request.header("Range")));
+    if (!match.hasMatch())
+        return FakeReply::text(200, body, "audio/mp4").withHeader("Accept-Ranges", "bytes");
+    const qint64 first = match.captured(1).toLongLong();
+    if (first >= body.size())
+        return FakeReply::text(416, {}, "audio/mp4")
+            .withHeader("Content-Range", "bytes */" + QByteArray::number(body.size()));
+    qint64 last = match.captured(2).isEmpty() ? body.size() - 1 : match.captured(2).toLongLong();
+    last = std::min<qint64>(last, body.size() - 1);
+    return FakeReply::text(206, body.mid(first, last - first + 1), "audio/mp4")
+        .withHeader("Accept-Ranges", "bytes")
+        .withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-'
+                                         + QByteArray::number(last) + '/'
+                                         + QByteArray::number(body.size()));
+}
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Media seconds the player's clock advances over `wall` of real time.
+double advanceOver(NoteAudioPlayer &player, std::chrono::milliseconds wall)
+{
+    const double from = player.progress()->time();
+    QElapsedTimer timer;
+    timer.start();
+    waitUntil([&] { return timer.elapsed() >= wall.count(); }, wall + 1s);
+    return player.progress()->time() - from;
+}
+
+QString sinkInputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"),
+                                           QStringLiteral("sink-inputs") });
+    pactl.waitForFinished(5000);
+    return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+class PlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        // The audio server of the test environment: without it the engine has nowhere to play.
+        ASSERT_FALSE(qgetenv("VESKO_TEST_PULSE_SINK").isEmpty()) << "run inside scripts/test-env";
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
+        ASSERT_TRUE(pactl.waitForFinished(5000) && pactl.exitCode() == 0)
+            << "no audio server answers";
+    }
+
+    std::unique_ptr<NoteAudioPlayer> playerFor(FakeService &origin, const QByteArray &file)
+    {
+        audio = file;
+        origin.on("GET", "/api/notes/n1/audio",
+                  [this](const RecordedRequest &request) { return rangedReply(audio, request); });
+        api = std::make_unique<WorkspaceAPI>(APIConfiguration { origin.baseUrl() },
+                                             QStringLiteral("tok"));
+        auto player = std::make_unique<NoteAudioPlayer>(
+            QStringLiteral("n1"), QStringLiteral("/api/notes/n1/audio"), 0);
+        player->api = api.get();
+        player->onError = [this](std::exception_ptr error) { errors.push_back(error); };
+        return player;
+    }
+
+    bool playing(NoteAudioPlayer &player)
+    {
+        return waitUntil([&] {
+            return player.isPlaying() && !player.isBuffering() && player.progress()->time() > 0.3;
+        });
+    }
+
+    QTemporaryDir folder;
+    FakeService service;
+    QByteArray audio;
+    std::unique_ptr<WorkspaceAPI> api;
+    std::vector<std::exception_ptr> errors;
+};
+
+TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
+{
+    auto player = playerFor(service, aacTone(folder.path(), 40));
+    ASSERT_GT(audio.size(), 10000);
+    player->prepare(0);
+    player->play();
+    ASSERT_TRUE(playing(*player)) << "no audio played";
+    EXPECT_EQ(player->loadedDuration(), 40.0);
+    EXPECT_FALSE(sinkInputs().trimmed().isEmpty()) << "nothing plays into the audio server";
+
+    // Every request for the audio is ranged and carries the bearer header of the service's
+    // own origin.
+    for (const RecordedRequest &request : service.requests()) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer tok");
+        EXPECT_TRUE(request.header("Range").startsWith("bytes="));
+    }
+
+    const double normal = advanceOver(*player, 2000ms);
+    EXPECT_GT(normal, 1.5);
+    EXPECT_LT(normal, 2.5);
+
+    player->seek(25, false);
+    ASSERT_TRUE(waitUntil([&] { return !player->progress()->isSeeking(); }));
+    EXPECT_GE(player->progress()->time(), 25.0);
+    EXPECT_LE(player->progress()->time(), 25.5);
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return player->progress()->time() > 25.3; }));
+
+    player->setSpeed(2);
+    const double fast = advanceOver(*player, 2000ms);
+    EXPECT_GT(fast / normal, 1.6) << normal << " s at 1x, " << fast << " s at 2x";
+    EXPECT_LT(fast / normal, 2.4) << normal << " s at 1x, " << fast << " s at 2x";
+
+    player->pause();
+    const double paused = advanceOver(*player, 500ms);
+    EXPECT_LT(std::abs(paused), 0.25);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PlaybackTest, TheEndOfTheRecordingStopsAtTheStart)
+{
+    auto player = playerFor(service, aacTone(folder.path(), 2));
+    player->prepare(0);
+    player->play();
+    ASSERT_TRUE(playing(*player));
+    ASSERT_TRUE(waitUntil([&] { return !player->isPlaying(); }, 8s));
+    ASSERT_TRUE(waitUntil([&] { return !player->progress()->isSeeking(); }));
+    EXPECT_EQ(player->progress()->time(), 0);
+}
+
+TEST_F(PlaybackTest, ARedirectToAnotherOriginNeverCarriesTheBearerHeader)
+{
+    FakeService elsewhere;
+    const QByteArray file = aacTone(folder.path(), 10);
+    elsewhere.on("GET", "/files/tone.m4a",
+                 [&file](const RecordedRequest &request) { return rangedReply(file, request); });
+    service.on("GET", "/api/notes/n1/audio", [&elsewhere](const RecordedRequest &) {
+        return FakeReply::empty(302).withHeader(
+            "Location", elsewhere.baseUrl().toEncoded() + "/files/tone.m4a");
+    });
+    api = std::make_unique<WorkspaceAPI>(APIConfiguration { service.baseUrl() },
+                                         QStringLiteral("tok"));
+    NoteAudioPlayer player(QStringLiteral("n1"), QStringLiteral("/api/notes/n1/audio"), 0);
+    player.api = api.get();
+    player.prepare(0);
+    player.play();
+    ASSERT_TRUE(playing(player));
+
+    ASSERT_FALSE(elsewhere.requests().isEmpty());
+    for (const RecordedRequest &request : elsewhere.requests())
+        EXPECT_FALSE(request.hasHeader("Authorization")) << request.target.constData();
+    for (const RecordedRequest &request : service.requests())
+        EXPECT_EQ(request.header("Authorization"), "Bearer tok");
+}
+
+TEST_F(PlaybackTest, ARejectedSessionIsReportedAsUnauthorized)
+{
+    service.on("GET", "/api/notes/n1/audio", FakeReply::json(401, QJsonObject()));
+    api = std::make_unique<WorkspaceAPI>(APIConfiguration { service.baseUrl() },
+                                         QStringLiteral("tok"));
+    NoteAudioPlayer player(QStringLiteral("n1"), QStringLiteral("/api/notes/n1/audio"), 0);
+    player.api = api.get();
+    player.onError = [this](std::exception_ptr error) { errors.push_back(error); };
+    player.play();
+    // Two reloads, 1 s and 2 s apart, then the report.
+    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }, 10s));
+    try {
+        std::rethrow_exception(errors.front());
+    } catch (const VeskoAPIError &error) {
+        EXPECT_EQ(error.kind(), VeskoAPIError::Kind::unauthorized);
+    } catch (...) {
+        ADD_FAILURE() << "not the client's error";
+    }
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(service.requests().size(), 3);
+}
+
+TEST_F(PlaybackTest, BytesThatAreNoAudioAreSimulated)
+{
+    QByteArray junk(64 * 1024, 'x');
+    auto player = playerFor(service, junk);
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->usesSimulation(); }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(isUnsupportedMediaError(errors.front()));
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->duration(), NoteAudioPlayer::kSimulatedLength);
+}
+
+} // namespace
+} // namespace vesko
