@@ -6,7 +6,7 @@ HoverButton {
     id: root
 
     required property bool isOn
-    required property string label
+    required property string text
 
     signal toggled
 
@@ -15,7 +15,7 @@ HoverButton {
     activeFocusOnTab: true
     action: () => root.toggled()
     Accessible.role: Accessible.CheckBox
-    Accessible.name: root.label
+    Accessible.name: root.text
     Accessible.checkable: true
     Accessible.checked: root.isOn
     Accessible.description: root.isOn ? qsTr("On") : qsTr("Off")
@@ -50,7 +50,7 @@ HoverButton {
         Text {
             objectName: "checkboxLabel"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.label
+            text: root.text
             textFormat: Text.PlainText
             maximumLineCount: 1
             font: Theme.appFont("Satoshi-Regular", 11)

@@ -64,7 +64,7 @@ Item {
                     objectName: "skipBack"
                     anchors.verticalCenter: parent.verticalCenter
                     seconds: -15
-                    label: barModel.skipLabels[0]
+                    name: barModel.skipLabels[0]
                     action: () => barModel.skip(-15)
                 }
 
@@ -82,7 +82,7 @@ Item {
                     objectName: "skipForward"
                     anchors.verticalCenter: parent.verticalCenter
                     seconds: 15
-                    label: barModel.skipLabels[1]
+                    name: barModel.skipLabels[1]
                     action: () => barModel.skip(15)
                 }
             }

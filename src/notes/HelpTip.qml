@@ -2,31 +2,30 @@ import QtQuick
 import Vesko.Design
 
 // The help text of a control: after the pointer rests on the control for a moment, a small
-// bubble with the text shows under it, until the pointer leaves. Put it inside the control.
+// bubble with the text shows under it, until the pointer leaves. Put it inside the control and
+// hand it the control's hover state; it takes no pointer events of its own.
 Item {
     id: root
 
     property string text
+    required property bool hovered
 
     anchors.fill: parent
     z: 100
-
-    HoverHandler {
-        id: hover
-        onHoveredChanged: {
-            if (!hover.hovered)
-                priv.shown = false;
-        }
-    }
 
     QtObject {
         id: priv
         property bool shown: false
     }
 
+    onHoveredChanged: {
+        if (!root.hovered)
+            priv.shown = false;
+    }
+
     Timer {
         interval: 700
-        running: hover.hovered && !priv.shown && root.text.length > 0
+        running: root.hovered && !priv.shown && root.text.length > 0
         onTriggered: priv.shown = true
     }
 

@@ -82,6 +82,7 @@ HoverButton {
     }
 
     HelpTip {
+        hovered: root.hovered
         text: root.helpText
     }
 }

@@ -9,12 +9,12 @@ HoverButton {
 
     // Negative skips back.
     required property real seconds
-    required property string label
+    required property string name
 
     implicitWidth: 28
     implicitHeight: 28
     activeFocusOnTab: true
-    Accessible.name: root.label
+    Accessible.name: root.name
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 
@@ -32,6 +32,7 @@ HoverButton {
     }
 
     HelpTip {
-        text: root.label
+        hovered: root.hovered
+        text: root.name
     }
 }

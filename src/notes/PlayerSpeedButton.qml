@@ -64,6 +64,7 @@ HoverButton {
     }
 
     HelpTip {
+        hovered: root.hovered
         text: root.bar.speedToolTip
     }
 

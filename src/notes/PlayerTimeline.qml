@@ -71,6 +71,7 @@ Row {
                     required property int index
                     required property int modelData
 
+                    objectName: "waveformBar_" + index
                     barHeight: modelData
                     isPlayed: index < timelineModel.playedCount
                     isHovered: index === timelineModel.hoveredIndex
@@ -88,6 +89,7 @@ Row {
                 else
                     timelineModel.hover(mouse.x);
             }
+            onEntered: timelineModel.hover(mouseX)
             onPressed: mouse => timelineModel.press(mouse.x)
             onReleased: mouse => timelineModel.release(mouse.x)
             onExited: timelineModel.leave()

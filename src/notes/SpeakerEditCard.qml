@@ -180,7 +180,7 @@ Item {
                 width: implicitWidth
                 height: implicitHeight
                 isOn: root.applyToAll
-                label: root.checkboxLabel
+                text: root.checkboxLabel
                 onToggled: root.applyToAllToggled()
             }
         }

@@ -6,7 +6,7 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    required property string label
+    required property string speakerName
     required property color dotColor
     required property string accessibleName
 
@@ -43,7 +43,7 @@ HoverButton {
         Text {
             objectName: "speakerLabel"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.label
+            text: root.speakerName
             textFormat: Text.PlainText
             maximumLineCount: 1
             wrapMode: Text.NoWrap
@@ -64,6 +64,7 @@ HoverButton {
     }
 
     HelpTip {
+        hovered: root.hovered
         text: qsTr("Click to edit speaker")
     }
 }

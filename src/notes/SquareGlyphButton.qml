@@ -39,6 +39,7 @@ HoverButton {
     }
 
     HelpTip {
+        hovered: root.hovered
         text: root.helpText
     }
 }

@@ -6,7 +6,7 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    required property string label
+    required property string speakerName
     required property color dotColor
     required property string helpText
 
@@ -42,7 +42,7 @@ HoverButton {
         Text {
             objectName: "chipLabel"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.label
+            text: root.speakerName
             textFormat: Text.PlainText
             maximumLineCount: 1
             font: Theme.appFont("Satoshi-Medium", 11)
@@ -51,6 +51,7 @@ HoverButton {
     }
 
     HelpTip {
+        hovered: root.hovered
         text: root.helpText
     }
 }

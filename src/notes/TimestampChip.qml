@@ -57,6 +57,7 @@ HoverButton {
     }
 
     HelpTip {
+        hovered: root.hovered
         text: root.helpText
     }
 }

@@ -70,8 +70,10 @@ Item {
     }
 
     MouseArea {
+        id: cardArea
         objectName: "cardArea"
         anchors.fill: parent
+        hoverEnabled: true
         onClicked: {
             if (!root.isEditing)
                 root.seek();
@@ -79,6 +81,7 @@ Item {
     }
 
     HelpTip {
+        hovered: cardArea.containsMouse
         text: qsTr("Click to jump audio to this segment")
     }
 
@@ -105,7 +108,7 @@ Item {
                     visible: !root.isEditing
                     width: implicitWidth
                     height: implicitHeight
-                    label: root.label
+                    speakerName: root.label
                     dotColor: Theme.token(root.colorToken)
                     accessibleName: root.pillAccessibleName
                     action: () => root.editSpeaker()

@@ -38,17 +38,44 @@ Item {
 
         readonly property real contentWidth: Math.min(820, root.width) - 96
 
+        property int glideIndex: -1
+
+        // Where the list must stand for the card's middle to be at the list's middle, as far as
+        // the ends of the list allow; the current place when the card is not built.
+        function centredContentY(index) {
+            const card = list.itemAtIndex(index);
+            if (!card)
+                return list.contentY;
+            const lowest = list.originY - list.topMargin;
+            const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin - list.height);
+            const to = list.contentY + card.mapToItem(list, 0, card.height / 2).y - list.height / 2;
+            return Math.min(Math.max(to, lowest), highest);
+        }
+
         function glideTo(index) {
             glide.stop();
+            priv.glideIndex = index;
             const from = list.contentY;
+            // Builds the card and the cards around it, then measures.
             list.positionViewAtIndex(index, ListView.Center);
-            const to = list.contentY;
-            if (Theme.motion(300) === 0 || from === to)
+            const to = priv.centredContentY(index);
+            list.contentY = to;
+            if (Theme.motion(300) === 0 || from === to) {
+                Qt.callLater(priv.settle);
                 return;
+            }
             list.contentY = from;
             glide.from = from;
             glide.to = to;
             glide.start();
+        }
+
+        // Cards built on the way may have moved the target a little: land on it exactly.
+        function settle() {
+            if (priv.glideIndex < 0 || glide.running)
+                return;
+            list.contentY = priv.centredContentY(priv.glideIndex);
+            priv.glideIndex = -1;
         }
     }
 
@@ -113,6 +140,7 @@ Item {
             duration: Theme.motion(300)
             easing.type: Easing.Bezier
             easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+            onFinished: priv.settle()
         }
     }
 
@@ -197,7 +225,6 @@ Item {
                         Loader {
                             id: titleSlot
                             width: parent.width
-                            height: item ? item.implicitHeight : 0
                             sourceComponent: root.titleField !== null ? root.titleField : plainTitle
                         }
                     }

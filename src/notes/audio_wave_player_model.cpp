@@ -67,6 +67,11 @@ void AudioWavePlayerModel::setWaveform(const QList<double> &waveform)
     Q_EMIT waveformChanged();
 }
 
+void AudioWavePlayerModel::setWaveformValue(const QVariant &waveform)
+{
+    setWaveform(numberList(waveform));
+}
+
 QList<double> AudioWavePlayerModel::bars() const
 {
     return waveformBars(m_waveform);

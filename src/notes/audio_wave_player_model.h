@@ -28,7 +28,8 @@ class AudioWavePlayerModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vesko::NoteAudioPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
-    Q_PROPERTY(QList<double> waveform READ waveform WRITE setWaveform NOTIFY waveformChanged)
+    // A list of numbers: from C++ or a JavaScript array.
+    Q_PROPERTY(QVariant waveform READ waveformValue WRITE setWaveformValue NOTIFY waveformChanged)
 
     Q_PROPERTY(QList<double> bars READ bars NOTIFY waveformChanged)
     Q_PROPERTY(bool isSpeedMenuOpen READ isSpeedMenuOpen WRITE setSpeedMenuOpen NOTIFY
@@ -55,6 +56,8 @@ public:
     void setPlayer(NoteAudioPlayer *player);
     const QList<double> &waveform() const { return m_waveform; }
     void setWaveform(const QList<double> &waveform);
+    QVariant waveformValue() const { return QVariant::fromValue(m_waveform); }
+    void setWaveformValue(const QVariant &waveform);
 
     QList<double> bars() const;
     bool isSpeedMenuOpen() const { return m_isSpeedMenuOpen; }

@@ -4,6 +4,8 @@
 #include "platform/streaming_audio.h"
 #include "store/note_audio_players.h"
 
+#include <QJSValue>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,25 @@ double stripShare(double x)
 }
 
 } // namespace
+
+QList<double> numberList(const QVariant &value)
+{
+    QVariant plain = value;
+    if (plain.canConvert<QJSValue>() && plain.metaType() == QMetaType::fromType<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    QList<double> numbers;
+    if (!plain.canConvert<QVariantList>())
+        return numbers;
+    const QVariantList list = plain.value<QVariantList>();
+    numbers.reserve(list.size());
+    for (const QVariant &entry : list) {
+        bool ok = false;
+        const double number = entry.toDouble(&ok);
+        // Anything that is not a number counts as a silent bar.
+        numbers.append(ok ? number : 0);
+    }
+    return numbers;
+}
 
 QList<double> waveformBars(const QList<double> &waveform)
 {

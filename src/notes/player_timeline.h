@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -22,6 +23,8 @@ inline constexpr double kKeyStep = 5;
 inline constexpr double kShiftKeyStep = 30;
 } // namespace timeline
 
+// The numbers of a list that came from QML (a JavaScript array or a list of numbers).
+QList<double> numberList(const QVariant &value);
 // The 32 bar heights of a note's waveform (1.0 is a full bar): the values sampled as they are
 // when there are 32 or more, else a fixed two-hump shape.
 QList<double> waveformBars(const QList<double> &waveform);
@@ -44,7 +47,8 @@ class PlayerTimelineModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vesko::NoteAudioPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
-    Q_PROPERTY(QList<double> bars READ bars WRITE setBars NOTIFY barsChanged)
+    // A list of numbers: from C++ or a JavaScript array.
+    Q_PROPERTY(QVariant bars READ barsValue WRITE setBarsValue NOTIFY barsChanged)
     Q_PROPERTY(double duration READ duration WRITE setDuration NOTIFY durationChanged)
 
     Q_PROPERTY(QList<int> barHeights READ barHeights NOTIFY barsChanged)
@@ -65,6 +69,8 @@ public:
     void setPlayer(NoteAudioPlayer *player);
     const QList<double> &bars() const { return m_bars; }
     void setBars(const QList<double> &bars);
+    QVariant barsValue() const { return QVariant::fromValue(m_bars); }
+    void setBarsValue(const QVariant &bars) { setBars(numberList(bars)); }
     double duration() const { return m_duration; }
     void setDuration(double duration);
 

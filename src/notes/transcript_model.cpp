@@ -65,7 +65,7 @@ QHash<int, QByteArray> SwitchSpeakersModel::roleNames() const
 {
     return {
         { SpeakerIdRole, "speakerId" },
-        { LabelRole, "label" },
+        { LabelRole, "speakerName" },
         { ColorTokenRole, "colorToken" },
         { ToolTipRole, "helpText" },
     };

@@ -48,6 +48,8 @@ class PlaybackFixture : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(vesko::WorkspaceStore *store READ store NOTIFY storeChanged)
+    // Where view tests leave their screenshots (under the build tree); empty: none are taken.
+    Q_PROPERTY(QString screenshotDir MEMBER screenshotDir CONSTANT)
 
 public:
     PlaybackFixture()
@@ -57,6 +59,8 @@ public:
         m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("d.ini")));
         reset();
     }
+
+    QString screenshotDir;
 
     WorkspaceStore *store() const { return m_store.get(); }
     std::shared_ptr<FakeMediaEngine> engine() const { return m_engine; }

@@ -1,5 +1,6 @@
 #include "playback_fixture.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -18,6 +19,8 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         m_fixture = std::make_unique<vesko::test::PlaybackFixture>();
+        m_fixture->screenshotDir = QStringLiteral(PLAYBACK_SCREENSHOT_DIR);
+        QDir().mkpath(m_fixture->screenshotDir);
         qmlRegisterSingletonInstance("PlaybackTestFixture", 1, 0, "Fixture", m_fixture.get());
     }
 
