@@ -10,7 +10,6 @@
 
 namespace vesko {
 
-
 // The speeds the bar offers, in menu order.
 const QList<double> &playbackSpeeds();
 // "0.75x", "1x", "1.25x": the rate in "%g" and an "x".

@@ -146,12 +146,14 @@ double PlayerTimelineModel::shownSeconds() const
 
 QString PlayerTimelineModel::timeLabel() const
 {
-    return NoteContent::formatDuration(shownSeconds()) + QStringLiteral(" / ") + NoteContent::formatDuration(m_duration);
+    return NoteContent::formatDuration(shownSeconds()) + QStringLiteral(" / ")
+        + NoteContent::formatDuration(m_duration);
 }
 
 QString PlayerTimelineModel::accessibleValue() const
 {
-    return NoteContent::formatDuration(shownSeconds()) + QStringLiteral(" of ") + NoteContent::formatDuration(m_duration);
+    return NoteContent::formatDuration(shownSeconds()) + QStringLiteral(" of ")
+        + NoteContent::formatDuration(m_duration);
 }
 
 int PlayerTimelineModel::playedCount() const

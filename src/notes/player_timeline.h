@@ -12,7 +12,6 @@
 
 namespace vesko {
 
-
 // The strip of the player bar: 32 bars of 2 pt with gaps of 2 pt, 126 pt wide in all. Every
 // mapping of a point to a time uses this width; the strip is never measured.
 namespace timeline {

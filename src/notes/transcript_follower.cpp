@@ -21,8 +21,7 @@ TranscriptTimeline TranscriptTimeline::fromSegments(const QList<TranscriptSegmen
         timeline.starts.append(segment.start);
     if (!segments.isEmpty()) {
         const TranscriptSegment &last = segments.last();
-        timeline.lastEnd
-            = (!last.end || *last.end == 0) ? last.start + kOpenLastTurn : *last.end;
+        timeline.lastEnd = (!last.end || *last.end == 0) ? last.start + kOpenLastTurn : *last.end;
     }
     return timeline;
 }

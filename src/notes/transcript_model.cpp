@@ -20,8 +20,8 @@ double turnEndSeconds(const QList<TranscriptSegment> &transcript, qsizetype inde
     return std::max(noteDuration, segment.start);
 }
 
-TranscriptKeyAction transcriptKeyAction(int key, Qt::KeyboardModifiers modifiers,
-                                        bool isAutoRepeat, bool textInputHasFocus)
+TranscriptKeyAction transcriptKeyAction(int key, Qt::KeyboardModifiers modifiers, bool isAutoRepeat,
+                                        bool textInputHasFocus)
 {
     constexpr Qt::KeyboardModifiers held
         = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -161,8 +161,8 @@ void TranscriptModel::setStore(WorkspaceStore *store)
     QObject::disconnect(m_notesConnection);
     m_store = store;
     if (store)
-        m_notesConnection = connect(store, &WorkspaceStore::notesChanged, this,
-                                    &TranscriptModel::reloadNote);
+        m_notesConnection
+            = connect(store, &WorkspaceStore::notesChanged, this, &TranscriptModel::reloadNote);
     Q_EMIT storeChanged();
     reloadNote();
 }
@@ -406,7 +406,8 @@ QString TranscriptModel::editorSpeakerName() const
 
 QString TranscriptModel::editorCheckboxLabel() const
 {
-    return QStringLiteral("Rename all \u201C") + editorSpeakerName() + QStringLiteral("\u201D segments");
+    return QStringLiteral("Rename all \u201C") + editorSpeakerName()
+        + QStringLiteral("\u201D segments");
 }
 
 QString TranscriptModel::editorColorToken() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/note_audio_players.h"
-#include "store/workspace_store.h"
 #include "model/note_record.h"
 #include "notes/transcript_follower.h"
+#include "store/note_audio_players.h"
+#include "store/workspace_store.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -26,8 +26,8 @@ double turnEndSeconds(const QList<TranscriptSegment> &transcript, qsizetype inde
 // playback, once per press (repeats are swallowed); with a modifier, or typed into a text
 // field, it goes on as it came.
 enum class TranscriptKeyAction { passOn, swallow, togglePlayback };
-TranscriptKeyAction transcriptKeyAction(int key, Qt::KeyboardModifiers modifiers,
-                                        bool isAutoRepeat, bool textInputHasFocus);
+TranscriptKeyAction transcriptKeyAction(int key, Qt::KeyboardModifiers modifiers, bool isAutoRepeat,
+                                        bool textInputHasFocus);
 
 // The note's other speakers, offered by the speaker edit card as chips.
 class SwitchSpeakersModel : public QAbstractListModel

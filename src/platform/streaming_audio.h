@@ -217,9 +217,9 @@ class MediaEngine
 {
 public:
     virtual ~MediaEngine() = default;
-    virtual std::unique_ptr<MediaPlayer>
-    makePlayer(const StreamingPlayerItem &item, std::unique_ptr<MediaByteSource> source,
-               Clock *clock)
+    virtual std::unique_ptr<MediaPlayer> makePlayer(const StreamingPlayerItem &item,
+                                                    std::unique_ptr<MediaByteSource> source,
+                                                    Clock *clock)
         = 0;
 };
 

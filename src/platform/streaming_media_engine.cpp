@@ -41,7 +41,8 @@ namespace {
 constexpr int kIoBufferSize = 64 * 1024;
 // Containers the service hands out for note audio. Nothing else is probed, so a file that
 // claims to be a playlist or a concatenation never gets a demuxer that follows references.
-constexpr const char *kFormatWhitelist = "mov,mp4,m4a,3gp,3g2,mj2,mp3,aac,wav,ogg,flac,matroska,webm";
+constexpr const char *kFormatWhitelist
+    = "mov,mp4,m4a,3gp,3g2,mj2,mp3,aac,wav,ogg,flac,matroska,webm";
 // A packet that fails to decode is skipped; this many in a row end the item as a decode failure.
 constexpr int kMaxBadPacketsInARow = 64;
 // Decoded audio kept in the output device: short, so that a new rate or a seek is heard at once.
@@ -276,8 +277,8 @@ private:
             failWith(MediaError::Kind::decoderNotFound, QStringLiteral("decoder did not open"));
             return false;
         }
-        m_sampleRate = m_decoder->sample_rate > 0 ? m_decoder->sample_rate
-                                                   : stream->codecpar->sample_rate;
+        m_sampleRate
+            = m_decoder->sample_rate > 0 ? m_decoder->sample_rate : stream->codecpar->sample_rate;
         m_channels = std::clamp(m_decoder->ch_layout.nb_channels, 1, 2);
         if (m_sampleRate <= 0) {
             failWith(MediaError::Kind::unrecognizedFormat, QStringLiteral("no sample rate"));
@@ -371,9 +372,8 @@ private:
         if (m_landing) {
             // A seek past the last sample lands at the end.
             m_landing = false;
-            post([events = m_events, generation = m_generation] {
-                events->seekLanded(generation);
-            });
+            post(
+                [events = m_events, generation = m_generation] { events->seekLanded(generation); });
         }
     }
 
@@ -397,9 +397,9 @@ private:
             return;
         std::vector<float> samples(size_t(capacity) * size_t(m_channels));
         auto *out = reinterpret_cast<uint8_t *>(samples.data());
-        const int converted = swr_convert(m_resampler, &out, capacity,
-                                          const_cast<const uint8_t **>(frame->extended_data),
-                                          frame->nb_samples);
+        const int converted
+            = swr_convert(m_resampler, &out, capacity,
+                          const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
         if (converted <= 0)
             return;
         samples.resize(size_t(converted) * size_t(m_channels));
@@ -427,9 +427,8 @@ private:
         p.queuedSeconds += seconds;
         if (m_landing) {
             m_landing = false;
-            post([events = m_events, generation = m_generation] {
-                events->seekLanded(generation);
-            });
+            post(
+                [events = m_events, generation = m_generation] { events->seekLanded(generation); });
         }
     }
 
@@ -442,16 +441,15 @@ private:
             av_channel_layout_copy(&in, &frame->ch_layout);
         else
             av_channel_layout_default(&in, m_decoder->ch_layout.nb_channels);
-        const int made = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, m_sampleRate,
-                                             &in, AVSampleFormat(frame->format),
-                                             frame->sample_rate > 0 ? frame->sample_rate
-                                                                    : m_sampleRate,
-                                             0, nullptr);
+        const int made = swr_alloc_set_opts2(
+            &m_resampler, &out, AV_SAMPLE_FMT_FLT, m_sampleRate, &in, AVSampleFormat(frame->format),
+            frame->sample_rate > 0 ? frame->sample_rate : m_sampleRate, 0, nullptr);
         av_channel_layout_uninit(&in);
         av_channel_layout_uninit(&out);
         if (made < 0 || swr_init(m_resampler) < 0) {
             swr_free(&m_resampler);
-            failWith(MediaError::Kind::decodeFailed, QStringLiteral("the samples cannot be converted"));
+            failWith(MediaError::Kind::decodeFailed,
+                     QStringLiteral("the samples cannot be converted"));
             std::lock_guard lock(m_pipeline->mutex);
             m_pipeline->endOfStream = true;
             return false;
@@ -555,8 +553,8 @@ public:
         m_sink->setBufferSize(format.bytesForDuration(kDeviceBufferMilliseconds * 1000));
         if (!buildFilter()) {
             report([](PlayerEvents *events) {
-                events->failed(std::make_exception_ptr(MediaError(
-                    MediaError::Kind::outputFailed, QStringLiteral("no tempo filter"))));
+                events->failed(std::make_exception_ptr(
+                    MediaError(MediaError::Kind::outputFailed, QStringLiteral("no tempo filter"))));
             });
             return;
         }
@@ -565,8 +563,9 @@ public:
         if (!m_device || m_sink->error() != QAudio::NoError) {
             m_configured = false;
             report([](PlayerEvents *events) {
-                events->failed(std::make_exception_ptr(MediaError(
-                    MediaError::Kind::outputFailed, QStringLiteral("the audio output did not open"))));
+                events->failed(std::make_exception_ptr(
+                    MediaError(MediaError::Kind::outputFailed,
+                               QStringLiteral("the audio output did not open"))));
             });
         }
     }
@@ -584,8 +583,8 @@ public:
             m_tempo = rate;
             if (m_filter) {
                 const QByteArray value = QByteArray::number(double(rate), 'f', 4);
-                avfilter_graph_send_command(m_filter, "atempo", "tempo", value.constData(),
-                                            nullptr, 0, 0);
+                avfilter_graph_send_command(m_filter, "atempo", "tempo", value.constData(), nullptr,
+                                            0, 0);
             }
         }
         m_rate = rate;
@@ -761,8 +760,9 @@ private:
                     chunk = std::move(p.chunks.front());
                     p.chunks.pop_front();
                     p.queuedSeconds = std::max(
-                        0.0, p.queuedSeconds
-                                 - double(chunk->samples.size() / size_t(m_inChannels)) / m_inRate);
+                        0.0,
+                        p.queuedSeconds
+                            - double(chunk->samples.size() / size_t(m_inChannels)) / m_inRate);
                     p.wake.notify_all();
                 }
                 endOfStream = p.endOfStream && p.generation == m_generation && p.chunks.empty();
@@ -860,7 +860,8 @@ private:
 
     qint64 playedFrames() const
     {
-        const qint64 queued = (m_sink->bufferSize() - m_sink->bytesFree()) / m_format.bytesPerFrame();
+        const qint64 queued
+            = (m_sink->bufferSize() - m_sink->bytesFree()) / m_format.bytesPerFrame();
         return std::max<qint64>(0, m_framesWritten - queued);
     }
 
@@ -942,8 +943,8 @@ public:
         if (m_readerThread.joinable())
             m_readerThread.join();
         m_reader.reset();
-        QMetaObject::invokeMethod(m_output, [output = m_output] { output->shutdown(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_output, [output = m_output] { output->shutdown(); }, Qt::BlockingQueuedConnection);
         m_outputThread.quit();
         m_outputThread.wait();
         delete m_output;
@@ -1113,9 +1114,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<MediaPlayer> StreamingMediaEngine::makePlayer(const StreamingPlayerItem &item,
-                                                              std::unique_ptr<MediaByteSource> source,
-                                                              Clock *clock)
+std::unique_ptr<MediaPlayer>
+StreamingMediaEngine::makePlayer(const StreamingPlayerItem &item,
+                                 std::unique_ptr<MediaByteSource> source, Clock *clock)
 {
     return std::make_unique<StreamingMediaPlayer>(item, std::move(source), clock);
 }

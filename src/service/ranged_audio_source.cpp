@@ -33,8 +33,9 @@ struct Window
 // "bytes 0-99/1234", "bytes */1234": the total, when the answer states one.
 std::optional<qint64> totalFromContentRange(const QByteArray &value)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes\s+(?:\*|(\d+)-(\d+))/(\d+|\*)\s*$)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*bytes\s+(?:\*|(\d+)-(\d+))/(\d+|\*)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(QString::fromLatin1(value));
     if (!match.hasMatch() || match.captured(3) == QLatin1String("*"))
         return std::nullopt;
@@ -67,6 +68,9 @@ struct RangedAudioSource::State
     quint64 request = 0; // number of the fetch the reader waits for
     quint64 answered = 0;
     std::exception_ptr error;
+    // Where the last fetch asked to end, and how much it asked for.
+    qint64 lastEnd = -1;
+    qint64 lastLength = 0;
     std::atomic<qint64> received { 0 };
 
     std::optional<MediaByteSource::Chunk> slice(qint64 offset, qint64 maxLength)
@@ -95,27 +99,26 @@ class RangedAudioSource::Fetcher : public QObject
 {
 public:
     Fetcher(std::shared_ptr<State> state, std::shared_ptr<QNetworkAccessManager> session, QUrl url,
-            QHash<QByteArray, QByteArray> headers, Clock *clock, qint64 chunkSize)
+            QHash<QByteArray, QByteArray> headers, Clock *clock)
         : m_state(std::move(state))
         , m_session(std::move(session))
         , m_url(std::move(url))
         , m_headers(std::move(headers))
         , m_clock(clock)
-        , m_chunkSize(chunkSize)
     {
     }
 
-    void fetch(quint64 number, qint64 offset)
+    void fetch(quint64 number, qint64 offset, qint64 length)
     {
-        m_task.start([this, number, offset](CancellationToken token) -> QCoro::Task<> {
-            return run(m_state, m_session, request(offset), m_clock, number, offset, token);
+        m_task.start([this, number, offset, length](CancellationToken token) -> QCoro::Task<> {
+            return run(m_state, m_session, request(offset, length), m_clock, number, offset, token);
         });
     }
 
     void cancel() { m_task.cancel(); }
 
 private:
-    APIRequest request(qint64 offset) const
+    APIRequest request(qint64 offset, qint64 length) const
     {
         APIRequest request;
         request.request.setUrl(m_url);
@@ -123,7 +126,7 @@ private:
             request.setHeader(it.key(), it.value());
         request.setHeader("Range",
                           "bytes=" + QByteArray::number(offset) + '-'
-                              + QByteArray::number(offset + m_chunkSize - 1));
+                              + QByteArray::number(offset + length - 1));
         // Byte offsets only mean something in the file's own encoding.
         request.setHeader("Accept-Encoding", "identity");
         request.handleCookies = false;
@@ -148,8 +151,8 @@ private:
             state->received += reply.body.size();
             const std::optional<QByteArray> range = reply.header("Content-Range");
             if (reply.status == 206) {
-                const std::optional<qint64> first = range ? firstFromContentRange(*range)
-                                                          : std::nullopt;
+                const std::optional<qint64> first
+                    = range ? firstFromContentRange(*range) : std::nullopt;
                 total = range ? totalFromContentRange(*range) : std::nullopt;
                 window = Window { first.value_or(offset), reply.body };
             } else if (reply.status == 200) {
@@ -193,17 +196,14 @@ private:
     QUrl m_url;
     QHash<QByteArray, QByteArray> m_headers;
     Clock *m_clock;
-    qint64 m_chunkSize;
     KeptTask m_task;
 };
 
 RangedAudioSource::RangedAudioSource(std::shared_ptr<QNetworkAccessManager> session, QUrl url,
-                                     QHash<QByteArray, QByteArray> headers, Clock *clock,
-                                     qint64 chunkSize)
+                                     QHash<QByteArray, QByteArray> headers, Clock *clock)
     : m_state(std::make_shared<State>())
 {
-    m_fetcher = new Fetcher(m_state, std::move(session), std::move(url), std::move(headers), clock,
-                            std::max<qint64>(chunkSize, 4096));
+    m_fetcher = new Fetcher(m_state, std::move(session), std::move(url), std::move(headers), clock);
 }
 
 RangedAudioSource::~RangedAudioSource()
@@ -223,10 +223,18 @@ MediaByteSource::Chunk RangedAudioSource::read(qint64 offset, qint64 maxLength)
 
     const quint64 number = ++m_state->request;
     m_state->error = nullptr;
+    const qint64 length = offset == m_state->lastEnd
+        ? std::min(m_state->lastLength * 2, kLargestWindow)
+        : kSmallestWindow;
+    m_state->lastEnd = offset + length;
+    m_state->lastLength = length;
     // Posted under the lock: close() cannot slip in between the check above and the post, so
     // the fetcher is still there to receive it.
     QMetaObject::invokeMethod(
-        m_fetcher.data(), [fetcher = m_fetcher.data(), number, offset] { fetcher->fetch(number, offset); },
+        m_fetcher.data(),
+        [fetcher = m_fetcher.data(), number, offset, length] {
+            fetcher->fetch(number, offset, length);
+        },
         Qt::QueuedConnection);
     m_state->done.wait(lock, [&] { return m_state->closed || m_state->answered == number; });
     if (m_state->closed)
@@ -259,8 +267,9 @@ void RangedAudioSource::close()
     if (QThread::currentThread() == m_fetcher->thread())
         m_fetcher->cancel();
     else
-        QMetaObject::invokeMethod(m_fetcher.data(), [fetcher = m_fetcher.data()] { fetcher->cancel(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_fetcher.data(), [fetcher = m_fetcher.data()] { fetcher->cancel(); },
+            Qt::QueuedConnection);
 }
 
 qint64 RangedAudioSource::bytesReceived() const
@@ -268,7 +277,8 @@ qint64 RangedAudioSource::bytesReceived() const
     return m_state->received.load();
 }
 
-std::unique_ptr<MediaByteSource> WorkspaceAPI::openAudioStream(const StreamingPlayerItem &item) const
+std::unique_ptr<MediaByteSource>
+WorkspaceAPI::openAudioStream(const StreamingPlayerItem &item) const
 {
     return std::make_unique<RangedAudioSource>(m_session, item.url, item.headers, m_clock);
 }

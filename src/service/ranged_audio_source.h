@@ -22,17 +22,19 @@ class Clock;
 // failed answer as the service's error, and a lost connection as the transfer's own error.
 //
 // The engine's reader thread calls read(); each fetch runs on the main thread, where the
-// client's network manager lives, while the reader waits. A few recent windows are kept, so the
-// header, the index at the end of the file and the first audio cost one request each.
+// client's network manager lives, while the reader waits. A fetch after a jump asks for a small
+// window (the first audio comes sooner); each fetch that carries on where the last one ended asks
+// for twice as much, up to a largest window. A few recent windows are kept, so the header, the
+// index at the end of the file and the first audio cost a request or two each.
 class RangedAudioSource final : public MediaByteSource
 {
 public:
-    static constexpr qint64 kDefaultChunkSize = 256 * 1024;
+    static constexpr qint64 kSmallestWindow = 64 * 1024;
+    static constexpr qint64 kLargestWindow = 1024 * 1024;
 
     // Create on the main thread.
     RangedAudioSource(std::shared_ptr<QNetworkAccessManager> session, QUrl url,
-                      QHash<QByteArray, QByteArray> headers, Clock *clock = nullptr,
-                      qint64 chunkSize = kDefaultChunkSize);
+                      QHash<QByteArray, QByteArray> headers, Clock *clock = nullptr);
     ~RangedAudioSource() override;
 
     Chunk read(qint64 offset, qint64 maxLength) override;

@@ -40,9 +40,8 @@ double wholeSeconds(double seconds)
 
 } // namespace
 
-NoteAudioPlayer::NoteAudioPlayer(QString noteId, std::optional<QString> audioPath,
-                                 double duration, std::shared_ptr<MediaEngine> engine,
-                                 Clock *clock, QObject *parent)
+NoteAudioPlayer::NoteAudioPlayer(QString noteId, std::optional<QString> audioPath, double duration,
+                                 std::shared_ptr<MediaEngine> engine, Clock *clock, QObject *parent)
     : QObject(parent)
     , m_progress(new PlaybackProgress(this))
     , m_noteId(std::move(noteId))
@@ -207,11 +206,11 @@ void NoteAudioPlayer::attach(const StreamingPlayerItem &item)
         },
         Qt::QueuedConnection));
 
-    m_timeObserver = player->addPeriodicTimeObserver(
-        kTimeObserverInterval, [guard = QPointer(this)](double seconds) {
-            if (guard)
-                guard->handleTick(seconds);
-        });
+    m_timeObserver = player->addPeriodicTimeObserver(kTimeObserverInterval,
+                                                     [guard = QPointer(this)](double seconds) {
+                                                         if (guard)
+                                                             guard->handleTick(seconds);
+                                                     });
 }
 
 void NoteAudioPlayer::handleItemStatus(MediaPlayer::ItemStatus status)
@@ -422,15 +421,16 @@ void NoteAudioPlayer::tearDown()
 
 void NoteAudioPlayer::startSimulation()
 {
-    m_simulationTask.start([this, guard = QPointer(this)](CancellationToken token) -> QCoro::Task<> {
-        while (alive(guard, token)) {
-            // The interval follows the speed as it is when each tick begins.
-            co_await sleep(*m_clock, simulationInterval(m_speed), token);
-            if (!alive(guard, token))
-                co_return;
-            advanceSimulation();
-        }
-    });
+    m_simulationTask.start(
+        [this, guard = QPointer(this)](CancellationToken token) -> QCoro::Task<> {
+            while (alive(guard, token)) {
+                // The interval follows the speed as it is when each tick begins.
+                co_await sleep(*m_clock, simulationInterval(m_speed), token);
+                if (!alive(guard, token))
+                    co_return;
+                advanceSimulation();
+            }
+        });
 }
 
 void NoteAudioPlayer::advanceSimulation()

@@ -4,14 +4,14 @@
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
 #include "service/api_configuration.h"
-#include "store/note_audio_players.h"
 #include "service/workspace_api.h"
+#include "store/note_audio_players.h"
 #include "store/workspace_store.h"
 #include "support/fake_media_engine.h"
 
 #include <QJsonDocument>
-#include <QQmlEngine>
 #include <QObject>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,10 +31,14 @@ inline Note sampleNote()
                       Speaker { QStringLiteral("s2"), QStringLiteral("You"), true },
                       Speaker { QStringLiteral("s3"), QStringLiteral("Bob"), std::nullopt } };
     note.transcript = {
-        TranscriptSegment { QStringLiteral("s1"), 0, 4.5, QStringLiteral("Welcome, <i>everyone</i>.") },
-        TranscriptSegment { QStringLiteral("s2"), 5, std::nullopt, QStringLiteral("Thanks, alice.") },
-        TranscriptSegment { QStringLiteral("s3"), 12, 0, QStringLiteral("Shall we start with Q3?") },
-        TranscriptSegment { QStringLiteral("ghost"), 20, std::nullopt, QStringLiteral("Sorry, I was muted.") },
+        TranscriptSegment { QStringLiteral("s1"), 0, 4.5,
+                            QStringLiteral("Welcome, <i>everyone</i>.") },
+        TranscriptSegment { QStringLiteral("s2"), 5, std::nullopt,
+                            QStringLiteral("Thanks, alice.") },
+        TranscriptSegment { QStringLiteral("s3"), 12, 0,
+                            QStringLiteral("Shall we start with Q3?") },
+        TranscriptSegment { QStringLiteral("ghost"), 20, std::nullopt,
+                            QStringLiteral("Sorry, I was muted.") },
     };
     for (int i = 0; i < 48; ++i)
         note.waveform.append(0.05 * (i % 20));
@@ -96,8 +100,9 @@ public:
     // A player with audio over the scripted engine.
     Q_INVOKABLE vesko::NoteAudioPlayer *streamedPlayer(double duration)
     {
-        return keep(std::make_shared<NoteAudioPlayer>(
-            QStringLiteral("note-1"), QStringLiteral("/api/notes/note-1/audio"), duration, m_engine));
+        return keep(std::make_shared<NoteAudioPlayer>(QStringLiteral("note-1"),
+                                                      QStringLiteral("/api/notes/note-1/audio"),
+                                                      duration, m_engine));
     }
 
     // The label the store now gives turn `index` of the note.

@@ -35,8 +35,8 @@ void settle()
 
 TEST(WaveformBarsTest, FewValuesGiveTheTwoHumpShape)
 {
-    const QList<int> expected { 5,  6,  7,  9,  11, 12, 14, 15, 15, 15, 14, 12, 11, 9,  7,  6,
-                                7,  8,  9,  11, 12, 13, 14, 14, 14, 13, 12, 11, 9,  8,  7,  6 };
+    const QList<int> expected { 5, 6, 7, 9,  11, 12, 14, 15, 15, 15, 14, 12, 11, 9, 7, 6,
+                                7, 8, 9, 11, 12, 13, 14, 14, 14, 13, 12, 11, 9,  8, 7, 6 };
     for (const QList<double> &waveform : { QList<double> {}, QList<double>(31, 0.5) }) {
         const QList<double> bars = waveformBars(waveform);
         ASSERT_EQ(bars.size(), 32);
@@ -274,7 +274,8 @@ TEST(PlayerBarTest, TheSpeedMenuSetsTheSpeedAndCloses)
 
 // --- Transcript timeline and follower ---------------------------------------------------------
 
-QList<TranscriptSegment> segments(std::initializer_list<std::pair<double, std::optional<double>>> turns)
+QList<TranscriptSegment>
+segments(std::initializer_list<std::pair<double, std::optional<double>>> turns)
 {
     QList<TranscriptSegment> list;
     for (const auto &[start, end] : turns)
@@ -310,11 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase { "second", segments({ { 0, 4 }, { 5, 8 }, { 12, 20 } }), 5, 1 },
         LookupCase { "gap_keeps_the_earlier", segments({ { 0, 4 }, { 5, 8 }, { 12, 20 } }), 10, 1 },
         LookupCase { "last_until_its_end", segments({ { 0, 4 }, { 5, 8 }, { 12, 20 } }), 19.99, 2 },
-        LookupCase { "over_at_the_end", segments({ { 0, 4 }, { 5, 8 }, { 12, 20 } }), 20, std::nullopt },
+        LookupCase { "over_at_the_end", segments({ { 0, 4 }, { 5, 8 }, { 12, 20 } }), 20,
+                     std::nullopt },
         LookupCase { "open_end_lasts_ten", segments({ { 0, 4 }, { 12, std::nullopt } }), 21.9, 1 },
-        LookupCase { "open_end_over", segments({ { 0, 4 }, { 12, std::nullopt } }), 22, std::nullopt },
+        LookupCase { "open_end_over", segments({ { 0, 4 }, { 12, std::nullopt } }), 22,
+                     std::nullopt },
         LookupCase { "zero_end_lasts_ten", segments({ { 0, 4 }, { 12, 0 } }), 21.9, 1 },
-        LookupCase { "shared_start_takes_the_last", segments({ { 0, 4 }, { 3, 5 }, { 3, 9 } }), 3, 2 },
+        LookupCase { "shared_start_takes_the_last", segments({ { 0, 4 }, { 3, 5 }, { 3, 9 } }), 3,
+                     2 },
         LookupCase { "not_a_number", segments({ { 0, 4 } }), kNaN, std::nullopt }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -356,7 +360,8 @@ TEST(SpeakerColorTest, ColoursFollowThePositionInTheNote)
 {
     Note note;
     for (int i = 0; i < 7; ++i)
-        note.speakers.append(Speaker { QStringLiteral("s%1").arg(i), QStringLiteral("P"), std::nullopt });
+        note.speakers.append(
+            Speaker { QStringLiteral("s%1").arg(i), QStringLiteral("P"), std::nullopt });
     note.speakers[2].isOwner = true;
     const auto &palette = speakerPalette();
     EXPECT_EQ(speakerColor(QStringLiteral("s0"), note), palette[0]);
@@ -446,7 +451,8 @@ protected:
     std::shared_ptr<NoteAudioPlayer> held;
     NoteAudioPlayer *player = nullptr;
     TranscriptModel model;
-    QAbstractItemModelTester tester { &model, QAbstractItemModelTester::FailureReportingMode::Fatal };
+    QAbstractItemModelTester tester { &model,
+                                      QAbstractItemModelTester::FailureReportingMode::Fatal };
 };
 
 TEST_F(TranscriptModelTest, OneRowPerTurnWithItsLabelColourAndTimes)
@@ -465,7 +471,8 @@ TEST_F(TranscriptModelTest, OneRowPerTurnWithItsLabelColourAndTimes)
     EXPECT_EQ(role(1, TranscriptModel::TimeRangeRole), QStringLiteral("0:05 - 0:12"));
     EXPECT_EQ(role(3, TranscriptModel::TimeRangeRole), QStringLiteral("0:20 - 1:40"));
     EXPECT_EQ(role(2, TranscriptModel::JumpToolTipRole), QStringLiteral("Jump audio to 0:12"));
-    EXPECT_EQ(role(0, TranscriptModel::PillAccessibleNameRole), QStringLiteral("Edit speaker Alice"));
+    EXPECT_EQ(role(0, TranscriptModel::PillAccessibleNameRole),
+              QStringLiteral("Edit speaker Alice"));
     EXPECT_EQ(model.waveform().size(), 48);
 }
 
@@ -495,7 +502,8 @@ TEST_F(TranscriptModelTest, ATurnChangeUpdatesTwoRows)
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
     EXPECT_EQ(changed.at(1).at(0).value<QModelIndex>().row(), 2);
-    EXPECT_EQ(changed.at(1).at(2).value<QList<int>>(), QList<int> { TranscriptModel::IsActiveRole });
+    EXPECT_EQ(changed.at(1).at(2).value<QList<int>>(),
+              QList<int> { TranscriptModel::IsActiveRole });
     EXPECT_FALSE(role(0, TranscriptModel::IsActiveRole).toBool());
     EXPECT_TRUE(role(2, TranscriptModel::IsActiveRole).toBool());
     player->seek(13, false);
@@ -575,7 +583,8 @@ TEST_F(TranscriptModelTest, TheEditorOpensOnOneTurnAtATime)
     const QModelIndex first = model.otherSpeakers()->index(0);
     EXPECT_EQ(first.data(SwitchSpeakersModel::SpeakerIdRole), QStringLiteral("s1"));
     EXPECT_EQ(first.data(SwitchSpeakersModel::ColorTokenRole), QStringLiteral("speakerBlue"));
-    EXPECT_EQ(first.data(SwitchSpeakersModel::ToolTipRole), QStringLiteral("Switch segment to Alice"));
+    EXPECT_EQ(first.data(SwitchSpeakersModel::ToolTipRole),
+              QStringLiteral("Switch segment to Alice"));
 
     model.setTempLabel(QStringLiteral("Me"));
     model.setApplyToAll(false);

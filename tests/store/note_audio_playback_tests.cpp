@@ -63,9 +63,9 @@ FakeReply rangedReply(const QByteArray &body, const RecordedRequest &request)
     last = std::min<qint64>(last, body.size() - 1);
     return FakeReply::text(206, body.mid(first, last - first + 1), "audio/mp4")
         .withHeader("Accept-Ranges", "bytes")
-        .withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-'
-                                         + QByteArray::number(last) + '/'
-                                         + QByteArray::number(body.size()));
+        .withHeader("Content-Range",
+                    "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                        + QByteArray::number(body.size()));
 }
 
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
@@ -93,8 +93,8 @@ double advanceOver(NoteAudioPlayer &player, std::chrono::milliseconds wall)
 QString sinkInputs()
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"),
-                                           QStringLiteral("sink-inputs") });
+    pactl.start(QStringLiteral("pactl"),
+                { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
     pactl.waitForFinished(5000);
     return QString::fromUtf8(pactl.readAllStandardOutput());
 }
@@ -120,8 +120,8 @@ protected:
                   [this](const RecordedRequest &request) { return rangedReply(audio, request); });
         api = std::make_unique<WorkspaceAPI>(APIConfiguration { origin.baseUrl() },
                                              QStringLiteral("tok"));
-        auto player = std::make_unique<NoteAudioPlayer>(
-            QStringLiteral("n1"), QStringLiteral("/api/notes/n1/audio"), 0);
+        auto player = std::make_unique<NoteAudioPlayer>(QStringLiteral("n1"),
+                                                        QStringLiteral("/api/notes/n1/audio"), 0);
         player->api = api.get();
         player->onError = [this](std::exception_ptr error) { errors.push_back(error); };
         return player;
@@ -152,7 +152,8 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
     EXPECT_FALSE(sinkInputs().trimmed().isEmpty()) << "nothing plays into the audio server";
 
     // Every request for the audio is ranged and carries the bearer header of the service's
-    // own origin.
+    // own origin; the first asks only for a small window.
+    EXPECT_EQ(service.requests().first().header("Range"), "bytes=0-65535");
     for (const RecordedRequest &request : service.requests()) {
         EXPECT_EQ(request.header("Authorization"), "Bearer tok");
         EXPECT_TRUE(request.header("Range").startsWith("bytes="));

@@ -42,9 +42,9 @@ protected:
     {
     }
 
-    std::unique_ptr<NoteAudioPlayer> makePlayer(std::optional<QString> path = QStringLiteral(
-                                                     "/api/notes/n1/audio"),
-                                                 double duration = 600)
+    std::unique_ptr<NoteAudioPlayer> makePlayer(std::optional<QString> path
+                                                = QStringLiteral("/api/notes/n1/audio"),
+                                                double duration = 600)
     {
         auto player = std::make_unique<NoteAudioPlayer>(QStringLiteral("n1"), std::move(path),
                                                         duration, engine, &clock);
@@ -216,7 +216,8 @@ TEST_F(PlayerTest, AudioOfAnotherOriginGoesWithoutTheBearerHeader)
 
 TEST_F(PlayerTest, ItemsBuiltForStreaming)
 {
-    const StreamingPlayerItem bare = makeStreamingPlayerItem(QUrl(QStringLiteral("https://a/b")), {});
+    const StreamingPlayerItem bare
+        = makeStreamingPlayerItem(QUrl(QStringLiteral("https://a/b")), {});
     EXPECT_TRUE(bare.headers.isEmpty());
     EXPECT_FALSE(bare.preferPreciseDurationAndTiming);
     EXPECT_EQ(bare.preferredForwardBufferDuration, 20s);
@@ -425,8 +426,8 @@ TEST_F(PlayerTest, FailuresReloadTwiceFromThePositionThenReportOnce)
     settle();
     ASSERT_EQ(player->progress()->time(), 40);
 
-    const auto lost = readFailure(std::make_exception_ptr(
-        TransferError(QNetworkReply::RemoteHostClosedError)));
+    const auto lost
+        = readFailure(std::make_exception_ptr(TransferError(QNetworkReply::RemoteHostClosedError)));
     media->fail(lost);
     settle();
     EXPECT_EQ(player->mediaPlayer(), nullptr);
@@ -551,46 +552,48 @@ TEST_P(PlaybackErrorTest, MapsTheTransportsFailures)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaybackErrorTest,
-    ::testing::Values(
-        ErrorCase { "connection_lost_inside_a_read_failure",
-                    [] {
-                        return readFailure(std::make_exception_ptr(
-                            TransferError(QNetworkReply::RemoteHostClosedError)));
-                    },
-                    VeskoAPIError::Kind::offline },
-        ErrorCase { "not_connected",
-                    [] {
-                        return std::make_exception_ptr(
-                            TransferError(QNetworkReply::NetworkSessionFailedError));
-                    },
-                    VeskoAPIError::Kind::offline },
-        ErrorCase { "timed_out",
-                    [] {
-                        return readFailure(
-                            std::make_exception_ptr(TransferError(QNetworkReply::TimeoutError)));
-                    },
-                    VeskoAPIError::Kind::timedOut },
-        ErrorCase { "own_idle_time_out",
-                    [] {
-                        return readFailure(std::make_exception_ptr(
-                            TransferError(QNetworkReply::OperationCanceledError, true)));
-                    },
-                    VeskoAPIError::Kind::timedOut },
-        ErrorCase { "unauthorized_reaches_the_store",
-                    [] { return readFailure(std::make_exception_ptr(VeskoAPIError::unauthorized())); },
-                    VeskoAPIError::Kind::unauthorized },
-        ErrorCase { "host_not_found_as_it_came",
-                    [] {
-                        return readFailure(
-                            std::make_exception_ptr(TransferError(QNetworkReply::HostNotFoundError)));
-                    },
-                    std::nullopt },
-        ErrorCase { "decode_failure_as_it_came",
-                    [] {
-                        return std::make_exception_ptr(
-                            MediaError(MediaError::Kind::decodeFailed, QStringLiteral("bad")));
-                    },
-                    std::nullopt }),
+    ::testing::Values(ErrorCase { "connection_lost_inside_a_read_failure",
+                                  [] {
+                                      return readFailure(std::make_exception_ptr(
+                                          TransferError(QNetworkReply::RemoteHostClosedError)));
+                                  },
+                                  VeskoAPIError::Kind::offline },
+                      ErrorCase { "not_connected",
+                                  [] {
+                                      return std::make_exception_ptr(
+                                          TransferError(QNetworkReply::NetworkSessionFailedError));
+                                  },
+                                  VeskoAPIError::Kind::offline },
+                      ErrorCase { "timed_out",
+                                  [] {
+                                      return readFailure(std::make_exception_ptr(
+                                          TransferError(QNetworkReply::TimeoutError)));
+                                  },
+                                  VeskoAPIError::Kind::timedOut },
+                      ErrorCase { "own_idle_time_out",
+                                  [] {
+                                      return readFailure(std::make_exception_ptr(TransferError(
+                                          QNetworkReply::OperationCanceledError, true)));
+                                  },
+                                  VeskoAPIError::Kind::timedOut },
+                      ErrorCase { "unauthorized_reaches_the_store",
+                                  [] {
+                                      return readFailure(
+                                          std::make_exception_ptr(VeskoAPIError::unauthorized()));
+                                  },
+                                  VeskoAPIError::Kind::unauthorized },
+                      ErrorCase { "host_not_found_as_it_came",
+                                  [] {
+                                      return readFailure(std::make_exception_ptr(
+                                          TransferError(QNetworkReply::HostNotFoundError)));
+                                  },
+                                  std::nullopt },
+                      ErrorCase { "decode_failure_as_it_came",
+                                  [] {
+                                      return std::make_exception_ptr(MediaError(
+                                          MediaError::Kind::decodeFailed, QStringLiteral("bad")));
+                                  },
+                                  std::nullopt }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UnsupportedMediaTest, TellsUndecodableFilesFromTransportFailures)
@@ -605,8 +608,8 @@ TEST(UnsupportedMediaTest, TellsUndecodableFilesFromTransportFailures)
     EXPECT_FALSE(isUnsupportedMediaError(media(Kind::decodeFailed)));
     EXPECT_FALSE(isUnsupportedMediaError(media(Kind::readFailed)));
     EXPECT_TRUE(isUnsupportedMediaError(media(Kind::readFailed, media(Kind::unrecognizedFormat))));
-    EXPECT_FALSE(isUnsupportedMediaError(
-        media(Kind::readFailed, std::make_exception_ptr(TransferError(QNetworkReply::TimeoutError)))));
+    EXPECT_FALSE(isUnsupportedMediaError(media(
+        Kind::readFailed, std::make_exception_ptr(TransferError(QNetworkReply::TimeoutError)))));
     EXPECT_FALSE(isUnsupportedMediaError(std::make_exception_ptr(VeskoAPIError::offline())));
 }
 
