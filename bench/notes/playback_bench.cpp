@@ -9,8 +9,8 @@
 // should grow with the length.
 //
 // BM_PlayingCpu: CPU seconds per wall second of the process (1.0 = one core) while the
-// recording plays at 1x or 2x with the transcript view shown, and for comparison with the view
-// made but not shown (VESKO_BENCH_SECONDS, default 20).
+// recording plays at 1x or 2x with the transcript view shown, and for comparison without any
+// view (VESKO_BENCH_SECONDS, default 20).
 #include "platform/aac_file_writer.h"
 #include "platform/app_paths.h"
 #include "platform/user_defaults.h"
@@ -215,16 +215,21 @@ void BM_PlayingCpu(benchmark::State &state)
     store.merge({ note }, {}, true);
     NoteAudioPlayer *player = store.audioPlayers()->player(note.id, note.audioUrl, 3600);
 
-    QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setInitialProperties({ { QStringLiteral("store"), QVariant::fromValue(&store) },
-                                { QStringLiteral("noteId"), note.id },
-                                { QStringLiteral("player"), QVariant::fromValue(player) } });
-    view.setSource(QUrl(QStringLiteral("qrc:/Vesko/Notes/TranscriptView.qml")));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1100, 800);
-    if (withView)
-        view.show();
+    std::unique_ptr<QQuickView> view;
+    if (withView) {
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        view->setInitialProperties({ { QStringLiteral("store"), QVariant::fromValue(&store) },
+                                     { QStringLiteral("noteId"), note.id },
+                                     { QStringLiteral("player"), QVariant::fromValue(player) } });
+        view->setSource(QUrl(QStringLiteral("qrc:/Vesko/Notes/TranscriptView.qml")));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1100, 800);
+        view->show();
+    } else {
+        player->api = store.api();
+        player->prepare(0);
+    }
     player->setSpeed(speed);
     player->play();
     if (!waitUntil([&] { return player->isPlaying() && !player->isBuffering(); }, 30s)) {
@@ -236,8 +241,7 @@ void BM_PlayingCpu(benchmark::State &state)
         const double cpuBefore = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        waitUntil([&] { return wall.elapsed() >= seconds * 1000; },
-                  std::chrono::seconds(seconds + 5));
+        runFor(std::chrono::seconds(seconds));
         fraction = (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
     }
     state.counters["cpu_per_wall_second"] = fraction;

@@ -2,6 +2,7 @@
 
 #include "platform/kept_task.h"
 #include "platform/streaming_audio.h"
+#include "service/workspace_api.h"
 
 #include <QList>
 #include <QObject>
@@ -20,7 +21,6 @@
 namespace vesko {
 
 class Clock;
-class WorkspaceAPI;
 
 // The views declare the position object by its type.
 struct PlaybackProgressForeign
