@@ -101,7 +101,6 @@ public:
     bool isReady() const { return m_isReady; }
     const StreamRetry &retry() const { return m_retry; }
     MediaPlayer *mediaPlayer() const { return m_player.get(); }
-    bool isLoading() const { return m_hasLoadTask && !m_player; }
     // How often a load started.
     int loadCount() const { return m_loadCount; }
 
