@@ -277,10 +277,11 @@ void NotesTopBarModel::share()
 {
     const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
     if (note)
-        runShare(m_store, note->id);
+        runShare(m_store, note->id, m_store->selectionRequests());
 }
 
-QCoro::Task<> NotesTopBarModel::runShare(QPointer<WorkspaceStore> store, QString noteId)
+QCoro::Task<> NotesTopBarModel::runShare(QPointer<WorkspaceStore> store, QString noteId,
+                                         quint64 selection)
 {
     if (!store)
         co_return;
@@ -288,9 +289,10 @@ QCoro::Task<> NotesTopBarModel::runShare(QPointer<WorkspaceStore> store, QString
     co_await std::move(flushed);
     if (!store)
         co_return;
-    // The modal opens on the selected note: only when that is still the note that was clicked.
+    // The modal opens on the selected note: only when that is still the note that was clicked
+    // and no other selection was asked for while its edit was saving.
     const std::optional<Note> selected = store->selectedNote();
-    if (selected && selected->id == noteId)
+    if (selected && selected->id == noteId && store->selectionRequests() == selection)
         store->setShareOpen(true);
 }
 

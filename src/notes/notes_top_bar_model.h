@@ -106,7 +106,8 @@ private:
     void copy(const QString &text, const QString &success);
     static QCoro::Task<> runDownload(QPointer<NotesTopBarModel> self,
                                      QPointer<WorkspaceStore> store, Note note);
-    static QCoro::Task<> runShare(QPointer<WorkspaceStore> store, QString noteId);
+    static QCoro::Task<> runShare(QPointer<WorkspaceStore> store, QString noteId,
+                                  quint64 selection);
 
     QPointer<WorkspaceStore> m_store;
     QString m_downloadedPath;

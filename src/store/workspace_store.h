@@ -200,6 +200,8 @@ public:
     Clock &clock() const { return *m_clock; }
     // The calendar and zone in which notes fall on days.
     const NoteContent::NoteCalendar &calendar() const { return m_calendar; }
+    // How many selections were asked for so far; a change tells that another one was made.
+    quint64 selectionRequests() const { return m_selectionRequests; }
 
     // The connections model lives in a folder built on the store, so it is handed in by whoever
     // makes it; the store asks it to reload on activation (its "reloadIfLoaded" invokable).
