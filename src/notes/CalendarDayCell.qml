@@ -27,7 +27,7 @@ HoverButton {
 
     readonly property color fill: root.isEndpoint ? Theme.accent
                                 : root.isInRange ? Theme.accentSurface
-                                : root.hovered ? Theme.neutral100 : Theme.clear
+                                : root.hovered ? Theme.neutral100 : Theme.token("clear")
 
     // Corners of two radii: a rounded shape, squared off on a side whose radius is 0.
     Rectangle {

@@ -25,6 +25,8 @@ Item {
         id: trigger
         objectName: "dateFilterTrigger"
         anchors.fill: parent
+        implicitWidth: 0
+        implicitHeight: 0
         activeFocusOnTab: true
         action: () => root.isOpen = !root.isOpen
         Accessible.name: qsTr("Filter notes by date range")

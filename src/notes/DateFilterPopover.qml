@@ -65,7 +65,7 @@ FocusScope {
                 ]
                 PresetChip {
                     required property var modelData
-                    label: modelData.label
+                    caption: modelData.label
                     isActive: root.filter.preset === modelData.preset
                     onPicked: root.filter.applyPreset(modelData.preset)
                 }
@@ -148,7 +148,7 @@ FocusScope {
 
             MonthNavButton {
                 icon: "chevronLeft"
-                label: qsTr("Previous month")
+                caption: qsTr("Previous month")
                 onPressedOnce: root.filter.shiftMonth(-1)
             }
             Text {
@@ -165,7 +165,7 @@ FocusScope {
             MonthNavButton {
                 x: parent.width - width
                 icon: "chevronRight"
-                label: qsTr("Next month")
+                caption: qsTr("Next month")
                 onPressedOnce: root.filter.shiftMonth(1)
             }
         }

@@ -81,7 +81,7 @@ Item {
                 objectName: "regenerateItem"
                 width: parent.width
                 icon: "rotateCcw"
-                label: root.isFurtherSummary ? qsTr("Regenerate this tab") : qsTr("Regenerate summary")
+                caption: root.isFurtherSummary ? qsTr("Regenerate this tab") : qsTr("Regenerate summary")
                 hint: root.isFurtherSummary ? qsTr("Pick a template and rewrite it")
                                             : qsTr("Pick a template and rewrite this tab")
                 isEnabled: root.canRegenerate
@@ -92,7 +92,7 @@ Item {
                 width: parent.width
                 visible: root.isFurtherSummary
                 icon: "x"
-                label: qsTr("Remove tab")
+                caption: qsTr("Remove tab")
                 hint: qsTr("Deletes this generated document")
                 isEnabled: true
                 onActivated: root.remove()

@@ -6,7 +6,7 @@ HoverButton {
     id: root
 
     required property string icon
-    required property string label
+    required property string caption
     required property string hint
     required property bool isEnabled
 
@@ -18,7 +18,7 @@ HoverButton {
     implicitHeight: column.implicitHeight + 18
     activeFocusOnTab: true
     action: () => root.activated()
-    Accessible.name: root.label
+    Accessible.name: root.caption
     Accessible.description: root.hint
     Keys.onSpacePressed: root.activated()
     Keys.onReturnPressed: root.activated()
@@ -26,7 +26,7 @@ HoverButton {
     Rectangle {
         anchors.fill: parent
         radius: 9
-        color: root.hovered ? Theme.tabSelected : Theme.clear
+        color: root.hovered ? Theme.tabSelected : Theme.token("clear")
     }
 
     VeskoIcon {
@@ -49,7 +49,7 @@ HoverButton {
 
         Text {
             width: parent.width
-            text: root.label
+            text: root.caption
             textFormat: Text.PlainText
             font: Theme.appFont("Satoshi-Bold", 13)
             color: Theme.ink

@@ -33,7 +33,7 @@ Item {
         anchors.fill: parent
         profile: EditorWebEngine.profile
         webChannel: channel
-        backgroundColor: Theme.clear
+        backgroundColor: Theme.token("clear")
         settings.javascriptCanOpenWindows: false
         settings.javascriptCanAccessClipboard: false
         settings.localContentCanAccessRemoteUrls: false

@@ -18,7 +18,7 @@ HoverButton {
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: root.hovered ? Theme.borderTint(0x000000, 0.05) : Theme.clear
+        color: root.hovered ? Theme.borderTint(0x000000, 0.05) : Theme.token("clear")
     }
     VeskoIcon {
         anchors.centerIn: parent

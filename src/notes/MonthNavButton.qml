@@ -6,7 +6,7 @@ HoverButton {
     id: root
 
     required property string icon
-    required property string label
+    required property string caption
 
     signal pressedOnce
 
@@ -14,14 +14,14 @@ HoverButton {
     height: 26
     activeFocusOnTab: true
     action: () => root.pressedOnce()
-    Accessible.name: root.label
+    Accessible.name: root.caption
     Keys.onSpacePressed: root.pressedOnce()
     Keys.onReturnPressed: root.pressedOnce()
 
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: root.hovered ? Theme.neutral100 : Theme.clear
+        color: root.hovered ? Theme.neutral100 : Theme.token("clear")
     }
     VeskoIcon {
         anchors.centerIn: parent

@@ -28,7 +28,7 @@ HoverButton {
         anchors.fill: parent
         radius: 8
         color: root.isSelected ? Theme.listSelected
-             : root.hovered ? Theme.borderTint(0x000000, 0.035) : Theme.clear
+             : root.hovered ? Theme.borderTint(0x000000, 0.035) : Theme.token("clear")
 
         Behavior on color {
             ColorAnimation {

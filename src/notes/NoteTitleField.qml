@@ -41,7 +41,7 @@ Item {
         height: root.height
         radius: 6
         color: field.activeFocus ? Theme.borderTint(0x000000, 0.035)
-             : hover.hovered ? Theme.borderTint(0x000000, 0.02) : Theme.clear
+             : hover.hovered ? Theme.borderTint(0x000000, 0.02) : Theme.token("clear")
 
         Behavior on color {
             ColorAnimation {

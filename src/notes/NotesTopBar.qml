@@ -89,7 +89,7 @@ Item {
             Repeater {
                 // Ctrl stands for the command key here.
                 model: ["Ctrl", "K"]
-                Keycap {
+                PlainKeycap {
                     required property string modelData
                     text: modelData
                     font: Theme.systemFont(11, Theme.fontWeight(500))
@@ -208,7 +208,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 1 + 8
             height: 18
-            color: Theme.clear
+            color: Theme.token("clear")
             Rectangle {
                 x: 4
                 width: 1
@@ -236,7 +236,7 @@ Item {
                 anchors.fill: parent
                 radius: 6
                 color: ask.hovered || root.store.isAskDrawerOpen ? Theme.borderTint(0x000000, 0.05)
-                                                                 : Theme.clear
+                                                                 : Theme.token("clear")
             }
             Row {
                 id: askRow

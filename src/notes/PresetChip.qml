@@ -5,7 +5,7 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    required property string label
+    required property string caption
     required property bool isActive
 
     signal picked
@@ -14,7 +14,7 @@ HoverButton {
     implicitHeight: text.implicitHeight + 8
     activeFocusOnTab: true
     action: () => root.picked()
-    Accessible.name: root.label
+    Accessible.name: root.caption
     Accessible.checkable: true
     Accessible.checked: root.isActive
     Keys.onSpacePressed: root.picked()
@@ -28,7 +28,7 @@ HoverButton {
     Text {
         id: text
         anchors.centerIn: parent
-        text: root.label
+        text: root.caption
         textFormat: Text.PlainText
         font: Theme.systemFont(11, Theme.fontWeight(root.isActive ? 600 : 500))
         color: root.isActive ? Theme.onInk : root.hovered ? Theme.ink : Theme.neutral600

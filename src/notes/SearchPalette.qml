@@ -251,7 +251,7 @@ Item {
                                             spacing: 2
                                             Repeater {
                                                 model: modelData.keys
-                                                Keycap {
+                                                PlainKeycap {
                                                     required property string modelData
                                                     text: modelData
                                                     font: Theme.appFont("Satoshi-Medium", 11)

@@ -32,7 +32,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.isSelected ? Theme.neutral100 : Theme.clear
+        color: root.isSelected ? Theme.neutral100 : Theme.token("clear")
         Behavior on color {
             ColorAnimation { duration: Theme.motion(120); easing.type: Easing.InOutQuad }
         }
@@ -129,7 +129,7 @@ Item {
             font: Theme.systemFont(11, 400)
             color: Theme.neutral400
         }
-        Keycap {
+        PlainKeycap {
             anchors.verticalCenter: parent.verticalCenter
             opacity: root.isSelected ? 1 : 0
             text: "\u21b5"

@@ -74,21 +74,24 @@ Item {
             verify(list.visible);
         }
 
-        function test_title_edit_ends_on_a_line_break() {
+        function test_title_typing_and_untitled() {
             Fixture.setNotes([note("n-1", {})]);
             const view = createTemporaryObject(workspaceComponent, root);
             wait(50);
             const title = findChild(view, "titleField");
-            title.forceActiveFocus();
-            title.text = "First\nSecond";
+            mouseClick(title);
+            verify(title.activeFocus);
+            keyClick(Qt.Key_End);
+            keyClick(Qt.Key_X);
+            tryCompare(title, "text", "Note n-1x");
+            keyClick(Qt.Key_Return);
             compare(title.activeFocus, false);
-            wait(50);
-            compare(title.text, "FirstSecond");
-            title.forceActiveFocus();
-            title.text = "   ";
+            mouseClick(title);
+            title.selectAll();
+            keyClick(Qt.Key_Delete);
+            verify(findChild(view, "titlePlaceholder").visible);
             title.focus = false;
-            wait(50);
-            compare(title.text, "Untitled");
+            tryCompare(title, "text", "Untitled");
         }
 
         function test_rows_and_section_headers() {
