@@ -1,4 +1,5 @@
 import QtQuick
+import QtWebChannel
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
@@ -24,6 +25,7 @@ Item {
 
     EditorBridge {
         id: bridge
+        WebChannel.id: "vesko"
         store: root.store
         noteId: root.noteId
         summaryId: root.summaryId

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace vesko {
 
 VESKO_LOGGING_CATEGORY(lcEditor, "Editor")
@@ -258,6 +260,12 @@ void EditorBridge::pageTerminated()
 
 void EditorWebEngine::initialize()
 {
+    // The page's process runs in the engine's sandbox, which the engine cannot set up for root
+    // (it aborts the whole application instead). Only then is it turned off; users keep it.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qCWarning(lcEditor) << "running as root: the editor page runs without the sandbox";
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     QtWebEngineQuick::initialize();
     webEngineInitialized = true;
 }
