@@ -74,7 +74,8 @@ int main(int argc, char **argv)
         note.id = QStringLiteral("n-%1").arg(i);
         note.userId = "u-1";
         note.title = QStringLiteral("Review %1").arg(i);
-        note.createdAt = QStringLiteral("2026-03-04T10:%1:00Z").arg(10 + i, 2, 10, QLatin1Char('0'));
+        note.createdAt
+            = QStringLiteral("2026-03-04T10:%1:00Z").arg(10 + i, 2, 10, QLatin1Char('0'));
         note.content = markdownOf(20 * 1024);
         notes.append(note);
     }
@@ -86,9 +87,11 @@ int main(int argc, char **argv)
     window.resize(1200, 800);
     window.show();
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Vesko.Notes\nNotesWorkspaceView { anchors.fill: parent }",
-                      QUrl("qrc:/bench.qml"));
-    QObject *object = component.createWithInitialProperties({ { "store", QVariant::fromValue(&store) } });
+    component.setData(
+        "import QtQuick\nimport Vesko.Notes\nNotesWorkspaceView { anchors.fill: parent }",
+        QUrl("qrc:/bench.qml"));
+    QObject *object
+        = component.createWithInitialProperties({ { "store", QVariant::fromValue(&store) } });
     if (!object) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;

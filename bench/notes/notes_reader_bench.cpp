@@ -26,9 +26,9 @@ constexpr int kNotes = 10000;
 
 QString sentence(QRandomGenerator &random, int words)
 {
-    static const char *vocabulary[] = { "budget", "roadmap", "launch", "customer", "the", "we",
-                                        "agreed", "review", "quarter", "next", "team", "design",
-                                        "hiring", "pricing", "renewal", "standup" };
+    static const char *vocabulary[]
+        = { "budget",  "roadmap", "launch", "customer", "the",    "we",      "agreed",  "review",
+            "quarter", "next",    "team",   "design",   "hiring", "pricing", "renewal", "standup" };
     QStringList parts;
     for (int i = 0; i < words; ++i)
         parts.append(QLatin1String(vocabulary[random.bounded(int(std::size(vocabulary)))]));
@@ -89,7 +89,8 @@ void BM_GroupByDayCold(benchmark::State &state)
     Account &a = shared();
     for (auto _ : state) {
         NotesListModel::DayLabelCache cache;
-        auto rows = NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
+        auto rows
+            = NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
         benchmark::DoNotOptimize(rows);
     }
 }
@@ -101,7 +102,8 @@ void BM_GroupByDayWarm(benchmark::State &state)
     NotesListModel::DayLabelCache cache;
     NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
     for (auto _ : state) {
-        auto rows = NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
+        auto rows
+            = NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
         benchmark::DoNotOptimize(rows);
     }
 }
@@ -120,7 +122,8 @@ void BM_FilterLast30AndGroup(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(
-        NotesListModel::rowsOf(a.store->filteredNotes(), a.clock.now(), a.store->calendar(), &cache).size());
+        NotesListModel::rowsOf(a.store->filteredNotes(), a.clock.now(), a.store->calendar(), &cache)
+            .size());
     a.store->setDateFilter(DateFilter {});
 }
 BENCHMARK(BM_FilterLast30AndGroup)->Unit(benchmark::kMillisecond);

@@ -57,7 +57,8 @@ double cappedWidth(double idealWidth, double maxWidth, double proposed)
     return std::isinf(proposed) || proposed >= cap ? cap : proposed;
 }
 
-CenteredWrapLayout::CenteredWrapLayout(QQuickItem *parent) : QQuickItem(parent)
+CenteredWrapLayout::CenteredWrapLayout(QQuickItem *parent)
+    : QQuickItem(parent)
 {
     setFlag(ItemHasContents, false);
 }

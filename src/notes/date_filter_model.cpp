@@ -91,8 +91,7 @@ QString DateFilterMonth::title(const QLocale &locale) const
         return locale.toString(firstDay, QStringLiteral("MMMM yyyy"));
     // Noon in UTC of the first day, formatted in UTC: the same day whatever the zone.
     format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-    const UDate instant
-        = UDate(QDateTime(firstDay, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    const UDate instant = UDate(QDateTime(firstDay, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     icu::UnicodeString text;
     format.format(instant, text);
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
@@ -118,7 +117,10 @@ CalendarDayLook CalendarDayLook::of(const QString &key, const DateFilter &filter
 
 // ---- Calendar model ----
 
-CalendarMonthModel::CalendarMonthModel(QObject *parent) : QAbstractListModel(parent) { }
+CalendarMonthModel::CalendarMonthModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void CalendarMonthModel::setRows(QList<Row> rows)
 {
@@ -185,7 +187,8 @@ QHash<int, QByteArray> CalendarMonthModel::roleNames() const
 // ---- Control ----
 
 DateFilterModel::DateFilterModel(QObject *parent)
-    : QObject(parent), m_cells(new CalendarMonthModel(this))
+    : QObject(parent)
+    , m_cells(new CalendarMonthModel(this))
 {
 }
 
@@ -231,7 +234,8 @@ QString DateFilterModel::rangeStart() const
 {
     if (!m_store)
         return QStringLiteral("Anytime");
-    const auto bounds = m_store->dateFilter().dayBounds(m_store->clock().now(), m_store->calendar());
+    const auto bounds
+        = m_store->dateFilter().dayBounds(m_store->clock().now(), m_store->calendar());
     return bounds.first && !bounds.first->isEmpty() ? dayKeyLabel(*bounds.first)
                                                     : QStringLiteral("Anytime");
 }
@@ -240,7 +244,8 @@ QString DateFilterModel::rangeEnd() const
 {
     if (!m_store)
         return QStringLiteral("Today");
-    const auto bounds = m_store->dateFilter().dayBounds(m_store->clock().now(), m_store->calendar());
+    const auto bounds
+        = m_store->dateFilter().dayBounds(m_store->clock().now(), m_store->calendar());
     return bounds.second && !bounds.second->isEmpty() ? dayKeyLabel(*bounds.second)
                                                       : QStringLiteral("Today");
 }
@@ -308,8 +313,8 @@ void DateFilterModel::refresh()
         noteDays.insert(dayKey(parseNoteDate(note.createdAt), m_store->calendar()));
     QList<CalendarMonthModel::Row> rows;
     const DateFilter &filter = m_store->dateFilter();
-    for (const DateFilterMonth::Cell &cell : m_month.cells(m_store->clock().now(),
-                                                           m_store->calendar()))
+    for (const DateFilterMonth::Cell &cell :
+         m_month.cells(m_store->clock().now(), m_store->calendar()))
         rows.append({ cell, noteDays.contains(cell.key), CalendarDayLook::of(cell.key, filter) });
     m_cells->setRows(std::move(rows));
 }

@@ -11,10 +11,21 @@ constexpr double kFurtherTitleWidth = 170;
 QList<DocTabsModel::Tab> DocTabsModel::tabsOf(const Note &note, const NoteTabState &state)
 {
     QList<Tab> tabs;
-    tabs.append({ QStringLiteral("transcript"), QStringLiteral("Transcript"), Kind::Transcript,
-                  state.resolved == QLatin1String("transcript"), {}, false, 0, {} });
-    tabs.append({ QStringLiteral("summary"), QStringLiteral("Summary"), Kind::Summary,
-                  state.resolved == QLatin1String("summary"), QStringLiteral("summary"), false, 0,
+    tabs.append({ QStringLiteral("transcript"),
+                  QStringLiteral("Transcript"),
+                  Kind::Transcript,
+                  state.resolved == QLatin1String("transcript"),
+                  {},
+                  false,
+                  0,
+                  {} });
+    tabs.append({ QStringLiteral("summary"),
+                  QStringLiteral("Summary"),
+                  Kind::Summary,
+                  state.resolved == QLatin1String("summary"),
+                  QStringLiteral("summary"),
+                  false,
+                  0,
                   {} });
     for (const NoteSummary &summary : note.summaries) {
         const QString key = QStringLiteral("summary:") + summary.id;
@@ -23,14 +34,22 @@ QList<DocTabsModel::Tab> DocTabsModel::tabsOf(const Note &note, const NoteTabSta
     }
     if (state.pendingAppendTab) {
         const QString name = state.pendingAppendName.value_or(QString());
-        tabs.append({ *state.pendingAppendTab, name.isEmpty() ? QStringLiteral("Summary") : name,
-                      Kind::Pending, state.resolved == *state.pendingAppendTab, {}, true,
-                      kFurtherTitleWidth, name });
+        tabs.append({ *state.pendingAppendTab,
+                      name.isEmpty() ? QStringLiteral("Summary") : name,
+                      Kind::Pending,
+                      state.resolved == *state.pendingAppendTab,
+                      {},
+                      true,
+                      kFurtherTitleWidth,
+                      name });
     }
     return tabs;
 }
 
-DocTabsModel::DocTabsModel(QObject *parent) : QAbstractListModel(parent) { }
+DocTabsModel::DocTabsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void DocTabsModel::setStore(WorkspaceStore *store)
 {

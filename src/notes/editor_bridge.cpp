@@ -25,9 +25,8 @@ constexpr double kMinimumHeight = 200;
 
 EditorBridge::LinkOpener &linkOpener()
 {
-    static EditorBridge::LinkOpener opener = [](const QUrl &url) {
-        QDesktopServices::openUrl(url);
-    };
+    static EditorBridge::LinkOpener opener
+        = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return opener;
 }
 
@@ -107,7 +106,8 @@ bool EditorBridge::isPageItself(const QUrl &url, const QUrl &page)
 {
     if (!url.isValid() || url.scheme() != page.scheme())
         return false;
-    return QUrl(url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery | QUrl::NormalizePathSegments))
+    return QUrl(
+               url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery | QUrl::NormalizePathSegments))
         == page.adjusted(QUrl::NormalizePathSegments);
 }
 
@@ -121,7 +121,10 @@ QUrl EditorBridge::pageUrl()
     return QUrl(QStringLiteral("qrc:/vesko/editor/editor.html"));
 }
 
-EditorBridge::EditorBridge(QObject *parent) : QObject(parent) { }
+EditorBridge::EditorBridge(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void EditorBridge::setStore(WorkspaceStore *store)
 {
@@ -275,7 +278,10 @@ bool EditorWebEngine::isInitialized()
     return webEngineInitialized;
 }
 
-EditorWebEngine::EditorWebEngine(QObject *parent) : QObject(parent) { }
+EditorWebEngine::EditorWebEngine(QObject *parent)
+    : QObject(parent)
+{
+}
 
 EditorWebEngine::~EditorWebEngine() = default;
 

@@ -45,7 +45,7 @@ public:
     {
         MessageKind kind = MessageKind::ignored;
         QString text; // the Markdown of "change", the URL of "openLink"
-        double first = 0;  // "height", or the caret's top
+        double first = 0; // "height", or the caret's top
         double second = 0; // the caret's bottom
     };
     // Reads one message of the page; anything malformed is `ignored`.

@@ -10,7 +10,8 @@
 
 namespace vesko {
 
-HighlightedLabel::HighlightedLabel(QQuickItem *parent) : QQuickPaintedItem(parent)
+HighlightedLabel::HighlightedLabel(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -140,9 +141,9 @@ void HighlightedLabel::paint(QPainter *painter)
 
 // ---- Waveform ----
 
-const int PulsingWaveform::peaks[42] = { 30, 45, 60, 40, 75, 90, 65, 80, 50, 70, 85, 95, 60, 40,
-                                         75, 85, 90, 70, 55, 65, 80, 95, 60, 45, 70, 85, 65, 50,
-                                         75, 90, 60, 45, 80, 70, 55, 65, 80, 60, 45, 40, 30, 25 };
+const int PulsingWaveform::peaks[42]
+    = { 30, 45, 60, 40, 75, 90, 65, 80, 50, 70, 85, 95, 60, 40, 75, 85, 90, 70, 55, 65, 80,
+        95, 60, 45, 70, 85, 65, 50, 75, 90, 60, 45, 80, 70, 55, 65, 80, 60, 45, 40, 30, 25 };
 
 QList<PulsingWaveform::Bar> PulsingWaveform::bars(double width, double height, double elapsed)
 {
@@ -179,7 +180,8 @@ QString PulsingWaveform::durationLabel(double seconds)
     return QString::number(s / 60) + u':' + QString::asprintf("%02d", int(s % 60));
 }
 
-PulsingWaveform::PulsingWaveform(QQuickItem *parent) : QQuickPaintedItem(parent)
+PulsingWaveform::PulsingWaveform(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }

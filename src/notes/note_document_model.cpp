@@ -14,19 +14,18 @@ QList<QMetaObject::Connection> connectDocumentSignals(WorkspaceStore *store, QOb
     QList<QMetaObject::Connection> connections;
     if (!store)
         return connections;
-    for (auto signal : { &WorkspaceStore::notesChanged, &WorkspaceStore::activeNoteTabChanged,
-                         &WorkspaceStore::regeneratingChanged,
-                         &WorkspaceStore::summaryRevisionChanged, &WorkspaceStore::userChanged,
-                         &WorkspaceStore::selectedNoteIdChanged,
-                         &WorkspaceStore::dateFilterChanged })
+    for (auto signal :
+         { &WorkspaceStore::notesChanged, &WorkspaceStore::activeNoteTabChanged,
+           &WorkspaceStore::regeneratingChanged, &WorkspaceStore::summaryRevisionChanged,
+           &WorkspaceStore::userChanged, &WorkspaceStore::selectedNoteIdChanged,
+           &WorkspaceStore::dateFilterChanged })
         connections.append(QObject::connect(store, signal, receiver, refresh));
     return connections;
 }
 
 } // namespace
 
-NoteDocumentModel::Document NoteDocumentModel::document(const Note &note,
-                                                        const NoteTabState &tabs,
+NoteDocumentModel::Document NoteDocumentModel::document(const Note &note, const NoteTabState &tabs,
                                                         bool isOwnNote, int summaryRevision)
 {
     Document doc;
@@ -86,7 +85,10 @@ NoteDocumentModel::Document NoteDocumentModel::document(const Note &note,
     return doc;
 }
 
-NoteDocumentModel::NoteDocumentModel(QObject *parent) : QObject(parent) { }
+NoteDocumentModel::NoteDocumentModel(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void NoteDocumentModel::setStore(WorkspaceStore *store)
 {
@@ -143,7 +145,10 @@ void NoteDocumentModel::generateSummary()
 
 // ---- Title ----
 
-NoteTitleEditor::NoteTitleEditor(QObject *parent) : QObject(parent) { }
+NoteTitleEditor::NoteTitleEditor(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void NoteTitleEditor::setStore(WorkspaceStore *store)
 {
@@ -205,7 +210,10 @@ void NoteTitleEditor::finishEditing()
 
 // ---- Detail column ----
 
-NoteDetailColumnModel::NoteDetailColumnModel(QObject *parent) : QObject(parent) { }
+NoteDetailColumnModel::NoteDetailColumnModel(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void NoteDetailColumnModel::setStore(WorkspaceStore *store)
 {

@@ -93,7 +93,10 @@ QList<NotesListModel::Row> NotesListModel::rowsOf(const QList<Note> &notes, cons
     return rows;
 }
 
-NotesListModel::NotesListModel(QObject *parent) : QAbstractListModel(parent) { }
+NotesListModel::NotesListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void NotesListModel::setStore(WorkspaceStore *store)
 {
@@ -219,10 +222,14 @@ QVariant NotesListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NotesListModel::roleNames() const
 {
-    return { { NoteIdRole, "noteId" },       { TitleRole, "title" },
-             { StatusKindRole, "statusKind" }, { TimeTextRole, "timeText" },
-             { DurationTextRole, "durationText" }, { DayKeyRole, "dayKey" },
-             { DayTitleRole, "dayTitle" },     { DayCountRole, "dayCount" },
+    return { { NoteIdRole, "noteId" },
+             { TitleRole, "title" },
+             { StatusKindRole, "statusKind" },
+             { TimeTextRole, "timeText" },
+             { DurationTextRole, "durationText" },
+             { DayKeyRole, "dayKey" },
+             { DayTitleRole, "dayTitle" },
+             { DayCountRole, "dayCount" },
              { IsSelectedRole, "isSelected" } };
 }
 

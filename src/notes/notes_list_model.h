@@ -15,7 +15,7 @@ namespace vesko {
 // The notes of one calendar day, in list order.
 struct NoteDateGroup
 {
-    QString id;    // the day key
+    QString id; // the day key
     QString title; // the day's label ("Today · Jun 3")
     QList<Note> notes;
 };

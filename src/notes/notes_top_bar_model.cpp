@@ -17,7 +17,8 @@ namespace vesko {
 SaveIndicatorState SaveIndicatorState::of(SaveStatus saveStatus, bool isOffline)
 {
     SaveIndicatorState state;
-    state.displayed = isOffline && saveStatus != SaveStatus::saving ? SaveStatus::error : saveStatus;
+    state.displayed
+        = isOffline && saveStatus != SaveStatus::saving ? SaveStatus::error : saveStatus;
     switch (state.displayed) {
     case SaveStatus::saving:
         state.text = QStringLiteral("Auto-saving");
@@ -38,7 +39,10 @@ SaveIndicatorState SaveIndicatorState::of(SaveStatus saveStatus, bool isOffline)
     return state;
 }
 
-SaveIndicatorModel::SaveIndicatorModel(QObject *parent) : QObject(parent) { }
+SaveIndicatorModel::SaveIndicatorModel(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void SaveIndicatorModel::setStore(WorkspaceStore *store)
 {
@@ -100,7 +104,10 @@ void SaveIndicatorModel::retry()
 
 // ---- Top bar ----
 
-NotesTopBarModel::NotesTopBarModel(QObject *parent) : QObject(parent) { }
+NotesTopBarModel::NotesTopBarModel(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void NotesTopBarModel::setStore(WorkspaceStore *store)
 {
@@ -170,8 +177,8 @@ void NotesTopBarModel::exportMarkdown(const QUrl &fileUrl)
         return;
     QSaveFile file(fileUrl.toLocalFile());
     const QByteArray data = NoteContent::markdownExport(*note).toUtf8();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
-        && file.commit();
+    const bool written
+        = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
     m_store->showToast(written ? QStringLiteral("Markdown exported")
                                : QStringLiteral("Failed to export Markdown"),
                        false, false);
@@ -260,7 +267,8 @@ void NotesTopBarModel::saveDownloadedAudio(const QUrl &fileUrl)
     const QString source = std::exchange(m_downloadedPath, QString());
     if (source.isEmpty())
         return;
-    const bool saved = fileUrl.isLocalFile() && replaceFileAtomically(fileUrl.toLocalFile(), source);
+    const bool saved
+        = fileUrl.isLocalFile() && replaceFileAtomically(fileUrl.toLocalFile(), source);
     QFile::remove(source);
     if (!saved && m_store)
         m_store->showToast(QStringLiteral("Failed to download audio"), false, false);

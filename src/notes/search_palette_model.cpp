@@ -42,8 +42,8 @@ bool noteMatchesQuery(const Note &note, const QString &normalisedQuery)
     QStringList tags;
     for (const QString &tag : note.tags)
         tags.append(fold(tag));
-    return foldedMatches(fold(note.title), fold(note.summary), fold(note.content.value_or(QString())),
-                         tags, normalisedQuery);
+    return foldedMatches(fold(note.title), fold(note.summary),
+                         fold(note.content.value_or(QString())), tags, normalisedQuery);
 }
 
 QString searchSnippet(const Note &note)
@@ -72,7 +72,10 @@ QList<int> highlightRanges(const QString &text, const QString &query)
     return ranges;
 }
 
-SearchPaletteModel::SearchPaletteModel(QObject *parent) : QAbstractListModel(parent) { }
+SearchPaletteModel::SearchPaletteModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void SearchPaletteModel::setStore(WorkspaceStore *store)
 {
@@ -82,8 +85,8 @@ void SearchPaletteModel::setStore(WorkspaceStore *store)
     m_store = store;
     m_folded.clear();
     if (m_store)
-        m_notesConnection = connect(m_store, &WorkspaceStore::notesChanged, this,
-                                    &SearchPaletteModel::recompute);
+        m_notesConnection
+            = connect(m_store, &WorkspaceStore::notesChanged, this, &SearchPaletteModel::recompute);
     Q_EMIT storeChanged();
     recompute();
 }
@@ -226,10 +229,14 @@ QVariant SearchPaletteModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SearchPaletteModel::roleNames() const
 {
-    return { { NoteIdRole, "noteId" },           { TitleRole, "title" },
-             { TitleRangesRole, "titleRanges" }, { SnippetRole, "snippet" },
-             { SnippetRangesRole, "snippetRanges" }, { TagRole, "tag" },
-             { DateTextRole, "dateText" },       { IsSelectedRole, "isSelected" } };
+    return { { NoteIdRole, "noteId" },
+             { TitleRole, "title" },
+             { TitleRangesRole, "titleRanges" },
+             { SnippetRole, "snippet" },
+             { SnippetRangesRole, "snippetRanges" },
+             { TagRole, "tag" },
+             { DateTextRole, "dateText" },
+             { IsSelectedRole, "isSelected" } };
 }
 
 void SearchPaletteModel::moveSelection(int step)

@@ -32,8 +32,8 @@ class SearchPaletteModel : public QAbstractListModel
 
     Q_PROPERTY(WorkspaceStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY
-                   selectedIndexChanged)
+    Q_PROPERTY(
+        int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(double resultAreaHeight READ resultAreaHeight NOTIFY countChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY queryChanged)

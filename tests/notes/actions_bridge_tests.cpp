@@ -6,12 +6,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace vesko::test {
 namespace {
@@ -91,8 +91,7 @@ TEST(TopBarFiles, SafeNamesAndAtomicReplacement)
 
 TEST_F(TopBarTest, DownloadsAudioAndSavesItOverAnExistingFile)
 {
-    service.on("GET", "/api/notes/n-1/audio",
-               FakeReply::text(200, "RIFFdata", "audio/mp4"));
+    service.on("GET", "/api/notes/n-1/audio", FakeReply::text(200, "RIFFdata", "audio/mp4"));
     QSignalSpy ready(&bar, &NotesTopBarModel::audioReady);
     bar.downloadAudio();
     EXPECT_EQ(store->toast()->text, "Downloading audio source...");
@@ -125,19 +124,23 @@ TEST_F(TopBarTest, DownloadFailureAndNoAudio)
     bar.downloadAudio(); // no audio: nothing at all
     EXPECT_FALSE(store->toast());
     run(store->selectNote("n-1"));
-    service.on("GET", "/api/notes/n-1/audio", FakeReply::json(404, QJsonObject { { "error", "gone" } }));
+    service.on("GET", "/api/notes/n-1/audio",
+               FakeReply::json(404, QJsonObject { { "error", "gone" } }));
     bar.downloadAudio();
-    ASSERT_TRUE(waitUntil([&] { return store->toast() && store->toast()->text == "Failed to download audio"; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return store->toast() && store->toast()->text == "Failed to download audio"; }));
 }
 
 TEST_F(TopBarTest, ShareOpensOnlyForTheNoteClicked)
 {
-    FakeReply slow = FakeReply::json(200, QJsonObject { { "success", true },
-                                                        { "note", ownNote("n-1", "2026-03-04T10:00:00Z", "Renamed") } });
+    FakeReply slow = FakeReply::json(
+        200,
+        QJsonObject { { "success", true },
+                      { "note", ownNote("n-1", "2026-03-04T10:00:00Z", "Renamed") } });
     slow.chunks.first().delay = std::chrono::milliseconds(200);
     service.on("POST", "/api/notes", slow);
     store->updateNoteTitle("n-1", "Renamed");
-    bar.share();                     // waits for the save of the edit
+    bar.share(); // waits for the save of the edit
     store->requestSelectNote("n-2"); // another note is chosen meanwhile
     ASSERT_TRUE(waitUntil([&] { return store->selectedNote()->id == "n-2"; }));
     QCoreApplication::processEvents();
@@ -182,14 +185,18 @@ TEST(EditorBridgeMessages, MalformedMessagesAreIgnored)
     };
     for (const auto &c : cases)
         EXPECT_EQ(EditorBridge::parseMessage(c.body).kind, c.kind)
-            << QJsonDocument(c.body.isObject() ? c.body.toObject() : QJsonObject()).toJson().constData();
+            << QJsonDocument(c.body.isObject() ? c.body.toObject() : QJsonObject())
+                   .toJson()
+                   .constData();
 }
 
 TEST(EditorBridgeLinks, OnlyFourSchemesOpenAndThePageStaysOnItself)
 {
-    for (const char *url : { "https://example.com", "HTTPS://EXAMPLE.COM", "http://a", "mailto:a@b.c", "tel:+1" })
+    for (const char *url :
+         { "https://example.com", "HTTPS://EXAMPLE.COM", "http://a", "mailto:a@b.c", "tel:+1" })
         EXPECT_TRUE(EditorBridge::isOpenableLink(QUrl(url))) << url;
-    for (const char *url : { "file:///etc/passwd", "ftp://a", "data:text/html,x", "javascript:alert(1)", "" })
+    for (const char *url :
+         { "file:///etc/passwd", "ftp://a", "data:text/html,x", "javascript:alert(1)", "" })
         EXPECT_FALSE(EditorBridge::isOpenableLink(QUrl(url))) << url;
 
     QList<QUrl> opened;
@@ -207,7 +214,7 @@ TEST(EditorBridgeLinks, OnlyFourSchemesOpenAndThePageStaysOnItself)
     bridge.post(message({ { "type", "openLink" }, { "url", "HTTPS://example.com/b" } }));
     bridge.post(message({ { "type", "openLink" }, { "url", "ftp://example.com" } }));
     EXPECT_EQ(opened.size(), 2);
-    EditorBridge::setLinkOpener([](const QUrl &) { });
+    EditorBridge::setLinkOpener([](const QUrl &) {});
 }
 
 class EditorBridgeTest : public StoreTest
@@ -216,12 +223,13 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        storeWithNotes(QJsonArray {
-            ownNote("n-1", "2026-03-04T10:00:00Z", "Standup",
-                    { { "summaries", QJsonArray { QJsonObject { { "id", "s9" },
+        storeWithNotes(
+            QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z", "Standup",
+                                 { { "summaries",
+                                     QJsonArray { QJsonObject { { "id", "s9" },
                                                                 { "templateName", "Minutes" },
                                                                 { "content", "# Minutes" } } } } }),
-            ownNote("n-2", "2026-03-03T10:00:00Z", "Retro") });
+                         ownNote("n-2", "2026-03-03T10:00:00Z", "Retro") });
         bridge.setStore(store.get());
         bridge.setNoteId("n-1");
         bridge.setMarkdown("Summary of n-1");

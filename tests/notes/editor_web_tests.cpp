@@ -127,9 +127,10 @@ TEST_F(EditorWebTest, DocumentsSurviveTheRoundTripThroughAnEdit)
 TEST_F(EditorWebTest, NothingInANoteIsFetchedOrRun)
 {
     const QString address = QStringLiteral("http://127.0.0.1:%1/x").arg(watch.serverPort());
-    EditorBridge *bridge = open(QStringLiteral("<img src=\"%1\"> and <script>location='%1'</script>\n\n"
-                                               "![picture](%1)\n\n<%1>")
-                                    .arg(address));
+    EditorBridge *bridge
+        = open(QStringLiteral("<img src=\"%1\"> and <script>location='%1'</script>\n\n"
+                              "![picture](%1)\n\n<%1>")
+                   .arg(address));
     QTest::qWait(1500);
     EXPECT_EQ(hits, 0);
     EXPECT_TRUE(bridge->isReady());
@@ -141,7 +142,8 @@ TEST_F(EditorWebTest, ALongNoteGrowsTheEditorAndTheWheelScrollsTheNote)
     for (int i = 0; i < 900; ++i)
         markdown += QStringLiteral("Paragraph %1 of a very long note.\n\n").arg(i);
     EditorBridge *bridge = open(markdown);
-    ASSERT_TRUE(waitUntil([&] { return bridge->contentHeight() > 30000; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        waitUntil([&] { return bridge->contentHeight() > 30000; }, std::chrono::seconds(20)));
     QTest::qWait(300);
     const QImage shot = window.grabWindow();
     EXPECT_FALSE(shot.isNull());

@@ -53,9 +53,9 @@ TEST(DateFilterMonth, WholeWeeksFromMonday)
         int cells;
         int leading;
     } cases[] = {
-        { QDate(2027, 2, 1), 28, 0 },  // 28 days from a Monday
-        { QDate(2026, 3, 1), 42, 6 },  // 31 days from a Sunday
-        { QDate(2026, 6, 1), 35, 0 },  // 30 days from a Monday
+        { QDate(2027, 2, 1), 28, 0 }, // 28 days from a Monday
+        { QDate(2026, 3, 1), 42, 6 }, // 31 days from a Sunday
+        { QDate(2026, 6, 1), 35, 0 }, // 30 days from a Monday
     };
     for (const auto &c : cases) {
         const QList<DateFilterMonth::Cell> cells = DateFilterMonth { c.first }.cells(now, calendar);
@@ -66,12 +66,15 @@ TEST(DateFilterMonth, WholeWeeksFromMonday)
         EXPECT_EQ(leading, c.leading);
         EXPECT_EQ(cells.at(leading).day, 1);
     }
-    const QList<DateFilterMonth::Cell> march = DateFilterMonth { QDate(2026, 3, 1) }.cells(now, calendar);
+    const QList<DateFilterMonth::Cell> march
+        = DateFilterMonth { QDate(2026, 3, 1) }.cells(now, calendar);
     EXPECT_EQ(march.first().key, "2026-02-23");
     EXPECT_TRUE(march.at(6 + 3).isToday);
-    EXPECT_EQ(DateFilterMonth { QDate(2026, 12, 1) }.title(QLocale(QLocale::English, QLocale::UnitedStates)),
+    EXPECT_EQ(DateFilterMonth { QDate(2026, 12, 1) }.title(
+                  QLocale(QLocale::English, QLocale::UnitedStates)),
               "December 2026");
-    EXPECT_EQ(DateFilterMonth::containing(now, calendar).addingMonths(-3).firstDay, QDate(2025, 12, 1));
+    EXPECT_EQ(DateFilterMonth::containing(now, calendar).addingMonths(-3).firstDay,
+              QDate(2025, 12, 1));
 }
 
 TEST(CalendarDayLook, RangesReadAsOneBand)
@@ -174,10 +177,13 @@ TEST(SaveIndicator, SixCombinations)
         const char *text;
         const char *help;
     } cases[] = {
-        { false, SaveStatus::saving, SaveStatus::saving, "Auto-saving", "Auto-saving changes to cloud..." },
+        { false, SaveStatus::saving, SaveStatus::saving, "Auto-saving",
+          "Auto-saving changes to cloud..." },
         { false, SaveStatus::saved, SaveStatus::saved, "Saved", "All changes saved to cloud" },
-        { false, SaveStatus::error, SaveStatus::error, "Save failed", "Auto-save failed. Click to retry." },
-        { true, SaveStatus::saving, SaveStatus::saving, "Auto-saving", "Auto-saving changes to cloud..." },
+        { false, SaveStatus::error, SaveStatus::error, "Save failed",
+          "Auto-save failed. Click to retry." },
+        { true, SaveStatus::saving, SaveStatus::saving, "Auto-saving",
+          "Auto-saving changes to cloud..." },
         { true, SaveStatus::saved, SaveStatus::error, "Offline",
           "You're offline. Changes will sync when you reconnect. Click to retry." },
         { true, SaveStatus::error, SaveStatus::error, "Save failed",

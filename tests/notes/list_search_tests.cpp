@@ -31,8 +31,8 @@ TEST(GroupNotesByDay, OnePassKeepsTheOrderOfFirstNotes)
     const QDateTime now(QDate(2026, 3, 4), QTime(15, 0), QTimeZone::utc());
     const QList<Note> notes { noteAt("a", "2026-03-04T10:00:00Z"),
                               noteAt("b", "2026-03-03T23:50:00Z"),
-                              noteAt("c", "2026-03-04T00:10:00.500Z"),
-                              noteAt("d", ""), noteAt("e", "2025-12-30T09:00:00Z") };
+                              noteAt("c", "2026-03-04T00:10:00.500Z"), noteAt("d", ""),
+                              noteAt("e", "2025-12-30T09:00:00Z") };
     const QList<NoteDateGroup> groups = groupNotesByDay(notes, now, utc());
     ASSERT_EQ(groups.size(), 4);
     EXPECT_EQ(groups[0].id, "2026-03-04");
@@ -70,10 +70,12 @@ TEST_F(NotesListTest, RowsCarryTheirDayStatusAndSelection)
               QString::fromUtf8("TODAY · MAR 4"));
     EXPECT_EQ(model.data(model.index(0), NotesListModel::DayCountRole), 2);
     EXPECT_EQ(model.data(model.index(0), NotesListModel::TimeTextRole), "Mar 4th, 10:00");
-    EXPECT_EQ(model.data(model.index(1), NotesListModel::StatusKindRole).value<NotesListModel::StatusKind>(),
+    EXPECT_EQ(model.data(model.index(1), NotesListModel::StatusKindRole)
+                  .value<NotesListModel::StatusKind>(),
               NotesListModel::StatusKind::Uploading);
     EXPECT_EQ(model.data(model.index(1), NotesListModel::TitleRole), "<b>Bold</b>");
-    EXPECT_EQ(model.data(model.index(2), NotesListModel::StatusKindRole).value<NotesListModel::StatusKind>(),
+    EXPECT_EQ(model.data(model.index(2), NotesListModel::StatusKindRole)
+                  .value<NotesListModel::StatusKind>(),
               NotesListModel::StatusKind::Failed);
     // Without a selection the first row is highlighted.
     EXPECT_TRUE(model.data(model.index(0), NotesListModel::IsSelectedRole).toBool());
@@ -98,14 +100,17 @@ TEST_F(NotesListTest, FilterEmptiesTheListAndShowAllBringsItBack)
 TEST_F(NotesListTest, OfQuickSelectionsTheLastMadeWins)
 {
     // The open note has an edit waiting; its save answers slowly.
-    FakeReply slow = FakeReply::json(200, QJsonObject { { "success", true },
-                                                        { "note", ownNote("n-1", "2026-03-04T10:00:00Z", "Renamed") } });
+    FakeReply slow = FakeReply::json(
+        200,
+        QJsonObject { { "success", true },
+                      { "note", ownNote("n-1", "2026-03-04T10:00:00Z", "Renamed") } });
     slow.chunks.first().delay = std::chrono::milliseconds(300);
     service.on("POST", "/api/notes", slow);
     store->updateNoteTitle("n-1", "Renamed");
     store->requestSelectNote("n-2"); // waits for the save
     store->requestSelectNote("n-1"); // the note is still the selected one: the last word
-    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty() && store->inFlightSaves().isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return store->pendingSaves().isEmpty() && store->inFlightSaves().isEmpty(); }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(store->selectedNote());
     EXPECT_EQ(store->selectedNote()->id, "n-1");
@@ -193,8 +198,10 @@ TEST_F(SearchTest, SnippetsTagsAndDates)
 {
     EXPECT_EQ(palette.data(palette.index(0), SearchPaletteModel::SnippetRole), "Budget talk");
     EXPECT_EQ(palette.data(palette.index(0), SearchPaletteModel::TagRole), "Audio");
-    EXPECT_EQ(palette.data(palette.index(1), SearchPaletteModel::SnippetRole), "## Roadmap\n\nbanana");
-    EXPECT_EQ(palette.data(palette.index(2), SearchPaletteModel::SnippetRole), "Voice note recording");
+    EXPECT_EQ(palette.data(palette.index(1), SearchPaletteModel::SnippetRole),
+              "## Roadmap\n\nbanana");
+    EXPECT_EQ(palette.data(palette.index(2), SearchPaletteModel::SnippetRole),
+              "Voice note recording");
     EXPECT_EQ(palette.data(palette.index(2), SearchPaletteModel::DateTextRole), "Mar 2nd, 10:00");
 }
 

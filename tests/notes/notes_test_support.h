@@ -14,9 +14,10 @@ inline QJsonObject ownNote(const QString &id, const QString &createdAt,
 {
     QJsonObject note = noteJson(id, createdAt, title, more);
     if (!more.contains("transcript"))
-        note.insert("transcript",
-                    QJsonArray { QJsonObject { { "speakerId", "s1" }, { "start", 0 },
-                                               { "end", 4 }, { "text", "Hello" } } });
+        note.insert(
+            "transcript",
+            QJsonArray { QJsonObject {
+                { "speakerId", "s1" }, { "start", 0 }, { "end", 4 }, { "text", "Hello" } } });
     return note;
 }
 

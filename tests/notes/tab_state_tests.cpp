@@ -45,14 +45,27 @@ TEST(NoteTabState, ResolvesTheActiveKeyAgainstTheNote)
         { "unknown summary falls back", "summary:gone", {}, "summary", false, {}, false, false },
         { "pending tab while appending", "summary:pending-1", append, "summary:pending-1", false,
           "summary:pending-1", true, false },
-        { "pending tab after the append", "summary:pending-1", {}, "summary", false, {}, false,
+        { "pending tab after the append",
+          "summary:pending-1",
+          {},
+          "summary",
+          false,
+          {},
+          false,
           false },
-        { "another note's append", "summary:pending-1", otherNote, "summary", false, {}, false,
+        { "another note's append",
+          "summary:pending-1",
+          otherNote,
+          "summary",
+          false,
+          {},
+          false,
           false },
         { "main summary rewritten", "summary", replaceMain, "summary", false, {}, true, false },
     };
     for (const TabCase &c : cases) {
-        const NoteTabState state = NoteTabState::resolve(makeNote(), c.active, c.regenerating, true);
+        const NoteTabState state
+            = NoteTabState::resolve(makeNote(), c.active, c.regenerating, true);
         EXPECT_EQ(state.resolved, c.resolved) << c.name;
         EXPECT_EQ(state.activeGeneratedSummary.has_value(), c.hasGenerated) << c.name;
         EXPECT_EQ(state.pendingAppendTab, c.pending) << c.name;
@@ -76,8 +89,8 @@ TEST(NoteTabState, GeneratePromptAndTranscriptFollowStatusAndOwnership)
     EXPECT_TRUE(NoteTabState::resolve(transcribing, "summary", {}, true).showSummaryGenerate);
     EXPECT_FALSE(NoteTabState::resolve(transcribing, "summary", {}, false).showSummaryGenerate);
     EXPECT_FALSE(NoteTabState::resolve(transcribing, "transcript", {}, true).showsTranscript);
-    EXPECT_FALSE(
-        NoteTabState::resolve(makeNote(Note::Status::failed), "transcript", {}, true).showsTranscript);
+    EXPECT_FALSE(NoteTabState::resolve(makeNote(Note::Status::failed), "transcript", {}, true)
+                     .showsTranscript);
 }
 
 TEST(NoteDocument, ChoosesTheDocumentAndBody)

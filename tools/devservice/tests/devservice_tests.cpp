@@ -258,10 +258,13 @@ TEST_F(DevServiceTest, SeedHoldsADozenMeetingsAndANoteInEveryStateNewestFirst)
     const QJsonArray list = notes(signIn());
     ASSERT_EQ(list.size(), 19);
     // Beside the dozen meetings: failed, processing, shared, Markdown and markup-title notes.
-    const QSet<QString> states { "note-seed-failed-with-text", "note-seed-failed-without-text",
+    const QSet<QString> states { "note-seed-failed-with-text",
+                                 "note-seed-failed-without-text",
                                  "note-seed-processing-transcribing",
-                                 "note-seed-processing-summarising", "note-seed-shared-by-sam",
-                                 "note-seed-markdown-content", "note-seed-markup-title" };
+                                 "note-seed-processing-summarising",
+                                 "note-seed-shared-by-sam",
+                                 "note-seed-markdown-content",
+                                 "note-seed-markup-title" };
     QDateTime previous = QDateTime::currentDateTimeUtc().addDays(1);
     for (const QJsonValue &value : list) {
         const QJsonObject note = value.toObject();
@@ -443,9 +446,9 @@ protected:
 TEST_F(DevServiceFailingTest, AnUploadFailsAndItsNoteTurnsFailed)
 {
     const QString token = signIn();
-    QNetworkReply *pending = m_network.post(
-        request("/api/notes/process", token),
-        recordingUpload("note-1765000000000-Fail1", QByteArray(4000, 'a'), true));
+    QNetworkReply *pending
+        = m_network.post(request("/api/notes/process", token),
+                         recordingUpload("note-1765000000000-Fail1", QByteArray(4000, 'a'), true));
     pending->setParent(nullptr);
     const Reply failed = finish(pending);
     EXPECT_EQ(failed.status, 500);
