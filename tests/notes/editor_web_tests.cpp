@@ -111,10 +111,19 @@ TEST_F(EditorWebTest, DocumentsSurviveTheRoundTripThroughAnEdit)
     for (const QString &markdown : documents) {
         EditorBridge *bridge = open(markdown);
         QSignalSpy changed(bridge, &EditorBridge::changed);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(300, 12));
-        QTest::qWait(200);
-        QTest::keyClick(&window, Qt::Key_Home);
-        QTest::keyClicks(&window, "Q");
+        // Types a letter at the start of the first block, as the page's own input does.
+        auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+        ASSERT_TRUE(web);
+        QMetaObject::invokeMethod(
+            web, "runJavaScript",
+            Q_ARG(QString,
+                  QStringLiteral(
+                      "var e = document.querySelector('.ProseMirror'); e.focus();"
+                      "var t = e.querySelector('h1,h2,h3,p,li p'); var r = document.createRange();"
+                      "r.setStart(t.firstChild, 0); r.collapse(true);"
+                      "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                      "document.execCommand('insertText', false, 'Q');")),
+            Q_ARG(QJSValue, QJSValue()));
         ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)))
             << markdown.toStdString();
         QString text = changed.last().first().toString();
