@@ -381,7 +381,7 @@ TEST_F(DevServiceTest, SaveWithAStaleVersionGetsTheServersNote)
     const Reply fresh = call("POST", "/api/notes", token, created);
     ASSERT_EQ(fresh.status, 200);
     EXPECT_EQ(fresh.json.value("note").toObject().value("version"), 1);
-    EXPECT_EQ(notes(token).size(), 13);
+    EXPECT_EQ(notes(token).size(), 20);
 }
 
 TEST_F(DevServiceTest, RefusesMalformedSaves)
@@ -533,7 +533,13 @@ TEST_F(DevServiceTest, UploadWithoutAudioIsRefused)
 TEST_F(DevServiceTest, RegenerationWritesFromTheTemplate)
 {
     const QString token = signIn();
-    const QJsonObject note = notes(token).at(0).toObject();
+    // A meeting with a transcript (the newest seeds are still processing).
+    QJsonObject note;
+    for (const QJsonValue &value : notes(token)) {
+        if (value.toObject().value("id") == "note-seed-weekly-product-sync")
+            note = value.toObject();
+    }
+    ASSERT_FALSE(note.isEmpty());
     const QString id = note.value("id").toString();
 
     const Reply appended = call("POST", "/api/notes/" + id + "/regenerate", token,
