@@ -19,8 +19,15 @@ HoverButton {
     Accessible.checkable: true
     Accessible.checked: root.isOn
     Accessible.description: root.isOn ? qsTr("On") : qsTr("Off")
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
+    // Return runs the action as a click does; `clicked` alone would not.
+    function activate() {
+        if (typeof root.action === "function")
+            root.action();
+        root.clicked();
+    }
+
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
 
     Row {
         id: content

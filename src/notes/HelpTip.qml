@@ -42,6 +42,7 @@ Item {
 
         Text {
             id: tip
+            objectName: "helpTipText"
             anchors.centerIn: parent
             text: root.text
             textFormat: Text.PlainText

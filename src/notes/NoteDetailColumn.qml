@@ -47,8 +47,9 @@ Item {
     Repeater {
         model: column.hasNote && column.showsTranscript ? [column.noteId] : []
 
-        TranscriptPlaceholderView {
+        TranscriptView {
             required property string modelData
+            objectName: "transcriptView"
             anchors.fill: parent
             store: root.store
             noteId: modelData

@@ -8,6 +8,7 @@ Item {
     Accessible.ignored: true
 
     Rectangle {
+        objectName: "separatorRule"
         x: 1
         width: 1.5
         height: 12

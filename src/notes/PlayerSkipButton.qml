@@ -19,11 +19,13 @@ HoverButton {
     Keys.onEnterPressed: root.clicked()
 
     Rectangle {
+        objectName: "skipCircle"
         anchors.fill: parent
         radius: width / 2
         color: root.hovered ? Theme.borderTint(0x000000, 0.05) : Theme.token("clear")
 
         SkipGlyph {
+            objectName: "skipGlyph"
             anchors.centerIn: parent
             seconds: Math.floor(Math.abs(root.seconds))
             forward: root.seconds >= 0

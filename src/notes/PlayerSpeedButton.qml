@@ -19,8 +19,15 @@ HoverButton {
     Accessible.name: qsTr("Playback speed")
     Accessible.description: root.bar.speedText
     Accessible.role: Accessible.ButtonMenu
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
+    // Return runs the action as a click does; `clicked` alone would not.
+    function activate() {
+        if (typeof root.action === "function")
+            root.action();
+        root.clicked();
+    }
+
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
 
     Rectangle {
         objectName: "speedBackground"
@@ -46,6 +53,7 @@ HoverButton {
         }
 
         VeskoIcon {
+            objectName: "speedChevron"
             anchors.verticalCenter: parent.verticalCenter
             name: "chevronDown"
             size: 10

@@ -16,6 +16,7 @@ Item {
     Accessible.ignored: true
 
     Shape {
+        objectName: "skipArrow"
         anchors.fill: parent
         layer.enabled: true
         layer.samples: 4
@@ -54,6 +55,7 @@ Item {
     }
 
     Text {
+        objectName: "skipSeconds"
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 0.5
         text: root.seconds

@@ -18,6 +18,7 @@ HoverButton {
     Keys.onEnterPressed: root.clicked()
 
     Rectangle {
+        objectName: "pillFill"
         anchors.fill: parent
         radius: 6
         color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, root.hovered ? 0.12 : 0.05)

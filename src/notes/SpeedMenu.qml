@@ -45,6 +45,7 @@ Item {
 
             Text {
                 id: header
+                objectName: "speedHeader"
                 x: 8
                 y: 4
                 text: qsTr("PLAYBACK SPEED")

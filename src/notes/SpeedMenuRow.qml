@@ -18,8 +18,15 @@ HoverButton {
     Accessible.checkable: true
     Accessible.checked: root.isSelected
     Accessible.selected: root.isSelected
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
+    // Return runs the action as a click does; `clicked` alone would not.
+    function activate() {
+        if (typeof root.action === "function")
+            root.action();
+        root.clicked();
+    }
+
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
 
     Rectangle {
         objectName: "rowBackground"
@@ -51,6 +58,7 @@ HoverButton {
             }
 
             Text {
+                objectName: "normalText"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.rate === 1
                 text: qsTr("(Normal)")

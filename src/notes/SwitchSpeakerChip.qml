@@ -18,6 +18,7 @@ HoverButton {
     Keys.onEnterPressed: root.clicked()
 
     Rectangle {
+        objectName: "chipFill"
         anchors.fill: parent
         radius: height / 2
         color: root.hovered ? Theme.neutral200 : Theme.neutral100
@@ -32,6 +33,7 @@ HoverButton {
         spacing: 4
 
         Rectangle {
+            objectName: "chipDot"
             anchors.verticalCenter: parent.verticalCenter
             width: 6
             height: 6

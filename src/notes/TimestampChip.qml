@@ -17,6 +17,7 @@ HoverButton {
     Keys.onEnterPressed: root.clicked()
 
     Rectangle {
+        objectName: "chipFill"
         anchors.fill: parent
         radius: height / 2
         color: root.hovered ? Theme.accent : Theme.borderTint(0x000000, 0.04)

@@ -18,10 +18,6 @@ Item {
     required property WorkspaceStore store
     required property string noteId
     required property NoteAudioPlayer player
-    // The notes reader's tab bar and title field for this note; without them the title shows
-    // as plain text.
-    property Component tabsBar: null
-    property Component titleField: null
 
     readonly property alias transcript: transcriptModel
 
@@ -200,12 +196,12 @@ Item {
             id: headerColumn
             width: parent.width
 
-            Loader {
-                objectName: "tabsBarSlot"
+            // Its menus open over the title and the player bar.
+            NoteTabsBar {
                 width: parent.width
                 z: 10
-                active: root.tabsBar !== null
-                sourceComponent: root.tabsBar
+                store: root.store
+                noteId: root.noteId
             }
 
             Item {
@@ -220,12 +216,14 @@ Item {
 
                     Item {
                         width: block.width
-                        height: titleSlot.height + 28
+                        height: titleField.height + 28
 
-                        Loader {
-                            id: titleSlot
+                        NoteTitleField {
+                            id: titleField
                             width: parent.width
-                            sourceComponent: root.titleField !== null ? root.titleField : plainTitle
+                            store: root.store
+                            noteId: root.noteId
+                            maxLines: 2
                         }
                     }
 
@@ -246,23 +244,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-
-    Component {
-        id: plainTitle
-
-        Text {
-            objectName: "noteTitle"
-            text: transcriptModel.noteTitle
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            font: Theme.appFont("Satoshi-Bold", 24)
-            color: Theme.ink
-            Accessible.role: Accessible.Heading
-            Accessible.name: transcriptModel.noteTitle
         }
     }
 

@@ -242,8 +242,7 @@ void NoteDetailColumnModel::refresh()
     const QString key = note ? playerKeyOf(*note) : QString();
     QObject *player = nullptr;
     if (showsTranscript && m_store->audioPlayers())
-        player = m_store->audioPlayers()->player(note->id, note->audioUrl.value_or(QString()),
-                                                 note->durationSeconds);
+        player = m_store->audioPlayers()->player(note->id, note->audioUrl, note->durationSeconds);
     const bool keyChanged = key != m_playerKey;
     const bool same = id == m_noteId && showsTranscript == m_showsTranscript && !keyChanged
         && player == m_player.data();

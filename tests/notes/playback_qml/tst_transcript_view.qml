@@ -19,6 +19,16 @@ Item {
         }
     }
 
+    // The notes reader's note page, which shows the view on the note's "Transcript" tab.
+    Component {
+        id: columnComponent
+        NoteDetailColumn {
+            width: 1000
+            height: 640
+            store: Fixture.store
+        }
+    }
+
     TestCase {
         name: "TranscriptView"
         when: windowShown
@@ -50,7 +60,7 @@ Item {
             const text = findChild(turn(view, 0), "turnText");
             compare(text.text, "Welcome, <i>everyone</i>.");
             compare(text.textFormat, Text.PlainText);
-            const title = findChild(view, "noteTitle");
+            const title = findChild(view, "titleField");
             compare(title.text, "Roadmap <b>review</b>");
             compare(title.textFormat, Text.PlainText);
             verify(!findChild(view, "emptyTranscript").visible);
@@ -191,6 +201,27 @@ Item {
             player.play();
             view.destroy();
             tryVerify(() => !player.isPlaying);
+        }
+
+        function test_the_note_page_shows_it_on_the_transcript_tab() {
+            const column = createTemporaryObject(columnComponent, root);
+            Fixture.store.requestSelectNote("note-1");
+            Fixture.store.activeNoteTab = "transcript";
+            tryVerify(() => findChild(column, "transcriptView") !== null);
+            const view = findChild(column, "transcriptView");
+            // The registry's player of the note: without audio it simulates.
+            const player = view.player;
+            verify(player);
+            verify(player.usesSimulation);
+            compare(findChild(view, "transcriptList").count, 4);
+            compare(findChild(view, "titleField").text, "Roadmap <b>review</b>");
+            player.play();
+            verify(player.isPlaying);
+            // Another tab takes the view away and pauses the recording.
+            Fixture.store.activeNoteTab = "summary";
+            tryVerify(() => findChild(column, "transcriptView") === null);
+            verify(!player.isPlaying);
+            verify(findChild(column, "noteDocument").visible);
         }
 
         function test_the_edit_card_screenshot() {
