@@ -3,6 +3,7 @@
 
 #include "platform/host_time.h"
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QThread>
 
@@ -75,8 +76,7 @@ class AudioCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
     }
 
     PulseServer server;

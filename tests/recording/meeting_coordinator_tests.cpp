@@ -5,6 +5,7 @@
 #include "platform/host_time.h"
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
         service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
         recorder = std::make_unique<MeetingRecorder>(
             std::make_shared<RecordingStore>(path("Recordings")), &clock);

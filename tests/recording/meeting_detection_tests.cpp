@@ -3,6 +3,7 @@
 #include "recording/microphone_capture.h"
 
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -42,8 +43,7 @@ class MeetingDetectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
     }
     PulseServer server;
 };
