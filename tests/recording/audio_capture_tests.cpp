@@ -87,8 +87,7 @@ protected:
 
 TEST_F(AudioCaptureTest, MicrophoneDeliversTheDefaultSourceInItsOwnFormat)
 {
-    const int module
-        = server.loadModule("module-sine-source", { "source_name=vesko_mic_16k", "rate=16000" });
+    const PulseServer::Microphone microphone = server.loadMicrophone("vesko_mic_16k", 16000, 1);
     server.setDefaultSource("vesko_mic_16k");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
@@ -109,7 +108,7 @@ TEST_F(AudioCaptureTest, MicrophoneDeliversTheDefaultSourceInItsOwnFormat)
     const int after = received.count();
     QThread::msleep(300);
     EXPECT_EQ(received.count(), after);
-    server.unloadModule(module);
+    server.unloadMicrophone(microphone);
 }
 
 TEST_F(AudioCaptureTest, MonitorAsDefaultSourceIsNoInputDevice)
@@ -130,8 +129,8 @@ TEST_F(AudioCaptureTest, MonitorAsDefaultSourceIsNoInputDevice)
 
 TEST_F(AudioCaptureTest, MicrophoneFollowsTheDefaultSourceWithOneRebuild)
 {
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_a", "rate=22050" });
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_b", "rate=32000" });
+    server.loadMicrophone("vesko_mic_a", 22050);
+    server.loadMicrophone("vesko_mic_b", 32000);
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 2; }));
@@ -148,7 +147,7 @@ TEST_F(AudioCaptureTest, MicrophoneFollowsTheDefaultSourceWithOneRebuild)
 
 TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
 {
-    const int module = server.loadModule("module-sine-source", { "source_name=vesko_mic_usb" });
+    const PulseServer::Microphone microphone = server.loadMicrophone("vesko_mic_usb");
     server.setDefaultSource("vesko_mic_usb");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
@@ -157,14 +156,14 @@ TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
     // The device goes and only a monitor is left as the default: rebuilds fail after 0.3 s,
     // then 1 s and 2 s later.
     server.setDefaultSource(server.defaultSink() + ".monitor");
-    server.unloadModule(module);
+    server.unloadMicrophone(microphone);
     ASSERT_TRUE(
         waitUntil([&] { return onQueue(capture, &AudioCapture::restartAttempts) >= 2; }, 6000));
     EXPECT_TRUE(onQueue(capture, &AudioCapture::isRunning));
     EXPECT_FALSE(onQueue(capture, &AudioCapture::hasStream));
 
     received.clear();
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_usb2" });
+    server.loadMicrophone("vesko_mic_usb2");
     server.setDefaultSource("vesko_mic_usb2");
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }, 4000));
     EXPECT_EQ(onQueue(capture, &AudioCapture::restartAttempts), 0);
@@ -173,7 +172,7 @@ TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
 
 TEST_F(AudioCaptureTest, StopCancelsAPendingRestart)
 {
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_other" });
+    server.loadMicrophone("vesko_mic_other");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
     server.setDefaultSource("vesko_mic_other");

@@ -354,7 +354,7 @@ TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
     // A quiet microphone that delivers in real time (the test source's sine arrives two seconds
     // at a time).
-    server.loadModule("module-null-source", { "source_name=vesko_quiet" });
+    server.loadMicrophone("vesko_quiet", 48000, 1, 0);
     server.setDefaultSource("vesko_quiet");
     makeCoordinator();
     attach();
