@@ -95,7 +95,8 @@ TEST(AvatarImageURL, LoadsOnlyOutsideHttpsPicturesOrTheServicesOwnThatHaveNotFai
     };
     for (const Case &c : cases)
         EXPECT_EQ(avatarImageURL(c.url, c.failed, c.service).has_value(), c.loads)
-            << c.url.value_or("nil").toStdString() << " with " << c.service.toString().toStdString();
+            << c.url.value_or("nil").toStdString() << " with "
+            << c.service.toString().toStdString();
 }
 
 TEST(ToastLook, FailureWordsAnywhereOrTheFlagMakeAnError)

@@ -228,5 +228,5 @@ TEST_F(PortalBus, AMissingPortalLeavesEverythingUnknown)
     EXPECT_FALSE(settings.enableAnimations().has_value());
 }
 
-#include "theme_preference_tests.moc"
 #include "support/test_environment.h"
+#include "theme_preference_tests.moc"

@@ -76,7 +76,8 @@ class AudioCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
     }
 
     PulseServer server;

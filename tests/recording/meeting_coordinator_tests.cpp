@@ -40,7 +40,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
         service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
         recorder = std::make_unique<MeetingRecorder>(
             std::make_shared<RecordingStore>(path("Recordings")), &clock);

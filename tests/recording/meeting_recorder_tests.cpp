@@ -63,7 +63,8 @@ class MeetingRecorderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
     }
 
     std::optional<MeetingRecorder::RecorderError::Kind> start(std::optional<MeetingApp> meeting

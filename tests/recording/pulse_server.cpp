@@ -152,11 +152,11 @@ PulseServer::Microphone PulseServer::loadMicrophone(const QString &name, int rat
         microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels);
     // PipeWire's pulse server gives a remapped source the graph's rate unless its node names one;
     // PulseAudio takes the rate argument and keeps the property as a plain one.
-    microphone.source = loadModule(
-        "module-remap-source",
-        { "source_name=" + name, "master=" + feed + ".monitor", "rate=" + QString::number(rate),
-          "channels=" + QString::number(channels),
-          "source_properties=audio.rate=" + QString::number(rate) });
+    microphone.source
+        = loadModule("module-remap-source",
+                     { "source_name=" + name, "master=" + feed + ".monitor",
+                       "rate=" + QString::number(rate), "channels=" + QString::number(channels),
+                       "source_properties=audio.rate=" + QString::number(rate) });
     return microphone;
 }
 

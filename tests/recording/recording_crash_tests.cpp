@@ -22,7 +22,8 @@ using vesko::testing::waitUntil;
 TEST(RecordingCrashTest, KilledRecordingsAreRecoveredWithAtMostASecondLost)
 {
     PulseServer server;
-    VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(), "The audio server");
+    VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                            "The audio server");
     QTemporaryDir root;
     // Something plays all along, so the system track grows in real time.
     server.playTone(30, 0.3);

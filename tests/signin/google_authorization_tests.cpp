@@ -479,8 +479,8 @@ TEST_F(GoogleFlowTest, ARequestWithoutThisSignInsStateEndsNothing)
 
         // The provider's own redirect still completes the sign-in.
         QUrl genuine(value(m_authorize, "redirect_uri"));
-        genuine.setQuery(QUrlQuery({ { "code", "4/auth-code" },
-                                     { "state", value(m_authorize, "state") } }));
+        genuine.setQuery(
+            QUrlQuery({ { "code", "4/auth-code" }, { "state", value(m_authorize, "state") } }));
         QNetworkReply *redirect = m_browser.get(QNetworkRequest(genuine));
         const Outcome outcome = QCoro::waitFor(outcomeOf(std::move(task)));
         redirect->deleteLater();

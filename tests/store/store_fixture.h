@@ -3,8 +3,8 @@
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
-#include "store/workspace_store.h"
 #include "service/service_test_support.h"
+#include "store/workspace_store.h"
 #include "support/fake_service.h"
 
 #include <QCoreApplication>
