@@ -108,7 +108,8 @@ QProcess *PulseServer::startRecorder(const QStringList &properties, const QStrin
 }
 
 QProcess *PulseServer::playTone(double seconds, double amplitude, const QStringList &properties,
-                                const QString &sink, double frequency, int rate, int channels)
+                                const QString &sink, double frequency, int rate, int channels,
+                                int latencyMs)
 {
     const int frames = int(seconds * rate);
     QByteArray bytes(qsizetype(frames) * channels * qsizetype(sizeof(float)), Qt::Uninitialized);
@@ -131,6 +132,8 @@ QProcess *PulseServer::playTone(double seconds, double amplitude, const QStringL
         arguments << "--property=" + property;
     if (!sink.isEmpty())
         arguments << "--device=" + sink;
+    if (latencyMs > 0)
+        arguments << "--latency-msec=" + QString::number(latencyMs);
     arguments << path;
     process->start("paplay", arguments);
     process->waitForStarted(3000);
@@ -148,8 +151,9 @@ PulseServer::Microphone PulseServer::loadMicrophone(const QString &name, int rat
     microphone.sink = loadModule("module-null-sink",
                                  { "sink_name=" + feed, "rate=" + QString::number(rate),
                                    "channels=" + QString::number(channels) });
-    if (amplitude > 0)
-        microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels);
+    // Played with a short latency, so that the sink renders, and its monitor delivers, small
+    // blocks: without a player PulseAudio's null sink renders up to two seconds at once.
+    microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels, 20);
     // PipeWire's pulse server gives a remapped source the graph's rate unless its node names one;
     // PulseAudio takes the rate argument and keeps the property as a plain one.
     microphone.source
@@ -164,8 +168,7 @@ void PulseServer::unloadMicrophone(const Microphone &microphone)
 {
     if (microphone.source >= 0)
         unloadModule(microphone.source);
-    if (microphone.player)
-        stop(microphone.player);
+    stop(microphone.player);
     if (microphone.sink >= 0)
         unloadModule(microphone.sink);
 }

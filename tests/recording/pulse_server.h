@@ -37,13 +37,13 @@ public:
     // into `sink`.
     QProcess *playTone(double seconds, double amplitude, const QStringList &properties = {},
                        const QString &sink = {}, double frequency = 1000, int rate = 48000,
-                       int channels = 2);
+                       int channels = 2, int latencyMs = 0);
     void stop(QProcess *process);
 
     // A microphone of the given format, made of what PulseAudio and PipeWire's pulse server both
-    // offer: a null sink of that format fed by a tone player (none for a silent amplitude of 0),
+    // offer: a null sink of that format fed by a tone player (of silence for an amplitude of 0),
     // and a remapped source over its monitor, which is no monitor itself and so counts as a
-    // microphone. It delivers in real time.
+    // microphone. It delivers in real time, a few hundredths of a second at a time.
     struct Microphone
     {
         int sink = -1;
