@@ -355,7 +355,7 @@ TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
     // A quiet microphone that delivers in real time (the test source's sine arrives two seconds
     // at a time).
-    server.loadMicrophone("vesko_quiet", 48000, 1, 0);
+    server.loadQuietMicrophone("vesko_quiet");
     server.setDefaultSource("vesko_quiet");
     makeCoordinator();
     attach();

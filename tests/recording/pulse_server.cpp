@@ -173,6 +173,12 @@ void PulseServer::unloadMicrophone(const Microphone &microphone)
         unloadModule(microphone.sink);
 }
 
+void PulseServer::loadQuietMicrophone(const QString &name)
+{
+    if (loadModule("module-null-source", { "source_name=" + name }) < 0)
+        loadMicrophone(name, 48000, 1, 0);
+}
+
 void PulseServer::stop(QProcess *process)
 {
     process->terminate();

@@ -53,6 +53,9 @@ public:
     Microphone loadMicrophone(const QString &name, int rate = 48000, int channels = 1,
                               double amplitude = 0.5);
     void unloadMicrophone(const Microphone &microphone);
+    // A silent microphone that delivers in small blocks: PulseAudio's null source where the
+    // server offers it, else a microphone as above with a feed of silence.
+    void loadQuietMicrophone(const QString &name);
 
     QString pactl(const QStringList &arguments) const;
 
