@@ -2,6 +2,7 @@
 #include "design/theme_preference.h"
 #include "design/theme_state.h"
 #include "platform/user_defaults.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -228,5 +229,4 @@ TEST_F(PortalBus, AMissingPortalLeavesEverythingUnknown)
     EXPECT_FALSE(settings.enableAnimations().has_value());
 }
 
-#include "support/test_environment.h"
 #include "theme_preference_tests.moc"
