@@ -8,6 +8,7 @@
 #include "service/workspace_api.h"
 #include "store/note_audio_players.h"
 #include "support/fake_service.h"
+#include "support/test_environment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,11 +107,11 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         // The audio server of the test environment: without it the engine has nowhere to play.
-        ASSERT_FALSE(qgetenv("VESKO_TEST_PULSE_SINK").isEmpty()) << "run inside scripts/test-env";
         QProcess pactl;
         pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-        ASSERT_TRUE(pactl.waitForFinished(5000) && pactl.exitCode() == 0)
-            << "no audio server answers";
+        VESKO_REQUIRE_COMPONENT(!qgetenv("VESKO_TEST_PULSE_SINK").isEmpty()
+                                    && pactl.waitForFinished(5000) && pactl.exitCode() == 0,
+                                "The audio server");
     }
 
     std::unique_ptr<NoteAudioPlayer> playerFor(FakeService &origin, const QByteArray &file)
