@@ -15,6 +15,8 @@ PulseServer::PulseServer()
 {
     const QString info = pactl({ "info" });
     m_available = info.contains("Server Name");
+    // "PulseAudio (on PipeWire 0.3.65)"
+    m_pipeWire = info.contains("on PipeWire");
     if (m_available) {
         m_originalSink = defaultSink();
         m_originalSource = defaultSource();
@@ -156,11 +158,17 @@ PulseServer::Microphone PulseServer::loadMicrophone(const QString &name, int rat
     microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels, 20);
     // PipeWire's pulse server gives a remapped source the graph's rate unless its node names one;
     // PulseAudio takes the rate argument and keeps the property as a plain one.
-    microphone.source
-        = loadModule("module-remap-source",
-                     { "source_name=" + name, "master=" + feed + ".monitor",
-                       "rate=" + QString::number(rate), "channels=" + QString::number(channels),
-                       "source_properties=audio.rate=" + QString::number(rate) });
+    QStringList remap { "source_name=" + name, "master=" + feed + ".monitor",
+                        "rate=" + QString::number(rate), "channels=" + QString::number(channels),
+                        "source_properties=audio.rate=" + QString::number(rate) };
+    // There the remapped source is a loopback of two streams, the capture of the monitor and the
+    // source itself, which copies each block of the one into the other as it is. The property
+    // above reaches only the source; a capture left at the graph's rate hands it blocks of the
+    // wrong length, and the source then delivers a few hundredths of real time, or nothing. The
+    // loopback's own rate reaches both. PulseAudio refuses arguments it does not know.
+    if (m_pipeWire)
+        remap << "audio.rate=" + QString::number(rate);
+    microphone.source = loadModule("module-remap-source", remap);
     return microphone;
 }
 

@@ -61,6 +61,8 @@ public:
 
 private:
     bool m_available = false;
+    // PipeWire's pulse server rather than PulseAudio itself.
+    bool m_pipeWire = false;
     QString m_originalSink;
     QString m_originalSource;
     std::vector<int> m_modules;
