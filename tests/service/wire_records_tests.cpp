@@ -114,9 +114,9 @@ TEST(IntegrationRecords, ReadListsElementByElement)
     EXPECT_EQ(ToolConnection::fromJson(QJsonObject { { "id", "t" }, { "provider", " linear " } })
                   ->providerId,
               "linear");
-    const auto list = IntegrationsList::fromJson(
-        QJsonObject { { "accounts", QJsonArray { QJsonObject { { "id", "a" } }, "x" } },
-                      { "tools", "not a list" } });
+    const auto list = IntegrationsList::fromJson(QJsonObject {
+        { "accounts", QJsonArray { QJsonObject { { "id", "a" }, { "provider", "google" } }, "x" } },
+        { "tools", "not a list" } });
     ASSERT_TRUE(list);
     EXPECT_EQ(list->accounts.size(), 1);
     EXPECT_TRUE(list->tools.isEmpty());
