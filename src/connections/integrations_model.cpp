@@ -317,7 +317,8 @@ void IntegrationsModel::startBackgroundLoad()
 QCoro::Task<ToolDirectory> IntegrationsModel::directory(QString connectionId)
 {
     const auto cached = m_directoryCache.constFind(connectionId);
-    if (cached != m_directoryCache.cend() && m_clock->monotonic() - cached->at < kDirectoryFreshness)
+    if (cached != m_directoryCache.cend()
+        && m_clock->monotonic() - cached->at < kDirectoryFreshness)
         co_return cached->directory;
 
     QPointer<IntegrationsModel> guard(this);
@@ -385,8 +386,8 @@ QCoro::Task<bool> IntegrationsModel::connect(IntegrationProvider provider)
         auto flow = runConnectFlow(generation, start);
         outcome = co_await std::move(flow);
         if (outcome && guard) {
-            auto complete = service->completeAccountConnect(outcome->result, outcome->verifier,
-                                                            token);
+            auto complete
+                = service->completeAccountConnect(outcome->result, outcome->verifier, token);
             accounts = co_await std::move(complete);
         }
     } catch (...) {
@@ -422,8 +423,7 @@ QCoro::Task<bool> IntegrationsModel::connectTool(ToolProvider provider)
         auto flow = runConnectFlow(generation, start);
         outcome = co_await std::move(flow);
         if (outcome && guard) {
-            auto complete
-                = service->completeToolConnect(outcome->result, outcome->verifier, token);
+            auto complete = service->completeToolConnect(outcome->result, outcome->verifier, token);
             tools = co_await std::move(complete);
         }
     } catch (...) {

@@ -55,8 +55,8 @@ class IntegrationsModel : public QObject
 public:
     // Shows the provider's sign-in and returns the callback address, or nothing when the user
     // cancelled. The token is cancelled when the model goes.
-    using WebAuth = std::function<QCoro::Task<std::optional<QUrl>>(
-        QUrl url, QString callbackScheme, CancellationToken token)>;
+    using WebAuth = std::function<QCoro::Task<std::optional<QUrl>>(QUrl url, QString callbackScheme,
+                                                                   CancellationToken token)>;
     // The start call of one connect, given the code challenge.
     using StartConnect = std::function<QCoro::Task<QUrl>(QString codeChallenge)>;
 

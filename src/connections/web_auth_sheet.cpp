@@ -63,7 +63,7 @@ WebAuthSheet *WebAuthSheet::create(QQmlEngine *, QJSEngine *)
 }
 
 QCoro::Task<std::optional<QUrl>> WebAuthSheet::run(QUrl url, QString callbackScheme,
-                                                  CancellationToken token)
+                                                   CancellationToken token)
 {
     WebAuthSheet *sheet = shared();
     if (sheet->m_pending)
@@ -101,6 +101,15 @@ bool WebAuthSheet::offerCallback(const QString &argument)
     qCInfo(lcWebAuth) << "the sign-in called back";
     finish(m_pending, url);
     return true;
+}
+
+bool WebAuthSheet::offerLaunchArguments(const QStringList &arguments)
+{
+    WebAuthSheet *sheet = shared();
+    for (const QString &argument : arguments)
+        if (sheet->offerCallback(argument))
+            return true;
+    return false;
 }
 
 void WebAuthSheet::cancel()

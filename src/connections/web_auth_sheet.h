@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -68,6 +69,9 @@ public:
     // A launch argument that may be the callback of the waiting sign-in. Returns true when it
     // was taken.
     bool offerCallback(const QString &argument);
+    // The arguments of a later launch, handed over by the single-instance listener: the first
+    // that is the waiting sign-in's callback is taken, everything else is dropped.
+    static bool offerLaunchArguments(const QStringList &arguments);
 
     // The user gave up: the waiting run returns nothing.
     Q_INVOKABLE void cancel();

@@ -49,7 +49,8 @@ QStringList ids(const QList<ConnectedAccount> &accounts)
 using P = ToolProvider;
 using Group = ConnectorsListing::ToolGroup;
 
-const QList<Group> kAllGroups { { ToolCategory::tasks, { P::linear, P::asana, P::jira, P::github } },
+const QList<Group> kAllGroups { { ToolCategory::tasks,
+                                  { P::linear, P::asana, P::jira, P::github } },
                                 { ToolCategory::chat, { P::slack } } };
 
 // Two accounts and five connections: Slack, Linear, an unknown "Slack" (capital S, no category),
@@ -57,10 +58,10 @@ const QList<Group> kAllGroups { { ToolCategory::tasks, { P::linear, P::asana, P:
 class ConnectorsListingTest : public ::testing::Test
 {
 protected:
-    QList<ConnectedAccount> accounts { account(u"a"_s, IntegrationProvider::google,
-                                               u"ann@example.com"_s),
-                                       account(u"b"_s, IntegrationProvider::microsoft,
-                                               u"bob@example.com"_s, u"Bob Brown"_s) };
+    QList<ConnectedAccount> accounts {
+        account(u"a"_s, IntegrationProvider::google, u"ann@example.com"_s),
+        account(u"b"_s, IntegrationProvider::microsoft, u"bob@example.com"_s, u"Bob Brown"_s)
+    };
     QList<ToolConnection> tools {
         tool(R"({"id":"slack","provider":"slack","workspace":{"name":"Acme"}})"),
         tool(R"({"id":"linear-new","provider":"linear","connectedAt":"2026-02-01T00:00:00Z"})"),

@@ -107,8 +107,8 @@ template<typename T> struct Running
     static std::shared_ptr<Running> start(QCoro::Task<T> task)
     {
         auto running = std::make_shared<Running>();
-        const auto runner = [](QCoro::Task<T> task,
-                               std::shared_ptr<Running> running) -> QCoro::Task<> {
+        const auto runner
+            = [](QCoro::Task<T> task, std::shared_ptr<Running> running) -> QCoro::Task<> {
             try {
                 running->value = co_await std::move(task);
             } catch (...) {
@@ -119,7 +119,10 @@ template<typename T> struct Running
         runner(std::move(task), running);
         return running;
     }
-    bool finish() { return spinUntil([this] { return done; }); }
+    bool finish()
+    {
+        return spinUntil([this] { return done; });
+    }
 };
 
 class IntegrationsModelTest : public ServiceTest
@@ -137,9 +140,10 @@ protected:
         });
         service.on("POST", "/api/integrations/complete", [this](const RecordedRequest &request) {
             completions.append(request.json());
-            FakeReply reply = FakeReply::json(
-                200, QJsonObject { { "accounts", QJsonArray { kGoogleAccount } },
-                                   { "tools", QJsonArray { kSlackTool } } });
+            FakeReply reply
+                = FakeReply::json(200,
+                                  QJsonObject { { "accounts", QJsonArray { kGoogleAccount } },
+                                                { "tools", QJsonArray { kSlackTool } } });
             if (completeDelay > 0ms)
                 reply.chunks.first().delay = completeDelay;
             return reply;
@@ -155,8 +159,7 @@ protected:
     }
 
     // Asserts the connect state: starting, then the raw providers being connected.
-    void expectConnectState(bool starting, const QString &connecting,
-                            const QString &connectingTool)
+    void expectConnectState(bool starting, const QString &connecting, const QString &connectingTool)
     {
         EXPECT_EQ(model->starting(), starting);
         EXPECT_EQ(model->property("connecting").toString(), connecting);
@@ -213,8 +216,8 @@ TEST(ConnectMessagesTest, ErrorCodesAndRefusals)
           u"Couldn\u2019t connect Slack. Try again."_s },
         { std::make_exception_ptr(VeskoServerError(401, std::nullopt, u"x"_s)),
           ToolProvider::github, false, std::nullopt },
-        { std::make_exception_ptr(VeskoServerError(0, std::nullopt, u"x"_s)),
-          ToolProvider::github, false, std::nullopt },
+        { std::make_exception_ptr(VeskoServerError(0, std::nullopt, u"x"_s)), ToolProvider::github,
+          false, std::nullopt },
         { std::make_exception_ptr(VeskoAPIError::http(500, u"x"_s)), ToolProvider::linear, false,
           std::nullopt },
         { std::make_exception_ptr(VeskoAPIError::offline()), ToolProvider::linear, false,
@@ -283,9 +286,10 @@ TEST_F(IntegrationsModelTest, DirectoriesAreCachedForFiveMinutes)
 {
     const QByteArray path = "/api/integrations/tools/tool-s/directory";
     service.on("GET", path,
-               FakeReply::json(200, QJsonObject { { "targets", QJsonArray { QJsonObject {
-                                                                   { "id", "c1" },
-                                                                   { "name", "general" } } } } }));
+               FakeReply::json(200,
+                               QJsonObject { { "targets",
+                                               QJsonArray { QJsonObject {
+                                                   { "id", "c1" }, { "name", "general" } } } } }));
     EXPECT_EQ(await(model->directory(u"tool-s"_s)).targets.first().name, u"general"_s);
     clock.advance(299s);
     await(model->directory(u"tool-s"_s));
@@ -319,17 +323,18 @@ TEST_F(IntegrationsModelTest, EmptyDirectoriesAndFailuresAreNotCached)
 {
     const QByteArray path = "/api/integrations/tools/tool-l/directory";
     service.on("GET", path,
-               FakeReply::json(200, QJsonObject { { "targets", QJsonArray() },
-                                                  { "people", QJsonArray { QJsonObject {
-                                                                  { "id", "p" } } } } }));
+               FakeReply::json(
+                   200,
+                   QJsonObject { { "targets", QJsonArray() },
+                                 { "people", QJsonArray { QJsonObject { { "id", "p" } } } } }));
     EXPECT_EQ(await(model->directory(u"tool-l"_s)).people.size(), 1);
     await(model->directory(u"tool-l"_s));
     EXPECT_EQ(requestsTo("GET", path), 2);
 
     service.on("GET", "/api/integrations", FakeReply::json(200, integrationsBody({}, {})));
     service.on("GET", path,
-               FakeReply::json(400, QJsonObject { { "error", "Sign in again" },
-                                                  { "code", "reconnect" } }));
+               FakeReply::json(
+                   400, QJsonObject { { "error", "Sign in again" }, { "code", "reconnect" } }));
     const auto error = serverErrorOf(errorOf(model->directory(u"tool-l"_s)));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, u"reconnect"_s);
@@ -383,9 +388,10 @@ TEST_F(IntegrationsModelTest, CallbacksDecideTheOutcome)
     const Case cases[] = {
         { u"result=abc"_s, true, {}, {} },
         { u"error=cancelled&result=abc"_s, false, {}, {} },
-        { u"error=expired"_s, {}, u"expired"_s,
-          u"That sign-in expired. Try connecting again."_s },
-        { u"error=calendar_scope&result=abc"_s, {}, u"calendar_scope"_s,
+        { u"error=expired"_s, {}, u"expired"_s, u"That sign-in expired. Try connecting again."_s },
+        { u"error=calendar_scope&result=abc"_s,
+          {},
+          u"calendar_scope"_s,
           u"Vesko needs access to your calendar to book meetings. Try again and leave the "
           "calendar box ticked."_s },
         { u"error=denied"_s, {}, u"denied"_s, failed },
@@ -437,18 +443,20 @@ TEST_F(IntegrationsModelTest, ClosedSheetAndFailedSteps)
 
     // The service refused the start, or the completion: its error, unchanged.
     const VeskoServerError refused(400, u"not_configured"_s, u"Jira is not set up"_s);
-    service.on("POST", "/api/integrations/connect",
-               FakeReply::json(400, QJsonObject { { "error", "Jira is not set up" },
-                                                  { "code", "not_configured" } }));
+    service.on(
+        "POST", "/api/integrations/connect",
+        FakeReply::json(
+            400, QJsonObject { { "error", "Jira is not set up" }, { "code", "not_configured" } }));
     EXPECT_EQ(*serverErrorOf(errorOf(model->connectTool(ToolProvider::jira))), refused);
     expectConnectState(false, QString(), QString());
     EXPECT_EQ(webAuth.calls.size(), 2);
 
     service.on("POST", "/api/integrations/connect",
                FakeReply::json(200, QJsonObject { { "url", "https://auth.example.com/c" } }));
-    service.on("POST", "/api/integrations/complete",
-               FakeReply::json(400, QJsonObject { { "error", "Jira is not set up" },
-                                                  { "code", "not_configured" } }));
+    service.on(
+        "POST", "/api/integrations/complete",
+        FakeReply::json(
+            400, QJsonObject { { "error", "Jira is not set up" }, { "code", "not_configured" } }));
     webAuth.autoAnswer = std::optional<QUrl>(QUrl(u"ai.tarnwick.app:/cb?result=r"_s));
     const std::exception_ptr completeError = errorOf(model->connectTool(ToolProvider::jira));
     EXPECT_EQ(*serverErrorOf(completeError), refused);

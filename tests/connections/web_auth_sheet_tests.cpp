@@ -35,8 +35,8 @@ struct Waiting
 std::shared_ptr<Waiting> startRun(const QUrl &url, CancellationToken token = {})
 {
     auto waiting = std::make_shared<Waiting>();
-    const auto runner = [](QUrl url, CancellationToken token,
-                           std::shared_ptr<Waiting> waiting) -> QCoro::Task<> {
+    const auto runner
+        = [](QUrl url, CancellationToken token, std::shared_ptr<Waiting> waiting) -> QCoro::Task<> {
         try {
             auto run = WebAuthSheet::run(url, u"ai.tarnwick.app"_s, token);
             waiting->result = co_await std::move(run);
@@ -76,7 +76,9 @@ TEST(WebAuthSheetTest, TakesOneCallbackOfItsSchemeWhileItWaits)
         EXPECT_FALSE(sheet->offerCallback(QString::fromUtf8(argument))) << argument;
     EXPECT_TRUE(sheet->waiting());
 
-    EXPECT_TRUE(sheet->offerCallback(u"AI.Tarnwick.App:/integrations/callback?result=r1"_s));
+    EXPECT_TRUE(WebAuthSheet::offerLaunchArguments(
+        { u"/usr/bin/vesko"_s, u"--show"_s, u"AI.Tarnwick.App:/integrations/callback?result=r1"_s,
+          u"ai.tarnwick.app:/integrations/callback?result=r3"_s }));
     EXPECT_FALSE(sheet->waiting());
     EXPECT_FALSE(sheet->offerCallback(u"ai.tarnwick.app:/integrations/callback?result=r2"_s));
     ASSERT_TRUE(spinUntil([&] { return waiting->done; }));
@@ -139,15 +141,17 @@ TEST_F(SheetModelTest, TheModelConnectsThroughTheBrowser)
     Browser browser;
     service.on("POST", "/api/integrations/connect",
                FakeReply::json(200, QJsonObject { { "url", "https://auth.example.com/c?s=2" } }));
-    service.on("POST", "/api/integrations/complete",
-               FakeReply::json(200, QJsonObject { { "tools", QJsonArray { QJsonObject {
-                                                                  { "id", "t1" },
-                                                                  { "provider", "github" } } } } }));
+    service.on(
+        "POST", "/api/integrations/complete",
+        FakeReply::json(200,
+                        QJsonObject { { "tools",
+                                        QJsonArray { QJsonObject {
+                                            { "id", "t1" }, { "provider", "github" } } } } }));
     auto model = std::make_unique<IntegrationsModel>(&api, IntegrationsModel::WebAuth(), &clock);
     bool connected = false;
     bool ended = false;
-    const auto runner = [](IntegrationsModel *model, bool &connected,
-                           bool &ended) -> QCoro::Task<> {
+    const auto runner
+        = [](IntegrationsModel *model, bool &connected, bool &ended) -> QCoro::Task<> {
         auto connecting = model->connectTool(ToolProvider::github);
         connected = co_await std::move(connecting);
         ended = true;
