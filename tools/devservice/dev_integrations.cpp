@@ -91,10 +91,10 @@ HttpResponse htmlPage(int status, const QString &title, const QString &body)
     response.status = status;
     response.setHeader("Content-Type", "text/html; charset=utf-8");
     response.setHeader("Cache-Control", "no-store");
-    response.body = (u"<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>"_s
-                     + title.toHtmlEscaped() + u"</title></head>\n<body>\n"_s + body
-                     + u"\n</body></html>\n"_s)
-                        .toUtf8();
+    response.body
+        = (u"<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>"_s + title.toHtmlEscaped()
+           + u"</title></head>\n<body>\n"_s + body + u"\n</body></html>\n"_s)
+              .toUtf8();
     return response;
 }
 
@@ -151,7 +151,8 @@ bool hasDefault(const QJsonArray &array, const QString &onlyCategory = {})
 
 QJsonObject target(const char *id, const char *name, const char *detail = nullptr)
 {
-    QJsonObject object { { u"id"_s, QString::fromUtf8(id) }, { u"name"_s, QString::fromUtf8(name) } };
+    QJsonObject object { { u"id"_s, QString::fromUtf8(id) },
+                         { u"name"_s, QString::fromUtf8(name) } };
     if (detail)
         object.insert(u"detail"_s, QString::fromUtf8(detail));
     return object;
@@ -259,14 +260,13 @@ void DevIntegrations::startConnect(const HttpRequest &request, const QString &us
     }
     // A S256 challenge is the unpadded URL-safe Base64 of a SHA-256 digest: 43 characters.
     if (challenge.size() != 43 || !isUnreserved(challenge)) {
-        respond(failure(400, u"The code challenge is missing or malformed."_s,
-                        u"invalid_challenge"_s));
+        respond(
+            failure(400, u"The code challenge is missing or malformed."_s, u"invalid_challenge"_s));
         return;
     }
     // Sending the browser anywhere else would hand the one-time result to a stranger.
     if (redirectUri != kRedirectUri) {
-        respond(failure(400, u"That redirect address is not allowed."_s,
-                        u"invalid_redirect"_s));
+        respond(failure(400, u"That redirect address is not allowed."_s, u"invalid_redirect"_s));
         return;
     }
     const QString state = randomToken();
@@ -284,8 +284,9 @@ void DevIntegrations::consentPage(const HttpRequest &request, const HttpResponde
     const QString state = request.query.queryItemValue(u"state"_s);
     const auto consent = m_consents.constFind(state);
     if (consent == m_consents.cend() || consent->expires < QDateTime::currentDateTimeUtc()) {
-        respond(htmlPage(410, u"Sign-in expired"_s,
-                     u"<h1>This sign-in has expired</h1>\n<p>Start connecting again in Vesko.</p>"_s));
+        respond(htmlPage(
+            410, u"Sign-in expired"_s,
+            u"<h1>This sign-in has expired</h1>\n<p>Start connecting again in Vesko.</p>"_s));
         return;
     }
     const QString name = displayName(consent->provider).toHtmlEscaped();
@@ -313,8 +314,9 @@ void DevIntegrations::decide(const HttpRequest &request, const QString &decision
     const auto found = m_consents.constFind(state);
     if (found == m_consents.cend() || found->expires < QDateTime::currentDateTimeUtc()) {
         m_consents.remove(state);
-        respond(htmlPage(410, u"Sign-in expired"_s,
-                     u"<h1>This sign-in has expired</h1>\n<p>Start connecting again in Vesko.</p>"_s));
+        respond(htmlPage(
+            410, u"Sign-in expired"_s,
+            u"<h1>This sign-in has expired</h1>\n<p>Start connecting again in Vesko.</p>"_s));
         return;
     }
     const Consent consent = *found;
@@ -371,7 +373,8 @@ void DevIntegrations::complete(const HttpRequest &request, const QString &userId
         const qsizetype existing = indexOfProvider(connections.accounts, grant.provider);
         QJsonObject account { { u"id"_s, QString(u"acc-"_s + QString::number(m_nextId++)) },
                               { u"provider"_s, grant.provider },
-                              { u"email"_s, QString(u"calendar."_s + grant.provider + u"@vesko.local"_s) },
+                              { u"email"_s,
+                                QString(u"calendar."_s + grant.provider + u"@vesko.local"_s) },
                               { u"displayName"_s, QString(u"Dev "_s + name) },
                               { u"status"_s, u"active"_s },
                               { u"isDefault"_s, !hasDefault(connections.accounts) },
@@ -482,9 +485,10 @@ void DevIntegrations::changeTool(const HttpRequest &request, const QString &user
             return;
         }
         tool.insert(u"defaultTarget"_s,
-                    target.isNull() ? QJsonValue(QJsonValue::Null)
-                                    : QJsonValue(QJsonObject { { u"id"_s, targetId },
-                                                               { u"name"_s, chosen.value(u"name"_s) } }));
+                    target.isNull()
+                        ? QJsonValue(QJsonValue::Null)
+                        : QJsonValue(QJsonObject { { u"id"_s, targetId },
+                                                   { u"name"_s, chosen.value(u"name"_s) } }));
     }
     if (access.isUndefined() && target.isUndefined() && !makesDefault) {
         respond(failure(400, u"Nothing to change."_s, u"invalid_change"_s));
@@ -507,9 +511,9 @@ void DevIntegrations::directory(const QString &userId, const QString &id,
     }
     const QJsonObject tool = connections.tools.at(index).toObject();
     if (tool.value(u"status"_s) == u"reauth_required"_s) {
-        respond(failure(400, u"Connect "_s + displayName(tool.value(u"provider"_s).toString())
-                            + u" again."_s,
-                        u"reconnect"_s));
+        respond(failure(
+            400, u"Connect "_s + displayName(tool.value(u"provider"_s).toString()) + u" again."_s,
+            u"reconnect"_s));
         return;
     }
     respond(ok({ { u"targets"_s, targetsOf(tool.value(u"provider"_s).toString()) },

@@ -62,8 +62,7 @@ private:
                     const HttpResponder &respond);
     void directory(const QString &userId, const QString &id, const HttpResponder &respond);
     void consentPage(const HttpRequest &request, const HttpResponder &respond);
-    void decide(const HttpRequest &request, const QString &decision,
-                const HttpResponder &respond);
+    void decide(const HttpRequest &request, const QString &decision, const HttpResponder &respond);
 
     std::function<QUrl()> m_baseUrl;
     QHash<QString, Connections> m_connections; // by user id
