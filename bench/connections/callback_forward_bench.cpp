@@ -31,7 +31,6 @@ public Q_SLOTS:
     void open(const QUrl &) { }
 };
 
-
 void callbackReachesTheWaitingConnect(benchmark::State &state)
 {
     Browser browser;
@@ -52,7 +51,8 @@ void callbackReachesTheWaitingConnect(benchmark::State &state)
                         { QStringLiteral("ai.tarnwick.app:/integrations/callback?result=bench") });
         const QDeadlineTimer deadline(10000);
         while (!received && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (!received) {
             state.SkipWithError("the callback never arrived");
@@ -65,7 +65,10 @@ void callbackReachesTheWaitingConnect(benchmark::State &state)
         }
     }
 }
-BENCHMARK(callbackReachesTheWaitingConnect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(callbackReachesTheWaitingConnect)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 
@@ -75,14 +78,16 @@ int main(int argc, char **argv)
     for (int index = 1; index < argc; ++index)
         arguments.append(QString::fromLocal8Bit(argv[index]));
     if (SingleInstance::start(arguments) != SingleInstance::Role::Primary) {
-        std::fputs("callback_forward_bench: Vesko is running; run the bench inside scripts/test-env\n",
-                   stderr);
+        std::fputs(
+            "callback_forward_bench: Vesko is running; run the bench inside scripts/test-env\n",
+            stderr);
         return 2;
     }
     QGuiApplication application(argc, argv);
     SingleInstance instance;
-    QObject::connect(&instance, &SingleInstance::argumentsReceived,
-                     [](const QStringList &received) { WebAuthSheet::offerLaunchArguments(received); });
+    QObject::connect(
+        &instance, &SingleInstance::argumentsReceived,
+        [](const QStringList &received) { WebAuthSheet::offerLaunchArguments(received); });
     if (!instance.listen())
         return 2;
     benchmark::Initialize(&argc, argv);
