@@ -1,5 +1,6 @@
 #include "app/vesko_app.h"
 #include "connections/web_auth_sheet.h"
+#include "notes/editor_bridge.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 
@@ -33,6 +35,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The note editor's web engine must be set up before the application object.
+    vesko::EditorWebEngine::initialize();
     // The tray icon needs the widgets application; everything on screen is Qt Quick.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vesko"));
