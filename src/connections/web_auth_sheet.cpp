@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QUrl>> WebAuthSheet::run(QUrl url, QString callbackSch
 
 bool WebAuthSheet::offerCallback(const QString &argument)
 {
-    if (!m_pending)
+    if (!m_pending || argument.size() > maximumCallbackLength)
         return false;
     const QUrl url(argument, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(m_pending->callbackScheme, Qt::CaseInsensitive) != 0)

@@ -66,6 +66,9 @@ public:
 
     bool waiting() const { return m_pending != nullptr; }
 
+    // A callback carries a short result or error code; anything longer is not one of ours.
+    static constexpr qsizetype maximumCallbackLength = 8 * 1024;
+
     // A launch argument that may be the callback of the waiting sign-in. Returns true when it
     // was taken.
     bool offerCallback(const QString &argument);

@@ -74,6 +74,9 @@ TEST(WebAuthSheetTest, TakesOneCallbackOfItsSchemeWhileItWaits)
     };
     for (const char *argument : refused)
         EXPECT_FALSE(sheet->offerCallback(QString::fromUtf8(argument))) << argument;
+    const QString callback = u"ai.tarnwick.app:/integrations/callback?result="_s;
+    EXPECT_FALSE(sheet->offerCallback(
+        callback + QString(WebAuthSheet::maximumCallbackLength - callback.size() + 1, u'a')));
     EXPECT_TRUE(sheet->waiting());
 
     EXPECT_TRUE(WebAuthSheet::offerLaunchArguments(
