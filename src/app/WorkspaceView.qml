@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vesko.App
+import Vesko.Connections
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
@@ -179,6 +180,17 @@ Item {
         sourceComponent: SearchPalette {
             store: root.store
             onClose: root.store.isSearchOpen = false
+        }
+    }
+
+    // Above the modals: the wait for a sign-in in the browser, while an account or a tool
+    // connects. Its Cancel and Escape end the wait.
+    Loader {
+        objectName: "webAuthOverlay"
+        anchors.fill: parent
+        active: WebAuthSheet.waiting
+        sourceComponent: WebAuthWaitingSheet {
+            sheet: WebAuthSheet
         }
     }
 

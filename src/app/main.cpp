@@ -1,4 +1,5 @@
 #include "app/vesko_app.h"
+#include "connections/web_auth_sheet.h"
 #include "notes/editor_bridge.h"
 #include "platform/single_instance.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
@@ -46,7 +48,13 @@ int main(int argc, char *argv[])
 
     vesko::VeskoApp app(nullptr);
     QObject::connect(&instance, &vesko::SingleInstance::argumentsReceived, &app,
-                     [&app](const QStringList &) { app.showMainWindow(); });
+                     [&app](const QStringList &arguments) {
+                         // A sign-in's callback goes to the connect that waits for it, and
+                         // nowhere else; the user is back from the browser either way. (A
+                         // callback given to the first launch finds nothing waiting: dropped.)
+                         vesko::WebAuthSheet::offerLaunchArguments(arguments);
+                         app.showMainWindow();
+                     });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -1,8 +1,10 @@
 #include "app/workspace_root.h"
 
 #include "app/workspace_commands.h"
+#include "connections/integrations_model.h"
 #include "platform/logging.h"
 #include "recording/recording_store.h"
+#include "service/workspace_api.h"
 #include "signin/authentication_store.h"
 #include "store/workspace_store.h"
 
@@ -162,6 +164,10 @@ void WorkspaceRoot::makeStore()
         = [store, authentication, userId = phase.user->id, recordings = std::move(recordings)] {
               accountDeleted(store, authentication, userId, recordings);
           };
+    // The account's connections go through its client and go with its store; a sign-in still
+    // waiting in the browser then ends.
+    m_store->setIntegrations(
+        new IntegrationsModel(m_store->api(), {}, &m_store->clock(), m_store.get()));
     Q_EMIT storeChanged();
     if (m_commands)
         m_commands->publish(m_store.get());

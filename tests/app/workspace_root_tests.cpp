@@ -1,8 +1,10 @@
 #include "app/workspace_commands.h"
 #include "app/workspace_root.h"
+#include "connections/integrations_model.h"
 #include "service/shared_session.h"
 #include "service/sign_in_service.h"
 #include "service/token_store.h"
+#include "service/workspace_api.h"
 #include "signin/authentication_store.h"
 #include "store/store_fixture.h"
 
@@ -79,6 +81,11 @@ TEST_F(WorkspaceRootTest, MakesAStartedStoreForTheSignedInUserAndPublishesIt)
     ASSERT_TRUE(waitUntil([&] { return r.store()->notes().size() == 1; }));
     const RecordedRequest feed = requestsTo(service, "GET", "/api/notes/changes").constFirst();
     EXPECT_EQ(feed.header("Authorization"), "Bearer session-token");
+    // The account's connections model works through the store's client.
+    const auto *integrations = qobject_cast<IntegrationsModel *>(r.store()->integrations());
+    ASSERT_NE(integrations, nullptr);
+    EXPECT_EQ(integrations->service(), static_cast<IntegrationsService *>(r.store()->api()));
+    EXPECT_EQ(integrations->parent(), r.store());
 
     root.reset();
     EXPECT_FALSE(commands.hasStore());

@@ -306,6 +306,8 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     , m_server(new HttpServer(
           [this](const HttpRequest &request, HttpResponder respond) { handle(request, respond); },
           this))
+    , m_integrations(
+          [this] { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); })
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
@@ -377,6 +379,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
 {
     const QStringList &s = request.segments;
     const QByteArray &method = request.method;
+    // The providers' sign-in pages, which the browser opens without the session.
+    if (!s.isEmpty() && s[0] == QLatin1String("integrations")) {
+        m_integrations.page(request, respond);
+        return;
+    }
     if (s.size() < 2 || s[0] != QLatin1String("api")) {
         respond(notFound());
         return;
@@ -448,6 +455,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
         } else {
             respond(notFound());
         }
+        return;
+    }
+
+    if (s[1] == QLatin1String("integrations")) {
+        m_integrations.api(request, *userId, respond);
         return;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_integrations.h"
 #include "http_server.h"
 #include "seed_fixture.h"
 
@@ -112,6 +113,7 @@ private:
     std::optional<qint64> sequenceOfCursor(const QString &cursor) const;
 
     HttpServer *m_server;
+    DevIntegrations m_integrations;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;

@@ -1,6 +1,7 @@
 #include "seed_fixture.h"
 #include "service_process.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHttpMultiPart>
@@ -695,6 +696,225 @@ TEST_F(DevServiceTest, SpeaksPlainHttpOverOneConnection)
     EXPECT_GT(first, continued);
     EXPECT_GT(second, first);
     EXPECT_FALSE(m_service.codeFor("dev@vesko.local").isEmpty());
+}
+
+namespace {
+
+// The proof key of one connect, as the application makes it.
+struct ProofKey
+{
+    QString verifier = QString::fromLatin1(QByteArray(48, 'v').toBase64(
+        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    QString challenge() const
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    }
+};
+
+} // namespace
+
+class DevIntegrationsTest : public DevServiceTest
+{
+protected:
+    // Starts a connect and returns the sign-in page's address.
+    QUrl startConnect(const QString &token, const QString &provider, const ProofKey &key)
+    {
+        const Reply started = call("POST", "/api/integrations/connect", token,
+                                   { { "provider", provider },
+                                     { "platform", "macos" },
+                                     { "codeChallenge", key.challenge() },
+                                     { "redirectUri", "ai.tarnwick.app:/integrations/callback" } });
+        EXPECT_EQ(started.status, 200) << started.body.constData();
+        return QUrl(started.json.value("url").toString());
+    }
+
+    // What a browser does on the consent page: read it, follow one of its links, and return
+    // where the service sends it (without going there).
+    QUrl decide(const QUrl &consent, const QString &linkId, int *pageStatus = nullptr)
+    {
+        QNetworkRequest pageRequest(consent);
+        const Reply page = finish(m_network.get(pageRequest));
+        if (pageStatus)
+            *pageStatus = page.status;
+        const QRegularExpression link(QStringLiteral("id=\"%1\" href=\"([^\"]+)\"").arg(linkId));
+        const QRegularExpressionMatch match = link.match(QString::fromUtf8(page.body));
+        if (!match.hasMatch())
+            return {};
+        QNetworkRequest follow(consent.resolved(QUrl(match.captured(1))));
+        follow.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                            QNetworkRequest::ManualRedirectPolicy);
+        const Reply decided = finish(m_network.get(follow));
+        EXPECT_EQ(decided.status, 302);
+        return QUrl(QString::fromUtf8(decided.headers.value("location")));
+    }
+};
+
+TEST_F(DevIntegrationsTest, ConnectsThroughTheConsentPageAndChecksTheVerifier)
+{
+    const QString token = signIn();
+    EXPECT_TRUE(call("GET", "/api/integrations", token).json.value("tools").toArray().isEmpty());
+
+    ProofKey key;
+    const QUrl consent = startConnect(token, "slack", key);
+    EXPECT_EQ(consent.host(), "127.0.0.1");
+    const QUrl callback = decide(consent, "allow");
+    EXPECT_EQ(callback.scheme(), "ai.tarnwick.app");
+    EXPECT_EQ(callback.path(), "/integrations/callback");
+    const QString result = QUrlQuery(callback).queryItemValue("result");
+    ASSERT_FALSE(result.isEmpty());
+
+    // The page decides once.
+    int again = 0;
+    EXPECT_TRUE(decide(consent, "allow", &again).isEmpty());
+    EXPECT_EQ(again, 410);
+
+    // Another account cannot use the result; the right verifier completes it, once.
+    const QString other = signIn("someone@vesko.local");
+    EXPECT_EQ(call("POST", "/api/integrations/complete", other,
+                   { { "result", result }, { "codeVerifier", key.verifier } })
+                  .json.value("code"),
+              "expired");
+    const Reply completed = call("POST", "/api/integrations/complete", token,
+                                 { { "result", result }, { "codeVerifier", key.verifier } });
+    ASSERT_EQ(completed.status, 200) << completed.body.constData();
+    const QJsonObject tool = completed.json.value("tools").toArray().first().toObject();
+    EXPECT_EQ(tool.value("provider"), "slack");
+    EXPECT_EQ(tool.value("category"), "chat");
+    EXPECT_EQ(call("POST", "/api/integrations/complete", token,
+                   { { "result", result }, { "codeVerifier", key.verifier } })
+                  .json.value("code"),
+              "expired");
+
+    // A wrong verifier spends the result.
+    const QUrl second = decide(startConnect(token, "google", key), "allow");
+    const QString secondResult = QUrlQuery(second).queryItemValue("result");
+    ProofKey wrong;
+    wrong.verifier[0] = u'w';
+    EXPECT_EQ(call("POST", "/api/integrations/complete", token,
+                   { { "result", secondResult }, { "codeVerifier", wrong.verifier } })
+                  .json.value("code"),
+              "invalid_grant");
+    EXPECT_EQ(call("POST", "/api/integrations/complete", token,
+                   { { "result", secondResult }, { "codeVerifier", key.verifier } })
+                  .json.value("code"),
+              "expired");
+
+    const Reply listed = call("GET", "/api/integrations", token);
+    EXPECT_EQ(listed.json.value("tools").toArray().size(), 1);
+    EXPECT_TRUE(listed.json.value("accounts").toArray().isEmpty());
+    EXPECT_EQ(
+        listed.json.value("toolProviders").toObject().value("slack").toObject().value("configured"),
+        true);
+}
+
+TEST_F(DevIntegrationsTest, DenyAndCancelComeBackAsErrors)
+{
+    const QString token = signIn();
+    const ProofKey key;
+    EXPECT_EQ(QUrlQuery(decide(startConnect(token, "linear", key), "deny")).toString(),
+              "error=access_denied");
+    EXPECT_EQ(QUrlQuery(decide(startConnect(token, "linear", key), "cancel")).toString(),
+              "error=cancelled");
+
+    const QList<QJsonObject> refused {
+        { { "provider", "notion" },
+          { "codeChallenge", key.challenge() },
+          { "redirectUri", "ai.tarnwick.app:/integrations/callback" } },
+        { { "provider", "slack" },
+          { "codeChallenge", "short" },
+          { "redirectUri", "ai.tarnwick.app:/integrations/callback" } },
+        { { "provider", "slack" },
+          { "codeChallenge", key.challenge() },
+          { "redirectUri", "https://evil.example.com/callback" } },
+    };
+    for (const QJsonObject &body : refused)
+        EXPECT_EQ(call("POST", "/api/integrations/connect", token, body).status, 400)
+            << QJsonDocument(body).toJson().constData();
+    EXPECT_EQ(call("GET", "/api/integrations", QString()).status, 401);
+}
+
+TEST_F(DevIntegrationsTest, AccountsAndToolsChangeAndDisconnect)
+{
+    const QString token = signIn();
+    const ProofKey key;
+    for (const char *provider : { "google", "microsoft", "linear", "github" }) {
+        const QUrl callback = decide(startConnect(token, provider, key), "allow");
+        ASSERT_EQ(call("POST", "/api/integrations/complete", token,
+                       { { "result", QUrlQuery(callback).queryItemValue("result") },
+                         { "codeVerifier", key.verifier } })
+                      .status,
+                  200);
+    }
+    const Reply listed = call("GET", "/api/integrations", token);
+    const QJsonArray accounts = listed.json.value("accounts").toArray();
+    const QJsonArray tools = listed.json.value("tools").toArray();
+    ASSERT_EQ(accounts.size(), 2);
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(accounts.at(0).toObject().value("isDefault"), true);
+    EXPECT_EQ(accounts.at(1).toObject().value("isDefault"), false);
+    const QString outlook = accounts.at(1).toObject().value("id").toString();
+    const QString linear = tools.at(0).toObject().value("id").toString();
+    const QString github = tools.at(1).toObject().value("id").toString();
+
+    const Reply madeDefault
+        = call("PATCH", "/api/integrations/accounts/" + outlook, token, { { "isDefault", true } });
+    EXPECT_EQ(madeDefault.json.value("accounts").toArray().at(1).toObject().value("isDefault"),
+              true);
+    EXPECT_EQ(madeDefault.json.value("accounts").toArray().at(0).toObject().value("isDefault"),
+              false);
+
+    const Reply directory = call("GET", "/api/integrations/tools/" + linear + "/directory", token);
+    ASSERT_EQ(directory.status, 200);
+    const QJsonObject team = directory.json.value("targets").toArray().first().toObject();
+    EXPECT_EQ(team.value("detail"), "ENG");
+    EXPECT_FALSE(directory.json.value("people").toArray().isEmpty());
+
+    const QJsonObject changed
+        = call("PATCH", "/api/integrations/tools/" + linear, token,
+               { { "defaultTarget",
+                   QJsonObject { { "id", team.value("id") }, { "name", team.value("name") } } } })
+              .json.value("tools")
+              .toArray()
+              .first()
+              .toObject();
+    EXPECT_EQ(changed.value("defaultTarget").toObject().value("name"), "Engineering");
+    EXPECT_EQ(call("PATCH", "/api/integrations/tools/" + linear, token,
+                   { { "defaultTarget",
+                       QJsonObject { { "id", "elsewhere" }, { "name", "Elsewhere" } } } })
+                  .status,
+              400);
+    EXPECT_EQ(
+        call("PATCH", "/api/integrations/tools/" + linear, token, { { "access", "read_only" } })
+            .json.value("tools")
+            .toArray()
+            .first()
+            .toObject()
+            .value("access"),
+        "read_only");
+    EXPECT_EQ(
+        call("PATCH", "/api/integrations/tools/" + linear, token, { { "access", "all" } }).status,
+        400);
+    const QJsonArray defaults
+        = call("PATCH", "/api/integrations/tools/" + github, token, { { "isDefault", true } })
+              .json.value("tools")
+              .toArray();
+    EXPECT_EQ(defaults.at(0).toObject().value("isDefault"), false);
+    EXPECT_EQ(defaults.at(1).toObject().value("isDefault"), true);
+
+    EXPECT_EQ(call("DELETE", "/api/integrations/tools/" + linear, token)
+                  .json.value("tools")
+                  .toArray()
+                  .size(),
+              1);
+    EXPECT_EQ(call("GET", "/api/integrations/tools/" + linear + "/directory", token).status, 404);
+    EXPECT_EQ(call("DELETE", "/api/integrations/accounts/" + outlook, token)
+                  .json.value("accounts")
+                  .toArray()
+                  .size(),
+              1);
+    EXPECT_EQ(call("DELETE", "/api/integrations/accounts/" + outlook, token).status, 404);
 }
 
 TEST(SeedFixtureTest, MovesTheSeedToToday)
