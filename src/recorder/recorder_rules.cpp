@@ -131,7 +131,9 @@ QString recorderBoxTime(int seconds)
 QString recorderBoxAccessibleLabel(int seconds)
 {
     seconds = std::max(seconds, 0);
-    return QStringLiteral("Recording time %1 minutes %2 seconds").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("Recording time %1 minutes %2 seconds")
+        .arg(seconds / 60)
+        .arg(seconds % 60);
 }
 
 QString recordingHintText(MeetingRecorder::Phase phase, MeetingRecorder::SystemAudio systemAudio)
@@ -224,8 +226,8 @@ QList<ChipFlowRow> makeRows(const QList<QSizeF> &sizes, double maxWidth, double 
             rows.append(current);
             current = {};
         }
-        current.width = current.indices.isEmpty() ? size.width()
-                                                  : current.width + spacing + size.width();
+        current.width
+            = current.indices.isEmpty() ? size.width() : current.width + spacing + size.width();
         current.height = std::max(current.height, size.height());
         current.indices.append(i);
     }
@@ -234,8 +236,7 @@ QList<ChipFlowRow> makeRows(const QList<QSizeF> &sizes, double maxWidth, double 
     return rows;
 }
 
-QSizeF chipFlowSize(const QList<QSizeF> &sizes, std::optional<double> proposedWidth,
-                    double spacing)
+QSizeF chipFlowSize(const QList<QSizeF> &sizes, std::optional<double> proposedWidth, double spacing)
 {
     const double maxWidth = proposedWidth.value_or(std::numeric_limits<double>::infinity());
     const QList<ChipFlowRow> rows = makeRows(sizes, maxWidth, spacing);

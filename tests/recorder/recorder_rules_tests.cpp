@@ -29,8 +29,8 @@ QDateTime referencePlus(double seconds)
 TEST(RecorderRulesTest, MeterLightsBarsByLevel)
 {
     const std::pair<double, int> cases[] = {
-        { 0, 0 },       { 0.04, 0 },    { 0.05, 1 }, { 0.0416, 0 }, { 0.0417, 1 }, { 0.5, 6 },
-        { 1, 12 },      { 1.7, 12 },    { -0.2, 0 }, { kNaN, 0 },   { kInf, 12 },  { -kInf, 0 },
+        { 0, 0 },  { 0.04, 0 }, { 0.05, 1 }, { 0.0416, 0 }, { 0.0417, 1 }, { 0.5, 6 },
+        { 1, 12 }, { 1.7, 12 }, { -0.2, 0 }, { kNaN, 0 },   { kInf, 12 },  { -kInf, 0 },
     };
     for (const auto &[level, lit] : cases)
         EXPECT_EQ(meterLitCount(level), lit) << level;
@@ -39,10 +39,19 @@ TEST(RecorderRulesTest, MeterLightsBarsByLevel)
 TEST(RecorderRulesTest, FormatElapsedIsMinutesThenHours)
 {
     const std::pair<double, const char *> cases[] = {
-        { 0, "0:00" },          { 7, "0:07" },        { 59.9, "0:59" },       { 245, "4:05" },
-        { 3599, "59:59" },      { 3599.9, "59:59" },  { 3600, "1:00:00" },    { 45296, "12:34:56" },
+        { 0, "0:00" },
+        { 7, "0:07" },
+        { 59.9, "0:59" },
+        { 245, "4:05" },
+        { 3599, "59:59" },
+        { 3599.9, "59:59" },
+        { 3600, "1:00:00" },
+        { 45296, "12:34:56" },
         // The wall clock stepped back, or there was no number at all: never "0:-5".
-        { -5, "0:00" },         { -0.4, "0:00" },     { kNaN, "0:00" },       { -kInf, "0:00" },
+        { -5, "0:00" },
+        { -0.4, "0:00" },
+        { kNaN, "0:00" },
+        { -kInf, "0:00" },
         { kInf, "0:00" },
     };
     for (const auto &[seconds, text] : cases)
@@ -102,9 +111,8 @@ TEST(RecorderRulesTest, TrayLabelFollowsThePhase)
 TEST(RecorderRulesTest, RecorderBoxNeverCarriesIntoHours)
 {
     const std::tuple<double, int, const char *> cases[] = {
-        { 0, 0, "00:00" },       { 59.9, 59, "00:59" },    { 3600, 3600, "60:00" },
-        { 3725, 3725, "62:05" }, { -5, 0, "00:00" },       { kNaN, 0, "00:00" },
-        { -kInf, 0, "00:00" },
+        { 0, 0, "00:00" },  { 59.9, 59, "00:59" }, { 3600, 3600, "60:00" }, { 3725, 3725, "62:05" },
+        { -5, 0, "00:00" }, { kNaN, 0, "00:00" },  { -kInf, 0, "00:00" },
     };
     for (const auto &[elapsed, seconds, text] : cases) {
         EXPECT_EQ(recorderBoxSeconds(elapsed), seconds) << elapsed;
@@ -145,8 +153,8 @@ TEST(RecorderRulesTest, PulseSwellsThenSettles)
         double t, scale, ring, opacity;
     };
     const Case cases[] = {
-        { 0, 1, 0, 0.4 },         { 0.35, 1.025, 7.5, 0.2 }, { 0.7, 1.05, 15, 0 },
-        { 0.85, 1.025, 15, 0 },   { 0.999, 1.0002, 15, 0 },
+        { 0, 1, 0, 0.4 },       { 0.35, 1.025, 7.5, 0.2 }, { 0.7, 1.05, 15, 0 },
+        { 0.85, 1.025, 15, 0 }, { 0.999, 1.0002, 15, 0 },
     };
     for (const Case &c : cases) {
         const RecordButtonFace face = pulseAtCycle(c.t);
