@@ -194,8 +194,7 @@ QString CreateNoteModel::recorderTimeAccessibleLabel() const
 QString CreateNoteModel::hintText() const
 {
     if (!m_meetings)
-        return recordingHintText(MeetingRecorder::Phase::Idle,
-                                 MeetingRecorder::SystemAudio::Off);
+        return recordingHintText(MeetingRecorder::Phase::Idle, MeetingRecorder::SystemAudio::Off);
     const MeetingRecorder *recorder = m_meetings->recorder();
     return recordingHintText(recorder->phase(), recorder->systemAudio());
 }
@@ -262,7 +261,8 @@ void CreateNoteModel::importAudio(const QUrl &file)
 
 bool CreateNoteModel::acceptsDrop(const QList<QUrl> &urls) const
 {
-    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
+    return std::any_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl &url) { return url.isLocalFile(); });
 }
 
 bool CreateNoteModel::handleDrop(const QList<QUrl> &urls)

@@ -47,17 +47,17 @@ class CreateNoteModel : public QObject
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString templateId READ templateId NOTIFY templateChanged)
     Q_PROPERTY(QString templateName READ templateName NOTIFY templateChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY
-                   errorMessageChanged)
-    Q_PROPERTY(bool isGalleryOpen READ isGalleryOpen WRITE setGalleryOpen NOTIFY
-                   isGalleryOpenChanged)
+    Q_PROPERTY(
+        QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(
+        bool isGalleryOpen READ isGalleryOpen WRITE setGalleryOpen NOTIFY isGalleryOpenChanged)
     Q_PROPERTY(bool isTemplateLocked READ isTemplateLocked NOTIFY recorderChanged)
     Q_PROPERTY(vesko::TemplateChipsModel *chips READ chips CONSTANT)
     Q_PROPERTY(bool isRecordingLook READ isRecordingLook NOTIFY recorderChanged)
     Q_PROPERTY(int recorderSeconds READ recorderSeconds NOTIFY recorderChanged)
     Q_PROPERTY(QString recorderTime READ recorderTime NOTIFY recorderChanged)
-    Q_PROPERTY(QString recorderTimeAccessibleLabel READ recorderTimeAccessibleLabel NOTIFY
-                   recorderChanged)
+    Q_PROPERTY(
+        QString recorderTimeAccessibleLabel READ recorderTimeAccessibleLabel NOTIFY recorderChanged)
     Q_PROPERTY(QString hintText READ hintText NOTIFY recorderChanged)
 public:
     CreateNoteModel(WorkspaceStore *store, MeetingCoordinator *meetings, UserDefaults *defaults,

@@ -57,8 +57,7 @@ MeetingCardModel::MeetingCardModel(MeetingCoordinator *coordinator, Clock *clock
     connect(recorder, &MeetingRecorder::meetingChanged, this, recorderChange);
     connect(recorder, &MeetingRecorder::startedAtChanged, this, recorderChange);
     connect(recorder, &MeetingRecorder::micLevelChanged, this, &MeetingCardModel::levelsChanged);
-    connect(recorder, &MeetingRecorder::systemLevelChanged, this,
-            &MeetingCardModel::levelsChanged);
+    connect(recorder, &MeetingRecorder::systemLevelChanged, this, &MeetingCardModel::levelsChanged);
     connect(recorder, &MeetingRecorder::systemAudioLooksBlockedChanged, this, [this] {
         Q_EMIT recorderChanged();
         const bool recordingLayout = cardKind() == Recording;
@@ -79,7 +78,8 @@ int MeetingCardModel::cardKind() const
 bool MeetingCardModel::isCompact() const
 {
     return m_coordinator
-        && isCompactCard(cardKind() == Recording, m_expanded, m_coordinator->autoStopAt().has_value(),
+        && isCompactCard(cardKind() == Recording, m_expanded,
+                         m_coordinator->autoStopAt().has_value(),
                          m_coordinator->recorder()->systemAudioLooksBlocked());
 }
 

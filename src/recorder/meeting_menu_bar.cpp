@@ -88,24 +88,39 @@ bool MeetingMenuBarMenu::detectMeetings() const
 QList<MeetingMenuBarMenu::Entry> MeetingMenuBarMenu::makeEntries() const
 {
     QList<Entry> entries;
-    entries.append({ EntryKind::Button, QStringLiteral("Open Vesko"), true, false,
-                     EntryAction::openApp, {} });
+    entries.append(
+        { EntryKind::Button, QStringLiteral("Open Vesko"), true, false, EntryAction::openApp, {} });
     entries.append({ EntryKind::Separator, {}, true, false, EntryAction::none, {} });
     const MeetingRecorder *recorder = m_meetings ? m_meetings->recorder() : nullptr;
     const auto phase = recorder ? recorder->phase() : MeetingRecorder::Phase::Idle;
     if (phase == MeetingRecorder::Phase::Recording) {
-        entries.append({ EntryKind::Button, stopRecordingTitle(recorder->elapsed()), true, false,
-                         EntryAction::stopRecording, {} });
+        entries.append({ EntryKind::Button,
+                         stopRecordingTitle(recorder->elapsed()),
+                         true,
+                         false,
+                         EntryAction::stopRecording,
+                         {} });
         if (m_meetings->isWidgetHidden())
-            entries.append({ EntryKind::Button, QStringLiteral("Show Recording Controls"), true,
-                             false, EntryAction::showControls, {} });
+            entries.append({ EntryKind::Button,
+                             QStringLiteral("Show Recording Controls"),
+                             true,
+                             false,
+                             EntryAction::showControls,
+                             {} });
     } else {
-        entries.append({ EntryKind::Button, QStringLiteral("Start Recording"),
-                         phase == MeetingRecorder::Phase::Idle, false,
-                         EntryAction::startRecording, {} });
+        entries.append({ EntryKind::Button,
+                         QStringLiteral("Start Recording"),
+                         phase == MeetingRecorder::Phase::Idle,
+                         false,
+                         EntryAction::startRecording,
+                         {} });
     }
-    entries.append({ EntryKind::Toggle, QStringLiteral("Detect Meetings"), true, detectMeetings(),
-                     EntryAction::detectMeetings, {} });
+    entries.append({ EntryKind::Toggle,
+                     QStringLiteral("Detect Meetings"),
+                     true,
+                     detectMeetings(),
+                     EntryAction::detectMeetings,
+                     {} });
     entries.append({ EntryKind::Separator, {}, true, false, EntryAction::none, {} });
     entries.append({ EntryKind::Button, QStringLiteral("Quit Vesko"), true, false,
                      EntryAction::quit, QStringLiteral("Ctrl+Q") });

@@ -25,11 +25,24 @@ class MeetingMenuBarMenu : public QAbstractListModel
 public:
     enum class EntryKind { Button, Separator, Toggle };
     Q_ENUM(EntryKind)
-    enum class EntryAction { none, openApp, stopRecording, showControls, startRecording,
-                             detectMeetings, quit };
+    enum class EntryAction {
+        none,
+        openApp,
+        stopRecording,
+        showControls,
+        startRecording,
+        detectMeetings,
+        quit
+    };
     Q_ENUM(EntryAction)
-    enum Role { KindRole = Qt::UserRole + 1, TitleRole, EnabledRole, CheckedRole, ActionRole,
-                ShortcutRole };
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        TitleRole,
+        EnabledRole,
+        CheckedRole,
+        ActionRole,
+        ShortcutRole
+    };
 
     struct Entry
     {

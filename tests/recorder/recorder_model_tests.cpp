@@ -42,7 +42,7 @@ QStringList titles(const MeetingMenuBarMenu &menu)
     QStringList titles;
     for (const Entry &entry : menu.entries())
         titles << (entry.kind == MeetingMenuBarMenu::EntryKind::Separator ? QStringLiteral("---")
-                                                                            : entry.title);
+                                                                          : entry.title);
     return titles;
 }
 
@@ -67,8 +67,10 @@ protected:
         service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
         service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
             return FakeReply::json(
-                200, QJsonObject { { "note", noteJson(fieldOf(request, "noteId"),
-                                                      "2026-03-04T15:00:00Z", "Imported") } });
+                200,
+                QJsonObject {
+                    { "note",
+                      noteJson(fieldOf(request, "noteId"), "2026-03-04T15:00:00Z", "Imported") } });
         });
         recorder = std::make_unique<MeetingRecorder>(
             std::make_shared<RecordingStore>(path("Recordings")), &clock);
@@ -227,8 +229,9 @@ TEST_F(RecorderControlsTest, TrayMenuFollowsRecorderAndHiddenControls)
     int terminated = 0;
     menu.terminate = [&] { ++terminated; };
 
-    EXPECT_EQ(titles(menu), QStringList({ "Open Vesko", "---", "Start Recording",
-                                          "Detect Meetings", "---", "Quit Vesko" }));
+    EXPECT_EQ(titles(menu),
+              QStringList({ "Open Vesko", "---", "Start Recording", "Detect Meetings", "---",
+                            "Quit Vesko" }));
     EXPECT_EQ(menu.iconName(), "waveform");
     EXPECT_EQ(menu.accessibleLabel(), "Vesko");
     EXPECT_TRUE(entryFor(menu, EntryAction::startRecording)->enabled);
@@ -253,9 +256,9 @@ TEST_F(RecorderControlsTest, TrayMenuFollowsRecorderAndHiddenControls)
     ASSERT_TRUE(coordinator->isWidgetHidden());
     clock.advance(65s);
     menu.rebuild();
-    EXPECT_EQ(titles(menu), QStringList({ "Open Vesko", "---", "Stop Recording (1:05)",
-                                          "Show Recording Controls", "Detect Meetings", "---",
-                                          "Quit Vesko" }));
+    EXPECT_EQ(titles(menu),
+              QStringList({ "Open Vesko", "---", "Stop Recording (1:05)", "Show Recording Controls",
+                            "Detect Meetings", "---", "Quit Vesko" }));
     menu.trigger(EntryAction::showControls);
     EXPECT_FALSE(coordinator->isWidgetHidden());
     EXPECT_EQ(coordinator->widgetShownCount(), 1);
@@ -314,7 +317,8 @@ TEST_F(RecorderControlsTest, LoginItemEntryIsQuotedAndHiddenMeansOff)
     const std::pair<const char *, const char *> cases[] = {
         { "/usr/bin/vesko", "\"/usr/bin/vesko\"" },
         { "/opt/My Apps/vesko", "\"/opt/My Apps/vesko\"" },
-        { "/home/a\"b/$HOME/`x`/100%/c\\d", "\"/home/a\\\\\"b/\\\\$HOME/\\\\`x\\\\`/100%%/c\\\\\\\\d\"" },
+        { "/home/a\"b/$HOME/`x`/100%/c\\d",
+          "\"/home/a\\\\\"b/\\\\$HOME/\\\\`x\\\\`/100%%/c\\\\\\\\d\"" },
     };
     for (const auto &[program, exec] : cases)
         EXPECT_EQ(autostartExecLine(QString::fromUtf8(program)), QString::fromUtf8(exec));
@@ -394,7 +398,8 @@ TEST_F(RecorderControlsTest, ImportUploadsWithTheTemplateReadAtTheStartAndCloses
     // A drop of something that is not audio is taken and ignored; only local files count.
     EXPECT_FALSE(modal.handleDrop({ QUrl("https://example.com/a.mp3") }));
     EXPECT_TRUE(modal.handleDrop({ QUrl::fromLocalFile(path("defaults.ini")) }));
-    EXPECT_TRUE(modal.handleDrop({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(path("x.mp3")) }));
+    EXPECT_TRUE(
+        modal.handleDrop({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(path("x.mp3")) }));
     EXPECT_EQ(modal.errorMessage(), "");
     modal.selectTemplate(TemplateChoice { "brainstorm-session", "Brainstorm Session" });
     EXPECT_TRUE(store->isCreateOpen());
