@@ -7,6 +7,7 @@
 
 #include "../recording/pulse_server.h"
 #include "../store/store_fixture.h"
+#include "support/test_environment.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -92,14 +93,7 @@ protected:
     }
 
     // Recording needs the audio server of scripts/test-env: there its absence is a failure.
-    bool audioAvailable()
-    {
-        if (server.isAvailable() && PulseAudio::shared().isAvailable())
-            return true;
-        if (qEnvironmentVariableIsSet("VESKO_TEST_ROOT"))
-            ADD_FAILURE() << "the audio server of scripts/test-env does not answer";
-        return false;
-    }
+    bool audioAvailable() { return server.isAvailable() && PulseAudio::shared().isAvailable(); }
 
     void startRecording()
     {
@@ -149,8 +143,7 @@ TEST_F(RecorderControlsTest, PromptCardTitlesLinksAndPrimaryAction)
 
 TEST_F(RecorderControlsTest, RecordingCardCollapsesToThePillAndBack)
 {
-    if (!audioAvailable())
-        return;
+    VESKO_REQUIRE_COMPONENT(audioAvailable(), "the audio server");
     MeetingCardModel card(coordinator.get(), &clock);
     QSignalSpy layouts(&card, &MeetingCardModel::layoutChangeRequested);
     startRecording();
@@ -199,8 +192,7 @@ TEST_F(RecorderControlsTest, RecordingCardCollapsesToThePillAndBack)
 
 TEST_F(RecorderControlsTest, CountdownForcesTheFullCardAndKeepRecordingClearsIt)
 {
-    if (!audioAvailable())
-        return;
+    VESKO_REQUIRE_COMPONENT(audioAvailable(), "the audio server");
     MeetingCardModel card(coordinator.get(), &clock);
     startRecording();
     clock.advance(2s);
@@ -246,8 +238,7 @@ TEST_F(RecorderControlsTest, TrayMenuFollowsRecorderAndHiddenControls)
     menu.trigger(EntryAction::openApp);
     EXPECT_EQ(mainWindowOpened, 1);
 
-    if (!audioAvailable())
-        return;
+    VESKO_REQUIRE_COMPONENT(audioAvailable(), "the audio server");
     defaults->setValue("meetingDetection.enabled", true);
     startRecording();
     EXPECT_EQ(menu.iconName(), "record.circle.fill");
@@ -418,8 +409,7 @@ TEST_F(RecorderControlsTest, ImportUploadsWithTheTemplateReadAtTheStartAndCloses
 
 TEST_F(RecorderControlsTest, RecordTabStartsClosesLocksTemplateAndStopsWithIt)
 {
-    if (!audioAvailable())
-        return;
+    VESKO_REQUIRE_COMPONENT(audioAvailable(), "the audio server");
     coordinator->setSignedInUserId(QStringLiteral("u-1"));
     CreateNoteModel modal(store.get(), coordinator.get(), defaults.get());
     modal.selectTemplate(TemplateChoice { "action-item-tracker", "Action Item Tracker" });
