@@ -146,6 +146,17 @@ private:
 
 QNetworkReply *send(QNetworkAccessManager &manager, const APIRequest &request)
 {
+    if (request.bodyDevice) {
+        std::unique_ptr<QIODevice> device = request.bodyDevice();
+        if (!device)
+            throw FileError(QString(), QStringLiteral("the upload could not be read"));
+        // With its length known Qt reads the device in pieces as it sends.
+        QNetworkRequest sized = request.request;
+        sized.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
+        QNetworkReply *reply = manager.sendCustomRequest(sized, request.method, device.get());
+        device.release()->setParent(reply);
+        return reply;
+    }
     if (request.body)
         return manager.sendCustomRequest(request.request, request.method, *request.body);
     return manager.sendCustomRequest(request.request, request.method);
@@ -214,6 +225,7 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
             || ((result.status == 301 || result.status == 302) && request.method == "POST")) {
             request.method = "GET";
             request.body.reset();
+            request.bodyDevice = nullptr;
             request.request.setRawHeader("Content-Type", QByteArray());
         }
         request.request.setUrl(target);

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,9 @@ struct APIRequest
     QNetworkRequest request;
     QByteArray method = "GET";
     std::optional<QByteArray> body;
+    // A body read as it is sent (a large file stays on disk), made afresh for every send so that
+    // a retry or a redirect that keeps the body can start over. Takes the place of `body`.
+    std::function<std::unique_ptr<QIODevice>()> bodyDevice;
     // Idle time-out: the longest wait for the next byte in either direction.
     std::chrono::milliseconds timeout { 30000 };
     // Cookie handling of this one request; off keeps stored cookies out and ignores Set-Cookie.

@@ -150,12 +150,13 @@ QCoro::Task<Note> WorkspaceAPI::processRecording(QString filePath, QString fileN
     MultipartBody body;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         body.addField(it.key(), it.value());
-    const QByteArray bytes = readWholeFile(filePath);
     // The name comes from the user's file: keep quotes and line breaks out of the part header.
-    body.addFile(QStringLiteral("audio"), cleanedUploadFileName(fileName), mimeType, bytes);
+    // The recording itself is read from disk as it is sent: an hour of WAV is some 600 MB.
+    body.addFileFromDisk(QStringLiteral("audio"), cleanedUploadFileName(fileName), mimeType,
+                         filePath);
     APIRequest request = makeRequest(QStringLiteral("/api/notes/process"), "POST", 900s);
     request.setHeader("Content-Type", body.contentType());
-    request.body = body.finish();
+    request.bodyDevice = body.finishAsDevice();
     const HttpReply reply = co_await exchange(std::move(request), token);
     const QJsonObject object = checkStandard(reply);
     std::optional<Note> note = optionalNote(object);

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cstring>
+#include <utility>
+
 namespace vesko {
 
 QString percentEncodedPathSegment(const QString &id)
@@ -45,10 +48,131 @@ void MultipartBody::addFile(const QString &name, const QString &fileName, const 
     m_body += "\r\n";
 }
 
+void MultipartBody::addFileFromDisk(const QString &name, const QString &fileName,
+                                    const QString &mimeType, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    addFile(name, fileName, mimeType, QByteArray());
+    // addFile ended the part with its closing line break: the file goes before it.
+    m_body.chop(2);
+    m_segments.append({ std::exchange(m_body, QByteArray()), QString() });
+    m_segments.append({ QByteArray(), path });
+    m_body = "\r\n";
+}
+
 QByteArray MultipartBody::finish()
 {
     m_body += "--" + m_boundary + "--\r\n";
-    return m_body;
+    QByteArray whole;
+    for (const Segment &segment : std::as_const(m_segments))
+        whole += segment.path.isEmpty() ? segment.bytes : readWholeFile(segment.path);
+    return whole + m_body;
+}
+
+namespace {
+
+// A body of byte runs and files, read in order as the network asks for it. Random access, with
+// its size known up front, so that Qt streams it rather than buffering it whole.
+class MultipartDevice final : public QIODevice
+{
+public:
+    explicit MultipartDevice(QList<std::pair<QByteArray, QString>> segments)
+        : m_segments(std::move(segments))
+    {
+    }
+
+    bool open(OpenMode mode) override
+    {
+        m_parts.clear();
+        m_size = 0;
+        for (const auto &[bytes, path] : m_segments) {
+            Part part { bytes, nullptr, bytes.size() };
+            if (!path.isEmpty()) {
+                part.file = std::make_unique<QFile>(path);
+                if (!part.file->open(QIODevice::ReadOnly))
+                    return false;
+                part.length = part.file->size();
+            }
+            m_size += part.length;
+            m_parts.push_back(std::move(part));
+        }
+        m_pos = 0;
+        return QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || pos > m_size || !QIODevice::seek(pos))
+            return false;
+        m_pos = pos;
+        return true;
+    }
+    bool atEnd() const override { return m_pos >= m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        qint64 start = 0;
+        for (Part &part : m_parts) {
+            if (done == maxSize)
+                break;
+            const qint64 end = start + part.length;
+            if (m_pos >= start && m_pos < end) {
+                const qint64 offset = m_pos - start;
+                const qint64 wanted = std::min(maxSize - done, part.length - offset);
+                qint64 got = 0;
+                if (part.file) {
+                    if (!part.file->seek(offset))
+                        return -1;
+                    got = part.file->read(data + done, wanted);
+                    // A file that shrank since the length was sent would corrupt the body.
+                    if (got != wanted)
+                        return -1;
+                } else {
+                    std::memcpy(data + done, part.bytes.constData() + offset, size_t(wanted));
+                    got = wanted;
+                }
+                done += got;
+                m_pos += got;
+            }
+            start = end;
+        }
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    struct Part
+    {
+        QByteArray bytes;
+        std::unique_ptr<QFile> file;
+        qint64 length = 0;
+    };
+    QList<std::pair<QByteArray, QString>> m_segments;
+    std::vector<Part> m_parts;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+std::function<std::unique_ptr<QIODevice>()> MultipartBody::finishAsDevice()
+{
+    m_body += "--" + m_boundary + "--\r\n";
+    QList<std::pair<QByteArray, QString>> segments;
+    for (const Segment &segment : std::as_const(m_segments))
+        segments.append({ segment.bytes, segment.path });
+    segments.append({ m_body, QString() });
+    return [segments]() -> std::unique_ptr<QIODevice> {
+        auto device = std::make_unique<MultipartDevice>(segments);
+        if (!device->open(QIODevice::ReadOnly))
+            return nullptr;
+        return device;
+    };
 }
 
 QString cleanedUploadFileName(const QString &fileName)

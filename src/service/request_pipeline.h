@@ -8,7 +8,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 namespace vesko {
 
@@ -28,13 +32,28 @@ public:
     void addField(const QString &name, const QString &value);
     void addFile(const QString &name, const QString &fileName, const QString &mimeType,
                  const QByteArray &bytes);
-    // Appends the closing boundary and returns the finished body.
+    // The same part with its content read from disk while the body is sent, so that an hour of
+    // audio is neither read on the main thread nor held in memory. Throws FileError when the
+    // file cannot be opened now.
+    void addFileFromDisk(const QString &name, const QString &fileName, const QString &mimeType,
+                         const QString &path);
+    // Appends the closing boundary and returns the finished body (parts from disk read in).
     QByteArray finish();
+    // Appends the closing boundary and returns a maker of devices that read the body, the file
+    // parts straight from disk; the bytes are those finish() would give.
+    std::function<std::unique_ptr<QIODevice>()> finishAsDevice();
     QByteArray contentType() const { return "multipart/form-data; boundary=" + m_boundary; }
 
 private:
+    // Bytes, and between them the paths of files read from disk.
+    struct Segment
+    {
+        QByteArray bytes;
+        QString path;
+    };
     QByteArray m_boundary;
     QByteArray m_body;
+    QList<Segment> m_segments;
 };
 
 // A file name picked by the user, made safe for a multipart header: double quotes become

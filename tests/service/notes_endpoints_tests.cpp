@@ -1,5 +1,7 @@
 #include "service_test_support.h"
 
+#include "service/request_pipeline.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -204,6 +206,47 @@ TEST_F(NotesEndpointsTest, ProcessRecordingUploadsTheFileAsMultipart)
 
     service.on("POST", "/api/notes/process", FakeReply::stall());
     expectTimeout(api.processRecording(file.fileName(), "r.m4a", "audio/mp4", {}), 900s);
+}
+
+TEST_F(NotesEndpointsTest, ProcessRecordingStreamsALargeFileByteForByte)
+{
+    // Several megabytes of a pattern that shows any dropped, doubled or reordered piece, with a
+    // length that is no multiple of any buffer size.
+    QTemporaryDir folder;
+    QFile file(folder.filePath("long.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray audio;
+    audio.reserve(6 * 1024 * 1024 + 77);
+    for (qint64 i = 0; i < 6 * 1024 * 1024 + 77; ++i)
+        audio.append(char((i * 7919 + (i >> 13)) & 0xff));
+    file.write(audio);
+    file.close();
+
+    service.on("POST", "/api/notes/process",
+               FakeReply::json(200, QJsonObject { { "note", kNoteJson } }));
+    await(
+        api.processRecording(file.fileName(), "long.wav", "audio/wav", { { "duration", "3600" } }));
+    const RecordedRequest &request = service.last();
+    const QByteArray type = request.header("Content-Type");
+    const QByteArray boundary = type.mid(type.indexOf("boundary=") + 9);
+    MultipartBody expected(boundary);
+    expected.addField("duration", "3600");
+    expected.addFile("audio", "long.wav", "audio/wav", audio);
+    const QByteArray bytes = expected.finish();
+    EXPECT_EQ(request.header("Content-Length"), QByteArray::number(bytes.size()));
+    ASSERT_EQ(request.body.size(), bytes.size());
+    EXPECT_TRUE(request.body == bytes);
+
+    // The device the request is read from gives the same bytes after a seek back (a resend).
+    MultipartBody streamed(boundary);
+    streamed.addField("duration", "3600");
+    streamed.addFileFromDisk("audio", "long.wav", "audio/wav", file.fileName());
+    const std::unique_ptr<QIODevice> device = streamed.finishAsDevice()();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->size(), bytes.size());
+    device->read(100000);
+    ASSERT_TRUE(device->seek(0));
+    EXPECT_TRUE(device->readAll() == bytes);
 }
 
 TEST_F(NotesEndpointsTest, RegenerateSendsTemplateAndMode)

@@ -1,0 +1,66 @@
+import QtQuick
+import Vesko.Design
+import Vesko.Recorder
+
+// The new-note modal's big record button: a red circle with the microphone, or while recording
+// a pulsing rounded square with the stop square.
+HoverButton {
+    id: root
+
+    required property bool isRecording
+    property var face: ({ scale: 1, ringWidth: 0, ringOpacity: 0 })
+    readonly property real cornerRadius: root.isRecording ? 24 : 40
+
+    implicitWidth: 80 + 2 * 15
+    implicitHeight: 80 + 2 * 15
+    activeFocusOnTab: true
+    Accessible.name: root.isRecording ? "Stop recording" : "Start recording"
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    onClicked: root.toggled()
+
+    signal toggled
+
+    FrameAnimation {
+        running: root.isRecording && root.visible && !Theme.reduceMotion
+        onTriggered: root.face = RecorderRules.pulse(new Date())
+    }
+
+    Item {
+        id: faceBox
+        width: root.width
+        height: root.height
+        scale: (root.hovered ? 1.05 : 1) * (root.isRecording ? root.face.scale : 1)
+        Behavior on scale { enabled: !root.isRecording; NumberAnimation { duration: Theme.motion(300); easing.type: Easing.Bezier; easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1] } }
+
+        Rectangle {
+            objectName: "ring"
+            anchors.centerIn: parent
+            width: 80 + 2 * root.face.ringWidth
+            height: width
+            radius: root.cornerRadius + root.face.ringWidth
+            color: Theme.token("dangerBright")
+            opacity: root.isRecording ? root.face.ringOpacity : 0
+        }
+
+        Rectangle {
+            objectName: "face"
+            anchors.centerIn: parent
+            width: 80
+            height: 80
+            radius: root.cornerRadius
+            color: Theme.token("dangerBright")
+
+            VeskoIcon {
+                objectName: "icon"
+                anchors.centerIn: parent
+                name: root.isRecording ? "squareFilled" : "luMic"
+                size: root.isRecording ? 24 : 32
+                lineWidth: 2
+                roundCaps: true
+                color: Theme.token("white")
+                Accessible.ignored: true
+            }
+        }
+    }
+}

@@ -1,0 +1,290 @@
+#include "recorder/create_note_model.h"
+
+#include "platform/user_defaults.h"
+#include "recorder/recorder_rules.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace vesko {
+
+Q_LOGGING_CATEGORY(lcCreateNote, "ai.tarnwick.app.CreateNote")
+
+namespace {
+
+const QString kTabKey = QStringLiteral("createNote.tab");
+const QString kTemplateIdKey = QStringLiteral("createNote.templateId");
+const QString kTemplateNameKey = QStringLiteral("createNote.templateName");
+
+// The import's own task: it outlives the modal, measures the file away from the main thread and
+// hands it to the store with the template read when it began.
+QCoro::Task<> runImport(QPointer<WorkspaceStore> store, QString path, TemplateChoice choice)
+{
+    AudioDurationReader reader = audioDurationReader();
+    QCoro::Task<int> measuring = reader(path);
+    const int seconds = co_await measuring;
+    if (!store)
+        co_return;
+    store->uploadRecording(path, seconds, choice.id, choice.name);
+    store->setCreateOpen(false);
+}
+
+QCoro::Task<> runStart(QPointer<MeetingCoordinator> meetings, QPointer<WorkspaceStore> store)
+{
+    QCoro::Task<bool> starting = meetings->startRecording(std::nullopt);
+    const bool started = co_await starting;
+    if (started && store)
+        store->setCreateOpen(false);
+}
+
+QCoro::Task<> runStop(QPointer<MeetingCoordinator> meetings, QPointer<WorkspaceStore> store,
+                      TemplateChoice choice)
+{
+    QCoro::Task<bool> stopping = meetings->stopRecording(choice.id, choice.name);
+    const bool saved = co_await stopping;
+    if (saved && store)
+        store->setCreateOpen(false);
+}
+
+} // namespace
+
+int TemplateChipsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_chips.size());
+}
+
+QVariant TemplateChipsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TemplateChoice &chip = m_chips[index.row()];
+    switch (role) {
+    case IdRole:
+        return chip.id;
+    case Qt::DisplayRole:
+    case NameRole:
+        return chip.name;
+    case SelectedRole:
+        return chip.id == m_selectedId;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TemplateChipsModel::roleNames() const
+{
+    return { { IdRole, "chipId" }, { NameRole, "name" }, { SelectedRole, "selected" } };
+}
+
+void TemplateChipsModel::setChips(const QList<TemplateChoice> &chips, const QString &selectedId)
+{
+    if (chips == m_chips) {
+        if (selectedId != m_selectedId) {
+            m_selectedId = selectedId;
+            if (!m_chips.isEmpty())
+                Q_EMIT dataChanged(index(0), index(int(m_chips.size()) - 1), { SelectedRole });
+        }
+        return;
+    }
+    beginResetModel();
+    m_chips = chips;
+    m_selectedId = selectedId;
+    endResetModel();
+}
+
+CreateNoteModel::CreateNoteModel(WorkspaceStore *store, MeetingCoordinator *meetings,
+                                 UserDefaults *defaults, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_meetings(meetings)
+    , m_defaults(defaults)
+{
+    connect(defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == kTabKey)
+            Q_EMIT tabChanged();
+        if (key == kTemplateIdKey || key == kTemplateNameKey) {
+            refreshChips();
+            Q_EMIT templateChanged();
+        }
+    });
+    if (meetings) {
+        MeetingRecorder *recorder = meetings->recorder();
+        for (auto signal : { &MeetingRecorder::phaseChanged, &MeetingRecorder::systemAudioChanged,
+                             &MeetingRecorder::startedAtChanged })
+            connect(recorder, signal, this, &CreateNoteModel::recorderChanged);
+    }
+    refreshChips();
+}
+
+QString CreateNoteModel::tab() const
+{
+    return createNoteTabRaw(createNoteTabFromRaw(m_defaults->string(kTabKey)));
+}
+
+void CreateNoteModel::setTab(const QString &tab)
+{
+    const QString raw = createNoteTabRaw(createNoteTabFromRaw(tab));
+    if (raw == m_defaults->string(kTabKey))
+        return;
+    m_defaults->setValue(kTabKey, raw);
+}
+
+QString CreateNoteModel::templateId() const
+{
+    return m_defaults->string(kTemplateIdKey, QStringLiteral("default-summary"));
+}
+
+QString CreateNoteModel::templateName() const
+{
+    return m_defaults->string(kTemplateNameKey, QStringLiteral("Default Summary"));
+}
+
+void CreateNoteModel::setErrorMessage(const QString &message)
+{
+    if (message == m_errorMessage)
+        return;
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged();
+}
+
+void CreateNoteModel::setGalleryOpen(bool open)
+{
+    if (open == m_isGalleryOpen)
+        return;
+    // The template of a running recording cannot change from here, the gallery included.
+    if (open && isTemplateLocked())
+        return;
+    m_isGalleryOpen = open;
+    Q_EMIT isGalleryOpenChanged();
+}
+
+bool CreateNoteModel::isTemplateLocked() const
+{
+    return m_meetings && m_meetings->recorder()->phase() != MeetingRecorder::Phase::Idle;
+}
+
+QList<TemplateChoice> CreateNoteModel::templateChips() const
+{
+    return vesko::templateChips(templateId(), templateName());
+}
+
+bool CreateNoteModel::isRecordingLook() const
+{
+    if (!m_meetings)
+        return false;
+    const auto phase = m_meetings->recorder()->phase();
+    return phase == MeetingRecorder::Phase::Recording || phase == MeetingRecorder::Phase::Starting;
+}
+
+int CreateNoteModel::recorderSeconds() const
+{
+    return recorderBoxSeconds(m_meetings ? m_meetings->recorder()->elapsed() : 0);
+}
+
+QString CreateNoteModel::recorderTime() const
+{
+    return recorderBoxTime(recorderSeconds());
+}
+
+QString CreateNoteModel::recorderTimeAccessibleLabel() const
+{
+    return recorderBoxAccessibleLabel(recorderSeconds());
+}
+
+QString CreateNoteModel::hintText() const
+{
+    if (!m_meetings)
+        return recordingHintText(MeetingRecorder::Phase::Idle, MeetingRecorder::SystemAudio::Off);
+    const MeetingRecorder *recorder = m_meetings->recorder();
+    return recordingHintText(recorder->phase(), recorder->systemAudio());
+}
+
+void CreateNoteModel::close()
+{
+    if (m_store)
+        m_store->setCreateOpen(false);
+}
+
+void CreateNoteModel::selectTemplate(const QString &id, const QString &name)
+{
+    if (isTemplateLocked())
+        return;
+    m_defaults->setValue(kTemplateIdKey, id);
+    m_defaults->setValue(kTemplateNameKey, name);
+}
+
+void CreateNoteModel::applyGalleryChoice(const QString &id, const QString &name)
+{
+    applyGalleryChoice(TemplateChoice { id, name });
+}
+
+void CreateNoteModel::applyGalleryChoice(const TemplateChoice &choice)
+{
+    m_defaults->setValue(kTemplateIdKey, choice.id);
+    m_defaults->setValue(kTemplateNameKey, choice.name);
+    setGalleryOpen(false);
+}
+
+bool CreateNoteModel::handleEscape(bool anotherDialogOpen)
+{
+    if (anotherDialogOpen || m_isGalleryOpen || (m_store && m_store->isSearchOpen()))
+        return false;
+    close();
+    return true;
+}
+
+void CreateNoteModel::toggleRecording()
+{
+    if (!m_meetings)
+        return;
+    switch (m_meetings->recorder()->phase()) {
+    case MeetingRecorder::Phase::Idle:
+        setErrorMessage(QString());
+        runStart(m_meetings, m_store);
+        break;
+    case MeetingRecorder::Phase::Recording:
+        runStop(m_meetings, m_store, TemplateChoice { templateId(), templateName() });
+        break;
+    case MeetingRecorder::Phase::Starting:
+    case MeetingRecorder::Phase::Stopping:
+        break;
+    }
+}
+
+void CreateNoteModel::importAudio(const QUrl &file)
+{
+    if (!file.isLocalFile())
+        return;
+    setErrorMessage(QString());
+    runImport(m_store, file.toLocalFile(), TemplateChoice { templateId(), templateName() });
+}
+
+bool CreateNoteModel::acceptsDrop(const QList<QUrl> &urls) const
+{
+    return std::any_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+bool CreateNoteModel::handleDrop(const QList<QUrl> &urls)
+{
+    const auto first = std::find_if(urls.cbegin(), urls.cend(),
+                                    [](const QUrl &url) { return url.isLocalFile(); });
+    if (first == urls.cend())
+        return false;
+    if (isAudioFile(*first))
+        importAudio(*first);
+    return true;
+}
+
+QStringList CreateNoteModel::pickFilters() const
+{
+    return { QStringLiteral("Audio files (*.mp3 *.wav *.m4a *.aac *.ogg *.oga *.opus *.flac "
+                            "*.webm *.aif *.aiff *.wma *.amr *.caf)") };
+}
+
+void CreateNoteModel::refreshChips()
+{
+    m_chips.setChips(templateChips(), templateId());
+}
+
+} // namespace vesko
