@@ -185,8 +185,11 @@ void NotesTopBarModel::offerFileName(QQuickItem *item, const QString &fileName) 
     QList<QQuickItem *> pending { window->contentItem() };
     while (!pending.isEmpty()) {
         QQuickItem *at = pending.takeLast();
-        if (at->objectName() == QLatin1String("fileNameTextField"))
+        if (at->objectName() == QLatin1String("fileNameTextField")) {
             at->setProperty("text", suggestedFileUrl(fileName).fileName());
+            // The panel takes the name as its selection when the field's editing finishes.
+            QMetaObject::invokeMethod(at, "editingFinished");
+        }
         pending.append(at->childItems());
     }
 }
