@@ -1,7 +1,8 @@
 // Figures for the notes reader over an account of 10,000 notes (each ~1.5 KB of summary and
 // content, 60 days):
-// - grouping the notes by day for the list, with the label cache cold (first draw) and warm (a
-//   redraw after an edit), and the store's date filter followed by the grouping;
+// - grouping the notes by day for the list, with nothing read yet (first draw) and with the
+//   store's creation days read (a redraw after an edit), and the store's date filter followed by
+//   the grouping, cold and warm;
 // - one keystroke of the search palette over every note (the first query folds the notes' text,
 //   the keystrokes after it reuse it).
 #include "model/note_content.h"
@@ -84,30 +85,64 @@ Account &shared()
     return account;
 }
 
+QList<qsizetype> everyIndex(const QList<Note> &notes)
+{
+    QList<qsizetype> indices;
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        indices.append(i);
+    return indices;
+}
+
+// Nothing read yet: every creation text is parsed and placed on its day.
 void BM_GroupByDayCold(benchmark::State &state)
 {
     Account &a = shared();
+    const QList<qsizetype> indices = everyIndex(a.store->notes());
     for (auto _ : state) {
-        NotesListModel::DayLabelCache cache;
-        auto rows
-            = NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
+        CreationDays days;
+        days.prepare(a.store->calendar(), a.store->notes().size());
+        auto rows = NotesListModel::rowsOf(a.store->notes(), indices, a.clock.now(),
+                                           a.store->calendar(), days);
         benchmark::DoNotOptimize(rows);
     }
 }
 BENCHMARK(BM_GroupByDayCold)->Unit(benchmark::kMillisecond);
 
+// A redraw: the store has read the creation texts before.
 void BM_GroupByDayWarm(benchmark::State &state)
 {
     Account &a = shared();
-    NotesListModel::DayLabelCache cache;
-    NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
     for (auto _ : state) {
+        a.store->prepareCreationDays();
         auto rows
-            = NotesListModel::rowsOf(a.store->notes(), a.clock.now(), a.store->calendar(), &cache);
+            = NotesListModel::rowsOf(a.store->notes(), a.store->filteredNoteIndices(),
+                                     a.clock.now(), a.store->calendar(), a.store->creationDays());
         benchmark::DoNotOptimize(rows);
     }
 }
 BENCHMARK(BM_GroupByDayWarm)->Unit(benchmark::kMillisecond);
+
+// The filter's first pass over an account nothing has been read of, then the grouping.
+void BM_FilterLast30AndGroupCold(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Account a;
+        DateFilter filter;
+        filter.preset = DateFilter::Preset::last30;
+        a.store->setDateFilter(filter);
+        state.ResumeTiming();
+        a.store->prepareCreationDays();
+        auto rows
+            = NotesListModel::rowsOf(a.store->notes(), a.store->filteredNoteIndices(),
+                                     a.clock.now(), a.store->calendar(), a.store->creationDays());
+        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        a.store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FilterLast30AndGroupCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FilterLast30AndGroup(benchmark::State &state)
 {
@@ -115,18 +150,34 @@ void BM_FilterLast30AndGroup(benchmark::State &state)
     DateFilter filter;
     filter.preset = DateFilter::Preset::last30;
     a.store->setDateFilter(filter);
-    NotesListModel::DayLabelCache cache;
+    qsizetype count = 0;
     for (auto _ : state) {
-        auto rows = NotesListModel::rowsOf(a.store->filteredNotes(), a.clock.now(),
-                                           a.store->calendar(), &cache);
+        a.store->prepareCreationDays();
+        auto rows
+            = NotesListModel::rowsOf(a.store->notes(), a.store->filteredNoteIndices(),
+                                     a.clock.now(), a.store->calendar(), a.store->creationDays());
+        count = rows.size();
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["rows"] = double(
-        NotesListModel::rowsOf(a.store->filteredNotes(), a.clock.now(), a.store->calendar(), &cache)
-            .size());
+    state.counters["rows"] = double(count);
     a.store->setDateFilter(DateFilter {});
 }
 BENCHMARK(BM_FilterLast30AndGroup)->Unit(benchmark::kMillisecond);
+
+// The store's own list of the filtered notes, as other screens read it.
+void BM_FilteredNotesLast30(benchmark::State &state)
+{
+    Account &a = shared();
+    DateFilter filter;
+    filter.preset = DateFilter::Preset::last30;
+    a.store->setDateFilter(filter);
+    for (auto _ : state) {
+        auto notes = a.store->filteredNotes();
+        benchmark::DoNotOptimize(notes);
+    }
+    a.store->setDateFilter(DateFilter {});
+}
+BENCHMARK(BM_FilteredNotesLast30)->Unit(benchmark::kMillisecond);
 
 void BM_ListModelReloadAfterAnEdit(benchmark::State &state)
 {

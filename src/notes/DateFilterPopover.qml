@@ -65,6 +65,7 @@ FocusScope {
                 ]
                 PresetChip {
                     required property var modelData
+                    objectName: "preset_" + modelData.preset
                     caption: modelData.label
                     isActive: root.filter.preset === modelData.preset
                     onPicked: root.filter.applyPreset(modelData.preset)

@@ -21,8 +21,9 @@ Item {
         id: bar
         store: root.store
         onAudioReady: name => {
-            audioDialog.selectedFile = bar.suggestedFileUrl(name);
+            audioDialog.currentFolder = bar.suggestedFolderUrl();
             audioDialog.open();
+            bar.offerFileName(root, name);
         }
     }
 
@@ -355,8 +356,9 @@ Item {
             bar.copySummaryText();
         else if (name === "exportMarkdown") {
             if (bar.hasNote) {
-                exportDialog.selectedFile = bar.suggestedFileUrl(bar.exportFileName);
+                exportDialog.currentFolder = bar.suggestedFolderUrl();
                 exportDialog.open();
+                bar.offerFileName(root, bar.exportFileName);
             }
         } else if (name === "downloadAudio")
             bar.downloadAudio();
@@ -367,8 +369,12 @@ Item {
     FileDialog {
         id: exportDialog
         objectName: "exportDialog"
+        // Without a platform panel Qt Quick draws one in this window, which it must be told of.
+        parentWindow: root.Window.window
         title: qsTr("Download as Markdown")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
+        defaultSuffix: "md"
         nameFilters: [qsTr("Markdown (*.md)")]
         onAccepted: bar.exportMarkdown(exportDialog.selectedFile)
     }
@@ -376,8 +382,10 @@ Item {
     FileDialog {
         id: audioDialog
         objectName: "audioDialog"
+        parentWindow: root.Window.window
         title: qsTr("Download audio source")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         onAccepted: bar.saveDownloadedAudio(audioDialog.selectedFile)
         onRejected: bar.discardDownloadedAudio()
     }

@@ -33,64 +33,76 @@ NotesListModel::StatusKind NotesListModel::statusKindOf(const Note &note)
     return StatusKind::Timed;
 }
 
-QList<NotesListModel::Row> NotesListModel::rowsOf(const QList<Note> &notes, const QDateTime &now,
-                                                  const NoteCalendar &calendar,
-                                                  DayLabelCache *cache)
+QList<NotesListModel::Row> NotesListModel::rowsOf(const QList<Note> &notes,
+                                                  const QList<qsizetype> &indices,
+                                                  const QDateTime &now,
+                                                  const NoteCalendar &calendar, CreationDays &days)
 {
-    DayLabelCache scratch;
-    if (!cache)
-        cache = &scratch;
-    const QString todayKey = dayKey(now, calendar);
-    if (cache->todayKey != todayKey) {
-        cache->todayKey = todayKey;
-        cache->entries.clear();
-    }
     // One pass that groups by day, as groupNotesByDay does, keeping each row's place in its day:
-    // the list is flat, its sections are the days.
-    struct Day
-    {
-        QString title;
-        QList<Row> rows;
-    };
-    QList<Day> days;
+    // the list is flat, its sections are the days. Rows are made in the notes' order, then laid
+    // out day after day.
+    QList<Row> made;
+    made.reserve(indices.size());
+    std::vector<qsizetype> dayOfRow;
+    dayOfRow.reserve(size_t(indices.size()));
+    QList<int> countOfDay;
+    QStringList titleOfDay;
     QHash<QString, qsizetype> indexOfDay;
-    for (const Note &note : notes) {
-        auto labels = cache->entries.constFind(note.createdAt);
-        if (labels == cache->entries.cend()) {
-            const std::optional<QDateTime> date = parseNoteDate(note.createdAt);
-            labels = cache->entries.insert(note.createdAt,
-                                           { dayKey(date, calendar),
-                                             dateTimeLabel(date, now, calendar),
-                                             relativeDayLabel(date, now, calendar).toUpper() });
-        }
-        const QString &key = labels->dayKey;
+    for (qsizetype index : indices) {
+        const Note &note = notes.at(index);
+        const CreationDays::Day &day = days.of(note.createdAt);
         Row row;
         row.noteId = note.id;
         row.title = note.title;
         row.statusKind = statusKindOf(note);
-        if (row.statusKind == StatusKind::Timed) {
-            row.timeText = labels->timeText;
-            row.durationText = compactDurationLabel(note.durationSeconds);
-        }
-        row.dayKey = key;
-        auto found = indexOfDay.constFind(key);
+        row.hasDate = day.hasDate;
+        row.instant = day.instant;
+        row.durationSeconds = note.durationSeconds;
+        row.dayKey = day.key;
+        auto found = indexOfDay.constFind(day.key);
         if (found == indexOfDay.cend()) {
-            found = indexOfDay.insert(key, days.size());
-            days.append({ labels->dayTitle, {} });
+            found = indexOfDay.insert(day.key, countOfDay.size());
+            countOfDay.append(0);
+            titleOfDay.append(relativeDayLabel(day.dateTime(), now, calendar).toUpper());
         }
-        days[*found].rows.append(std::move(row));
+        ++countOfDay[*found];
+        dayOfRow.push_back(*found);
+        made.append(std::move(row));
     }
-    QList<Row> rows;
-    rows.reserve(notes.size());
-    for (Day &day : days) {
-        const int count = int(day.rows.size());
-        for (Row &row : day.rows) {
-            row.dayTitle = day.title;
-            row.dayCount = count;
-            rows.append(std::move(row));
-        }
+    // Where each day's rows start in the flat list.
+    QList<qsizetype> next(countOfDay.size());
+    qsizetype start = 0;
+    for (qsizetype d = 0; d < countOfDay.size(); ++d) {
+        next[d] = start;
+        start += countOfDay.at(d);
+    }
+    QList<Row> rows(made.size());
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const qsizetype d = dayOfRow[size_t(i)];
+        Row &row = rows[next[d]++];
+        row = std::move(made[i]);
+        row.dayTitle = titleOfDay.at(d);
+        row.dayCount = countOfDay.at(d);
     }
     return rows;
+}
+
+QString NotesListModel::timeTextOf(const Row &row, const QDateTime &now,
+                                   const NoteCalendar &calendar)
+{
+    if (row.statusKind != StatusKind::Timed)
+        return {};
+    const std::optional<QDateTime> date = row.hasDate
+        ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(row.instant, QTimeZone::utc()))
+        : std::nullopt;
+    return dateTimeLabel(date, now, calendar);
+}
+
+QString NotesListModel::durationTextOf(const Row &row)
+{
+    if (row.statusKind != StatusKind::Timed)
+        return {};
+    return compactDurationLabel(row.durationSeconds);
 }
 
 NotesListModel::NotesListModel(QObject *parent)
@@ -137,10 +149,18 @@ bool NotesListModel::showsShowAll() const
 void NotesListModel::reload()
 {
     QList<Row> rows;
-    if (m_store)
-        rows = rowsOf(m_store->filteredNotes(), m_store->clock().now(), m_store->calendar(),
-                      &m_labels);
-    if (rows != m_rows) {
+    QString todayKey;
+    if (m_store) {
+        const QDateTime now = m_store->clock().now();
+        m_store->prepareCreationDays();
+        todayKey = dayKey(now, m_store->calendar());
+        rows = rowsOf(m_store->notes(), m_store->filteredNoteIndices(), now, m_store->calendar(),
+                      m_store->creationDays());
+    }
+    // On another day every time and day label may read differently (a year appears).
+    const bool newDay = todayKey != m_todayKey;
+    m_todayKey = todayKey;
+    if (rows != m_rows || newDay) {
         bool sameShape = rows.size() == m_rows.size();
         for (qsizetype i = 0; sameShape && i < rows.size(); ++i)
             sameShape = rows.at(i).noteId == m_rows.at(i).noteId
@@ -148,7 +168,7 @@ void NotesListModel::reload()
         if (sameShape) {
             // Edits of notes in place keep the list where it is: only changed rows are told.
             for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (rows.at(i) == m_rows.at(i))
+                if (!newDay && rows.at(i) == m_rows.at(i))
                     continue;
                 m_rows[i] = rows.at(i);
                 Q_EMIT dataChanged(index(int(i)), index(int(i)));
@@ -205,9 +225,9 @@ QVariant NotesListModel::data(const QModelIndex &index, int role) const
     case StatusKindRole:
         return QVariant::fromValue(row.statusKind);
     case TimeTextRole:
-        return row.timeText;
+        return m_store ? timeTextOf(row, m_store->clock().now(), m_store->calendar()) : QString();
     case DurationTextRole:
-        return row.durationText;
+        return durationTextOf(row);
     case DayKeyRole:
         return row.dayKey;
     case DayTitleRole:

@@ -57,36 +57,31 @@ public:
     };
     Q_ENUM(Role)
 
+    // A row keeps what its texts are made of; the time and duration texts are written when a
+    // delegate asks, so that a pass over a whole account writes none of them.
     struct Row
     {
         QString noteId;
         QString title;
         StatusKind statusKind = StatusKind::Timed;
-        QString timeText;
-        QString durationText;
+        bool hasDate = false;
+        qint64 instant = 0; // the creation instant, milliseconds since the epoch
+        double durationSeconds = 0;
         QString dayKey;
         QString dayTitle;
         int dayCount = 0;
 
         friend bool operator==(const Row &, const Row &) = default;
     };
-    // Day labels by creation text, valid for one day of the clock: a sync or an edit redraws the
-    // list, and reading every note's date again would cost more than the rest of the rows.
-    struct DayLabelCache
-    {
-        struct Entry
-        {
-            QString dayKey;
-            QString timeText;
-            QString dayTitle;
-        };
-        QString todayKey;
-        QHash<QString, Entry> entries;
-    };
-    // The rows of notes (already filtered), grouped by day.
-    static QList<Row> rowsOf(const QList<Note> &notes, const QDateTime &now,
-                             const NoteContent::NoteCalendar &calendar,
-                             DayLabelCache *cache = nullptr);
+    // The rows of the notes at `indices` of `notes` (already filtered), grouped by day. `days`
+    // reads their creation days; it has been prepared for `calendar`.
+    static QList<Row> rowsOf(const QList<Note> &notes, const QList<qsizetype> &indices,
+                             const QDateTime &now, const NoteContent::NoteCalendar &calendar,
+                             CreationDays &days);
+    // The texts a row shows for its time and duration.
+    static QString timeTextOf(const Row &row, const QDateTime &now,
+                              const NoteContent::NoteCalendar &calendar);
+    static QString durationTextOf(const Row &row);
     static StatusKind statusKindOf(const Note &note);
 
     explicit NotesListModel(QObject *parent = nullptr);
@@ -129,7 +124,8 @@ private:
     QPointer<WorkspaceStore> m_store;
     QList<Row> m_rows;
     QHash<QString, int> m_rowOfNote;
-    DayLabelCache m_labels;
+    // The day the rows were made on: the day and time labels of every row follow it.
+    QString m_todayKey;
     int m_revision = 0;
     QString m_selectedNoteId;
     QList<QMetaObject::Connection> m_connections;

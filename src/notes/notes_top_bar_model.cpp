@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QSaveFile>
 
 namespace vesko {
@@ -170,15 +171,49 @@ void NotesTopBarModel::copySummaryText()
         copy(NoteContent::plainTextExport(*note), QStringLiteral("Summary copied as plain text"));
 }
 
+QUrl NotesTopBarModel::suggestedFolderUrl() const
+{
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void NotesTopBarModel::offerFileName(QQuickItem *item, const QString &fileName) const
+{
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return;
+    // The panel is drawn in the window's overlay, among the visual children.
+    QList<QQuickItem *> pending { window->contentItem() };
+    while (!pending.isEmpty()) {
+        QQuickItem *at = pending.takeLast();
+        if (at->objectName() == QLatin1String("fileNameTextField")) {
+            at->setProperty("text", suggestedFileUrl(fileName).fileName());
+            // The panel takes the name as its selection when the field's editing finishes.
+            QMetaObject::invokeMethod(at, "editingFinished");
+        }
+        pending.append(at->childItems());
+    }
+}
+
+QString NotesTopBarModel::localPathOf(const QUrl &fileUrl)
+{
+    if (fileUrl.isLocalFile())
+        return fileUrl.toLocalFile();
+    if (fileUrl.scheme().isEmpty() && fileUrl.host().isEmpty() && !fileUrl.hasQuery()
+        && !fileUrl.hasFragment() && QDir::isAbsolutePath(fileUrl.path()))
+        return QDir::cleanPath(fileUrl.path());
+    return {};
+}
+
 void NotesTopBarModel::exportMarkdown(const QUrl &fileUrl)
 {
     const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
-    if (!note || !fileUrl.isLocalFile())
+    if (!note)
         return;
-    QSaveFile file(fileUrl.toLocalFile());
+    const QString path = localPathOf(fileUrl);
+    QSaveFile file(path);
     const QByteArray data = NoteContent::markdownExport(*note).toUtf8();
-    const bool written
-        = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    const bool written = !path.isEmpty() && file.open(QIODevice::WriteOnly)
+        && file.write(data) == data.size() && file.commit();
     m_store->showToast(written ? QStringLiteral("Markdown exported")
                                : QStringLiteral("Failed to export Markdown"),
                        false, false);
@@ -267,8 +302,8 @@ void NotesTopBarModel::saveDownloadedAudio(const QUrl &fileUrl)
     const QString source = std::exchange(m_downloadedPath, QString());
     if (source.isEmpty())
         return;
-    const bool saved
-        = fileUrl.isLocalFile() && replaceFileAtomically(fileUrl.toLocalFile(), source);
+    const QString path = localPathOf(fileUrl);
+    const bool saved = !path.isEmpty() && replaceFileAtomically(path, source);
     QFile::remove(source);
     if (!saved && m_store)
         m_store->showToast(QStringLiteral("Failed to download audio"), false, false);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -83,6 +84,16 @@ public:
 
     // Where a save panel starts for a file name: the name in the home folder.
     Q_INVOKABLE QUrl suggestedFileUrl(const QString &fileName) const;
+    // The folder of suggestedFileUrl(), where a save panel opens.
+    Q_INVOKABLE QUrl suggestedFolderUrl() const;
+    // Writes `fileName` into the name field of the save panel Qt Quick draws in `item`'s window
+    // when the platform offers none. That panel refuses a file that does not exist yet as its
+    // selected file, so the suggested name has to reach its field this way; with a platform's
+    // own panel there is no such field and this does nothing.
+    Q_INVOKABLE void offerFileName(QQuickItem *item, const QString &fileName) const;
+    // The local file a save panel chose: a file URL, or the bare absolute path the Qt Quick panel
+    // hands back; empty for anything else.
+    static QString localPathOf(const QUrl &fileUrl);
     Q_INVOKABLE void copyMarkdown();
     Q_INVOKABLE void copySummaryText();
     // The save panel was confirmed for the Markdown export.

@@ -86,7 +86,7 @@ void SearchPaletteModel::setStore(WorkspaceStore *store)
     m_folded.clear();
     if (m_store)
         m_notesConnection
-            = connect(m_store, &WorkspaceStore::notesChanged, this, &SearchPaletteModel::recompute);
+            = connect(m_store, &WorkspaceStore::notesChanged, this, [this] { recompute(); });
     Q_EMIT storeChanged();
     recompute();
 }
@@ -97,7 +97,7 @@ void SearchPaletteModel::setQuery(const QString &query)
         return;
     m_query = query;
     Q_EMIT queryChanged();
-    recompute();
+    recompute(false);
     // Every change of the query puts the selection back on the first row.
     setSelectedIndex(0);
 }
@@ -140,15 +140,21 @@ const SearchPaletteModel::Folded &SearchPaletteModel::folded(const Note &note)
     return entry;
 }
 
-void SearchPaletteModel::recompute()
+void SearchPaletteModel::recompute(bool notesMayHaveChanged)
 {
     QList<Note> results;
+    std::optional<QString> resultsQuery;
     if (m_store) {
         const QString normalised = normalisedSearchQuery(m_query);
+        resultsQuery = normalised;
         if (normalised.isEmpty()) {
             results = m_store->notes();
         } else {
-            for (const Note &note : m_store->notes()) {
+            // Text that holds the longer query holds the shorter one too: typing on only narrows.
+            const bool narrows = !notesMayHaveChanged && m_resultsQuery
+                && !m_resultsQuery->isEmpty() && normalised.contains(*m_resultsQuery);
+            const QList<Note> &candidates = narrows ? m_results : m_store->notes();
+            for (const Note &note : candidates) {
                 const Folded &text = folded(note);
                 if (foldedMatches(text.title, text.summary, text.content, text.tags, normalised))
                     results.append(note);
@@ -158,6 +164,7 @@ void SearchPaletteModel::recompute()
     const int before = count();
     beginResetModel();
     m_results = std::move(results);
+    m_resultsQuery = std::move(resultsQuery);
     endResetModel();
     if (before != count())
         Q_EMIT countChanged();

@@ -101,12 +101,16 @@ private:
         QStringList sourceTags;
     };
     const Folded &folded(const Note &note);
-    void recompute();
+    // Searches again. A query that only lengthens the last one (typing on) searches among the
+    // last results; `notesMayHaveChanged` searches every note.
+    void recompute(bool notesMayHaveChanged = true);
 
     QPointer<WorkspaceStore> m_store;
     QString m_query;
     int m_selectedIndex = 0;
     QList<Note> m_results;
+    // The folded query m_results were found with, while they stand for the store's notes.
+    std::optional<QString> m_resultsQuery;
     QHash<QString, Folded> m_folded;
     QMetaObject::Connection m_notesConnection;
 };

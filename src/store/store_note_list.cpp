@@ -2,17 +2,37 @@
 
 namespace vesko {
 
+void WorkspaceStore::prepareCreationDays() const
+{
+    m_creationDays.prepare(m_calendar, m_notes.size());
+}
+
+QList<qsizetype> WorkspaceStore::filteredNoteIndices() const
+{
+    QList<qsizetype> kept;
+    kept.reserve(m_notes.size());
+    if (m_dateFilter.preset == DateFilter::Preset::all) {
+        for (qsizetype i = 0; i < m_notes.size(); ++i)
+            kept.append(i);
+        return kept;
+    }
+    // The bounds follow the clock, so that "Today" moves on at midnight.
+    const DateFilter::DayRange range = m_dateFilter.dayRange(m_clock->now(), m_calendar);
+    prepareCreationDays();
+    for (qsizetype i = 0; i < m_notes.size(); ++i) {
+        if (range.contains(m_creationDays.of(m_notes.at(i).createdAt).key))
+            kept.append(i);
+    }
+    return kept;
+}
+
 QList<Note> WorkspaceStore::filteredNotes() const
 {
     if (m_dateFilter.preset == DateFilter::Preset::all)
         return m_notes;
-    // The bounds follow the clock, so that "Today" moves on at midnight.
-    const QDateTime now = m_clock->now();
     QList<Note> kept;
-    for (const Note &note : m_notes) {
-        if (m_dateFilter.matches(note, now, m_calendar))
-            kept.append(note);
-    }
+    for (qsizetype i : filteredNoteIndices())
+        kept.append(m_notes.at(i));
     return kept;
 }
 
@@ -26,9 +46,10 @@ std::optional<Note> WorkspaceStore::selectedNote() const
         return std::nullopt;
     if (m_dateFilter.preset == DateFilter::Preset::all)
         return m_notes.first();
-    const QDateTime now = m_clock->now();
+    const DateFilter::DayRange range = m_dateFilter.dayRange(m_clock->now(), m_calendar);
+    prepareCreationDays();
     for (const Note &note : m_notes) {
-        if (m_dateFilter.matches(note, now, m_calendar))
+        if (range.contains(m_creationDays.of(note.createdAt).key))
             return note;
     }
     return m_notes.first();

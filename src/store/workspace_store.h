@@ -311,6 +311,13 @@ public:
 
     // --- Note list and selection ---------------------------------------------------------
     QList<Note> filteredNotes() const;
+    // The notes that pass the date filter, as positions in notes(), for readers that would
+    // otherwise copy them.
+    QList<qsizetype> filteredNoteIndices() const;
+    // The days of creation texts in the store's calendar, each text read once; a pass over many
+    // notes calls prepareCreationDays() first.
+    CreationDays &creationDays() const { return m_creationDays; }
+    void prepareCreationDays() const;
     std::optional<Note> selectedNote() const;
     const Note *noteById(const QString &id) const;
     QCoro::Task<> selectNote(QString id);
@@ -588,6 +595,8 @@ private:
     // Creation instants by creation text: every pass sorts the whole account, and parsing a date
     // costs more than everything else the merge does with a note.
     QHash<QString, qint64> m_createdAtInstants;
+    // Days of creation texts for the date filter and the notes list; a cache, hence mutable.
+    mutable CreationDays m_creationDays;
 };
 
 using WorkspaceTab = WorkspaceStore::WorkspaceTab;

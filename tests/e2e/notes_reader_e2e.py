@@ -4,8 +4,9 @@
 Builds (or reuses) the application whose Info.json names the service at 127.0.0.1:<port>, starts
 the service and the application on the test's X display with the accessibility bus, signs in,
 then through the accessibility tree and the keyboard: searches and opens a note, renames it,
-edits its summary, picks the "7D" filter and copies the note. It checks the service's copy of the
-note (read with the test's own session) and the clipboard; a screenshot of each screen is kept in <out>.
+edits its summary, picks the "7D" filter, copies the note and exports it through the save panel.
+It checks the service's copy of the note (read with the test's own session), the clipboard and the
+exported file; a screenshot of each screen is kept in <out>.
 
     notes_reader_e2e.py <source dir> <build dir> <devservice binary> <out dir>
 """
@@ -240,6 +241,19 @@ def main():
     # The note's content opens with its own heading, so the export is that content as it stands.
     if not clipboard.startswith("# Release 2.4\n\n") or "Edited end to end" not in clipboard:
         fail("the clipboard holds %r" % clipboard[:200])
+
+    # Export it: the save panel opens in the home folder with the suggested name; Save writes it.
+    target = os.path.join(os.path.expanduser("~"), "vesko-release-checklist-renamed.md")
+    if os.path.exists(target):
+        os.remove(target)
+    press(find(app, "More actions", "push button"))
+    press(find(app, "Download as Markdown"))
+    save = find(app, "Save", "push button", 20)
+    shoot("06-save-panel")
+    press(save)
+    exported = wait_for("the exported file", lambda: os.path.exists(target) and open(target).read())
+    if exported != clipboard:
+        fail("the exported file holds %r" % exported[:200])
 
     log("passed; screenshots in " + OUT)
 

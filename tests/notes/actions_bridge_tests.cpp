@@ -60,6 +60,25 @@ TEST_F(TopBarTest, ExportsMarkdownAtomicallyAndKeepsTheOldFileOnFailure)
 
     bar.exportMarkdown(QUrl::fromLocalFile(path("missing-folder/note.md")));
     EXPECT_EQ(store->toast()->text, "Failed to export Markdown");
+
+    // The save panel Qt Quick draws hands back a bare path, not a file URL.
+    bar.exportMarkdown(QUrl(path("bare.md")));
+    EXPECT_EQ(readFile("bare.md"), "# Team Sync\n\n## Agenda\n\n- [ ] Ship it");
+    EXPECT_EQ(store->toast()->text, "Markdown exported");
+    // Anything that is not a local file is an error, not silence.
+    bar.exportMarkdown(QUrl("https://example.invalid/note.md"));
+    EXPECT_EQ(store->toast()->text, "Failed to export Markdown");
+}
+
+TEST(TopBarFiles, LocalPathsFromSavePanels)
+{
+    EXPECT_EQ(NotesTopBarModel::localPathOf(QUrl::fromLocalFile("/home/u/a b.md")),
+              "/home/u/a b.md");
+    EXPECT_EQ(NotesTopBarModel::localPathOf(QUrl("/home/u/x/../n.md")), "/home/u/n.md");
+    EXPECT_EQ(NotesTopBarModel::localPathOf(QUrl("relative/n.md")), "");
+    EXPECT_EQ(NotesTopBarModel::localPathOf(QUrl("https://host/n.md")), "");
+    EXPECT_EQ(NotesTopBarModel::localPathOf(QUrl("//host/share/n.md")), "");
+    EXPECT_EQ(NotesTopBarModel::localPathOf(QUrl()), "");
 }
 
 TEST(TopBarFiles, SafeNamesAndAtomicReplacement)

@@ -53,12 +53,12 @@ protected:
         StoreTest::TearDown();
     }
 
-    // A scroll view holding an editor of `markdown` at the top.
-    EditorBridge *open(const QString &markdown)
+    // A scroll view holding an editor of `markdown` at the top, and `extra` beside it.
+    EditorBridge *open(const QString &markdown, const QByteArray &extra = {})
     {
         delete view;
         QQmlComponent component(&engine);
-        component.setData(R"(
+        component.setData(QByteArray(R"(
             import QtQuick
             import Vesko.Notes
             Flickable {
@@ -78,7 +78,7 @@ protected:
                     scrollView: flick
                     isEditable: true
                 }
-            })",
+            )") + extra + "}",
                           QUrl("qrc:/editor_test.qml"));
         QObject *object = component.createWithInitialProperties(
             { { "store", QVariant::fromValue(store.get()) }, { "markdown", markdown } });
@@ -163,6 +163,66 @@ TEST_F(EditorWebTest, ALongNoteGrowsTheEditorAndTheWheelScrollsTheNote)
     QCoreApplication::sendEvent(&window, &wheel);
     QTest::qWait(100);
     EXPECT_GT(view->property("contentY").toDouble(), before);
+}
+
+// Keys typed into the editor reach the page, and the window's shortcuts (the menu's, as the app
+// declares them) still fire while the page has the keyboard, as they do anywhere else.
+TEST_F(EditorWebTest, WindowShortcutsFireWhileTheEditorHasTheKeyboard)
+{
+    EditorBridge *bridge = open(QStringLiteral("Plain words"), R"(
+        property var fired: []
+        Shortcut { sequence: "Ctrl+K"; onActivated: flick.fired = flick.fired.concat(["Ctrl+K"]) }
+        Shortcut { sequence: "Ctrl+N"; onActivated: flick.fired = flick.fired.concat(["Ctrl+N"]) }
+        Shortcut { sequence: "Ctrl+1"; onActivated: flick.fired = flick.fired.concat(["Ctrl+1"]) }
+        Shortcut { sequence: "Ctrl+,"; onActivated: flick.fired = flick.fired.concat(["Ctrl+,"]) }
+        Shortcut { sequence: "Ctrl+Alt+S"; onActivated: flick.fired = flick.fired.concat(["Ctrl+Alt+S"]) }
+    )");
+    auto *web = view->findChild<QQuickItem *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    QSignalSpy changed(bridge, &EditorBridge::changed);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QPointF inside = web->mapToScene(QPointF(40, 12));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return web->hasActiveFocus(); }, std::chrono::seconds(5)));
+    // The page has the keyboard: a typed letter becomes an edit.
+    // The page takes the keyboard a moment after the click: type until a letter lands.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QTest::keyClick(&window, Qt::Key_Z);
+            return waitUntil([&] { return !changed.isEmpty(); }, std::chrono::milliseconds(500));
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(changed.last().first().toString().contains(u'z'));
+
+    struct Press
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *fired;
+    };
+    const Press presses[] = {
+        { Qt::Key_K, Qt::ControlModifier, "Ctrl+K" },
+        { Qt::Key_N, Qt::ControlModifier, "Ctrl+N" },
+        { Qt::Key_1, Qt::ControlModifier, "Ctrl+1" },
+        { Qt::Key_Comma, Qt::ControlModifier, "Ctrl+," },
+        { Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+S" },
+    };
+    QStringList expected;
+    for (const Press &press : presses) {
+        QTest::keyClick(&window, press.key, press.modifiers);
+        expected.append(QString::fromLatin1(press.fired));
+        EXPECT_TRUE(waitUntil([&] { return view->property("fired").toStringList() == expected; },
+                              std::chrono::seconds(3)))
+            << press.fired << " gave "
+            << view->property("fired").toStringList().join(u' ').toStdString();
+        EXPECT_TRUE(web->hasActiveFocus()) << press.fired; // the editor keeps the keyboard
+    }
+    // The shortcuts did not also type into the note: it holds its words and the letters typed.
+    QTest::qWait(500);
+    QString text = changed.last().first().toString();
+    text.remove(u'z');
+    EXPECT_EQ(text.toStdString(), "Plain words");
 }
 
 } // namespace

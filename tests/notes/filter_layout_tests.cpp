@@ -98,6 +98,50 @@ TEST(CalendarDayLook, RangesReadAsOneBand)
     EXPECT_FALSE(CalendarDayLook::of("2026-03-02", last7).isEndpoint);
 }
 
+// The list and the filter read creation days through a cache that converts instants itself; it
+// must place every note on the day the rest of the app places it, across changes of offset, in
+// zones whose offsets are odd, on days a zone skipped, and for texts that are no date.
+TEST(CreationDays, SameDaysAsEveryOtherDate)
+{
+    QStringList texts { "",
+                        "not a date",
+                        "2026-13-01T00:00:00Z",
+                        "2026-03-29T01:30:00+02:00",
+                        "2026-03-29T00:59:59.999Z",
+                        "1901-12-13T20:45:52Z",
+                        "2099-10-25T00:30:00-05:30",
+                        "0001-01-01T00:00:00Z" };
+    // Every 37 minutes through two years, which meets each change of offset from both sides.
+    const QDateTime first(QDate(2025, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (qint64 minutes = 0; minutes < 2 * 366 * 24 * 60; minutes += 37)
+        texts.append(iso8601String(first.addSecs(minutes * 60)));
+    std::vector<NoteCalendar> calendars;
+    for (const char *zone : { "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                              "Pacific/Apia", "Asia/Kathmandu", "UTC" })
+        calendars.push_back({ QCalendar(QCalendar::System::Gregorian), QTimeZone(zone) });
+    calendars.push_back({ QCalendar(QCalendar::System::Julian), QTimeZone("Europe/Berlin") });
+    calendars.push_back({}); // the system's zone
+
+    CreationDays days; // one cache through every calendar: each prepare() must start afresh
+    for (const NoteCalendar &calendar : calendars) {
+        SCOPED_TRACE(calendar.timeZone ? calendar.timeZone->id().toStdString() : "system");
+        days.prepare(calendar, texts.size());
+        for (int pass = 0; pass < 2; ++pass) { // the second pass reads the cache
+            // Backwards on the second pass, so that the stretches of one offset are met late.
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                const QString &text = texts.at(pass == 0 ? i : texts.size() - 1 - i);
+                const std::optional<QDateTime> date = parseNoteDate(text);
+                const CreationDays::Day &day = days.of(text);
+                ASSERT_EQ(day.key.toStdString(), dayKey(date, calendar).toStdString())
+                    << text.toStdString();
+                ASSERT_EQ(day.hasDate, date.has_value());
+                if (date)
+                    ASSERT_EQ(day.dateTime(), date);
+            }
+        }
+    }
+}
+
 class DateFilterModelTest : public StoreTest
 {
 protected:

@@ -162,6 +162,28 @@ TEST_F(SearchTest, MatchesTitleSummaryContentAndTags)
     }
 }
 
+// Typing on searches only among the last results; that must find what a fresh search finds,
+// through deletions, a query that is no longer an extension, and notes edited in between.
+TEST_F(SearchTest, TypingOnFindsWhatAFreshSearchFinds)
+{
+    const MatchCase typed[] = {
+        { "r", { "n-2", "n-3" } }, { "re", { "n-3" } },       { "ret", { "n-3" } },
+        { "re", { "n-3" } },       { "r", { "n-2", "n-3" } }, { "ro", { "n-2", "n-3" } },
+        { "roa", { "n-2" } },      { "oa", { "n-2" } },       { "road", { "n-2" } },
+    };
+    for (const MatchCase &c : typed) {
+        palette.setQuery(QString::fromUtf8(c.query));
+        EXPECT_EQ(palette.resultIds(), c.expected) << c.query;
+    }
+    // An edit while a query stands: the next keystroke must see the renamed note.
+    palette.setQuery("wee");
+    EXPECT_EQ(palette.resultIds(), QStringList { "n-2" });
+    store->updateNoteTitle("n-3", "Weekend retro");
+    EXPECT_EQ(palette.resultIds(), (QStringList { "n-2", "n-3" }));
+    palette.setQuery("week");
+    EXPECT_EQ(palette.resultIds(), (QStringList { "n-2", "n-3" }));
+}
+
 TEST(SearchHighlight, MarksEveryOccurrenceAsTyped)
 {
     EXPECT_EQ(highlightRanges("abab ab", "ab"), (QList<int> { 0, 2, 2, 2, 5, 2 }));

@@ -3,6 +3,8 @@
 #include "platform/user_defaults.h"
 #include "store/workspace_store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -75,6 +77,17 @@ public:
                 list.append(*note);
         }
         m_store->merge(list, {}, true);
+    }
+
+    // The text of a file in the home folder, which is then removed; empty when there is none.
+    Q_INVOKABLE QString takeHomeFile(const QString &name)
+    {
+        QFile file(QDir::home().filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString text = QString::fromUtf8(file.readAll());
+        file.remove();
+        return text;
     }
 
 Q_SIGNALS:
