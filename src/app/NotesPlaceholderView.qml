@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vesko.App
@@ -16,22 +17,22 @@ Item {
         store: root.store
     }
 
-    Text {
+    VeskoText {
         id: heading
+        objectName: "notesHeading"
         x: 32
         y: 28
         text: qsTr("Notes")
-        font: Theme.appFont("Satoshi-Bold", 22)
-        color: Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
+        textStyle: VeskoText.PageTitle
+        Accessible.role: Accessible.Heading
     }
 
-    Text {
+    VeskoText {
         objectName: "notesState"
         anchors.centerIn: parent
         visible: titles.count === 0
         text: root.store.isLoadingNotes ? qsTr("Loading notes…") : qsTr("No notes yet")
-        font: Theme.appFont("Satoshi-Regular", 15)
-        color: Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
+        textStyle: VeskoText.EmptyState
     }
 
     ListView {
@@ -50,46 +51,12 @@ Item {
         model: titles
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Notes")
 
-        delegate: HoverButton {
-            id: row
-
-            required property string noteId
-            required property string title
-            required property string dayLabel
-            required property string status
-
-            readonly property bool selected: row.noteId === root.store.selectedNoteId
-
+        delegate: NoteTitleRow {
             width: ListView.view.width
-            height: 52
-            action: () => root.store.requestSelectNote(row.noteId)
-            Accessible.name: row.title
-
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: row.selected ? Theme.dynamicHexColor(0xEAE8E3, 0x2B2B29, 1)
-                     : row.hovered ? Theme.dynamicHexColor(0xF4F3F0, 0x212120, 1) : "transparent"
-            }
-            Text {
-                x: 12
-                y: 8
-                width: parent.width - 24
-                text: row.title
-                elide: Text.ElideRight
-                font: Theme.appFont("Satoshi-Medium", 15)
-                color: Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
-            }
-            Text {
-                x: 12
-                y: 29
-                width: parent.width - 24
-                text: row.status === "ready" ? row.dayLabel : row.dayLabel + " · " + row.status
-                elide: Text.ElideRight
-                font: Theme.appFont("Satoshi-Regular", 12.5)
-                color: Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
-            }
+            onClicked: root.store.requestSelectNote(noteId)
         }
     }
 }

@@ -4,30 +4,23 @@ import Vesko.App
 import Vesko.Design
 import Vesko.Store
 
-// The signed-in window: the sidebar beside the selected tab's content, and above them every
-// overlay a flag of the store turns on, bottom to top: ready alert, new-note modal, settings,
-// share modal, template gallery, delete-note dialog, search palette, toast. Everything shown
-// follows the store; Escape closes the search palette, else the delete dialog, else the gallery.
+// The signed-in window's content: the sidebar beside the selected tab's content. Everything shown
+// follows the store. The overlays a flag of the store turns on stand above it in the window's
+// overlay host, which also routes Escape.
 Item {
     id: root
 
     required property WorkspaceStore store
-
-    readonly property color workspaceBackground: Theme.dynamicHexColor(0xF7F6F2, 0x111110, 1)
+    required property OverlayStack overlays
 
     WorkspaceViewModel {
-        id: viewModel
+        id: workspaceModel
         store: root.store
     }
 
-    KeyMonitor {
-        handler: event => viewModel.handleKey(event.key)
-    }
-
-    // Layer 1: the main row.
     Rectangle {
         anchors.fill: parent
-        color: root.workspaceBackground
+        color: Theme.paper
     }
 
     RowLayout {
@@ -39,7 +32,8 @@ Item {
             Layout.fillHeight: true
             Layout.preferredWidth: width
             store: root.store
-            viewModel: viewModel
+            overlays: root.overlays
+            viewModel: workspaceModel
         }
 
         Item {
@@ -51,7 +45,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                color: root.workspaceBackground
+                color: Theme.paper
             }
 
             Loader {
@@ -65,7 +59,6 @@ Item {
                     }
                     ScreenPlaceholder {
                         objectName: "askDrawer"
-                        anchors.fill: undefined
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
@@ -91,99 +84,6 @@ Item {
                     title: qsTr("Ask Vesko")
                 }
             }
-        }
-    }
-
-    // Layer 2: the transcription-ready alert, one card per note (another note's alert is a new
-    // card whose countdown starts again).
-    Repeater {
-        model: viewModel.hasReadyAlert ? [viewModel.readyAlertNoteId] : []
-
-        TranscriptionReadyAlertView {
-            required property string modelData
-            x: root.width - width - 24
-            y: 24
-            store: root.store
-            noteId: modelData
-            title: viewModel.readyAlertTitle
-        }
-    }
-
-    // Layers 3 to 6: the screens of later versions.
-    Loader {
-        objectName: "createOverlay"
-        anchors.fill: parent
-        active: root.store.isCreateOpen
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("New Note")
-            onClose: root.store.isCreateOpen = false
-        }
-    }
-    Loader {
-        objectName: "settingsOverlay"
-        anchors.fill: parent
-        active: root.store.isSettingsOpen
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Settings")
-            onClose: root.store.isSettingsOpen = false
-        }
-    }
-    Loader {
-        objectName: "shareOverlay"
-        anchors.fill: parent
-        active: viewModel.showsShareModal
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Share")
-            onClose: root.store.isShareOpen = false
-        }
-    }
-    Loader {
-        objectName: "galleryOverlay"
-        anchors.fill: parent
-        active: viewModel.showsTemplateGallery
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Templates")
-            onClose: viewModel.closeTemplateGallery()
-        }
-    }
-
-    // Layer 7: the delete-note dialog.
-    Loader {
-        objectName: "deleteOverlay"
-        anchors.fill: parent
-        active: root.store.isDeleteConfirmOpen
-        sourceComponent: DeleteNoteDialog {
-            store: root.store
-        }
-    }
-
-    // Layer 8: the search palette.
-    Loader {
-        objectName: "searchOverlay"
-        anchors.fill: parent
-        active: root.store.isSearchOpen
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Search")
-            onClose: root.store.isSearchOpen = false
-        }
-    }
-
-    // Layer 9: the toast, near the bottom edge; a new toast is a new card.
-    Repeater {
-        model: viewModel.toastId !== "" ? [viewModel.toastId] : []
-
-        ToastView {
-            required property string modelData
-            x: (root.width - width) / 2
-            y: root.height - height - 30
-            text: root.store.toastText
-            markedError: root.store.toastIsError
-            onDismiss: viewModel.dismissToast()
         }
     }
 }

@@ -15,10 +15,14 @@ void NoteTitlesModel::setStore(WorkspaceStore *store)
     if (m_store == store)
         return;
     disconnect(m_notesConnection);
+    disconnect(m_selectionConnection);
     m_store = store;
-    if (m_store)
+    if (m_store) {
         m_notesConnection
             = connect(m_store, &WorkspaceStore::notesChanged, this, &NoteTitlesModel::reload);
+        m_selectionConnection = connect(m_store, &WorkspaceStore::selectedNoteIdChanged, this,
+                                        &NoteTitlesModel::selectionChanged);
+    }
     Q_EMIT storeChanged();
     reload();
 }
@@ -45,6 +49,17 @@ void NoteTitlesModel::reload()
         Q_EMIT countChanged();
 }
 
+void NoteTitlesModel::selectionChanged()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), { SelectedRole });
+}
+
+QString NoteTitlesModel::subtitle(const QString &dayLabel, const QString &status)
+{
+    return status == QLatin1String("ready") ? dayLabel : dayLabel + QStringLiteral(" · ") + status;
+}
+
 int NoteTitlesModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -65,6 +80,10 @@ QVariant NoteTitlesModel::data(const QModelIndex &index, int role) const
         return row.dayLabel;
     case StatusRole:
         return row.status;
+    case SubtitleRole:
+        return subtitle(row.dayLabel, row.status);
+    case SelectedRole:
+        return m_store && m_store->selectedNoteId() == row.noteId;
     default:
         return {};
     }
@@ -72,10 +91,8 @@ QVariant NoteTitlesModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NoteTitlesModel::roleNames() const
 {
-    return { { NoteIdRole, "noteId" },
-             { TitleRole, "title" },
-             { DayLabelRole, "dayLabel" },
-             { StatusRole, "status" } };
+    return { { NoteIdRole, "noteId" }, { TitleRole, "title" },       { DayLabelRole, "dayLabel" },
+             { StatusRole, "status" }, { SubtitleRole, "subtitle" }, { SelectedRole, "selected" } };
 }
 
 } // namespace vesko

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Vesko.Design
 
-// The application's on/off switch, 44 × 24. A click flips `isOn` (and emits `toggled`); the
-// knob slides and the track changes colour together. A disabled switch ignores clicks and shows
-// at half opacity.
-Item {
+// The application's on/off switch, 44 × 24. A click, Space or Return (once Tab brought the focus
+// here) or a screen reader's toggle flips `isOn` and emits `toggled`; the knob slides and the
+// track changes colour together. A disabled switch ignores all of them and shows at half opacity.
+// It reads as a check box named by its `Accessible.name`, checked while on.
+T.AbstractButton {
     id: root
 
     property bool isOn: false
@@ -15,14 +17,18 @@ Item {
 
     function toggle() {
         if (root.disabled)
-            return;
-        root.isOn = !root.isOn;
-        root.toggled(root.isOn);
+            return
+        root.isOn = !root.isOn
+        root.toggled(root.isOn)
     }
 
     implicitWidth: 44
     implicitHeight: 24
-    opacity: disabled ? 0.5 : 1
+    enabled: !root.disabled
+    opacity: root.disabled ? 0.5 : 1
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
+    padding: 0
 
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
@@ -31,53 +37,66 @@ Item {
     Accessible.onToggleAction: root.toggle()
     Accessible.onPressAction: root.toggle()
 
-    Rectangle {
-        id: track
-        anchors.fill: parent
-        radius: height / 2
-        color: root.isOn ? Theme.teal : Theme.neutral200
+    onClicked: root.toggle()
+    Keys.onReturnPressed: root.toggle()
+    Keys.onEnterPressed: root.toggle()
 
-        Behavior on color {
-            ColorAnimation {
-                duration: Theme.motion(200)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.entranceCurve
+    contentItem: Item {}
+
+    background: Item {
+        Rectangle {
+            id: track
+            anchors.fill: parent
+            radius: height / 2
+            color: root.isOn ? Theme.teal : Theme.neutral200
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.motion(200)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.entranceCurve
+                }
             }
         }
-    }
 
-    DropShadow {
-        anchors.fill: knob
-        source: knob
-        color: Theme.shadowTint(0x000000, 0.18)
-        radius: 3
-        samples: 7
-        verticalOffset: 1
-        transparentBorder: true
-    }
+        DropShadow {
+            anchors.fill: knob
+            source: knob
+            color: Theme.shadowTint(0x000000, 0.18)
+            radius: 3
+            samples: 7
+            verticalOffset: 1
+            transparentBorder: true
+        }
 
-    Rectangle {
-        id: knob
-        objectName: "knob"
-        width: 18
-        height: 18
-        radius: 9
-        y: 3
-        x: root.isOn ? root.width - width - 3 : 3
-        color: Theme.switchKnob
+        Rectangle {
+            id: knob
+            objectName: "knob"
+            width: 18
+            height: 18
+            radius: 9
+            y: 3
+            x: root.isOn ? root.width - width - 3 : 3
+            color: Theme.switchKnob
 
-        Behavior on x {
-            NumberAnimation {
-                duration: Theme.motion(200)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.entranceCurve
+            Behavior on x {
+                NumberAnimation {
+                    duration: Theme.motion(200)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.entranceCurve
+                }
             }
         }
-    }
 
-    MouseArea {
-        anchors.fill: parent
-        enabled: !root.disabled
-        onClicked: root.toggle()
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: height / 2
+            visible: root.visualFocus
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+        }
     }
 }

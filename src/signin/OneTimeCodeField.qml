@@ -53,6 +53,7 @@ Item {
         selectionColor: "transparent"
         selectedTextColor: "transparent"
         cursorDelegate: Item {}
+        activeFocusOnTab: true
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
         verticalAlignment: TextInput.AlignVCenter
         Accessible.role: Accessible.EditableText
@@ -119,12 +120,12 @@ Item {
                     }
                 }
 
-                Text {
+                VeskoText {
                     objectName: "character"
                     anchors.centerIn: parent
                     text: box.character
-                    font: Theme.appFont("Satoshi-Medium", 24)
-                    color: Theme.signInInk
+                    textStyle: VeskoText.CodeDigit
+                    Accessible.ignored: true
                 }
             }
         }

@@ -42,8 +42,9 @@ QQuickItem *findItem(QObject *root, const QString &name)
 QVariantList seededNotes()
 {
     auto note = [](const char *id, const char *title, const char *createdAt, const char *status) {
-        return QVariantMap { { "id", id }, { "title", title }, { "createdAt", createdAt },
-                             { "status", status } };
+        return QVariantMap {
+            { "id", id }, { "title", title }, { "createdAt", createdAt }, { "status", status }
+        };
     };
     return { note("n-1", "Weekly product sync", "2026-03-04T10:00:00Z", "ready"),
              note("n-2", "Design review: onboarding", "2026-03-04T08:30:00Z", "ready"),
@@ -74,10 +75,9 @@ int main(int argc, char **argv)
     UserDefaults defaults(home.filePath(QStringLiteral("app-defaults.ini")));
     VeskoApp veskoApp(&defaults);
 
-    const QStringList scenes = { "sign-in",       "sign-in-message", "verify",
-                                 "workspace",     "collapsed",       "account-popup",
-                                 "collapsed-popup", "overlays",      "placeholder",
-                                 "about" };
+    const QStringList scenes
+        = { "sign-in",       "sign-in-message", "verify",   "workspace",   "collapsed",
+            "account-popup", "collapsed-popup", "overlays", "placeholder", "about" };
     int failures = 0;
     for (const QString &scene : scenes) {
         if (!only.isEmpty() && !only.contains(scene))
@@ -126,7 +126,8 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s: no %s to click\n", qPrintable(scene), qPrintable(target));
                 ++failures;
             } else {
-                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                const QPointF centre
+                    = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
                 // Away from the control again, so that no hover look is drawn.
                 QTest::mouseMove(&view, QPoint(view.width() - 2, view.height() - 2));

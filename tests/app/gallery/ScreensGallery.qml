@@ -5,7 +5,8 @@ import Vesko.SignIn
 
 // One screen of the application in a 1320 × 840 window, chosen by `scene`; the gallery program
 // draws each scene in light and in dark appearance. `clickTarget` names a control the program
-// clicks once the scene stands (to open a popup as a user would).
+// clicks once the scene stands (to open a popup as a user would). The window's overlays stand in
+// an overlay host over the screen, as in the application.
 Item {
     id: root
 
@@ -20,6 +21,19 @@ Item {
     width: 1320
     height: 840
 
+    OverlayStack {
+        id: overlayStack
+        store: root.signInScene ? null : root.workspace.store
+        Component.onCompleted: {
+            if (root.scene === "about")
+                overlayStack.openAbout()
+        }
+    }
+
+    WindowBackground {
+        anchors.fill: parent
+    }
+
     Loader {
         anchors.fill: parent
         active: root.signInScene
@@ -32,8 +46,7 @@ Item {
                 const field = root.find(item, "emailField")
                 field.text = "ada@"
             } else if (root.scene === "verify") {
-                const view = root.find(item, "codeField")
-                view.code = "123"
+                root.find(item, "codeField").code = "123"
             }
         }
     }
@@ -43,27 +56,13 @@ Item {
         active: !root.signInScene && root.scene !== "about"
         sourceComponent: WorkspaceView {
             store: root.workspace.store
+            overlays: overlayStack
         }
     }
 
-    Loader {
+    OverlayHost {
         anchors.fill: parent
-        active: root.scene === "about"
-        sourceComponent: Item {
-            WindowBackground {
-                anchors.fill: parent
-            }
-            AboutPanel {
-                id: about
-                anchors.centerIn: parent
-            }
-            // A popup opens once its window exists.
-            Timer {
-                interval: 100
-                running: true
-                onTriggered: about.open()
-            }
-        }
+        overlays: overlayStack
     }
 
     function find(item, name) {
