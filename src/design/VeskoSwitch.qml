@@ -4,22 +4,23 @@ import Qt5Compat.GraphicalEffects
 import Vesko.Design
 
 // The application's on/off switch, 44 × 24. A click, Space or Return (once Tab brought the focus
-// here) or a screen reader's toggle flips `isOn` and emits `toggled`; the knob slides and the
+// here) or a screen reader's toggle flips `isOn` and emits `switched`; the knob slides and the
 // track changes colour together. A disabled switch ignores all of them and shows at half opacity.
 // It reads as a check box named by its `Accessible.name`, checked while on.
-T.AbstractButton {
+T.Switch {
     id: root
 
     property bool isOn: false
     property bool disabled: false
 
-    signal toggled(bool isOn)
+    // The user flipped the switch.
+    signal switched(bool isOn)
 
-    function toggle() {
+    function flip() {
         if (root.disabled)
             return
         root.isOn = !root.isOn
-        root.toggled(root.isOn)
+        root.switched(root.isOn)
     }
 
     implicitWidth: 44
@@ -29,17 +30,30 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     padding: 0
+    indicator: null
 
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: root.isOn
     Accessible.description: root.isOn ? qsTr("On") : qsTr("Off")
-    Accessible.onToggleAction: root.toggle()
-    Accessible.onPressAction: root.toggle()
+    Accessible.onToggleAction: root.flip()
+    Accessible.onPressAction: root.flip()
 
-    onClicked: root.toggle()
-    Keys.onReturnPressed: root.toggle()
-    Keys.onEnterPressed: root.toggle()
+    // The template flips `checked` on a click or Space; `isOn` follows, and `checked` follows
+    // `isOn` whenever its owner changes it.
+    onToggled: {
+        if (root.isOn !== root.checked) {
+            root.isOn = root.checked
+            root.switched(root.isOn)
+        }
+    }
+    Binding {
+        target: root
+        property: "checked"
+        value: root.isOn
+    }
+    Keys.onReturnPressed: root.flip()
+    Keys.onEnterPressed: root.flip()
 
     contentItem: Item {}
 

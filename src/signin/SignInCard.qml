@@ -65,7 +65,7 @@ SignInCardFrame {
                 isOn: root.authentication.staySignedIn
                 disabled: !root.idle
                 Accessible.name: qsTr("Stay signed in")
-                onToggled: on => root.authentication.staySignedIn = on
+                onSwitched: on => root.authentication.staySignedIn = on
             }
         }
 

@@ -88,7 +88,7 @@ Item {
 
         function test_switch(data) {
             const control = createTemporaryObject(switchComponent, stage, { isOn: data.isOn, disabled: data.disabled });
-            const toggled = signalSpy.createObject(control, { target: control, signalName: "toggled" });
+            const toggled = signalSpy.createObject(control, { target: control, signalName: "switched" });
             compare(control.width, 44);
             compare(control.height, 24);
             mouseClick(control);
