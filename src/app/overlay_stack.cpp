@@ -64,17 +64,14 @@ void OverlayStack::setStore(WorkspaceStore *store)
     m_connections.clear();
     m_store = store;
     if (m_store) {
-        for (auto signal : { &WorkspaceStore::readyAlertChanged,
-                             &WorkspaceStore::isCreateOpenChanged,
-                             &WorkspaceStore::isSettingsOpenChanged,
-                             &WorkspaceStore::isShareOpenChanged,
-                             &WorkspaceStore::templateGalleryIntentChanged,
-                             &WorkspaceStore::isDeleteConfirmOpenChanged,
-                             &WorkspaceStore::isDeletingNoteChanged,
-                             &WorkspaceStore::isSearchOpenChanged, &WorkspaceStore::toastChanged,
-                             &WorkspaceStore::notesChanged,
-                             &WorkspaceStore::selectedNoteIdChanged,
-                             &WorkspaceStore::dateFilterChanged }) {
+        for (auto signal :
+             { &WorkspaceStore::readyAlertChanged, &WorkspaceStore::isCreateOpenChanged,
+               &WorkspaceStore::isSettingsOpenChanged, &WorkspaceStore::isShareOpenChanged,
+               &WorkspaceStore::templateGalleryIntentChanged,
+               &WorkspaceStore::isDeleteConfirmOpenChanged, &WorkspaceStore::isDeletingNoteChanged,
+               &WorkspaceStore::isSearchOpenChanged, &WorkspaceStore::toastChanged,
+               &WorkspaceStore::notesChanged, &WorkspaceStore::selectedNoteIdChanged,
+               &WorkspaceStore::dateFilterChanged }) {
             m_connections << connect(m_store, signal, this, &OverlayStack::refresh);
         }
         // Either form of the sidebar is made anew when it flips, with its popup closed.
@@ -141,9 +138,10 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
             rows.append({ Layer::templateGallery, {}, OverlayEscape::Closes });
         if (store->isDeleteConfirmOpen()) {
             // While the deletion runs the dialog stays, and the key goes nowhere else.
-            rows.append({ Layer::deleteNote, {},
-                          store->isDeletingNote() ? OverlayEscape::Swallows
-                                                  : OverlayEscape::Closes });
+            rows.append(
+                { Layer::deleteNote,
+                  {},
+                  store->isDeletingNote() ? OverlayEscape::Swallows : OverlayEscape::Closes });
         }
         if (store->isSearchOpen())
             rows.append({ Layer::search, {}, OverlayEscape::Closes });
@@ -152,8 +150,8 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
         rows.append({ Layer::about, {}, OverlayEscape::Closes });
     if (store) {
         if (const auto &toast = store->toast())
-            rows.append({ Layer::toast, toast->id.toString(QUuid::WithoutBraces),
-                          OverlayEscape::Passes });
+            rows.append(
+                { Layer::toast, toast->id.toString(QUuid::WithoutBraces), OverlayEscape::Passes });
     }
     return rows;
 }

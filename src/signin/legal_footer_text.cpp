@@ -36,11 +36,13 @@ QString legalFooterHtml(const QString &sentence, const QList<LegalLink> &links,
         html += sentence.mid(position, run.start - position).toHtmlEscaped();
         const QString phrase = sentence.mid(run.start, run.length).toHtmlEscaped();
         if (run.url.isValid() && !run.url.isRelative()) {
-            html += QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">%3</a>")
+            html += QStringLiteral(
+                        "<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">%3</a>")
                         .arg(run.url.toString(QUrl::FullyEncoded).toHtmlEscaped(),
                              linkColor.name(QColor::HexRgb), phrase);
         } else {
-            html += QStringLiteral("<span style=\"text-decoration: underline;\">%1</span>").arg(phrase);
+            html += QStringLiteral("<span style=\"text-decoration: underline;\">%1</span>")
+                        .arg(phrase);
         }
         position = run.start + run.length;
     }

@@ -155,17 +155,19 @@ QList<QmlFinding> plainTextFindings(const QString &source)
 {
     static const QRegularExpression objectStart(
         QStringLiteral("(?<![\\w.])((?:[A-Za-z_]\\w*\\.)?([A-Z]\\w*))\\s*\\{"));
-    static const QSet<QString> textTypes = { QStringLiteral("Text"), QStringLiteral("Label"),
-                                             QStringLiteral("TextEdit"),
-                                             QStringLiteral("TextArea") };
-    static const QRegularExpression plain(QStringLiteral("^(Text|TextEdit|Label|TextArea)\\.PlainText$"));
+    static const QSet<QString> textTypes
+        = { QStringLiteral("Text"), QStringLiteral("Label"), QStringLiteral("TextEdit"),
+            QStringLiteral("TextArea") };
+    static const QRegularExpression plain(
+        QStringLiteral("^(Text|TextEdit|Label|TextArea)\\.PlainText$"));
 
     const Scanned scanned = scan(source);
     QList<QmlFinding> findings;
     auto it = objectStart.globalMatch(scanned.masked);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        if (!textTypes.contains(match.captured(2)) || !isObjectStart(scanned.masked, match.capturedStart(1)))
+        if (!textTypes.contains(match.captured(2))
+            || !isObjectStart(scanned.masked, match.capturedStart(1)))
             continue;
         const qsizetype open = match.capturedEnd() - 1;
         const qsizetype close = matchingBrace(scanned.masked, open);
@@ -176,9 +178,10 @@ QList<QmlFinding> plainTextFindings(const QString &source)
         }
         const auto format = ownTextFormat(scanned.masked, scanned.code, open + 1, close);
         if (!format) {
-            findings.append({ line, QStringLiteral("%1 without textFormat (Text.PlainText for "
-                                                   "text from the service or the user)")
-                                        .arg(match.captured(1)) });
+            findings.append({ line,
+                              QStringLiteral("%1 without textFormat (Text.PlainText for "
+                                             "text from the service or the user)")
+                                  .arg(match.captured(1)) });
             continue;
         }
         if (plain.match(*format).hasMatch())
@@ -187,17 +190,18 @@ QList<QmlFinding> plainTextFindings(const QString &source)
         bool reasoned = false;
         for (const Comment &comment : scanned.comments) {
             const bool inside = comment.start > open && comment.end < close;
-            const bool above = comment.end <= match.capturedStart(1)
-                && lineAt(source, comment.end) >= line - 3;
+            const bool above
+                = comment.end <= match.capturedStart(1) && lineAt(source, comment.end) >= line - 3;
             if ((inside || above) && namesItsReason(comment.text)) {
                 reasoned = true;
                 break;
             }
         }
         if (!reasoned) {
-            findings.append({ line, QStringLiteral("%1 with textFormat %2 but no \"Rich text:\" "
-                                                   "comment saying why")
-                                        .arg(match.captured(1), *format) });
+            findings.append({ line,
+                              QStringLiteral("%1 with textFormat %2 but no \"Rich text:\" "
+                                             "comment saying why")
+                                  .arg(match.captured(1), *format) });
         }
     }
     return findings;
@@ -207,9 +211,11 @@ QList<QmlFinding> colourLiteralFindings(const QString &source)
 {
     static const QRegularExpression hex(QStringLiteral("^#([0-9A-Fa-f]{3}|[0-9A-Fa-f]{4}|"
                                                        "[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"));
-    static const QRegularExpression calls(QStringLiteral(
-        "(?<![\\w.])(Qt\\.(rgba|hsla|hsva|color)|(\\w+\\.)?(dynamicHexColor|rgbColor|greyColor))\\s*\\("));
-    static const QRegularExpression translated(QStringLiteral("(qsTr|qsTranslate|qsTrId)\\s*\\(\\s*$"));
+    static const QRegularExpression calls(
+        QStringLiteral("(?<![\\w.])(Qt\\.(rgba|hsla|hsva|color)|(\\w+\\.)?(dynamicHexColor|"
+                       "rgbColor|greyColor))\\s*\\("));
+    static const QRegularExpression translated(
+        QStringLiteral("(qsTr|qsTranslate|qsTrId)\\s*\\(\\s*$"));
     static const QSet<QString> names = [] {
         QSet<QString> set;
         for (const QString &name : QColor::colorNames())
@@ -223,7 +229,8 @@ QList<QmlFinding> colourLiteralFindings(const QString &source)
     for (const StringLiteral &literal : scanned.strings) {
         const int line = lineAt(source, literal.start);
         if (hex.match(literal.text).hasMatch()) {
-            findings.append({ line, QStringLiteral("colour \"%1\": use a Theme token").arg(literal.text) });
+            findings.append(
+                { line, QStringLiteral("colour \"%1\": use a Theme token").arg(literal.text) });
             continue;
         }
         if (!names.contains(literal.text.toLower()))
@@ -231,7 +238,8 @@ QList<QmlFinding> colourLiteralFindings(const QString &source)
         const QString before = scanned.masked.left(literal.start).right(40);
         if (translated.match(before).hasMatch())
             continue;
-        findings.append({ line, QStringLiteral("colour \"%1\": use a Theme token").arg(literal.text) });
+        findings.append(
+            { line, QStringLiteral("colour \"%1\": use a Theme token").arg(literal.text) });
     }
     auto it = calls.globalMatch(scanned.masked);
     while (it.hasNext()) {

@@ -58,14 +58,17 @@ TEST(ColourLiteralRule, FlagsColoursThatAreNoTokens)
 {
     const Case cases[] = {
         { "hex string", "Rectangle { color: \"#34D399\" }", 1 },
-        { "short and alpha hex", "Item { property color a: \"#fff\"; property color b: \"#80ff0000\" }", 2 },
+        { "short and alpha hex",
+          "Item { property color a: \"#fff\"; property color b: \"#80ff0000\" }", 2 },
         { "colour name", "Rectangle { color: \"white\" }", 1 },
         { "transparent is no colour", "Rectangle { color: \"transparent\" }", 0 },
         { "rgba", "Rectangle { border.color: Qt.rgba(1, 1, 1, 0.25) }", 1 },
         { "one-off pair", "Rectangle { color: Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1) }", 1 },
-        { "grey and rgb builders", "Item { x: Theme.greyColor(1, 0.2); y: Theme.rgbColor(1, 0, 0) }", 2 },
+        { "grey and rgb builders",
+          "Item { x: Theme.greyColor(1, 0.2); y: Theme.rgbColor(1, 0, 0) }", 2 },
         { "tokens and tints pass",
-          "Rectangle { color: Theme.neutral100; border.color: Theme.borderTint(0x000000, 0.06) }", 0 },
+          "Rectangle { color: Theme.neutral100; border.color: Theme.borderTint(0x000000, 0.06) }",
+          0 },
         { "alpha of a token passes", "Rectangle { color: Qt.alpha(Theme.accent, 0.2) }", 0 },
         { "a translated word is text", "Text { text: qsTr(\"Red\") }", 0 },
         { "comments are not read", "Item { // \"#ffffff\" and Qt.rgba(0, 0, 0, 1)\n }", 0 },
@@ -104,14 +107,18 @@ std::string report(const QString &path, const QList<QmlFinding> &findings)
 {
     std::string text;
     for (const QmlFinding &finding : findings)
-        text += QStringLiteral("%1:%2: %3\n").arg(path).arg(finding.line).arg(finding.message).toStdString();
+        text += QStringLiteral("%1:%2: %3\n")
+                    .arg(path)
+                    .arg(finding.line)
+                    .arg(finding.message)
+                    .toStdString();
     return text;
 }
 
 TEST(QmlTree, EveryTextItemSaysHowItReads)
 {
-    const QStringList files = qmlFiles({ QStringLiteral("src"), QStringLiteral("tests"),
-                                         QStringLiteral("tools") });
+    const QStringList files
+        = qmlFiles({ QStringLiteral("src"), QStringLiteral("tests"), QStringLiteral("tools") });
     ASSERT_GT(files.size(), 40) << "the QML files were not found under " VESKO_SOURCE_DIR;
     for (const QString &path : files) {
         const auto findings = plainTextFindings(read(path));

@@ -124,9 +124,10 @@ TEST_F(EmailVerificationModelTest, KeepsSixDigitsAndVerifiesOnceTheSixthIsThere)
 
 TEST_F(EmailVerificationModelTest, AFailedVerificationClearsTheCodeForANewTry)
 {
-    m_server.on("POST", "/api/auth/email/verify-otp",
-                FakeReply::json(200, QJsonObject { { "success", false },
-                                                   { "error", "That code is not right." } }));
+    m_server.on(
+        "POST", "/api/auth/email/verify-otp",
+        FakeReply::json(
+            200, QJsonObject { { "success", false }, { "error", "That code is not right." } }));
     QSignalSpy failed(&m_model, &EmailVerificationModel::verificationFailed);
     m_model.setCode("000000");
     EXPECT_TRUE(m_model.verifying());
@@ -201,7 +202,9 @@ TEST(LegalFooterHtml, LinksTheFirstOccurrenceOfEachPhrase)
           { { "terms", terms } },
           "<a href=\"https://vesko.ai/terms\" style=\"color: #27272b; text-decoration: "
           "underline;\">terms</a>, terms" },
-        { "a phrase not found is skipped", "Nothing here.", { { "privacy policy", privacy } },
+        { "a phrase not found is skipped",
+          "Nothing here.",
+          { { "privacy policy", privacy } },
           "Nothing here." },
         { "an address that does not parse is underlined only",
           "See the terms.",
