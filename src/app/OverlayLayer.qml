@@ -1,6 +1,7 @@
 import QtQuick
 import Vesko.App
 import Vesko.Design
+import Vesko.Notes
 import Vesko.Store
 
 // One overlay of the window: loads the view of its layer and puts it where the layer stands
@@ -47,7 +48,6 @@ FocusScope {
         focus: true
         sourceComponent: priv.views[root.layerName] ?? null
         onLoaded: {
-            item.focus = true
             if (root.takesFocus) {
                 priv.focusBefore = root.Window.activeFocusItem
                 root.forceActiveFocus()
@@ -104,8 +104,8 @@ FocusScope {
     }
     Component {
         id: searchView
-        PlaceholderModal {
-            title: qsTr("Search")
+        SearchPalette {
+            store: root.store
             onClose: root.overlays.close(root.layerName)
         }
     }

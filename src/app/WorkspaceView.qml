@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vesko.App
 import Vesko.Design
+import Vesko.Notes
 import Vesko.Store
 
 // The signed-in window's content: the sidebar beside the selected tab's content. Everything shown
@@ -53,13 +54,22 @@ Item {
                 anchors.fill: parent
                 active: root.store.workspaceTab === "notes"
                 sourceComponent: Item {
-                    NotesPlaceholderView {
-                        anchors.fill: parent
+                    NotesTopBar {
+                        id: notesTopBar
+                        objectName: "notesTopBar"
+                        width: parent.width
+                        store: root.store
+                    }
+                    NotesWorkspaceView {
+                        objectName: "notesWorkspace"
+                        anchors.top: notesTopBar.bottom
+                        anchors.bottom: parent.bottom
+                        width: parent.width
                         store: root.store
                     }
                     ScreenPlaceholder {
                         objectName: "askDrawer"
-                        anchors.top: parent.top
+                        anchors.top: notesTopBar.bottom
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
                         width: Math.min(420, parent.width / 2)

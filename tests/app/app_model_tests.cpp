@@ -1,6 +1,5 @@
 #include "app/account_presentation.h"
 #include "app/delete_note_dialog_model.h"
-#include "app/note_titles_model.h"
 #include "app/overlay_stack.h"
 #include "app/ready_alert_countdown.h"
 #include "app/sidebar_tabs_model.h"
@@ -308,44 +307,6 @@ TEST_F(WorkspaceShellTest, TheAlertNamesItsNoteOnlyWhileTheStoresAlertIsItsOwn)
     store->setReadyAlert(ReadyAlert { "n-2", "Planning" });
     EXPECT_EQ(countdown.title(), "");
     EXPECT_EQ(WorkspaceViewModel().webAppURL().scheme(), "https");
-}
-
-TEST_F(WorkspaceShellTest, NoteTitlesFollowTheStore)
-{
-    storeWithNotes(twoNotes());
-    NoteTitlesModel titles;
-    QAbstractItemModelTester tester(&titles);
-    titles.setStore(store.get());
-    ASSERT_EQ(titles.rowCount(), 2);
-    EXPECT_EQ(titles.data(titles.index(0), NoteTitlesModel::TitleRole).toString(), "Standup");
-    // A row is marked once the user chose its note.
-    EXPECT_FALSE(titles.data(titles.index(0), NoteTitlesModel::SelectedRole).toBool());
-    run(store->selectNote("n-2"));
-    EXPECT_FALSE(titles.data(titles.index(0), NoteTitlesModel::SelectedRole).toBool());
-    EXPECT_TRUE(titles.data(titles.index(1), NoteTitlesModel::SelectedRole).toBool());
-    run(store->selectNote("n-1"));
-    EXPECT_TRUE(titles.data(titles.index(0), NoteTitlesModel::SelectedRole).toBool());
-    store->merge({}, { "n-1" }, false);
-    EXPECT_EQ(titles.count(), 1);
-}
-
-TEST(NoteTitlesModel, SubtitleNamesTheStatusOfNotesThatAreNotReady)
-{
-    struct Case
-    {
-        const char *day;
-        const char *status;
-        const char *subtitle;
-    };
-    const Case cases[] = {
-        { "Today", "ready", "Today" },
-        { "Yesterday", "processing", "Yesterday · processing" },
-        { "Mar 2", "failed", "Mar 2 · failed" },
-        { "", "uploading", " · uploading" },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(NoteTitlesModel::subtitle(c.day, c.status), QString::fromUtf8(c.subtitle))
-            << c.status;
 }
 
 using Layer = OverlayStack::Layer;

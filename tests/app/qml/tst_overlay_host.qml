@@ -80,11 +80,11 @@ Item {
 
         function test_eachFlagShowsItsLayer_data() {
             return [
-                { tag: "new note", flag: "isCreateOpen", layer: "newNote", name: "New Note" },
-                { tag: "settings", flag: "isSettingsOpen", layer: "settings", name: "Settings" },
-                { tag: "share", flag: "isShareOpen", layer: "share", name: "Share" },
-                { tag: "search", flag: "isSearchOpen", layer: "search", name: "Search" },
-                { tag: "delete", flag: "isDeleteConfirmOpen", layer: "deleteNote", name: "Delete note?" }
+                { tag: "new note", flag: "isCreateOpen", layer: "newNote", card: "placeholderCard", name: "New Note" },
+                { tag: "settings", flag: "isSettingsOpen", layer: "settings", card: "placeholderCard", name: "Settings" },
+                { tag: "share", flag: "isShareOpen", layer: "share", card: "placeholderCard", name: "Share" },
+                { tag: "search", flag: "isSearchOpen", layer: "search", card: "searchCard", name: "" },
+                { tag: "delete", flag: "isDeleteConfirmOpen", layer: "deleteNote", card: "deleteNoteDialog", name: "Delete note?" }
             ]
         }
 
@@ -95,8 +95,10 @@ Item {
             compare(views.length, 1)
             compare(views[0].layerName, data.layer)
             tryVerify(() => views[0].view !== null)
-            const dialog = findChild(views[0].view, data.layer === "deleteNote" ? "deleteNoteDialog" : "placeholderCard")
-            compare(dialog.Accessible.name, data.name)
+            const card = findChild(views[0].view, data.card)
+            verify(card !== null)
+            if (data.name !== "")
+                compare(card.Accessible.name, data.name)
         }
 
         function test_escapeClosesTheTopmostAndFocusReturns() {
