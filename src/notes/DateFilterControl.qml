@@ -39,10 +39,10 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: filterModel.isActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.07)
+            color: filterModel.isActive ? Qt.alpha(Theme.accent, 0.07)
                  : Theme.borderTint(0x000000, trigger.hovered ? 0.055 : 0.032)
             border.width: 1
-            border.color: filterModel.isActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+            border.color: filterModel.isActive ? Qt.alpha(Theme.accent, 0.25)
                         : Theme.borderTint(0x000000, trigger.hovered ? 0.08 : 0.05)
         }
 

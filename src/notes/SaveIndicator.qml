@@ -42,7 +42,7 @@ HoverButton {
                 visible: indicator.displayed === "saving"
                 size: 10
                 lineWidth: 1.5
-                track: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.25)
+                track: Qt.alpha(root.tint, 0.25)
                 arc: root.tint
                 period: 0.7
                 spinning: visible

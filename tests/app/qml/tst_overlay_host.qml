@@ -114,6 +114,26 @@ Item {
             tryVerify(() => made.scene.field.activeFocus, 1000, "the keyboard went back")
         }
 
+        // The stand-ins of later screens close with Escape as the finished ones will.
+        function test_escapeClosesAPlaceholder_data() {
+            return [
+                { tag: "new note", flag: "isCreateOpen" },
+                { tag: "settings", flag: "isSettingsOpen" },
+                { tag: "share", flag: "isShareOpen" }
+            ]
+        }
+
+        function test_escapeClosesAPlaceholder(data) {
+            const made = makeScene()
+            made.store[data.flag] = true
+            compare(layerViews(made.scene).length, 1)
+            verify(!made.scene.field.activeFocus, "the card took the keyboard")
+            keyClick(Qt.Key_Escape)
+            verify(!made.store[data.flag])
+            tryCompare(made.scene.overlays, "count", 0)
+            tryVerify(() => made.scene.field.activeFocus, 1000, "the keyboard went back")
+        }
+
         function test_aPlaceholderClosesByItsButton_data() {
             return [
                 { tag: "click", how: "click" },

@@ -97,6 +97,32 @@ Item {
             tryCompare(findChild(made.view, "collapsedSidebar").parent, "width", 60, 2000)
         }
 
+        // Titles from the service read as written in the notes list the workspace shows: markup
+        // is not read, and an image in it is never fetched from the service's host.
+        function test_noteTitlesAreText_data() {
+            return [
+                { tag: "bold", title: "<b>x</b>" },
+                { tag: "an image from the service's host", title: "<img src=\"SERVER/x\">" },
+                { tag: "a link", title: "<a href=\"https://example.com\">y</a>" }
+            ]
+        }
+
+        function test_noteTitlesAreText(data) {
+            const fixture = createTemporaryObject(fixtureComponent, root)
+            const title = data.title.replace("SERVER", fixture.serverUrl)
+            fixture.seedNotes([{ id: "n-1", title: title }])
+            const overlays = createTemporaryObject(stackComponent, root, { store: fixture.store })
+            const before = fixture.requestCount("/x")
+            const view = makeView(viewComponent, { store: fixture.store, overlays: overlays })
+            waitForRendering(view)
+            let label = null
+            tryVerify(() => (label = findChild(view, "rowTitle")) !== null, 2000, "the note's row")
+            compare(label.textFormat, Text.PlainText)
+            compare(label.text, title)
+            wait(200)
+            compare(fixture.requestCount("/x"), before, "nothing was fetched for the title")
+        }
+
         function test_createOpensTheNewNoteLayer() {
             const made = makeWorkspace()
             mouseClick(findChild(made.view, "createButton"))
