@@ -66,30 +66,11 @@ Item {
                 priv.workspace = null
         }
 
-        delegate: Item {
-            id: workspace
-            objectName: "workspace"
-
-            readonly property WorkspaceStore store: workspaceRoot.store
-
+        delegate: WorkspaceSession {
             width: root.width
             height: root.height
-
-            WorkspaceRoot {
-                id: workspaceRoot
-                authentication: root.authentication
-                commands: VeskoApp.commands
-                meetings: VeskoApp.meetings
-            }
-
-            Loader {
-                anchors.fill: parent
-                active: workspaceRoot.store !== null
-                sourceComponent: WorkspaceView {
-                    store: workspaceRoot.store
-                    overlays: root.overlays
-                }
-            }
+            authentication: root.authentication
+            overlays: root.overlays
         }
     }
 

@@ -54,6 +54,26 @@ def no_error_card(app, where):
         raise AssertionError(f"{where} shows an error: {alerts}")
 
 
+def every_title_in_the_list(app, titles):
+    """Each seeded title shows as a row of the notes list, read as written (markup included).
+
+    The list makes rows only for what it shows, so it is scrolled down by the wheel until every
+    title has been seen; a title that never shows fails."""
+    notes_list = a11y.find(app, "Notes", "list", timeout=30)
+    a11y.find(notes_list, titles[0], "push button", timeout=30)
+    seen = set()
+    for _ in range(60):
+        shown = {row.name for row in a11y.find_all(notes_list, role="push button")}
+        seen |= shown & set(titles)
+        if len(seen) == len(titles):
+            return
+        x, y = a11y.centre(notes_list)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "5"], check=True)
+        time.sleep(0.15)
+    missing = [title for title in titles if title not in seen]
+    raise AssertionError(f"the notes list never showed {missing}")
+
+
 def run(app_path, devservice_out, seed_path, out):
     titles = seeded_titles(seed_path)
     if len(titles) < 3:
@@ -101,8 +121,7 @@ def run_application(app_path, devservice_out, titles, out):
                 notes_tab = a11y.find(app, "Notes", "push button", timeout=30)
                 a11y.wait_for("the Notes tab to be the selected one",
                               lambda: notes_tab.getState().contains(a11y.pyatspi.STATE_SELECTED))
-                for title in titles:
-                    a11y.find(app, title, "push button", timeout=30)
+                every_title_in_the_list(app, titles)
                 no_error_card(app, "the workspace")
 
                 a11y.log("the sidebar collapses by its shortcut and expands by its logo")
