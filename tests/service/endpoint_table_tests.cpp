@@ -263,8 +263,7 @@ const std::pair<const char *, QCoro::Task<> (*)(WorkspaceAPI &, QString)> kIdEnd
     { "updatePlanState", CALL_WITH_ID(api.updatePlanState(id, PlanState::done, std::nullopt)) },
     { "deleteAgentMessage", CALL_WITH_ID(api.deleteAgentMessage(id)) },
     { "executeAgentMessage",
-      CALL_WITH_ID(
-          api.executeAgentMessage(id, AgentOutput { QJsonObject { { "kind", "note" } } })) },
+      CALL_WITH_ID(api.executeAgentMessage(id, AgentOutput { AgentOutput::Note {} })) },
     { "fetchAgentAttachment", CALL_WITH_ID(api.fetchAgentAttachment(id)) },
     { "setDefaultAccount", CALL_WITH_ID(api.setDefaultAccount(id)) },
     { "disconnectAccount", CALL_WITH_ID(api.disconnectAccount(id)) },
