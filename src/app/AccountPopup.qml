@@ -10,15 +10,20 @@ Item {
     id: root
 
     required property WorkspaceStore store
+    required property OverlayStack overlays
     required property AccountPresentation account
     property real popupWidth: 238
     property bool compactShadow: false
-    property bool appeared: false
-
-    signal close
 
     implicitWidth: root.popupWidth
     implicitHeight: column.implicitHeight + 12
+
+    ModalEntrance {
+        target: card
+        duration: 0.16
+        scale: 0.97
+        offsetY: 5
+    }
 
     // Two soft shadows under the card.
     Rectangle {
@@ -41,19 +46,13 @@ Item {
     Item {
         id: card
         anchors.fill: parent
-        opacity: root.appeared ? 1 : 0
-        scale: root.appeared ? 1 : 0.97
-        transform: Translate { y: root.appeared ? 0 : 5 }
-
-        Behavior on opacity { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
-        Behavior on scale { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
 
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: Theme.dynamicHexColor(0xFFFFFF, 0x232322, 1)
+            color: Theme.surfaceRaised
             border.width: 1
-            border.color: Theme.dynamicHexColor(0xE4E4E7, 0x333331, 1)
+            border.color: Theme.neutral200
         }
 
         ColumnLayout {
@@ -74,20 +73,15 @@ Item {
                     account: root.account
                     size: 34
                     fontSize: 13.5
-                    style: "blue"
+                    style: AvatarInitial.Blue
                 }
-                Text {
+                VeskoText {
                     objectName: "popupEmail"
                     Layout.fillWidth: true
                     text: root.account.email
+                    textStyle: VeskoText.MenuEmail
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Theme.dynamicHexColor(0x09090B, 0xF5F5F3, 1)
-                    font: {
-                        const f = Theme.variableFont("Inter-Regular", 12.5, 500, 14);
-                        f.letterSpacing = -0.125;
-                        return f;
-                    }
                 }
             }
 
@@ -104,15 +98,10 @@ Item {
             PopupItem {
                 objectName: "settingsItem"
                 Layout.fillWidth: true
-                icon: "luSettings"
+                iconName: "luSettings"
                 title: qsTr("Settings")
                 shortcut: ["Shift", "Ctrl", ","]
-                action: () => {
-                    root.close();
-                    root.store.settingsTab = "account";
-                    root.store.isSettingsOpen = true;
-                    root.store.requestLoadSettings();
-                }
+                onClicked: root.overlays.openAccountSettings()
             }
 
             Rectangle {
@@ -128,16 +117,10 @@ Item {
             PopupItem {
                 objectName: "signOutItem"
                 Layout.fillWidth: true
-                icon: "logOut"
+                iconName: "logOut"
                 title: qsTr("Sign out")
-                action: () => {
-                    const store = root.store;
-                    root.close();
-                    store.requestSignOut();
-                }
+                onClicked: root.overlays.signOutFromAccountMenu()
             }
         }
     }
-
-    Component.onCompleted: root.appeared = true
 }

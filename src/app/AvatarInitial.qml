@@ -2,17 +2,24 @@ import QtQuick
 import Vesko.Design
 
 // A coloured disc with one letter: the avatar of a user without a usable picture.
-// `style`: "blue", "rose", "ink" or "warm".
 Item {
     id: root
+
+    enum Style {
+        Blue,
+        Rose,
+        Ink,
+        Warm
+    }
 
     property string text
     property real size: 28
     property real fontSize: 12
-    property string style: "blue"
+    property int style: AvatarInitial.Blue
 
     implicitWidth: root.size
     implicitHeight: root.size
+    Accessible.ignored: true
 
     // One soft ring of shadow below the disc.
     Rectangle {
@@ -21,7 +28,7 @@ Item {
         height: root.size
         radius: root.size / 2
         color: Theme.shadowTint(0x000000, 0.1)
-        opacity: root.style === "rose" ? 0.9 : 0.6
+        opacity: root.style === AvatarInitial.Rose ? 0.9 : 0.6
     }
 
     Rectangle {
@@ -29,48 +36,49 @@ Item {
         width: root.size
         height: root.size
         radius: root.size / 2
-        color: root.style === "ink" ? Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
-                                    : Theme.dynamicHexColor(0xE4E2DB, 0x2C2B29, 1)
+        color: root.style === AvatarInitial.Ink ? Theme.ink : Theme.fillSelected
     }
     Rectangle {
         objectName: "blueDisc"
-        visible: root.style === "blue"
+        visible: root.style === AvatarInitial.Blue
         anchors.fill: disc
         radius: root.size / 2
         gradient: Gradient {
-            GradientStop { position: 0; color: "#3B82F6" }
-            GradientStop { position: 1; color: "#1D4ED8" }
+            GradientStop { position: 0; color: Theme.blueStatic }
+            GradientStop { position: 1; color: Theme.avatarBlueDeep }
         }
     }
     Rectangle {
         objectName: "roseDisc"
-        visible: root.style === "rose"
+        visible: root.style === AvatarInitial.Rose
         anchors.fill: disc
         radius: root.size / 2
         gradient: Gradient {
-            GradientStop { position: 0; color: "#F43F5E" }
-            GradientStop { position: 1; color: "#E11D48" }
+            GradientStop { position: 0; color: Theme.avatarRose }
+            GradientStop { position: 1; color: Theme.avatarRoseDeep }
         }
     }
 
     // The highlight ring of the blue disc.
     Rectangle {
-        visible: root.style === "blue"
+        visible: root.style === AvatarInitial.Blue
         anchors.fill: disc
         radius: root.size / 2
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.25)
+        border.color: Theme.avatarHighlight
         opacity: 0.6
     }
 
-    Text {
+    VeskoText {
+        objectName: "initialLetter"
         anchors.centerIn: parent
         text: root.text
-        color: root.style === "ink" ? Theme.dynamicHexColor(0xFFFFFF, 0x111110, 1)
-             : root.style === "warm" ? Theme.dynamicHexColor(0x52525B, 0x9D9D98, 1) : "#FFFFFF"
-        font: root.style === "rose" ? Theme.systemFont(root.fontSize, Theme.fontWeight(700))
-                                    : Theme.variableFont("Inter-Regular", root.fontSize, 600,
-                                                         Math.min(32, Math.max(14, root.fontSize)))
+        color: root.style === AvatarInitial.Ink ? Theme.onInk
+             : root.style === AvatarInitial.Warm ? Theme.neutral600 : Theme.white
+        font: root.style === AvatarInitial.Rose ? Theme.systemFont(root.fontSize, Theme.fontWeight(700))
+                                               : Theme.variableFont("Inter-Regular", root.fontSize, 600,
+                                                                    Math.min(32, Math.max(14, root.fontSize)))
+        Accessible.ignored: true
     }
 }

@@ -4,13 +4,13 @@ import Vesko.Design
 
 // The card that confirms a destructive action: an optional warning icon, the title, the message,
 // and "Cancel" beside the confirm button. While `isBusy` both buttons are disabled. Return
-// confirms.
-Item {
+// confirms, unless the keyboard stands on "Cancel".
+FocusScope {
     id: root
 
-    property string title
-    property string message
-    property string confirmTitle
+    required property string title
+    required property string message
+    required property string confirmTitle
     property bool isBusy: false
     property string icon: ""
 
@@ -23,15 +23,18 @@ Item {
     height: implicitHeight
     focus: true
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.title
+
     Keys.onReturnPressed: event => {
         if (!root.isBusy)
-            root.confirm();
-        event.accepted = true;
+            root.confirm()
+        event.accepted = true
     }
     Keys.onEnterPressed: event => {
         if (!root.isBusy)
-            root.confirm();
-        event.accepted = true;
+            root.confirm()
+        event.accepted = true
     }
 
     ModalEntrance {
@@ -52,7 +55,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 14
-        color: Theme.dynamicHexColor(0xFFFFFF, 0x1A1A19, 1)
+        color: Theme.surface
         border.width: 1
         border.color: Theme.borderTint(0x000000, 0.06)
     }
@@ -73,7 +76,7 @@ Item {
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 10
-                color: Theme.dynamicHexColor(0xFEE2E2, 0x3A1B1E, 1)
+                color: Theme.dangerSurfaceStrong
 
                 VeskoIcon {
                     anchors.centerIn: parent
@@ -81,33 +84,27 @@ Item {
                     size: 18
                     lineWidth: 2
                     roundCaps: true
-                    color: Theme.dynamicHexColor(0xDC2626, 0xE5484D, 1)
+                    color: Theme.danger
                 }
             }
-            Text {
+            VeskoText {
                 objectName: "confirmTitle"
                 Layout.fillWidth: true
                 text: root.title
-                textFormat: Text.PlainText
+                textStyle: VeskoText.DialogTitle
                 wrapMode: Text.Wrap
-                color: Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
-                font: {
-                    const f = Theme.appFont("Satoshi-Bold", 16.8);
-                    f.letterSpacing = -0.168;
-                    return f;
-                }
+                Accessible.role: Accessible.Heading
             }
         }
 
-        Text {
+        VeskoText {
             objectName: "confirmMessage"
             Layout.fillWidth: true
             text: root.message
+            textStyle: VeskoText.DialogBody
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
             lineHeight: font.pixelSize > 0 ? font.pixelSize * 1.2 + 3 : 20
-            color: Theme.dynamicHexColor(0x52525B, 0x9D9D98, 1)
-            font: Theme.appFont("Satoshi-Regular", 14.08)
         }
 
         RowLayout {
@@ -119,57 +116,23 @@ Item {
                 Layout.fillWidth: true
             }
 
-            HoverButton {
-                id: cancelButton
+            VeskoButton {
                 objectName: "cancelButton"
+                variant: VeskoButton.Secondary
+                text: qsTr("Cancel")
                 enabled: !root.isBusy
-                implicitWidth: cancelText.implicitWidth + 28
-                implicitHeight: cancelText.implicitHeight + 14
-                action: () => root.cancel()
-                Accessible.name: qsTr("Cancel")
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 6
-                    opacity: cancelButton.enabled ? 1 : 0.6
-                    color: cancelButton.hovered ? Theme.dynamicHexColor(0xE4E4E7, 0x333331, 1)
-                                                : Theme.dynamicHexColor(0xF4F4F5, 0x262625, 1)
-                }
-                Text {
-                    id: cancelText
-                    anchors.centerIn: parent
-                    text: qsTr("Cancel")
-                    font: Theme.appFont("Satoshi-Medium", 13.6)
-                    color: cancelButton.hovered ? Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-                                                : Theme.dynamicHexColor(0x3F3F46, 0xB4B4AF, 1)
-                }
+                disabledFaceOpacity: 0.6
+                onClicked: root.cancel()
             }
 
-            HoverButton {
-                id: confirmButton
+            VeskoButton {
                 objectName: "confirmButton"
+                variant: VeskoButton.Danger
+                text: root.confirmTitle
+                leftPadding: 16
                 enabled: !root.isBusy
-                implicitWidth: confirmText.implicitWidth + 32
-                implicitHeight: confirmText.implicitHeight + 14
-                action: () => root.confirm()
-                Accessible.name: root.confirmTitle
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 6
-                    opacity: confirmButton.enabled ? 1 : 0.6
-                    color: confirmButton.hovered ? Theme.dynamicHexColor(0xB91C1C, 0xCC3B40, 1)
-                                                 : Theme.dynamicHexColor(0xDC2626, 0xE5484D, 1)
-                }
-                Text {
-                    id: confirmText
-                    objectName: "confirmText"
-                    anchors.centerIn: parent
-                    text: root.confirmTitle
-                    textFormat: Text.PlainText
-                    font: Theme.appFont("Satoshi-Medium", 13.6)
-                    color: "white"
-                }
+                disabledFaceOpacity: 0.6
+                onClicked: root.confirm()
             }
         }
     }

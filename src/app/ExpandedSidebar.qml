@@ -11,16 +11,19 @@ Item {
     id: root
 
     required property WorkspaceStore store
+    required property OverlayStack overlays
     required property WorkspaceViewModel viewModel
 
-    property bool isAccountMenuOpen: false
     property bool wordmarkRevealed: false
     property bool wordmarkVisible: false
 
-    readonly property color ink: Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
-
     AccountPresentation {
-        id: account
+        id: accountInfo
+        store: root.store
+    }
+
+    SidebarTabsModel {
+        id: tabs
         store: root.store
     }
 
@@ -49,7 +52,7 @@ Item {
                     x: root.wordmarkRevealed ? 0 : -4
                     height: 21
                     width: implicitWidth
-                    color: root.ink
+                    color: Theme.ink
                     opacity: root.wordmarkVisible ? 1 : 0
 
                     Behavior on x {
@@ -78,33 +81,22 @@ Item {
                 }
             }
 
-            HoverButton {
-                id: collapseButton
+            VeskoButton {
                 objectName: "collapseButton"
                 x: parent.width - 24 - width
                 y: 46
                 width: 30
                 height: 30
-                action: () => root.store.isSidebarCollapsed = true
+                variant: VeskoButton.Icon
+                iconName: "panelClose"
+                iconSize: 18
+                radius: 8
+                hoverFill: Theme.borderTint(0x000000, 0.06)
+                hoverInk: Theme.ink
+                tooltipTitle: qsTr("Collapse sidebar")
+                tooltipDescription: qsTr("Collapse into vertical strip")
                 Accessible.name: qsTr("Collapse sidebar")
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    color: collapseButton.hovered ? Theme.borderTint(0x000000, 0.06) : "transparent"
-                }
-                VeskoIcon {
-                    anchors.centerIn: parent
-                    name: "panelClose"
-                    size: 18
-                    lineWidth: 2
-                    roundCaps: true
-                    color: collapseButton.hovered ? root.ink : Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
-                }
-                SideTooltipModifier {
-                    title: qsTr("Collapse sidebar")
-                    description: qsTr("Collapse into vertical strip")
-                }
+                onClicked: root.store.isSidebarCollapsed = true
             }
         }
 
@@ -116,47 +108,24 @@ Item {
             Layout.rightMargin: 16
             spacing: 16
 
-            HoverButton {
-                id: createButton
+            VeskoButton {
                 objectName: "createButton"
                 Layout.fillWidth: true
                 implicitWidth: 238
-                implicitHeight: createRow.implicitHeight + 18
-                action: () => root.store.isCreateOpen = true
-                Accessible.name: qsTr("Create")
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    color: createButton.hovered ? Theme.dynamicHexColor(0xFBFBFA, 0x1C1C1B, 1)
-                                                : Theme.dynamicHexColor(0xFFFFFF, 0x1A1A19, 1)
-                    border.width: 1
-                    border.color: createButton.hovered ? Theme.dynamicHexColor(0xD4D4D8, 0x454542, 1)
-                                                       : Theme.dynamicHexColor(0xE7E5DF, 0x2A2A28, 1)
-                }
-                Row {
-                    id: createRow
-                    anchors.centerIn: parent
-                    spacing: 8
-
-                    VeskoIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "plus"
-                        size: 16
-                        lineWidth: 2.5
-                        color: root.ink
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Create")
-                        color: root.ink
-                        font: {
-                            const f = Theme.variableFont("Inter-Regular", 14, 600, 14);
-                            f.letterSpacing = -0.14;
-                            return f;
-                        }
-                    }
-                }
+                text: qsTr("Create")
+                textStyle: VeskoText.SidebarAction
+                iconName: "plus"
+                iconSize: 16
+                iconLineWidth: 2.5
+                topPadding: 9
+                radius: 8
+                fill: Theme.surface
+                hoverFill: Theme.surfaceSubtle
+                borderColor: Theme.border
+                hoverBorderColor: Theme.neutral300
+                ink: Theme.ink
+                hoverInk: Theme.ink
+                onClicked: root.store.isCreateOpen = true
             }
 
             ColumnLayout {
@@ -165,19 +134,11 @@ Item {
                 spacing: 2
 
                 Repeater {
-                    model: [
-                        { title: qsTr("Notes"), icon: "fileText", tab: "notes" },
-                        { title: qsTr("Action Items"), icon: "checkSquare", tab: "actions" },
-                        { title: qsTr("Ask Vesko"), icon: "messageSquare", tab: "ask" }
-                    ]
+                    model: tabs
 
-                    NavItem {
-                        required property var modelData
+                    delegate: NavItem {
                         Layout.fillWidth: true
-                        store: root.store
-                        title: modelData.title
-                        icon: modelData.icon
-                        tab: modelData.tab
+                        onClicked: tabs.select(tab)
                     }
                 }
             }
@@ -196,65 +157,49 @@ Item {
             Layout.bottomMargin: 20
             spacing: 16
 
-            HoverButton {
-                id: webLink
+            VeskoButton {
                 objectName: "webLink"
                 Layout.fillWidth: true
                 implicitWidth: 238
-                implicitHeight: webRow.implicitHeight + 16
-                action: () => root.viewModel.openWebApp()
-                Accessible.name: qsTr("Open Vesko on the Web")
-
-                readonly property color tint: webLink.hovered ? root.ink : Theme.dynamicHexColor(0x52525B, 0x9D9D98, 1)
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    color: webLink.hovered ? Theme.dynamicHexColor(0xF4F4F5, 0x262625, 1) : "transparent"
-                    border.width: 1
-                    border.color: Theme.dynamicHexColor(0xE7E5DF, 0x2A2A28, 1)
-                }
-                Row {
-                    id: webRow
-                    anchors.centerIn: parent
-                    spacing: 8
-
-                    VeskoIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "globe"
-                        size: 16
-                        lineWidth: 2
-                        roundCaps: true
-                        color: webLink.tint
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Open Vesko on the Web")
-                        font: Theme.variableFont("Inter-Regular", 13, 500, 14)
-                        color: webLink.tint
-                    }
-                }
+                text: qsTr("Open Vesko on the Web")
+                textStyle: VeskoText.SidebarLink
+                iconName: "globe"
+                iconSize: 16
+                padding: 8
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 8
+                bottomPadding: 8
+                radius: 8
+                fill: "transparent"
+                hoverFill: Theme.neutral100
+                borderColor: Theme.border
+                ink: Theme.neutral600
+                hoverInk: Theme.ink
+                onClicked: root.viewModel.openWebApp()
             }
 
             HoverButton {
                 id: accountRow
                 objectName: "accountRow"
 
-                readonly property bool highlighted: accountRow.hovered || root.isAccountMenuOpen
+                readonly property bool highlighted: accountRow.lit || root.overlays.accountMenuOpen
 
                 Layout.fillWidth: true
                 implicitWidth: 238
                 implicitHeight: Math.max(30, accountName.implicitHeight) + 16
-                action: () => root.isAccountMenuOpen = !root.isAccountMenuOpen
-                Accessible.name: account.displayName
+                radius: 8
+                raised: root.overlays.accountMenuOpen
+                Accessible.name: accountInfo.displayName
                 Accessible.description: qsTr("Account options (Settings, Sign out)")
+                onClicked: root.overlays.toggleAccountMenu()
 
                 Rectangle {
                     anchors.fill: parent
                     radius: 8
-                    color: accountRow.highlighted ? Theme.dynamicHexColor(0xF4F4F5, 0x262625, 1) : "transparent"
+                    color: accountRow.highlighted ? Theme.neutral100 : "transparent"
                     border.width: 1
-                    border.color: accountRow.highlighted ? Theme.dynamicHexColor(0xE7E5DF, 0x2A2A28, 1) : "transparent"
+                    border.color: accountRow.highlighted ? Theme.border : "transparent"
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -262,48 +207,51 @@ Item {
                     spacing: 10
 
                     PopupAvatar {
-                        account: account
+                        account: accountInfo
                         size: 28
                         fontSize: 12.5
-                        style: "blue"
+                        style: AvatarInitial.Blue
                     }
-                    Text {
+                    VeskoText {
                         id: accountName
+                        objectName: "accountName"
                         Layout.fillWidth: true
-                        text: account.displayName
+                        text: accountInfo.displayName
+                        textStyle: VeskoText.AccountName
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: root.ink
-                        font: {
-                            const f = Theme.variableFont("Inter-Regular", 13, 600, 14);
-                            f.letterSpacing = -0.13;
-                            return f;
-                        }
+                        Accessible.ignored: true
                     }
                     VeskoIcon {
                         name: "moreHorizontal"
                         size: 16
                         lineWidth: 2
-                        color: Theme.dynamicHexColor(0xA1A1AA, 0x6E6E6A, 1)
+                        color: Theme.neutral400
                     }
                 }
 
                 FloatingMenuModifier {
-                    isPresented: root.isAccountMenuOpen
-                    onIsPresentedChanged: root.isAccountMenuOpen = isPresented
+                    id: accountMenu
                     alignment: Qt.AlignTop | Qt.AlignLeft
                     anchor: Qt.point(0, 1)
                     offset: Qt.size(0, -8)
-                    closesOnEscape: true
+                    // Escape goes to the window's overlay stack, which closes the menu.
+                    closesOnEscape: false
+                    onDismissed: root.overlays.close("accountMenu")
                     menu: Component {
                         AccountPopup {
                             store: root.store
-                            account: account
+                            overlays: root.overlays
+                            account: accountInfo
                             popupWidth: 238
                             compactShadow: false
-                            onClose: root.isAccountMenuOpen = false
                         }
                     }
+                }
+                Binding {
+                    target: accountMenu
+                    property: "isPresented"
+                    value: root.overlays.accountMenuOpen
                 }
             }
         }
@@ -312,7 +260,7 @@ Item {
     Component.onCompleted: {
         // The reveal: a wipe over 0.42 s with a quick fade; at once with reduce motion (the
         // durations are zero then).
-        root.wordmarkRevealed = true;
-        root.wordmarkVisible = true;
+        root.wordmarkRevealed = true
+        root.wordmarkVisible = true
     }
 }

@@ -53,7 +53,7 @@ ApplicationWindow {
             title: qsTr("&Vesko")
             Action {
                 text: qsTr("About Vesko")
-                onTriggered: about.open()
+                onTriggered: overlayStack.openAbout()
             }
             Action {
                 text: qsTr("Check for Updates…")
@@ -109,19 +109,28 @@ ApplicationWindow {
         }
     }
 
+    // The window's overlays, from About to the workspace's modals and toasts, over its content.
+    OverlayStack {
+        id: overlayStack
+        store: rootLoader.item ? rootLoader.item.store : null
+    }
+
     Loader {
         id: rootLoader
         objectName: "rootLoader"
 
         anchors.fill: parent
+        focus: true
         active: window.visible || !VeskoApp.keepsRunningWithoutWindow
         sourceComponent: RootView {
+            focus: true
             authentication: VeskoApp.authentication
+            overlays: overlayStack
         }
     }
 
-    AboutPanel {
-        id: about
-        anchors.centerIn: parent
+    OverlayHost {
+        anchors.fill: parent
+        overlays: overlayStack
     }
 }

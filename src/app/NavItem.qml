@@ -1,29 +1,26 @@
 import QtQuick
 import Vesko.Design
-import Vesko.Store
 
-// One tab of the expanded sidebar: icon and title, active while the store shows its tab.
+// One tab of the expanded sidebar: icon and title, active while the store shows its tab. A row of
+// the sidebar's tabs model; a click asks for the tab through `clicked`.
 HoverButton {
     id: root
 
-    required property WorkspaceStore store
-    required property string title
-    required property string icon
     required property string tab
-
-    readonly property bool active: root.store.workspaceTab === root.tab
+    required property string title
+    required iconName
+    required roundCaps
+    required active
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 16
-    action: () => root.store.workspaceTab = root.tab
+    radius: 8
     Accessible.name: root.title
-    Accessible.selected: root.active
 
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.active ? Theme.dynamicHexColor(0xEAE8E3, 0x2B2B29, 1)
-             : root.hovered ? Theme.dynamicHexColor(0xF4F3F0, 0x212120, 1) : "transparent"
+        color: root.active ? Theme.rowSelected : root.lit ? Theme.rowHover : "transparent"
     }
 
     Row {
@@ -34,25 +31,19 @@ HoverButton {
 
         VeskoIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: root.icon
+            name: root.iconName
             size: 17
             lineWidth: root.active ? 2 : 1.75
-            roundCaps: root.icon === "fileText"
-            color: root.active ? Theme.dynamicHexColor(0x09090B, 0xF5F5F3, 1)
-                 : root.hovered ? Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
-                 : Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
+            roundCaps: root.roundCaps
+            color: root.active ? Theme.inkStrong : root.lit ? Theme.ink : Theme.neutral500
         }
-        Text {
+        VeskoText {
+            objectName: "navTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
-            font: {
-                const f = Theme.variableFont("Inter-Regular", 14, root.active ? 600 : 450, 14);
-                f.letterSpacing = -0.154;
-                return f;
-            }
-            color: root.active ? Theme.dynamicHexColor(0x09090B, 0xF5F5F3, 1)
-                 : root.hovered ? Theme.dynamicHexColor(0x111316, 0xEDEDEA, 1)
-                 : Theme.dynamicHexColor(0x3F3F46, 0xB4B4AF, 1)
+            textStyle: root.active ? VeskoText.NavTitleActive : VeskoText.NavTitle
+            color: root.active ? Theme.inkStrong : root.lit ? Theme.ink : Theme.neutral700
+            Accessible.ignored: true
         }
     }
 }

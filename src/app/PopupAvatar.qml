@@ -11,13 +11,14 @@ Item {
     required property AccountPresentation account
     property real size: 28
     property real fontSize: 12
-    property string style: "blue"
+    property int style: AvatarInitial.Blue
     property bool failed: false
 
     readonly property url imageURL: root.account.imageURL(root.failed)
 
     implicitWidth: root.size
     implicitHeight: root.size
+    Accessible.ignored: true
 
     AvatarInitial {
         objectName: "avatarInitial"
@@ -46,7 +47,7 @@ Item {
         }
         onStatusChanged: {
             if (status === Image.Error)
-                root.failed = true;
+                root.failed = true
         }
     }
 }

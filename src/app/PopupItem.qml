@@ -7,19 +7,20 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    property string icon
     property string title
+    // The key caps in display order.
     property var shortcut: []
 
     implicitWidth: row.implicitWidth + 18
     implicitHeight: Math.max(17, row.implicitHeight) + 14
+    radius: 8
     Accessible.name: root.title
 
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.hovered ? Theme.borderTint(0x000000, 0.045) : "transparent"
-        scale: root.pressed ? 0.985 : 1
+        color: root.lit ? Theme.borderTint(0x000000, 0.045) : "transparent"
+        scale: root.down ? 0.985 : 1
     }
 
     RowLayout {
@@ -28,41 +29,38 @@ HoverButton {
         anchors.leftMargin: 9
         anchors.rightMargin: 9
         spacing: 9
-        scale: root.pressed ? 0.985 : 1
+        scale: root.down ? 0.985 : 1
 
         VeskoIcon {
-            name: root.icon
+            name: root.iconName
             size: 15
             lineWidth: 1.8
             roundCaps: true
-            color: root.hovered ? Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-                                : Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
+            color: root.lit ? Theme.neutral900 : Theme.neutral500
         }
-        Text {
+        VeskoText {
             Layout.fillWidth: true
             text: root.title
-            color: Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-            font: {
-                const f = Theme.variableFont("Inter-Regular", 13, 480, 14);
-                f.letterSpacing = -0.13;
-                return f;
-            }
+            textStyle: VeskoText.MenuItem
+            Accessible.ignored: true
         }
         Row {
             spacing: 2.5
+            Accessible.ignored: true
+
             Repeater {
                 model: root.shortcut
-                Keycap {
+
+                delegate: Keycap {
                     required property string modelData
                     text: modelData
                     font: Theme.systemFont(10, 500)
-                    foreground: root.hovered ? Theme.dynamicHexColor(0x52525B, 0x9D9D98, 1)
-                                             : Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
-                    background: Theme.borderTint(0x000000, root.hovered ? 0.05 : 0.035)
-                    border: Theme.borderTint(0x000000, root.hovered ? 0.09 : 0.06)
+                    foreground: root.lit ? Theme.neutral600 : Theme.neutral500
+                    background: Theme.borderTint(0x000000, root.lit ? 0.05 : 0.035)
+                    border: Theme.borderTint(0x000000, root.lit ? 0.09 : 0.06)
                     horizontalPadding: 3.5
                     verticalPadding: 2
-                    implicitWidth: Math.max(17, implicitWidth)
+                    minimumWidth: 17
                 }
             }
         }

@@ -2,6 +2,7 @@ import QtQuick
 import Vesko.App
 import Vesko.Design
 import Vesko.SignIn
+import Vesko.Store
 
 // The window's content by sign-in phase: a spinner while the saved session is restored, the
 // sign-in screen while signed out or waiting for a code, and the account's workspace while signed
@@ -11,12 +12,20 @@ Item {
     id: root
 
     required property AuthenticationStore authentication
+    required property OverlayStack overlays
 
     readonly property string phase: root.authentication.phase
     readonly property bool signedIn: root.phase === "signedIn"
     readonly property int minimumWidth: root.signedIn ? 980 : 640
     readonly property int minimumHeight: root.signedIn ? 640 : 540
     readonly property string workspaceKey: root.signedIn ? root.authentication.userId : ""
+    // The signed-in account's store, once its workspace made it.
+    readonly property WorkspaceStore store: priv.workspace ? priv.workspace.store : null
+
+    QtObject {
+        id: priv
+        property Item workspace: null
+    }
 
     WindowBackground {
         anchors.fill: parent
@@ -33,7 +42,7 @@ Item {
             size: 36
             lineWidth: 3
             arc: Theme.accent
-            track: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.2)
+            track: Qt.alpha(Theme.accent, 0.2)
             period: 0.8
         }
     }
@@ -42,34 +51,26 @@ Item {
         objectName: "loginLoader"
         anchors.fill: parent
         active: root.phase === "signedOut" || root.phase === "emailCode"
+        focus: active
         sourceComponent: LoginView {
+            focus: true
             authentication: root.authentication
         }
     }
 
     Repeater {
         model: root.workspaceKey !== "" ? [root.workspaceKey] : []
+        onItemAdded: (index, item) => priv.workspace = item
+        onItemRemoved: (index, item) => {
+            if (priv.workspace === item)
+                priv.workspace = null
+        }
 
-        Item {
-            id: workspace
-            objectName: "workspace"
+        delegate: WorkspaceSession {
             width: root.width
             height: root.height
-
-            WorkspaceRoot {
-                id: workspaceRoot
-                authentication: root.authentication
-                commands: VeskoApp.commands
-                meetings: VeskoApp.meetings
-            }
-
-            Loader {
-                anchors.fill: parent
-                active: workspaceRoot.store !== null
-                sourceComponent: WorkspaceView {
-                    store: workspaceRoot.store
-                }
-            }
+            authentication: root.authentication
+            overlays: root.overlays
         }
     }
 

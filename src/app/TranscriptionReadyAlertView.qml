@@ -11,14 +11,18 @@ Item {
     id: root
 
     required property WorkspaceStore store
-    property string noteId
-    property string title
-    property bool appeared: false
+    required property string noteId
 
     readonly property ReadyAlertCountdown countdown: countdown
 
-    width: 340
-    height: row.implicitHeight + 32
+    implicitWidth: 340
+    implicitHeight: row.implicitHeight + 32
+    width: implicitWidth
+    height: implicitHeight
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: qsTr("Transcription ready")
+    Accessible.description: countdown.title
 
     ReadyAlertCountdown {
         id: countdown
@@ -31,15 +35,16 @@ Item {
         id: hover
     }
 
+    ModalEntrance {
+        target: card
+        duration: 0.36
+        scale: 0.98
+        offsetY: -14
+    }
+
     Item {
         id: card
         anchors.fill: parent
-        opacity: root.appeared ? 1 : 0
-        scale: root.appeared ? 1 : 0.98
-        transform: Translate { y: root.appeared ? 0 : -14 }
-
-        Behavior on opacity { NumberAnimation { duration: Theme.motion(360); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
-        Behavior on scale { NumberAnimation { duration: Theme.motion(360); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
 
         Rectangle {
             x: 0
@@ -54,9 +59,9 @@ Item {
             anchors.fill: parent
             radius: 16
             clip: true
-            color: Theme.dynamicHexColor(0xFFFFFF, 0x232322, 0.96)
+            color: Theme.surfaceFrosted
             border.width: 1
-            border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.55)
+            border.color: Theme.toastEdge
 
             // The countdown bar.
             Rectangle {
@@ -65,7 +70,7 @@ Item {
                 y: parent.height - 3
                 width: parent.width * countdown.fraction
                 height: 3
-                color: Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
+                color: Theme.neutral900
             }
         }
 
@@ -83,117 +88,67 @@ Item {
                 size: 14
                 lineWidth: 2.2
                 roundCaps: true
-                color: Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
+                color: Theme.neutral900
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
 
-                Text {
+                VeskoText {
                     text: qsTr("Transcription ready")
-                    color: Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-                    font: {
-                        const f = Theme.variableFont("Inter-Regular", 14.5, 600, 14.5);
-                        f.letterSpacing = -0.145;
-                        return f;
-                    }
+                    textStyle: VeskoText.AlertTitle
+                    Accessible.ignored: true
                 }
-                Text {
+                VeskoText {
                     objectName: "alertTitle"
                     Layout.fillWidth: true
                     Layout.topMargin: 3
-                    text: root.title
-                    textFormat: Text.PlainText
+                    text: countdown.title
+                    textStyle: VeskoText.AlertBody
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    color: Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
-                    font: {
-                        const f = Theme.variableFont("Inter-Regular", 13, 450, 14);
-                        f.letterSpacing = -0.078;
-                        return f;
-                    }
+                    Accessible.ignored: true
                 }
                 Row {
                     Layout.topMargin: 12
                     spacing: 6
 
-                    HoverButton {
-                        id: openButton
+                    VeskoButton {
                         objectName: "openNoteButton"
-                        width: openText.implicitWidth + 28
-                        height: openText.implicitHeight + 12
-                        action: () => countdown.openNote()
-                        Accessible.name: qsTr("Open note")
-
-                        Rectangle {
-                            anchors.fill: parent
-                            anchors.topMargin: openButton.pressed ? 0.5 : 0
-                            radius: 8
-                            color: openButton.hovered ? Theme.dynamicHexColor(0x000000, 0xFFFFFF, 1)
-                                                      : Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-                        }
-                        Text {
-                            id: openText
-                            anchors.centerIn: parent
-                            text: qsTr("Open note")
-                            color: Theme.dynamicHexColor(0xFFFFFF, 0x111110, 1)
-                            font: Theme.variableFont("Inter-Regular", 12.5, 600, 14)
-                        }
+                        variant: VeskoButton.Primary
+                        text: qsTr("Open note")
+                        leftPadding: 14
+                        topPadding: 6
+                        pressOffset: 0.5
+                        onClicked: countdown.openNote()
                     }
-                    HoverButton {
-                        id: dismissButton
+                    VeskoButton {
                         objectName: "dismissAlertButton"
-                        width: dismissText.implicitWidth + 20
-                        height: dismissText.implicitHeight + 12
-                        action: () => countdown.dismiss()
-                        Accessible.name: qsTr("Dismiss")
-
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 8
-                            color: dismissButton.hovered ? Theme.borderTint(0x000000, 0.05) : "transparent"
-                        }
-                        Text {
-                            id: dismissText
-                            anchors.centerIn: parent
-                            text: qsTr("Dismiss")
-                            color: dismissButton.hovered ? Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-                                                         : Theme.dynamicHexColor(0x71717A, 0x8C8C87, 1)
-                            font: Theme.variableFont("Inter-Regular", 12.5, 500, 14)
-                        }
+                        variant: VeskoButton.Quiet
+                        text: qsTr("Dismiss")
+                        leftPadding: 10
+                        topPadding: 6
+                        onClicked: countdown.dismiss()
                     }
                 }
             }
         }
 
-        HoverButton {
-            id: closeButton
+        VeskoButton {
             objectName: "closeAlertButton"
             x: parent.width - 10 - width
             y: 10
             width: 22
             height: 22
-            action: () => countdown.dismiss()
+            variant: VeskoButton.Icon
+            iconName: "x"
+            iconSize: 14
+            iconLineWidth: 2.2
+            ink: Theme.neutral400
             Accessible.name: qsTr("Dismiss notification")
-
-            Rectangle {
-                anchors.fill: parent
-                radius: 6
-                color: closeButton.hovered ? Theme.borderTint(0x000000, 0.05) : "transparent"
-            }
-            VeskoIcon {
-                anchors.centerIn: parent
-                name: "x"
-                size: 14
-                lineWidth: 2.2
-                roundCaps: true
-                color: closeButton.hovered ? Theme.dynamicHexColor(0x18181B, 0xE6E6E3, 1)
-                                           : Theme.dynamicHexColor(0xA1A1AA, 0x6E6E6A, 1)
-            }
+            onClicked: countdown.dismiss()
         }
     }
-
-    Component.onCompleted: root.appeared = true
 }

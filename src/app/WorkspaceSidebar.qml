@@ -5,17 +5,17 @@ import Vesko.Store
 
 // The left column: the expanded sidebar (270 wide) or the collapsed strip (60 wide), by the
 // store's isSidebarCollapsed. The width change runs on the entrance curve over 0.3 s; the strip
-// grows in from 0.95 while fading in.
+// grows in by itself.
 Item {
     id: root
 
     required property WorkspaceStore store
+    required property OverlayStack overlays
     required property WorkspaceViewModel viewModel
 
     readonly property bool collapsed: root.store.isSidebarCollapsed
 
     width: root.collapsed ? 60 : 270
-    clip: false
 
     Behavior on width {
         NumberAnimation {
@@ -39,7 +39,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dynamicHexColor(0xFFFFFF, 0x1A1A19, 1)
+        color: Theme.surface
     }
 
     Loader {
@@ -51,12 +51,12 @@ Item {
         active: !root.collapsed
         sourceComponent: ExpandedSidebar {
             store: root.store
+            overlays: root.overlays
             viewModel: root.viewModel
         }
     }
 
     Loader {
-        id: strip
         objectName: "collapsedSidebar"
         anchors.top: parent.top
         anchors.bottom: parent.bottom
@@ -65,29 +65,7 @@ Item {
         active: root.collapsed
         sourceComponent: CollapsedSidebar {
             store: root.store
-        }
-        onLoaded: stripIn.restart()
-
-        ParallelAnimation {
-            id: stripIn
-            NumberAnimation {
-                target: strip
-                property: "scale"
-                from: 0.95
-                to: 1
-                duration: Theme.motion(300)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.entranceCurve
-            }
-            NumberAnimation {
-                target: strip
-                property: "opacity"
-                from: 0
-                to: 1
-                duration: Theme.motion(300)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.entranceCurve
-            }
+            overlays: root.overlays
         }
     }
 
@@ -96,6 +74,6 @@ Item {
         anchors.right: parent.right
         width: 1
         height: parent.height
-        color: Theme.dynamicHexColor(0xE7E5DF, 0x2A2A28, 1)
+        color: Theme.border
     }
 }

@@ -6,30 +6,23 @@ import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
 
-// The signed-in window: the sidebar beside the selected tab's content, and above them every
-// overlay a flag of the store turns on, bottom to top: ready alert, new-note modal, settings,
-// share modal, template gallery, delete-note dialog, search palette, toast. Everything shown
-// follows the store; Escape closes the search palette, else the delete dialog, else the gallery.
+// The signed-in window's content: the sidebar beside the selected tab's content. Everything shown
+// follows the store. The overlays a flag of the store turns on stand above it in the window's
+// overlay host, which also routes Escape.
 Item {
     id: root
 
     required property WorkspaceStore store
-
-    readonly property color workspaceBackground: Theme.dynamicHexColor(0xF7F6F2, 0x111110, 1)
+    required property OverlayStack overlays
 
     WorkspaceViewModel {
-        id: viewModel
+        id: workspaceModel
         store: root.store
     }
 
-    KeyMonitor {
-        handler: event => viewModel.handleKey(event.key)
-    }
-
-    // Layer 1: the main row.
     Rectangle {
         anchors.fill: parent
-        color: root.workspaceBackground
+        color: Theme.paper
     }
 
     RowLayout {
@@ -41,7 +34,8 @@ Item {
             Layout.fillHeight: true
             Layout.preferredWidth: width
             store: root.store
-            viewModel: viewModel
+            overlays: root.overlays
+            viewModel: workspaceModel
         }
 
         Item {
@@ -53,7 +47,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                color: root.workspaceBackground
+                color: Theme.paper
             }
 
             Loader {
@@ -76,7 +70,6 @@ Item {
                     }
                     ScreenPlaceholder {
                         objectName: "askDrawer"
-                        anchors.fill: undefined
                         anchors.top: notesTopBar.bottom
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
@@ -105,106 +98,14 @@ Item {
         }
     }
 
-    // Layer 2: the transcription-ready alert, one card per note (another note's alert is a new
-    // card whose countdown starts again).
-    Repeater {
-        model: viewModel.hasReadyAlert ? [viewModel.readyAlertNoteId] : []
-
-        TranscriptionReadyAlertView {
-            required property string modelData
-            x: root.width - width - 24
-            y: 24
-            store: root.store
-            noteId: modelData
-            title: viewModel.readyAlertTitle
-        }
-    }
-
-    // Layers 3 to 6: the screens of later versions.
-    Loader {
-        objectName: "createOverlay"
-        anchors.fill: parent
-        active: root.store.isCreateOpen
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("New Note")
-            onClose: root.store.isCreateOpen = false
-        }
-    }
-    Loader {
-        objectName: "settingsOverlay"
-        anchors.fill: parent
-        active: root.store.isSettingsOpen
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Settings")
-            onClose: root.store.isSettingsOpen = false
-        }
-    }
-    Loader {
-        objectName: "shareOverlay"
-        anchors.fill: parent
-        active: viewModel.showsShareModal
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Share")
-            onClose: root.store.isShareOpen = false
-        }
-    }
-    Loader {
-        objectName: "galleryOverlay"
-        anchors.fill: parent
-        active: viewModel.showsTemplateGallery
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Templates")
-            onClose: viewModel.closeTemplateGallery()
-        }
-    }
-
-    // Layer 7: the delete-note dialog.
-    Loader {
-        objectName: "deleteOverlay"
-        anchors.fill: parent
-        active: root.store.isDeleteConfirmOpen
-        sourceComponent: DeleteNoteDialog {
-            store: root.store
-        }
-    }
-
-    // Layer 8: the search palette.
-    Loader {
-        objectName: "searchOverlay"
-        anchors.fill: parent
-        active: root.store.isSearchOpen
-        sourceComponent: SearchPalette {
-            store: root.store
-            onClose: root.store.isSearchOpen = false
-        }
-    }
-
-    // Above the modals: the wait for a sign-in in the browser, while an account or a tool
-    // connects. Its Cancel and Escape end the wait.
+    // Above everything the workspace shows: the wait for a sign-in in the browser, while an
+    // account or a tool connects. Its Cancel and Escape end the wait.
     Loader {
         objectName: "webAuthOverlay"
         anchors.fill: parent
         active: WebAuthSheet.waiting
         sourceComponent: WebAuthWaitingSheet {
             sheet: WebAuthSheet
-        }
-    }
-
-    // Layer 9: the toast, near the bottom edge; a new toast is a new card.
-    Repeater {
-        model: viewModel.toastId !== "" ? [viewModel.toastId] : []
-
-        ToastView {
-            required property string modelData
-            x: (root.width - width) / 2
-            y: root.height - height - 30
-            text: root.store.toastText
-            markedError: root.store.toastIsError
-            onDismiss: viewModel.dismissToast()
         }
     }
 }

@@ -20,8 +20,14 @@ void ReadyAlertCountdown::setStore(WorkspaceStore *store)
 {
     if (m_store == store)
         return;
+    disconnect(m_alertConnection);
     m_store = store;
+    if (m_store) {
+        m_alertConnection = connect(m_store, &WorkspaceStore::readyAlertChanged, this,
+                                    &ReadyAlertCountdown::titleChanged);
+    }
     Q_EMIT storeChanged();
+    Q_EMIT titleChanged();
     restartTimer();
 }
 
@@ -31,6 +37,7 @@ void ReadyAlertCountdown::setNoteId(const QString &noteId)
         return;
     m_noteId = noteId;
     Q_EMIT noteIdChanged();
+    Q_EMIT titleChanged();
     restartTimer();
 }
 
@@ -45,6 +52,13 @@ void ReadyAlertCountdown::setHovered(bool hovered)
 double ReadyAlertCountdown::fraction() const
 {
     return std::max(0.0, m_remaining / kTotal);
+}
+
+QString ReadyAlertCountdown::title() const
+{
+    if (!m_store || !m_store->readyAlert() || m_store->readyAlert()->noteId != m_noteId)
+        return {};
+    return m_store->readyAlert()->title;
 }
 
 bool ReadyAlertCountdown::running() const

@@ -29,6 +29,8 @@ class ReadyAlertCountdown : public QObject
     Q_PROPERTY(double total READ total CONSTANT)
     Q_PROPERTY(double fraction READ fraction NOTIFY remainingChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    // The title of the note the alert names, while the store's alert is this card's.
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
 
 public:
     static constexpr double kTotal = 7.0;
@@ -48,6 +50,7 @@ public:
     // The share of the countdown still left, for the bar: never below 0.
     double fraction() const;
     bool running() const;
+    QString title() const;
 
     // One step of the countdown; the timer calls it every 0.05 s.
     Q_INVOKABLE void tick();
@@ -63,11 +66,13 @@ Q_SIGNALS:
     void hoveredChanged();
     void remainingChanged();
     void runningChanged();
+    void titleChanged();
 
 private:
     void restartTimer();
 
     QPointer<WorkspaceStore> m_store;
+    QMetaObject::Connection m_alertConnection;
     QString m_noteId;
     bool m_hovered = false;
     double m_remaining = kTotal;

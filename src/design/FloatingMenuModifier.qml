@@ -37,14 +37,6 @@ Item {
         readonly property real vy: (root.alignment & Qt.AlignTop) ? 0 : (root.alignment & Qt.AlignBottom) ? 1 : 0.5
     }
 
-    Binding {
-        target: root.parent
-        property: "z"
-        value: root.isPresented ? 100 : 0
-        when: root.parent !== null
-        restoreMode: Binding.RestoreNone
-    }
-
     WindowFrameReader {
         anchors.fill: parent
         onChange: frame => monitor.triggerFrame = frame

@@ -1,47 +1,28 @@
 import QtQuick
 import Vesko.Design
 
-// A button without chrome whose label is built from two flags: `hovered` (the pointer is over it
-// and it is enabled) and `pressed`. Its whole rectangle takes clicks, transparent parts included;
-// a disabled button takes none. The label is the button's children; they read the flags through
-// the button's id and animate their own changes with the shared quick ease.
-Item {
+// A kit button without chrome whose label is built from two flags: `lit` (the pointer is over it
+// and it is enabled; `hovered` alone follows the pointer) and `down` (pressed by the pointer or
+// the keyboard). Its whole rectangle takes clicks, transparent parts included; a disabled button
+// takes none. The label is the button's children; they read the flags through the button's id
+// and animate their own changes with the shared quick ease. Focus, keys and the screen reader's
+// press come from VeskoButton (its focus ring follows `radius`); an icon-only label needs an
+// `Accessible.name`.
+VeskoButton {
     id: root
 
-    // Run on each click; `clicked` is emitted as well.
-    property var action: null
-    readonly property bool hovered: area.containsMouse && root.enabled
-    readonly property bool pressed: area.pressed
     default property alias label: labelBox.data
 
-    signal clicked
+    padding: 0
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+    background: null
 
-    implicitWidth: labelBox.childrenRect.width
-    implicitHeight: labelBox.childrenRect.height
-    activeFocusOnTab: false
-
-    Accessible.role: Accessible.Button
-    Accessible.onPressAction: area.activate()
-
-    MouseArea {
-        id: area
-
-        function activate() {
-            if (!root.enabled)
-                return;
-            if (typeof root.action === "function")
-                root.action();
-            root.clicked();
-        }
-
-        anchors.fill: parent
-        acceptedButtons: Qt.LeftButton
-        hoverEnabled: true
-        onClicked: activate()
-    }
-
-    Item {
+    contentItem: Item {
         id: labelBox
-        anchors.fill: parent
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
     }
 }

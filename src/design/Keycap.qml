@@ -12,8 +12,9 @@ Item {
     property color border: Theme.neutral200
     property real horizontalPadding: 5
     property real verticalPadding: 2
+    property real minimumWidth: 0
 
-    implicitWidth: label.implicitWidth + 2 * horizontalPadding
+    implicitWidth: Math.max(minimumWidth, label.implicitWidth + 2 * horizontalPadding)
     implicitHeight: label.implicitHeight + 2 * verticalPadding
 
     Rectangle {
@@ -24,8 +25,9 @@ Item {
         border.color: root.border
     }
 
-    Text {
+    VeskoText {
         id: label
+        objectName: "keycapLabel"
         anchors.centerIn: parent
         text: root.text
         font: root.font

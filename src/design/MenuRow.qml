@@ -2,39 +2,37 @@ import QtQuick
 import Vesko.Design
 
 // One row of a dropdown or popover menu: an optional icon, a one-line title, an optional trailing
-// view at the far end, and a highlight while hovered. A dangerous row is red.
-HoverButton {
+// view at the far end, and a highlight (rounded by `radius`) while hovered. A dangerous row is
+// red. The row's paddings inset its content; `spacing` parts its items.
+VeskoButton {
     id: root
 
-    property string icon
     property string title
     property bool danger: false
-    property font font: Theme.variableFont("Inter-Regular", 13, 500, 14)
-    property real iconSize: 16
-    property real spacing: 8
-    property real topPadding: 7
-    property real leadingPadding: 8
-    property real bottomPadding: 7
-    property real trailingPadding: 8
-    property real radius: 6
+    property font titleFont: Theme.variableFont("Inter-Regular", 13, 500, 14)
     // A component for the view at the row's trailing edge, or null.
     property Component trailing: null
 
     readonly property color iconColor: root.danger
-        ? (root.hovered ? Theme.dangerStrong : Theme.danger)
-        : (root.hovered ? Theme.neutral900 : Theme.neutral500)
+        ? (root.lit ? Theme.dangerStrong : Theme.danger)
+        : (root.lit ? Theme.neutral900 : Theme.neutral500)
     readonly property color titleColor: root.danger
-        ? (root.hovered ? Theme.dangerStrong : Theme.danger)
-        : (root.hovered ? Theme.ink : Theme.neutral800)
-    readonly property color highlightColor: !root.hovered
+        ? (root.lit ? Theme.dangerStrong : Theme.danger)
+        : (root.lit ? Theme.ink : Theme.neutral800)
+    readonly property color highlightColor: !root.lit
         ? "transparent" : (root.danger ? Theme.dangerSurface : Theme.neutral100)
 
-    implicitWidth: row.implicitWidth + leadingPadding + trailingPadding
-    implicitHeight: row.implicitHeight + topPadding + bottomPadding
-    Accessible.name: root.title
+    text: root.title
+    iconSize: 16
+    spacing: 8
+    topPadding: 7
+    bottomPadding: 7
+    leftPadding: 8
+    rightPadding: 8
+    radius: 6
 
-    Rectangle {
-        anchors.fill: parent
+    background: Rectangle {
+        objectName: "highlight"
         radius: root.radius
         color: root.highlightColor
 
@@ -47,24 +45,21 @@ HoverButton {
         }
     }
 
-    Row {
+    contentItem: Row {
         id: row
 
-        x: root.leadingPadding
-        y: root.topPadding
-        width: root.width - root.leadingPadding - root.trailingPadding
         spacing: root.spacing
 
         Item {
             id: iconBox
-            visible: root.icon !== ""
+            visible: root.iconName !== ""
             width: 16
             height: 16
             anchors.verticalCenter: parent.verticalCenter
 
             VeskoIcon {
                 anchors.centerIn: parent
-                name: root.icon
+                name: root.iconName
                 size: root.iconSize
                 lineWidth: 2
                 roundCaps: true
@@ -72,8 +67,9 @@ HoverButton {
             }
         }
 
-        Text {
+        VeskoText {
             id: titleText
+            objectName: "menuRowTitle"
 
             readonly property real room: row.width - (iconBox.visible ? iconBox.width + row.spacing : 0)
                 - (trailingLoader.item ? trailingLoader.width + row.spacing : 0)
@@ -81,14 +77,17 @@ HoverButton {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, room))
             text: root.title
-            font.family: root.font.family
-            font.weight: root.font.weight
-            font.pointSize: root.font.pointSize
-            font.letterSpacing: -0.135
+            font: Qt.font({
+                family: root.titleFont.family,
+                weight: root.titleFont.weight,
+                pointSize: root.titleFont.pointSize,
+                letterSpacing: -0.135
+            })
             color: root.titleColor
             elide: Text.ElideRight
             maximumLineCount: 1
             wrapMode: Text.NoWrap
+            Accessible.ignored: true
         }
 
         // The flexible spacer: whatever width the title leaves.

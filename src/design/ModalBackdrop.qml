@@ -5,7 +5,8 @@ import Vesko.Design
 // The full-window layer behind a modal: it frosts (when `blur` is above 0) and tints the window,
 // hosts the modal's content placed by `alignment` inside `padding`, and emits `dismiss` on a
 // click outside the content (the margin included). A click on the content never reaches it. The
-// whole fades in over 0.15 s when first shown; it leaves at once.
+// whole fades in over 0.15 s when first shown; it leaves at once. Content that asks for the
+// keyboard (focus: true) gets it in the focus scope the backdrop stands in.
 Item {
     id: root
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vesko.Design
 
 // The bubble beside a control: an arrow pointing back at it, the title with an optional badge,
@@ -45,13 +44,11 @@ Row {
                 Row {
                     spacing: 6
 
-                    Text {
+                    VeskoText {
+                        objectName: "tooltipTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.title
-                        font.pointSize: Theme.pointSize(12)
-                        font.weight: Theme.fontWeight(600)
-                        font.letterSpacing: -0.12
-                        color: Theme.onInk
+                        textStyle: VeskoText.TooltipTitle
                     }
 
                     Rectangle {
@@ -62,23 +59,19 @@ Row {
                         radius: 4
                         color: Theme.veilTint(0.15)
 
-                        Text {
+                        VeskoText {
                             id: badgeText
                             anchors.centerIn: parent
                             text: root.badge
-                            font.pointSize: Theme.pointSize(10)
-                            font.weight: Theme.fontWeight(500)
-                            font.letterSpacing: 0.2
-                            color: Theme.neutral300
+                            textStyle: VeskoText.TooltipBadge
                         }
                     }
                 }
 
-                Text {
+                VeskoText {
+                    objectName: "tooltipDescription"
                     text: root.description
-                    font.pointSize: Theme.pointSize(11)
-                    font.weight: Theme.fontWeight(400)
-                    color: Theme.neutral400
+                    textStyle: VeskoText.TooltipDescription
                     wrapMode: Text.NoWrap
                 }
             }

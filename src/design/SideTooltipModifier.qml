@@ -3,8 +3,9 @@ import Vesko.Design
 
 // Put inside a control (it fills it): while the pointer is over the control, a tooltip bubble
 // shows 5 points past its trailing edge, centred on its height, fading in while sliding 6 points
-// outward. The control is raised above its neighbours while hovered. With `tooltipEnabled` false
-// the bubble stays invisible but hover is still followed.
+// outward. With `tooltipEnabled` false the bubble stays invisible but hover is still followed.
+// The control raises itself above its neighbours while `hovered` (VeskoButton does), so that the
+// bubble draws over them.
 Item {
     id: root
 
@@ -20,14 +21,6 @@ Item {
         id: hover
     }
 
-    Binding {
-        target: root.parent
-        property: "z"
-        value: root.hovered ? 100 : 0
-        when: root.parent !== null
-        restoreMode: Binding.RestoreNone
-    }
-
     SideTooltip {
         id: bubble
         objectName: "sideTooltip"
@@ -37,6 +30,7 @@ Item {
         x: root.width + 5 - (root.hovered ? 0 : 6)
         y: (root.height - height) / 2
         opacity: root.hovered && root.tooltipEnabled ? 1 : 0
+        Accessible.ignored: true
 
         Behavior on x {
             NumberAnimation {

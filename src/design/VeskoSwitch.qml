@@ -1,83 +1,116 @@
 import QtQuick
+import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Vesko.Design
 
-// The application's on/off switch, 44 × 24. A click flips `isOn` (and emits `toggled`); the
-// knob slides and the track changes colour together. A disabled switch ignores clicks and shows
-// at half opacity.
-Item {
+// The application's on/off switch, 44 × 24. A click, Space or Return (once Tab brought the focus
+// here) or a screen reader's toggle flips `isOn` and emits `switched`; the knob slides and the
+// track changes colour together. A disabled switch ignores all of them and shows at half opacity.
+// It reads as a check box named by its `Accessible.name`, checked while on.
+T.Switch {
     id: root
 
     property bool isOn: false
     property bool disabled: false
 
-    signal toggled(bool isOn)
+    // The user flipped the switch.
+    signal switched(bool isOn)
 
-    function toggle() {
+    function flip() {
         if (root.disabled)
-            return;
-        root.isOn = !root.isOn;
-        root.toggled(root.isOn);
+            return
+        root.isOn = !root.isOn
+        root.switched(root.isOn)
     }
 
     implicitWidth: 44
     implicitHeight: 24
-    opacity: disabled ? 0.5 : 1
+    enabled: !root.disabled
+    opacity: root.disabled ? 0.5 : 1
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
+    padding: 0
+    indicator: null
 
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: root.isOn
     Accessible.description: root.isOn ? qsTr("On") : qsTr("Off")
-    Accessible.onToggleAction: root.toggle()
-    Accessible.onPressAction: root.toggle()
+    Accessible.onToggleAction: root.flip()
+    Accessible.onPressAction: root.flip()
 
-    Rectangle {
-        id: track
-        anchors.fill: parent
-        radius: height / 2
-        color: root.isOn ? Theme.teal : Theme.neutral200
-
-        Behavior on color {
-            ColorAnimation {
-                duration: Theme.motion(200)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.entranceCurve
-            }
+    // The template flips `checked` on a click or Space; `isOn` follows, and `checked` follows
+    // `isOn` whenever its owner changes it.
+    onToggled: {
+        if (root.isOn !== root.checked) {
+            root.isOn = root.checked
+            root.switched(root.isOn)
         }
     }
-
-    DropShadow {
-        anchors.fill: knob
-        source: knob
-        color: Theme.shadowTint(0x000000, 0.18)
-        radius: 3
-        samples: 7
-        verticalOffset: 1
-        transparentBorder: true
+    Binding {
+        target: root
+        property: "checked"
+        value: root.isOn
     }
+    Keys.onReturnPressed: root.flip()
+    Keys.onEnterPressed: root.flip()
 
-    Rectangle {
-        id: knob
-        objectName: "knob"
-        width: 18
-        height: 18
-        radius: 9
-        y: 3
-        x: root.isOn ? root.width - width - 3 : 3
-        color: Theme.switchKnob
+    contentItem: Item {}
 
-        Behavior on x {
-            NumberAnimation {
-                duration: Theme.motion(200)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.entranceCurve
+    background: Item {
+        Rectangle {
+            id: track
+            anchors.fill: parent
+            radius: height / 2
+            color: root.isOn ? Theme.teal : Theme.neutral200
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.motion(200)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.entranceCurve
+                }
             }
         }
-    }
 
-    MouseArea {
-        anchors.fill: parent
-        enabled: !root.disabled
-        onClicked: root.toggle()
+        DropShadow {
+            anchors.fill: knob
+            source: knob
+            color: Theme.shadowTint(0x000000, 0.18)
+            radius: 3
+            samples: 7
+            verticalOffset: 1
+            transparentBorder: true
+        }
+
+        Rectangle {
+            id: knob
+            objectName: "knob"
+            width: 18
+            height: 18
+            radius: 9
+            y: 3
+            x: root.isOn ? root.width - width - 3 : 3
+            color: Theme.switchKnob
+
+            Behavior on x {
+                NumberAnimation {
+                    duration: Theme.motion(200)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.entranceCurve
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: height / 2
+            visible: root.visualFocus
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+        }
     }
 }

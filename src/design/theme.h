@@ -176,6 +176,11 @@ class Theme : public QObject
     Q_PROPERTY(QColor tabThumb READ tabThumb NOTIFY appearanceChanged)
     Q_PROPERTY(QColor countBadge READ countBadge NOTIFY appearanceChanged)
     Q_PROPERTY(QColor countBadgeSelected READ countBadgeSelected NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor surfaceFrosted READ surfaceFrosted NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor avatarBlueDeep READ avatarBlueDeep NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor avatarRose READ avatarRose NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor avatarRoseDeep READ avatarRoseDeep NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor avatarHighlight READ avatarHighlight NOTIFY appearanceChanged)
 
 public:
     explicit Theme(ThemeState *state, QObject *parent = nullptr);
@@ -345,6 +350,11 @@ public:
     QColor tabThumb() const { return color(ColorToken::tabThumb); }
     QColor countBadge() const { return color(ColorToken::countBadge); }
     QColor countBadgeSelected() const { return color(ColorToken::countBadgeSelected); }
+    QColor surfaceFrosted() const { return color(ColorToken::surfaceFrosted); }
+    QColor avatarBlueDeep() const { return color(ColorToken::avatarBlueDeep); }
+    QColor avatarRose() const { return color(ColorToken::avatarRose); }
+    QColor avatarRoseDeep() const { return color(ColorToken::avatarRoseDeep); }
+    QColor avatarHighlight() const { return color(ColorToken::avatarHighlight); }
 
     QJSValue dynamicHexColorFunction() const { return m_dynamicHexColor; }
     QJSValue borderTintFunction() const { return m_borderTint; }

@@ -20,12 +20,12 @@ HoverButton {
 
     height: 28
     enabled: root.isCurrentMonth
-    action: () => root.picked(root.key)
+    onClicked: root.picked(root.key)
     Accessible.name: root.key
     Accessible.checkable: true
     Accessible.checked: root.isEndpoint || root.isInRange
 
-    readonly property color fill: root.isEndpoint ? Theme.accent
+    readonly property color cellFill: root.isEndpoint ? Theme.accent
                                 : root.isInRange ? Theme.accentSurface
                                 : root.hovered ? Theme.neutral100 : Theme.token("clear")
 
@@ -33,7 +33,7 @@ HoverButton {
     Rectangle {
         anchors.fill: parent
         radius: Math.max(root.leftRadius, root.rightRadius)
-        color: root.fill
+        color: root.cellFill
         Behavior on color {
             ColorAnimation { duration: Theme.motion(120); easing.type: Easing.InOutQuad }
         }
@@ -42,14 +42,14 @@ HoverButton {
         visible: root.leftRadius === 0
         width: parent.width / 2
         height: parent.height
-        color: root.fill
+        color: root.cellFill
     }
     Rectangle {
         visible: root.rightRadius === 0
         x: parent.width / 2
         width: parent.width / 2
         height: parent.height
-        color: root.fill
+        color: root.cellFill
     }
 
     Text {

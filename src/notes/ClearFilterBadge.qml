@@ -10,7 +10,7 @@ HoverButton {
     width: 16
     height: 16
     activeFocusOnTab: true
-    action: () => root.clear()
+    onClicked: root.clear()
     Accessible.name: qsTr("Clear date filter")
     Keys.onSpacePressed: root.clear()
     Keys.onReturnPressed: root.clear()
@@ -18,7 +18,7 @@ HoverButton {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, root.hovered ? 0.25 : 0.15)
+        color: Qt.alpha(Theme.accent, root.hovered ? 0.25 : 0.15)
     }
     Text {
         anchors.centerIn: parent

@@ -28,7 +28,9 @@ Item {
         implicitWidth: 0
         implicitHeight: 0
         activeFocusOnTab: true
-        action: () => root.isOpen = !root.isOpen
+        // Raised above its neighbours while its popover stands.
+        raised: root.isOpen
+        onClicked: root.isOpen = !root.isOpen
         Accessible.name: qsTr("Filter notes by date range")
         Accessible.description: filterModel.label
         Keys.onSpacePressed: root.isOpen = !root.isOpen
@@ -37,10 +39,10 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: filterModel.isActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.07)
+            color: filterModel.isActive ? Qt.alpha(Theme.accent, 0.07)
                  : Theme.borderTint(0x000000, trigger.hovered ? 0.055 : 0.032)
             border.width: 1
-            border.color: filterModel.isActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+            border.color: filterModel.isActive ? Qt.alpha(Theme.accent, 0.25)
                         : Theme.borderTint(0x000000, trigger.hovered ? 0.08 : 0.05)
         }
 

@@ -148,7 +148,7 @@ FocusScope {
             height: 26 + 8
 
             MonthNavButton {
-                icon: "chevronLeft"
+                iconName: "chevronLeft"
                 caption: qsTr("Previous month")
                 onPressedOnce: root.filter.shiftMonth(-1)
             }
@@ -165,7 +165,7 @@ FocusScope {
             }
             MonthNavButton {
                 x: parent.width - width
-                icon: "chevronRight"
+                iconName: "chevronRight"
                 caption: qsTr("Next month")
                 onPressedOnce: root.filter.shiftMonth(1)
             }
@@ -195,7 +195,7 @@ FocusScope {
                 width: resetText.implicitWidth + 12
                 height: resetText.implicitHeight + 8
                 activeFocusOnTab: true
-                action: () => root.filter.reset()
+                onClicked: root.filter.reset()
                 Accessible.name: qsTr("Reset")
                 Keys.onSpacePressed: root.filter.reset()
 
@@ -216,7 +216,7 @@ FocusScope {
                 width: applyText.implicitWidth + 28
                 height: applyText.implicitHeight + 10
                 activeFocusOnTab: true
-                action: () => root.close()
+                onClicked: root.close()
                 Accessible.name: qsTr("Apply")
                 Keys.onSpacePressed: root.close()
                 Keys.onReturnPressed: root.close()

@@ -52,7 +52,7 @@ HoverButton {
             visible: root.showsSpinner
             size: 11
             lineWidth: 1.5
-            track: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+            track: Qt.alpha(Theme.accent, 0.25)
             arc: Theme.accent
             period: 0.7
             spinning: visible

@@ -80,7 +80,7 @@ Item {
             DocTabMenuItem {
                 objectName: "regenerateItem"
                 width: parent.width
-                icon: "rotateCcw"
+                iconName: "rotateCcw"
                 caption: root.isFurtherSummary ? qsTr("Regenerate this tab") : qsTr("Regenerate summary")
                 hint: root.isFurtherSummary ? qsTr("Pick a template and rewrite it")
                                             : qsTr("Pick a template and rewrite this tab")
@@ -91,7 +91,7 @@ Item {
                 objectName: "removeItem"
                 width: parent.width
                 visible: root.isFurtherSummary
-                icon: "x"
+                iconName: "x"
                 caption: qsTr("Remove tab")
                 hint: qsTr("Deletes this generated document")
                 isEnabled: true

@@ -5,7 +5,7 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    required property string icon
+    required iconName
     required property string caption
     required property string hint
     required property bool isEnabled
@@ -17,7 +17,7 @@ HoverButton {
     implicitWidth: 244
     implicitHeight: column.implicitHeight + 18
     activeFocusOnTab: true
-    action: () => root.activated()
+    onClicked: root.activated()
     Accessible.name: root.caption
     Accessible.description: root.hint
     Keys.onSpacePressed: root.activated()
@@ -32,7 +32,7 @@ HoverButton {
     VeskoIcon {
         x: 11
         y: 9 + 2
-        name: root.icon
+        name: root.iconName
         size: 14
         lineWidth: 2
         roundCaps: true

@@ -38,7 +38,7 @@ Item {
             width: label.implicitWidth + 36
             height: label.implicitHeight + 16
             activeFocusOnTab: true
-            action: () => root.generate()
+            onClicked: root.generate()
             Accessible.name: root.label
             Keys.onSpacePressed: root.generate()
             Keys.onReturnPressed: root.generate()

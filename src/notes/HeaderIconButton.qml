@@ -5,8 +5,8 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    required property string icon
-    required property bool roundCaps
+    required iconName
+    required roundCaps
     required property string help
 
     implicitWidth: 16 + 12
@@ -22,7 +22,7 @@ HoverButton {
     }
     VeskoIcon {
         anchors.centerIn: parent
-        name: root.icon
+        name: root.iconName
         size: 16
         lineWidth: 2
         roundCaps: root.roundCaps

@@ -5,7 +5,7 @@ import Vesko.Design
 HoverButton {
     id: root
 
-    required property string icon
+    required iconName
     required property string caption
 
     signal pressedOnce
@@ -13,7 +13,7 @@ HoverButton {
     width: 26
     height: 26
     activeFocusOnTab: true
-    action: () => root.pressedOnce()
+    onClicked: root.pressedOnce()
     Accessible.name: root.caption
     Keys.onSpacePressed: root.pressedOnce()
     Keys.onReturnPressed: root.pressedOnce()
@@ -25,7 +25,7 @@ HoverButton {
     }
     VeskoIcon {
         anchors.centerIn: parent
-        name: root.icon
+        name: root.iconName
         size: 13
         lineWidth: 2.5
         roundCaps: true

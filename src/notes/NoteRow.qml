@@ -18,7 +18,7 @@ HoverButton {
     implicitHeight: 12 + 17.5 + 5 + 18.4 + 12
     height: implicitHeight
     activeFocusOnTab: false
-    action: () => root.activated(root.noteId)
+    onClicked: root.activated(root.noteId)
     Accessible.name: root.title
     Accessible.description: statusLine.text
     Accessible.selectable: true

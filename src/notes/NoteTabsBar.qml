@@ -66,7 +66,7 @@ Item {
             enabled: tabs.canRegenerate
             opacity: enabled ? 1 : 0.4
             activeFocusOnTab: true
-            action: () => tabs.addSummary()
+            onClicked: tabs.addSummary()
             Accessible.name: qsTr("Generate another summary from a template")
             Keys.onSpacePressed: tabs.addSummary()
             Keys.onReturnPressed: tabs.addSummary()

@@ -53,7 +53,7 @@ Item {
                 width: label.implicitWidth + 20
                 height: label.implicitHeight + 10
                 activeFocusOnTab: true
-                action: () => root.showAll()
+                onClicked: root.showAll()
                 Accessible.name: qsTr("Show all")
                 Keys.onSpacePressed: root.showAll()
                 Keys.onReturnPressed: root.showAll()

@@ -49,7 +49,7 @@ Item {
         width: 280
         height: 34
         activeFocusOnTab: true
-        action: () => bar.openSearch()
+        onClicked: bar.openSearch()
         Accessible.name: qsTr("Search notes")
         Keys.onSpacePressed: bar.openSearch()
         Keys.onReturnPressed: bar.openSearch()
@@ -129,7 +129,7 @@ Item {
             height: shareRow.implicitHeight + 10
             enabled: bar.hasNote
             activeFocusOnTab: true
-            action: () => bar.share()
+            onClicked: bar.share()
             Accessible.name: qsTr("Share")
             Accessible.description: qsTr("Share note link")
             Keys.onSpacePressed: bar.share()
@@ -172,10 +172,10 @@ Item {
         HeaderIconButton {
             objectName: "copyButton"
             anchors.verticalCenter: parent.verticalCenter
-            icon: "copy"
+            iconName: "copy"
             roundCaps: true
             help: qsTr("Copy note as Markdown")
-            action: () => bar.copyMarkdown()
+            onClicked: bar.copyMarkdown()
             Accessible.name: qsTr("Copy note in Markdown format")
         }
 
@@ -183,10 +183,12 @@ Item {
             id: more
             objectName: "moreButton"
             anchors.verticalCenter: parent.verticalCenter
-            icon: "moreHorizontal"
+            iconName: "moreHorizontal"
             roundCaps: false
             help: qsTr("More actions")
-            action: () => root.isMoreOpen = !root.isMoreOpen
+            // Raised above its neighbours while its menu stands.
+            raised: root.isMoreOpen
+            onClicked: root.isMoreOpen = !root.isMoreOpen
             Accessible.name: qsTr("More actions")
 
             FloatingMenuModifier {
@@ -226,7 +228,7 @@ Item {
             width: askRow.implicitWidth + 20
             height: askRow.implicitHeight + 12
             activeFocusOnTab: true
-            action: () => bar.toggleAsk()
+            onClicked: bar.toggleAsk()
             Accessible.name: qsTr("Ask Vesko")
             Accessible.checkable: true
             Accessible.checked: root.store.isAskDrawerOpen
@@ -304,17 +306,17 @@ Item {
                         required property var modelData
                         objectName: modelData.name
                         width: 220
-                        icon: modelData.icon
+                        iconName: modelData.icon
                         title: modelData.title
-                        font: Theme.systemFont(13.5, Theme.fontWeight(450))
+                        titleFont: Theme.systemFont(13.5, Theme.fontWeight(450))
                         iconSize: 15
                         spacing: 10
                         topPadding: 8
                         bottomPadding: 8
-                        leadingPadding: 12
-                        trailingPadding: 12
+                        leftPadding: 12
+                        rightPadding: 12
                         radius: 6
-                        action: () => root.runMenuRow(modelData.name)
+                        onClicked: root.runMenuRow(modelData.name)
                     }
                 }
                 Item {
@@ -330,18 +332,18 @@ Item {
                 MenuRow {
                     objectName: "deleteNote"
                     width: 220
-                    icon: "trash"
+                    iconName: "trash"
                     title: qsTr("Delete note")
                     danger: true
-                    font: Theme.systemFont(13.5, Theme.fontWeight(450))
+                    titleFont: Theme.systemFont(13.5, Theme.fontWeight(450))
                     iconSize: 15
                     spacing: 10
                     topPadding: 8
                     bottomPadding: 8
-                    leadingPadding: 12
-                    trailingPadding: 12
+                    leftPadding: 12
+                    rightPadding: 12
                     radius: 6
-                    action: () => root.runMenuRow("deleteNote")
+                    onClicked: root.runMenuRow("deleteNote")
                 }
             }
         }

@@ -13,7 +13,7 @@ HoverButton {
     implicitWidth: text.implicitWidth + 16
     implicitHeight: text.implicitHeight + 8
     activeFocusOnTab: true
-    action: () => root.picked()
+    onClicked: root.picked()
     Accessible.name: root.caption
     Accessible.checkable: true
     Accessible.checked: root.isActive

@@ -13,7 +13,7 @@ HoverButton {
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 4
     activeFocusOnTab: indicator.displayed === "error"
-    action: () => indicator.retry()
+    onClicked: indicator.retry()
     Accessible.name: indicator.text
     Accessible.description: indicator.help
     Keys.onSpacePressed: indicator.retry()
@@ -42,7 +42,7 @@ HoverButton {
                 visible: indicator.displayed === "saving"
                 size: 10
                 lineWidth: 1.5
-                track: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.25)
+                track: Qt.alpha(root.tint, 0.25)
                 arc: root.tint
                 period: 0.7
                 spinning: visible

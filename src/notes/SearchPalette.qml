@@ -136,7 +136,7 @@ Item {
                                 width: 22
                                 height: 22
                                 visible: field.text.length > 0
-                                action: () => {
+                                onClicked: {
                                     field.text = "";
                                     field.forceActiveFocus();
                                 }

@@ -5,7 +5,7 @@ import Vesko.Design
 Item {
     id: root
 
-    property string text
+    required property string text
 
     implicitHeight: label.implicitHeight
     Accessible.ignored: true
@@ -19,16 +19,12 @@ Item {
         color: Theme.signInHairline
     }
 
-    Text {
+    VeskoText {
         id: label
         anchors.centerIn: parent
         text: root.text
-        font: {
-            const face = Theme.appFont("Satoshi-Bold", 11)
-            face.letterSpacing = 0.8
-            return face
-        }
-        color: Theme.signInInkFaint
+        textStyle: VeskoText.SignInDivider
+        Accessible.ignored: true
     }
 
     Rectangle {

@@ -4,7 +4,8 @@ import Vesko.Design
 import Vesko.SignIn
 
 // The second step of signing in by e-mail: the six-digit code, checked as soon as the sixth
-// digit is there, a resend link with its countdown, and the way back to the sign-in card.
+// digit is there, a resend link with its countdown, and the way back to the sign-in card. The
+// code field takes the keyboard when the step opens and again after a failed check.
 ColumnLayout {
     id: root
 
@@ -12,64 +13,27 @@ ColumnLayout {
     // The address the code was sent to.
     required property string email
 
-    property alias code: codeField.code
-    property alias codeIsFocused: codeField.isFocused
-
-    readonly property bool busy: root.authentication.operation !== ""
-    readonly property int remaining: root.authentication.resendCooldownSeconds
-    readonly property bool resendAvailable: root.remaining === 0 && root.authentication.operation === ""
+    readonly property EmailVerificationModel model: verification
 
     spacing: 0
 
-    Component.onCompleted: root.codeIsFocused = true
-
-    onCodeChanged: priv.codeEdited()
-
-    Connections {
-        target: root.authentication
-
-        function onOperationChanged() {
-            const previous = priv.lastOperation
-            priv.lastOperation = root.authentication.operation
-            // A verification that ended without changing the phase failed: start over at box 0.
-            if (previous === "verifyEmail" && root.authentication.operation === ""
-                    && root.authentication.message !== "") {
-                root.code = ""
-                root.codeIsFocused = true
-            }
-        }
+    EmailVerificationModel {
+        id: verification
+        authentication: root.authentication
+        onVerificationFailed: codeField.isFocused = true
     }
 
-    QtObject {
-        id: priv
+    Component.onCompleted: codeField.isFocused = true
 
-        property string lastOperation: root.authentication.operation
-
-        function codeEdited() {
-            const cleaned = SignInSupport.cleanCode(root.code, 6)
-            if (cleaned !== root.code) {
-                root.code = cleaned
-                return
-            }
-            if (cleaned.length === 6 && root.authentication.operation === "")
-                root.authentication.startVerifyEmailCode(cleaned)
-        }
-    }
-
-    Text {
+    VeskoText {
         objectName: "title"
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
         Layout.bottomMargin: 28
         text: qsTr("Verify your email")
+        textStyle: VeskoText.SignInTitle
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        color: Theme.signInInk
-        font: {
-            const face = Theme.appFont("Satoshi-Bold", 30)
-            face.letterSpacing = -0.6
-            return face
-        }
         Accessible.role: Accessible.Heading
     }
 
@@ -96,13 +60,13 @@ ColumnLayout {
                 text: root.authentication.message
                 style: "error"
                 dismissible: true
-                onDismiss: root.authentication.message = ""
+                onDismiss: verification.dismissMessage()
             }
 
-            Text {
+            VeskoText {
                 Layout.fillWidth: true
                 text: qsTr("Enter the code sent to")
-                font: Theme.appFont("Satoshi-Regular", 15)
+                textStyle: VeskoText.SignInBody
                 color: Theme.signInInkMuted
             }
 
@@ -111,15 +75,14 @@ ColumnLayout {
                 Layout.topMargin: 8
                 implicitHeight: emailText.implicitHeight
 
-                Text {
+                VeskoText {
                     id: emailText
                     objectName: "email"
                     width: parent.width
                     text: root.email
+                    textStyle: VeskoText.SignInEmphasis
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
-                    font: Theme.appFont("Satoshi-Bold", 15)
-                    color: Theme.signInInk
                 }
 
                 // Selecting and copying always takes the whole address, however it is shortened.
@@ -141,7 +104,15 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 28
                 length: 6
-                isEnabled: root.authentication.operation === ""
+                isEnabled: !verification.busy
+                // The field writes what is typed; the model cleans it, and the clean code comes
+                // back.
+                onCodeChanged: verification.code = codeField.code
+            }
+            Binding {
+                target: codeField
+                property: "code"
+                value: verification.code
             }
 
             Item {
@@ -153,7 +124,7 @@ ColumnLayout {
                 Row {
                     anchors.centerIn: parent
                     spacing: 5
-                    visible: root.authentication.operation === "verifyEmail"
+                    visible: verification.verifying
 
                     RingSpinner {
                         objectName: "verifyingSpinner"
@@ -164,10 +135,10 @@ ColumnLayout {
                         Accessible.ignored: true
                     }
 
-                    Text {
+                    VeskoText {
                         objectName: "verifyingLabel"
                         text: qsTr("Verifying…")
-                        font: Theme.appFont("Satoshi-Regular", 15)
+                        textStyle: VeskoText.SignInBody
                         color: Theme.signInInkMuted
                     }
                 }
@@ -175,81 +146,57 @@ ColumnLayout {
                 Row {
                     anchors.centerIn: parent
                     spacing: 5
-                    visible: root.authentication.operation !== "verifyEmail"
+                    visible: !verification.verifying
 
-                    Text {
+                    VeskoText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Didn't receive a code?")
-                        font: Theme.appFont("Satoshi-Regular", 15)
-                        color: Theme.signInInk
+                        textStyle: VeskoText.SignInBody
                     }
 
-                    HoverButton {
-                        id: resendButton
+                    VeskoButton {
                         objectName: "resendButton"
-
-                        readonly property string caption: root.authentication.operation === "resendEmail"
-                                                        ? qsTr("Sending…")
-                                                        : root.remaining === 0 ? qsTr("Resend")
-                                                                               : qsTr("Resend (%1)").arg(root.remaining)
-
                         anchors.verticalCenter: parent.verticalCenter
-                        width: resendLabel.implicitWidth
-                        height: resendLabel.implicitHeight
-                        enabled: root.resendAvailable
-                        action: () => root.authentication.startResendEmailCode()
-                        Accessible.name: root.remaining === 0 ? qsTr("Resend code")
-                                                              : qsTr("Resend code, available in %1 seconds").arg(root.remaining)
-
-                        Text {
-                            id: resendLabel
-                            objectName: "resendLabel"
-                            text: resendButton.caption
-                            font: {
-                                const face = Theme.appFont("Satoshi-Regular", 15)
-                                face.underline = root.resendAvailable
-                                return face
-                            }
-                            color: root.resendAvailable ? Theme.signInInk : Theme.signInInkFaint
-                        }
+                        variant: VeskoButton.Quiet
+                        text: verification.resendCaption
+                        textStyle: VeskoText.SignInBody
+                        underline: verification.resendAvailable
+                        padding: 0
+                        leftPadding: 0
+                        topPadding: 0
+                        hoverFill: "transparent"
+                        ink: verification.resendAvailable ? Theme.signInInk : Theme.signInInkFaint
+                        hoverInk: verification.resendAvailable ? Theme.signInInk : Theme.signInInkFaint
+                        focusRingColor: Theme.signInAccent
+                        enabled: verification.resendAvailable
+                        Accessible.name: verification.resendAccessibleName
+                        onClicked: verification.resend()
                     }
                 }
             }
         }
     }
 
-    HoverButton {
-        id: backButton
+    VeskoButton {
         objectName: "backButton"
 
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 32
-        width: backRow.implicitWidth
-        height: backRow.implicitHeight
-        Layout.preferredWidth: backRow.implicitWidth
-        Layout.preferredHeight: backRow.implicitHeight
-        enabled: !root.busy
-        action: () => root.authentication.backToSignIn()
-        Accessible.name: qsTr("Back to sign-in")
-
-        Row {
-            id: backRow
-            spacing: 10
-
-            VeskoIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "chevronLeft"
-                size: 12
-                lineWidth: 2
-                color: Theme.signInInkMuted
-            }
-
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Back to sign-in")
-                font: Theme.appFont("Satoshi-Regular", 15)
-                color: Theme.signInInkMuted
-            }
-        }
+        variant: VeskoButton.Quiet
+        text: qsTr("Back to sign-in")
+        textStyle: VeskoText.SignInBody
+        iconName: "chevronLeft"
+        iconSize: 12
+        roundCaps: true
+        spacing: 10
+        padding: 0
+        leftPadding: 0
+        topPadding: 0
+        hoverFill: "transparent"
+        ink: Theme.signInInkMuted
+        hoverInk: Theme.signInInkMuted
+        focusRingColor: Theme.signInAccent
+        enabled: !verification.busy
+        onClicked: verification.back()
     }
 }

@@ -2,11 +2,12 @@ import QtQuick
 import Vesko.Design
 
 // The tinted message strip above the sign-in content. With a dismiss handler connected
-// (`dismissible`), an "x" button runs `dismiss`.
+// (`dismissible`), an "x" button runs `dismiss`. Screen readers hear it as an alert that reads its
+// text.
 Item {
     id: root
 
-    property string text
+    required property string text
     // "error" or "success".
     property string style: "error"
     property bool dismissible: false
@@ -48,32 +49,32 @@ Item {
             Accessible.ignored: true
         }
 
-        Text {
+        VeskoText {
             id: label
             objectName: "text"
             width: row.width - icon.width - row.spacing - (dismissButton.visible ? dismissButton.width + row.spacing + 4 : 0)
             text: root.text
-            wrapMode: Text.Wrap
-            font: Theme.appFont("Satoshi-Regular", 12.5)
+            textStyle: VeskoText.SignInMessage
             color: root.foreground
+            wrapMode: Text.Wrap
+            Accessible.ignored: true
         }
 
-        HoverButton {
+        VeskoButton {
             id: dismissButton
             objectName: "dismissButton"
             visible: root.dismissible
             width: 20
             height: 20
-            action: () => root.dismiss()
+            variant: VeskoButton.Icon
+            iconName: "x"
+            iconSize: 10
+            hoverFill: "transparent"
+            ink: root.foreground
+            hoverInk: root.foreground
+            focusRingColor: Theme.signInAccent
             Accessible.name: qsTr("Dismiss message")
-
-            VeskoIcon {
-                anchors.centerIn: parent
-                name: "x"
-                size: 10
-                lineWidth: 2
-                color: root.foreground
-            }
+            onClicked: root.dismiss()
         }
     }
 }

@@ -53,6 +53,7 @@ Item {
         selectionColor: "transparent"
         selectedTextColor: "transparent"
         cursorDelegate: Item {}
+        activeFocusOnTab: true
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
         verticalAlignment: TextInput.AlignVCenter
         Accessible.role: Accessible.EditableText
@@ -81,51 +82,10 @@ Item {
         Repeater {
             model: Math.max(0, root.length)
 
-            delegate: Item {
-                id: box
-
-                required property int index
-                readonly property bool active: index === root.activeIndex
-                readonly property string character: index < root.characters.length ? root.characters[index] : ""
-
-                objectName: "box" + index
+            delegate: CodeDigitBox {
                 width: boxes.boxWidth
-                height: 58
-                Accessible.ignored: true
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 10
-                    color: Theme.signInSurface
-                }
-
-                // The outline straddles the box's edge, half inside and half outside.
-                Rectangle {
-                    id: outline
-                    objectName: "outline"
-
-                    anchors.fill: parent
-                    anchors.margins: -border.width / 2
-                    radius: 10 + border.width / 2
-                    color: "transparent"
-                    border.color: box.active ? Theme.signInInk : Theme.signInBorder
-                    border.width: box.active ? 2 : 1.5
-
-                    Behavior on border.color {
-                        ColorAnimation { duration: Theme.motion(120); easing.type: Easing.OutQuad }
-                    }
-                    Behavior on border.width {
-                        NumberAnimation { duration: Theme.motion(120); easing.type: Easing.OutQuad }
-                    }
-                }
-
-                Text {
-                    objectName: "character"
-                    anchors.centerIn: parent
-                    text: box.character
-                    font: Theme.appFont("Satoshi-Medium", 24)
-                    color: Theme.signInInk
-                }
+                active: index === root.activeIndex
+                character: index < root.characters.length ? root.characters[index] : ""
             }
         }
     }

@@ -4,17 +4,19 @@ import Vesko.Design
 import Vesko.SignIn
 
 // The first step of signing in: Google, or an address to send a code to. Every control holds
-// back while the store has a request in flight.
+// back while the store has a request in flight. The e-mail field takes the keyboard when the card
+// opens, so that typing goes straight into it.
 SignInCardFrame {
     id: root
 
     required property AuthenticationStore authentication
 
     property alias email: emailInput.text
-    property alias emailIsFocused: emailInput.focus
+    readonly property bool emailIsFocused: emailInput.activeFocus
 
     readonly property bool idle: root.authentication.operation === ""
     readonly property bool sending: root.authentication.operation === "sendEmail"
+    readonly property bool emailBlank: emailInput.text.trim() === ""
 
     function sendEmail() {
         // The address goes as typed: the store trims, lower-cases and judges it.
@@ -26,6 +28,8 @@ SignInCardFrame {
     }
 
     implicitHeight: content.implicitHeight + 32 + 28
+
+    Component.onCompleted: emailInput.forceActiveFocus()
 
     ColumnLayout {
         id: content
@@ -39,25 +43,20 @@ SignInCardFrame {
             Layout.fillWidth: true
             Layout.bottomMargin: 24
 
-            Text {
+            VeskoText {
                 objectName: "title"
                 text: qsTr("Sign In")
-                color: Theme.signInInk
-                font: {
-                    const face = Theme.appFont("Satoshi-Bold", 21)
-                    face.letterSpacing = -0.45
-                    return face
-                }
+                textStyle: VeskoText.SignInCardTitle
                 Accessible.role: Accessible.Heading
             }
 
             Item { Layout.fillWidth: true }
 
-            Text {
+            VeskoText {
                 text: qsTr("Stay signed in")
-                font: Theme.appFont("Satoshi-Regular", 14)
-                color: Theme.signInInkMuted
+                textStyle: VeskoText.SignInHint
                 opacity: staySignedIn.disabled ? 0.5 : 1
+                Accessible.ignored: true
             }
 
             VeskoSwitch {
@@ -66,7 +65,7 @@ SignInCardFrame {
                 isOn: root.authentication.staySignedIn
                 disabled: !root.idle
                 Accessible.name: qsTr("Stay signed in")
-                onToggled: on => root.authentication.staySignedIn = on
+                onSwitched: on => root.authentication.staySignedIn = on
             }
         }
 
@@ -82,22 +81,21 @@ SignInCardFrame {
         }
 
         SocialButton {
-            id: googleButton
             objectName: "googleButton"
             Layout.fillWidth: true
-            title: qsTr("Continue with Google")
+            text: qsTr("Continue with Google")
             foreground: Theme.signInInk
-            isEnabled: root.idle && root.authentication.googleConfigured
-            accessibilityHint: root.authentication.googleConfigured
-                               ? qsTr("Signs in using your Google Account")
-                               : qsTr("Google sign-in is not configured for this build")
-            icon: Component {
+            enabled: root.idle && root.authentication.googleConfigured
+            Accessible.description: root.authentication.googleConfigured
+                                    ? qsTr("Signs in using your Google Account")
+                                    : qsTr("Google sign-in is not configured for this build")
+            leading: Component {
                 GoogleMark {
                     width: 18
                     height: 18
                 }
             }
-            onAction: root.signInWithGoogle()
+            onClicked: root.signInWithGoogle()
         }
 
         DividerLabel {
@@ -111,10 +109,10 @@ SignInCardFrame {
             Layout.fillWidth: true
             spacing: 8
 
-            Text {
+            VeskoText {
                 text: qsTr("Email address")
-                font: Theme.appFont("Satoshi-Bold", 14)
-                color: Theme.signInInk
+                textStyle: VeskoText.SignInLabel
+                Accessible.ignored: true
             }
 
             Item {
@@ -138,9 +136,10 @@ SignInCardFrame {
                     anchors.rightMargin: 12
                     verticalAlignment: TextInput.AlignVCenter
                     clip: true
-                    font: Theme.appFont("Satoshi-Regular", 14)
+                    font: placeholder.font
                     color: Theme.signInInk
                     selectByMouse: true
+                    activeFocusOnTab: true
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     Accessible.role: Accessible.EditableText
                     Accessible.name: qsTr("Email address")
@@ -149,12 +148,13 @@ SignInCardFrame {
                             root.sendEmail()
                     }
 
-                    Text {
+                    VeskoText {
+                        id: placeholder
                         anchors.fill: parent
                         verticalAlignment: Text.AlignVCenter
                         visible: emailInput.text === ""
                         text: qsTr("alex@company.com")
-                        font: emailInput.font
+                        textStyle: VeskoText.SignInField
                         color: Theme.signInInkFaint
                         Accessible.ignored: true
                     }
@@ -178,28 +178,22 @@ SignInCardFrame {
                 SocialButton {
                     objectName: "emailOutlinedButton"
                     anchors.fill: parent
-                    visible: emailInput.text.trim() === "" && !root.sending
-                    title: qsTr("Continue with Email")
+                    visible: root.emailBlank && !root.sending
+                    text: qsTr("Continue with Email")
                     foreground: Theme.signInInkMuted
-                    isEnabled: root.idle
-                    icon: Component {
-                        VeskoIcon {
-                            name: "mail"
-                            size: 16
-                            color: Theme.signInInkMuted
-                        }
-                    }
-                    onAction: root.sendEmail()
+                    enabled: root.idle
+                    iconName: "mail"
+                    onClicked: root.sendEmail()
                 }
 
                 PrimaryActionButton {
                     objectName: "emailPrimaryButton"
                     anchors.fill: parent
-                    visible: !(emailInput.text.trim() === "" && !root.sending)
-                    title: root.sending ? qsTr("Sending code…") : qsTr("Continue with Email")
-                    isLoading: root.sending
-                    isEnabled: root.idle
-                    onAction: root.sendEmail()
+                    visible: !(root.emailBlank && !root.sending)
+                    text: root.sending ? qsTr("Sending code…") : qsTr("Continue with Email")
+                    loading: root.sending
+                    enabled: root.idle
+                    onClicked: root.sendEmail()
                 }
             }
         }

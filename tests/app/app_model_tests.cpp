@@ -1,6 +1,8 @@
 #include "app/account_presentation.h"
 #include "app/delete_note_dialog_model.h"
+#include "app/overlay_stack.h"
 #include "app/ready_alert_countdown.h"
+#include "app/sidebar_tabs_model.h"
 #include "app/toast_look.h"
 #include "app/workspace_commands.h"
 #include "app/workspace_root.h"
@@ -124,43 +126,6 @@ protected:
                  noteJson("n-2", "2026-03-03T10:00:00Z", "Planning") };
     }
 };
-
-TEST_F(WorkspaceShellTest, EscapeClosesSearchThenDialogThenGallery)
-{
-    WorkspaceStore &s = makeStore();
-    s.setSearchOpen(true);
-    s.setDeleteConfirmOpen(true);
-    s.setTemplateGalleryIntent(TemplateGalleryIntent::append());
-
-    EXPECT_FALSE(handleWorkspaceEscape(s, Qt::Key_Return));
-    EXPECT_TRUE(handleWorkspaceEscape(s, Qt::Key_Escape));
-    EXPECT_FALSE(s.isSearchOpen());
-    EXPECT_TRUE(s.isDeleteConfirmOpen());
-    EXPECT_TRUE(handleWorkspaceEscape(s, Qt::Key_Escape));
-    EXPECT_FALSE(s.isDeleteConfirmOpen());
-    EXPECT_TRUE(s.templateGalleryIntent().has_value());
-    EXPECT_TRUE(handleWorkspaceEscape(s, Qt::Key_Escape));
-    EXPECT_FALSE(s.templateGalleryIntent().has_value());
-    // Nothing left that Escape closes: the other modals are passed on.
-    s.setSettingsOpen(true);
-    s.setShareOpen(true);
-    s.setCreateOpen(true);
-    EXPECT_FALSE(handleWorkspaceEscape(s, Qt::Key_Escape));
-    EXPECT_TRUE(s.isSettingsOpen() && s.isShareOpen() && s.isCreateOpen());
-}
-
-TEST_F(WorkspaceShellTest, EscapeDuringADeletionIsSwallowedAndKeepsTheDialog)
-{
-    // The service holds the deletion open, so the store stays in its deleting state.
-    storeWithNotes(twoNotes());
-    service.on("DELETE", "/api/notes/n-1", FakeReply::stall());
-    store->setDeleteConfirmOpen(true);
-    store->requestDeleteSelectedNote();
-    ASSERT_TRUE(waitUntil([&] { return store->isDeletingNote(); }));
-
-    EXPECT_TRUE(handleWorkspaceEscape(*store, Qt::Key_Escape));
-    EXPECT_TRUE(store->isDeleteConfirmOpen());
-}
 
 TEST_F(WorkspaceShellTest, CommandsActOnThePublishedStoreOnly)
 {
@@ -347,27 +312,312 @@ TEST_F(WorkspaceShellTest, AccountDeletionRemovesTheUsersRecordingsEvenWithoutIt
     EXPECT_EQ(left, QStringList { "rec-theirs" });
 }
 
-TEST_F(WorkspaceShellTest, ViewModelFollowsTheAlertTheToastAndTheOverlays)
+TEST_F(WorkspaceShellTest, TheAlertNamesItsNoteOnlyWhileTheStoresAlertIsItsOwn)
 {
     storeWithNotes(twoNotes());
-    WorkspaceViewModel viewModel;
-    viewModel.setStore(store.get());
-    EXPECT_FALSE(viewModel.hasReadyAlert());
+    ReadyAlertCountdown countdown;
+    countdown.setStore(store.get());
+    countdown.setNoteId("n-1");
+    EXPECT_EQ(countdown.title(), "");
     store->setReadyAlert(ReadyAlert { "n-1", "Standup" });
-    EXPECT_EQ(viewModel.readyAlertTitle(), "Standup");
+    EXPECT_EQ(countdown.title(), "Standup");
+    store->setReadyAlert(ReadyAlert { "n-2", "Planning" });
+    EXPECT_EQ(countdown.title(), "");
+    EXPECT_EQ(WorkspaceViewModel().webAppURL().scheme(), "https");
+}
 
-    store->showToast("Saved");
-    const QString first = viewModel.toastId();
-    store->showToast("Saved");
-    EXPECT_NE(viewModel.toastId(), first); // a new toast is a new card
-    viewModel.dismissToast();
-    EXPECT_TRUE(viewModel.toastId().isEmpty());
+using Layer = OverlayStack::Layer;
 
-    store->setShareOpen(true);
-    EXPECT_TRUE(viewModel.showsShareModal());
-    store->merge({}, { "n-1", "n-2" }, false);
-    EXPECT_FALSE(viewModel.showsShareModal()); // no note, no share modal
-    EXPECT_EQ(viewModel.webAppURL().scheme(), "https");
+// The store's overlay flags, one per name, as a case of a table sets them.
+struct OverlayFlags
+{
+    bool menu = false, alert = false, create = false, settings = false, share = false,
+         gallery = false, dialog = false, search = false, about = false, toast = false;
+};
+
+class OverlayStackTest : public WorkspaceShellTest
+{
+protected:
+    void open(OverlayStack &stack, const OverlayFlags &flags)
+    {
+        if (flags.menu)
+            stack.toggleAccountMenu();
+        if (flags.alert)
+            store->setReadyAlert(ReadyAlert { "n-1", "Standup" });
+        store->setCreateOpen(flags.create);
+        store->setSettingsOpen(flags.settings);
+        store->setShareOpen(flags.share);
+        if (flags.gallery)
+            store->setTemplateGalleryIntent(TemplateGalleryIntent::append());
+        store->setDeleteConfirmOpen(flags.dialog);
+        store->setSearchOpen(flags.search);
+        if (flags.about)
+            stack.openAbout();
+        if (flags.toast)
+            store->showToast("Saved", true);
+    }
+};
+
+TEST_F(OverlayStackTest, StacksTheOpenOverlaysInOneFixedOrder)
+{
+    struct Case
+    {
+        const char *name;
+        OverlayFlags flags;
+        bool withNotes;
+        QList<Layer> layers;
+    };
+    const Case cases[] = {
+        { "nothing open", {}, true, {} },
+        { "everything open",
+          { true, true, true, true, true, true, true, true, true, true },
+          true,
+          { Layer::accountMenu, Layer::readyAlert, Layer::newNote, Layer::settings, Layer::share,
+            Layer::templateGallery, Layer::deleteNote, Layer::search, Layer::about,
+            Layer::toast } },
+        { "the toast stands above a modal and the palette",
+          { .settings = true, .search = true, .toast = true },
+          true,
+          { Layer::settings, Layer::search, Layer::toast } },
+        { "the alert lies beneath a modal",
+          { .alert = true, .create = true },
+          true,
+          { Layer::readyAlert, Layer::newNote } },
+        { "share and gallery need a note",
+          { .share = true, .gallery = true, .dialog = true },
+          false,
+          { Layer::deleteNote } },
+    };
+    for (const Case &c : cases) {
+        if (c.withNotes)
+            storeWithNotes(twoNotes());
+        else
+            makeStore();
+        OverlayStack stack;
+        QAbstractItemModelTester tester(&stack);
+        stack.setStore(store.get());
+        open(stack, c.flags);
+        EXPECT_EQ(stack.layers(), c.layers) << c.name;
+        EXPECT_EQ(stack.rowCount(), c.layers.size()) << c.name;
+    }
+}
+
+TEST_F(OverlayStackTest, EscapeGoesToTheTopmostOverlayThatTakesIt)
+{
+    struct Case
+    {
+        const char *name;
+        OverlayFlags flags;
+        bool taken;
+        QList<Layer> after;
+    };
+    const Case cases[] = {
+        { "nothing open", {}, false, {} },
+        { "the palette before the dialog",
+          { .dialog = true, .search = true },
+          true,
+          { Layer::deleteNote } },
+        { "the dialog before the gallery",
+          { .gallery = true, .dialog = true },
+          true,
+          { Layer::templateGallery } },
+        { "About above the palette", { .search = true, .about = true }, true, { Layer::search } },
+        { "the placeholder screens close",
+          { .create = true, .settings = true },
+          true,
+          { Layer::newNote } },
+        { "the account menu closes", { .menu = true }, true, {} },
+        { "the toast and the alert let it pass",
+          { .alert = true, .toast = true },
+          false,
+          { Layer::readyAlert, Layer::toast } },
+        { "past the toast to the palette",
+          { .search = true, .toast = true },
+          true,
+          { Layer::toast } },
+    };
+    for (const Case &c : cases) {
+        storeWithNotes(twoNotes());
+        OverlayStack stack;
+        stack.setStore(store.get());
+        open(stack, c.flags);
+        EXPECT_EQ(stack.handleKey(Qt::Key_Escape), c.taken) << c.name;
+        EXPECT_EQ(stack.layers(), c.after) << c.name;
+    }
+    // Only Escape is an overlay's key.
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    stack.setStore(store.get());
+    store->setSearchOpen(true);
+    EXPECT_FALSE(stack.handleKey(Qt::Key_Return));
+    EXPECT_TRUE(store->isSearchOpen());
+}
+
+TEST_F(OverlayStackTest, EscapeDuringADeletionIsSwallowedAndKeepsTheDialog)
+{
+    // The service holds the deletion open, so the store stays in its deleting state.
+    storeWithNotes(twoNotes());
+    service.on("DELETE", "/api/notes/n-1", FakeReply::stall());
+    OverlayStack stack;
+    QAbstractItemModelTester tester(&stack);
+    stack.setStore(store.get());
+    store->setDeleteConfirmOpen(true);
+    EXPECT_EQ(stack.escapeOf(Layer::deleteNote), OverlayEscape::Closes);
+    store->requestDeleteSelectedNote();
+    ASSERT_TRUE(waitUntil([&] { return store->isDeletingNote(); }));
+    EXPECT_EQ(stack.escapeOf(Layer::deleteNote), OverlayEscape::Swallows);
+
+    EXPECT_TRUE(stack.handleKey(Qt::Key_Escape));
+    EXPECT_TRUE(store->isDeleteConfirmOpen());
+    // Nor does a click beside it close it.
+    stack.close(QStringLiteral("deleteNote"));
+    EXPECT_TRUE(store->isDeleteConfirmOpen());
+}
+
+TEST_F(OverlayStackTest, AnOverlayKeepsItsRowUntilItIsReplaced)
+{
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    QAbstractItemModelTester tester(&stack);
+    stack.setStore(store.get());
+    store->setReadyAlert(ReadyAlert { "n-1", "Standup" });
+    store->showToast("Saved", true);
+    const QPersistentModelIndex alert = stack.index(0);
+    const QPersistentModelIndex toast = stack.index(1);
+
+    // Another overlay opening or closing leaves the standing rows (and their views) alone.
+    store->setSettingsOpen(true);
+    store->setSettingsOpen(false);
+    EXPECT_TRUE(alert.isValid());
+    EXPECT_TRUE(toast.isValid());
+    EXPECT_EQ(toast.data(OverlayStack::LayerRole).toString(), "toast");
+
+    // A new toast and an alert for another note are new overlays: their views start again.
+    store->showToast("Saved", true);
+    EXPECT_FALSE(toast.isValid());
+    store->setReadyAlert(ReadyAlert { "n-2", "Planning" });
+    EXPECT_FALSE(alert.isValid());
+    EXPECT_EQ(stack.index(0).data(OverlayStack::LayerKeyRole).toString(), "n-2");
+}
+
+TEST_F(OverlayStackTest, SaysWhereEachOverlayStandsAndWhetherItTakesTheFocus)
+{
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    stack.setStore(store.get());
+    open(stack, { .alert = true, .dialog = true, .toast = true });
+    auto role = [&](int row, OverlayStack::Role which) { return stack.index(row).data(which); };
+    EXPECT_EQ(role(0, OverlayStack::PlacementRole).toInt(),
+              int(OverlayStack::Placement::TopTrailing));
+    EXPECT_FALSE(role(0, OverlayStack::TakesFocusRole).toBool());
+    EXPECT_EQ(role(1, OverlayStack::PlacementRole).toInt(), int(OverlayStack::Placement::Fill));
+    EXPECT_TRUE(role(1, OverlayStack::TakesFocusRole).toBool());
+    EXPECT_EQ(role(2, OverlayStack::PlacementRole).toInt(),
+              int(OverlayStack::Placement::BottomCentre));
+    EXPECT_EQ(stack.topLayer(), "toast");
+}
+
+TEST_F(OverlayStackTest, TheAccountMenuClosesWhenTheSidebarChangesForm)
+{
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    stack.setStore(store.get());
+    stack.toggleAccountMenu();
+    EXPECT_TRUE(stack.accountMenuOpen());
+    store->setSidebarCollapsed(true);
+    EXPECT_FALSE(stack.accountMenuOpen());
+    // Without a workspace there is no account to show.
+    stack.setStore(nullptr);
+    stack.toggleAccountMenu();
+    EXPECT_FALSE(stack.accountMenuOpen());
+}
+
+TEST_F(OverlayStackTest, TheSettingsItemOpensTheAccountPageWithFreshSettings)
+{
+    struct Case
+    {
+        const char *name;
+        bool settingsOpen;
+        SettingsTab tab;
+    };
+    const Case cases[] = {
+        { "closed on another page", false, SettingsTab::voice },
+        { "already open elsewhere", true, SettingsTab::preferences },
+        { "already on the account page", false, SettingsTab::account },
+    };
+    for (const Case &c : cases) {
+        storeWithNotes(twoNotes());
+        OverlayStack stack;
+        stack.setStore(store.get());
+        store->setSettingsOpen(c.settingsOpen);
+        store->setSettingsTab(c.tab);
+        stack.toggleAccountMenu();
+        const qsizetype loadsBefore = requestsTo(service, "GET", "/api/user/settings").size();
+
+        stack.openAccountSettings();
+        EXPECT_FALSE(stack.accountMenuOpen()) << c.name;
+        EXPECT_TRUE(store->isSettingsOpen()) << c.name;
+        EXPECT_EQ(store->settingsTab(), SettingsTab::account) << c.name;
+        EXPECT_TRUE(waitUntil([&] {
+            return requestsTo(service, "GET", "/api/user/settings").size() > loadsBefore;
+        })) << c.name;
+    }
+}
+
+TEST_F(OverlayStackTest, SignOutClosesTheMenuAndAsksTheRootAfterSaving)
+{
+    storeWithNotes(twoNotes());
+    std::optional<bool> expired;
+    store->onSignOutRequested = [&](bool value) { expired = value; };
+    OverlayStack stack;
+    stack.setStore(store.get());
+    stack.toggleAccountMenu();
+
+    stack.signOutFromAccountMenu();
+    EXPECT_FALSE(stack.accountMenuOpen());
+    ASSERT_TRUE(waitUntil([&] { return expired.has_value(); }));
+    EXPECT_FALSE(*expired);
+}
+
+TEST_F(OverlayStackTest, AStoreThatGoesTakesItsOverlaysAlong)
+{
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    QAbstractItemModelTester tester(&stack);
+    stack.setStore(store.get());
+    stack.openAbout();
+    store->setSearchOpen(true);
+    store->showToast("Saved", true);
+    ASSERT_EQ(stack.rowCount(), 3);
+    store.reset();
+    EXPECT_EQ(stack.layers(), QList<Layer> { Layer::about });
+    EXPECT_TRUE(stack.handleKey(Qt::Key_Escape));
+    EXPECT_EQ(stack.rowCount(), 0);
+}
+
+TEST_F(WorkspaceShellTest, SidebarTabsFollowTheStoresTab)
+{
+    WorkspaceStore &s = makeStore();
+    SidebarTabsModel tabs;
+    QAbstractItemModelTester tester(&tabs);
+    tabs.setStore(&s);
+    ASSERT_EQ(tabs.rowCount(), 3);
+    auto value = [&](int row, SidebarTabsModel::Role role) { return tabs.index(row).data(role); };
+    EXPECT_EQ(value(0, SidebarTabsModel::TitleRole).toString(), "Notes");
+    EXPECT_EQ(value(2, SidebarTabsModel::StripLabelRole).toString(), "Ask Vesko AI");
+    EXPECT_EQ(value(2, SidebarTabsModel::TooltipBadgeRole).toString(), "AI");
+    // Only the notes icon of the expanded sidebar has round caps; the strip's also the bars.
+    EXPECT_TRUE(value(0, SidebarTabsModel::RoundCapsRole).toBool());
+    EXPECT_FALSE(value(1, SidebarTabsModel::RoundCapsRole).toBool());
+    EXPECT_EQ(value(0, SidebarTabsModel::StripIconRole).toString(), "notesBars");
+    EXPECT_TRUE(value(0, SidebarTabsModel::ActiveRole).toBool());
+
+    tabs.select("ask");
+    EXPECT_EQ(s.workspaceTab(), WorkspaceTab::ask);
+    EXPECT_FALSE(value(0, SidebarTabsModel::ActiveRole).toBool());
+    EXPECT_TRUE(value(2, SidebarTabsModel::ActiveRole).toBool());
+    tabs.select("nonsense");
+    EXPECT_EQ(s.workspaceTab(), WorkspaceTab::ask);
 }
 
 } // namespace

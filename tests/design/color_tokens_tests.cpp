@@ -122,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         // names that later screens gave to pairs
         TokenCase { ColorToken::inkCode, hex(0x111316), hex(0xEDEDEA) },
         TokenCase { ColorToken::codeFill, hex(0xF4F4F5), hex(0x262625) },
-        TokenCase { ColorToken::countBadgeSelected, hex(0xF4F4F5), hex(0x5C5C60) }));
+        TokenCase { ColorToken::countBadgeSelected, hex(0xF4F4F5), hex(0x5C5C60) },
+        // the colours the shell's views spelled out before they were tokens
+        TokenCase { ColorToken::surfaceFrosted, hex(0xFFFFFF, 0.96), hex(0x232322, 0.96) },
+        TokenCase { ColorToken::avatarBlueDeep, QColor(29, 78, 216), QColor(29, 78, 216) },
+        TokenCase { ColorToken::avatarRoseDeep, QColor(225, 29, 72), QColor(225, 29, 72) },
+        TokenCase { ColorToken::avatarHighlight, QColor(255, 255, 255, 64),
+                    QColor(255, 255, 255, 64) }));
 
 TEST(ColorTokens, EveryPairLaterScreensNameIsAToken)
 {

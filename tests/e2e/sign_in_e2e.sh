@@ -3,9 +3,9 @@
 #   1. builds a copy of the application whose Info.json names the service at 127.0.0.1:<port>
 #      (a build folder beside the main one, so that ccache reuses the main build's objects);
 #   2. starts the development service on that port and the application;
-#   3. types an e-mail address into the sign-in screen, then the code the service prints;
-#   4. waits for the workspace to load the notes, and closes the window.
-# A screenshot of each screen is saved in <out>.
+#   3. runs sign_in_e2e.py, which reads the window through the accessibility tree (AT-SPI):
+#      signs in with the seeded account's e-mail code, checks the seeded notes' titles, collapses
+#      and expands the sidebar, and closes the window. A screenshot is kept only on failure.
 #
 #   sign_in_e2e.sh <source dir> <build dir> <devservice binary> <out dir>
 set -euo pipefail
@@ -28,11 +28,12 @@ fail() {
 }
 
 [ -n "${DISPLAY:-}" ] || fail "no X display (run under scripts/test-env)"
-for tool in xdotool import; do
+for tool in xdotool import dbus-send; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/bootstrap installs it)"
 done
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/*.out
+rm -f "$out"/*.png "$out"/*.log "$out"/*.out "$out"/*.txt
+/usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "python3-pyatspi is missing (scripts/bootstrap installs it)"
 
 log "building the application for 127.0.0.1:$port in $app_build"
 configure=(-S "$source_dir" -B "$app_build" -G Ninja -DVESKO_API_SCHEME=http
@@ -74,69 +75,7 @@ pids+=($!)
 wait_until 15 grep -q '^listening on ' "$out/devservice.out" ||
     fail "the development service did not start on port $port"
 
-# Xvfb has no compositor: frames that Mesa's software OpenGL presents are not always what an X
-# screenshot reads back, so the window draws with Qt Quick's software renderer here.
-QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$app" >"$out/app.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-
-window=""
-find_window() { window="$(xdotool search --onlyvisible --name '^Vesko$' | head -n 1)"; [ -n "$window" ]; }
-wait_until 30 find_window || fail "the main window did not appear"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-
-shoot() { sleep 1.5; import -window "$window" "$out/$1.png" || fail "screenshot $1"; }
-
-# The window shows a bare spinner while the saved session is looked up; a screen with text on it
-# has many more colours (anti-aliased glyphs) than that.
-colours() {
-    import -window "$window" png:- 2>/dev/null |
-        convert png:- -gravity center -crop 60%x60%+0+0 +repage -format '%k' info: 2>/dev/null || echo 0
-}
-screen_has_text() { [ "$(colours)" -gt 200 ]; }
-
-# The sign-in screen. Its card stands centred at the top of the 1320 × 840 window, the e-mail
-# field 384 points down: a click there gives the field the keyboard focus, as a user would.
-wait_until 30 screen_has_text || fail "the sign-in screen did not appear"
-shoot 01-sign-in
-width="$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')"
-xdotool mousemove --window "$window" $((width / 2)) 384 click 1
-sleep 0.3
-xdotool type --delay 40 --window "$window" "$email"
-xdotool key --window "$window" Return
-
-wait_until 20 grep -q "^code for $email: " "$out/devservice.out" || fail "no code was sent for $email"
-code="$(sed -n "s/^code for $email: \([0-9]\{6\}\)$/\1/p" "$out/devservice.out" | tail -n 1)"
-[ -n "$code" ] || fail "the printed code is not six digits"
-shoot 02-email-code
-xdotool type --delay 60 --window "$window" "$code"
-
-# The workspace's store reads the notes from the change feed as it starts.
-wait_until 30 grep -q 'GET /api/notes/changes -> 200\|GET /api/notes -> 200' "$out/devservice.log" ||
-    fail "the workspace never asked for the notes"
-# The notes list fills the content area with rows of text; the empty state is one short line.
-notes_listed() {
-    local found
-    found="$(import -window "$window" png:- 2>/dev/null |
-        convert png:- -crop 900x600+300+120 +repage -format '%k' info: 2>/dev/null || echo 0)"
-    [ "$found" -gt 150 ]
-}
-wait_until 20 notes_listed || { shoot 03-workspace; fail "the workspace shows no notes"; }
-shoot 03-workspace
-
-# The window's commands reach the workspace: the sidebar collapses into its strip.
-xdotool key --window "$window" ctrl+alt+s
-shoot 04-collapsed-sidebar
-
-# Closing the window ends the application (there is no tray to keep it running here).
-xdotool key --window "$window" ctrl+w 2>/dev/null || true
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-    fail "the application kept running after its window closed"
-fi
-wait "$app_pid" && status=0 || status=$?
-[ "$status" -eq 0 ] || fail "the application exited with status $status"
-log "passed; screenshots in $out"
+# The rest reads the window through its accessibility tree.
+/usr/bin/python3 "$source_dir/tests/e2e/sign_in_e2e.py" "$app" "$out/devservice.out" \
+    "$source_dir/tools/devservice/fixtures/seed.json" "$out" || fail "see above"
+log "passed"

@@ -11,6 +11,7 @@ Rectangle {
     color: Theme.paper
 
     component Caption: Text {
+        textFormat: Text.PlainText
         font: Theme.variableFont("Inter-Regular", 12, 600, 14)
         color: Theme.neutral500
     }
@@ -29,6 +30,7 @@ Rectangle {
             border.color: Theme.borderTint(0x000000, 0.08)
         }
         Text {
+            textFormat: Text.PlainText
             width: 86
             text: swatch.token
             elide: Text.ElideRight
@@ -53,6 +55,7 @@ Rectangle {
             VeskoWordmark { height: 28; color: Theme.ink; anchors.verticalCenter: parent.verticalCenter }
             GoogleMark { width: 30; height: 18; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: Theme.dark ? "Dark appearance" : "Light appearance"
                 font: Theme.variableFont("Inter-Regular", 26, 600, 26)
@@ -108,20 +111,20 @@ Rectangle {
         Caption { text: "Fonts" }
         Column {
             spacing: 4
-            Text { text: "Satoshi-Regular 15 — the quick brown fox"; font: Theme.appFont("Satoshi-Regular", 15); color: Theme.ink }
-            Text { text: "Satoshi-Medium 15 — the quick brown fox"; font: Theme.appFont("Satoshi-Medium", 15); color: Theme.ink }
-            Text { text: "Satoshi-Bold 15 — the quick brown fox"; font: Theme.appFont("Satoshi-Bold", 15); color: Theme.ink }
-            Text { text: "Inter 14 at 400, 450, 500, 550, 600, 700"; font: Theme.variableFont("Inter-Regular", 14, 400, 14); color: Theme.ink }
+            Text { textFormat: Text.PlainText; text: "Satoshi-Regular 15 — the quick brown fox"; font: Theme.appFont("Satoshi-Regular", 15); color: Theme.ink }
+            Text { textFormat: Text.PlainText; text: "Satoshi-Medium 15 — the quick brown fox"; font: Theme.appFont("Satoshi-Medium", 15); color: Theme.ink }
+            Text { textFormat: Text.PlainText; text: "Satoshi-Bold 15 — the quick brown fox"; font: Theme.appFont("Satoshi-Bold", 15); color: Theme.ink }
+            Text { textFormat: Text.PlainText; text: "Inter 14 at 400, 450, 500, 550, 600, 700"; font: Theme.variableFont("Inter-Regular", 14, 400, 14); color: Theme.ink }
             Row {
                 spacing: 12
                 Repeater {
                     model: [400, 450, 500, 550, 600, 700]
-                    delegate: Text { required property int modelData; text: "Inter " + modelData; font: Theme.variableFont("Inter-Regular", 14, modelData, 14); color: Theme.neutral800 }
+                    delegate: Text { required property int modelData; textFormat: Text.PlainText; text: "Inter " + modelData; font: Theme.variableFont("Inter-Regular", 14, modelData, 14); color: Theme.neutral800 }
                 }
             }
-            Text { text: "Plus Jakarta Sans 600 — template gallery"; font: Theme.variableFont("PlusJakartaSans-Regular", 15, 600); color: Theme.ink }
-            Text { text: "Newsreader 16pt — the voice profile card reads like this"; font: Theme.variableFont("Newsreader16pt-Regular", 16, 400, 16); color: Theme.neutral800 }
-            Text { text: "SpaceMono-Regular 12 — let x = 42"; font: Theme.appFont("SpaceMono-Regular", 12); color: Theme.ink }
+            Text { textFormat: Text.PlainText; text: "Plus Jakarta Sans 600 — template gallery"; font: Theme.variableFont("PlusJakartaSans-Regular", 15, 600); color: Theme.ink }
+            Text { textFormat: Text.PlainText; text: "Newsreader 16pt — the voice profile card reads like this"; font: Theme.variableFont("Newsreader16pt-Regular", 16, 400, 16); color: Theme.neutral800 }
+            Text { textFormat: Text.PlainText; text: "SpaceMono-Regular 12 — let x = 42"; font: Theme.appFont("SpaceMono-Regular", 12); color: Theme.ink }
         }
 
         Caption { text: "Controls" }
@@ -156,12 +159,32 @@ Rectangle {
                 padding: 6
                 Column {
                     width: 200
-                    MenuRow { width: 200; icon: "copy"; title: "Copy link" }
-                    MenuRow { width: 200; icon: "download"; title: "Export Markdown"
+                    MenuRow { width: 200; iconName: "copy"; title: "Copy link" }
+                    MenuRow { width: 200; iconName: "download"; title: "Export Markdown"
                         trailing: Component { Keycap { text: "⌘E" } } }
                     MenuRow { width: 200; title: "No icon, a long title that is cut to one line" }
-                    MenuRow { width: 200; icon: "trash"; title: "Delete note"; danger: true }
+                    MenuRow { width: 200; iconName: "trash"; title: "Delete note"; danger: true }
                 }
+            }
+
+            Column {
+                spacing: 8
+                Row {
+                    spacing: 8
+                    VeskoButton { variant: VeskoButton.Primary; text: "Primary" }
+                    VeskoButton { variant: VeskoButton.Secondary; text: "Secondary" }
+                    VeskoButton { variant: VeskoButton.Quiet; text: "Quiet" }
+                    VeskoButton { variant: VeskoButton.Danger; text: "Danger" }
+                    VeskoButton { variant: VeskoButton.Icon; iconName: "x"; width: 28; height: 28; Accessible.name: "Close" }
+                }
+                Row {
+                    spacing: 8
+                    VeskoButton { variant: VeskoButton.Primary; text: "Loading"; loading: true }
+                    VeskoButton { variant: VeskoButton.Secondary; text: "Disabled"; enabled: false; disabledOpacity: 0.5 }
+                    VeskoButton { variant: VeskoButton.Icon; iconName: "search"; width: 38; height: 38; active: true; Accessible.name: "Search" }
+                }
+                VeskoText { textStyle: VeskoText.DialogTitle; text: "VeskoText: <b>plain</b>, always" }
+                VeskoText { textStyle: VeskoText.AlertBody; text: "AlertBody in its colour token" }
             }
 
             ShadowStack {
@@ -176,7 +199,7 @@ Rectangle {
                     height: 90
                     radius: 12
                     color: Theme.surfaceRaised
-                    Text { anchors.centerIn: parent; text: "ShadowStack"; font: Theme.appFont("Satoshi-Medium", 13); color: Theme.neutral700 }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "ShadowStack"; font: Theme.appFont("Satoshi-Medium", 13); color: Theme.neutral700 }
                 }
             }
 
@@ -197,7 +220,7 @@ Rectangle {
                         radius: 12
                         color: Theme.surface
                         ModalEntrance { target: card; offsetY: -4; scale: 0.98; duration: 0.15 }
-                        Text { anchors.centerIn: parent; text: "Modal"; font: Theme.appFont("Satoshi-Bold", 14); color: Theme.ink }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Modal"; font: Theme.appFont("Satoshi-Bold", 14); color: Theme.ink }
                     }
                 }
             }

@@ -24,8 +24,8 @@ Item {
                 property int runs: 0
                 width: 80
                 height: 30
-                action: () => button.runs++
-                Rectangle { anchors.fill: parent; color: button.hovered ? "red" : "transparent" }
+                onClicked: button.runs++
+                Rectangle { anchors.fill: parent; color: button.lit ? "red" : "transparent" }
             }
         }
 
@@ -33,7 +33,7 @@ Item {
             id: rowComponent
             MenuRow {
                 width: 220
-                icon: "copy"
+                iconName: "copy"
                 title: "Copy link"
             }
         }
@@ -63,9 +63,32 @@ Item {
             ];
         }
 
+        function test_switchByKeyboardAndReader_data() {
+            return [
+                { tag: "space", how: "space" },
+                { tag: "return", how: "return" },
+                { tag: "screen reader", how: "toggle" }
+            ];
+        }
+
+        function test_switchByKeyboardAndReader(data) {
+            const control = createTemporaryObject(switchComponent, stage, { isOn: false });
+            control.Accessible.name = "Stay signed in";
+            if (data.how === "toggle") {
+                control.Accessible.toggleAction();
+            } else {
+                control.forceActiveFocus(Qt.TabFocusReason);
+                verify(findChild(control, "focusRing").visible);
+                keyClick(data.how === "space" ? Qt.Key_Space : Qt.Key_Return);
+            }
+            compare(control.isOn, true);
+            compare(control.Accessible.role, Accessible.CheckBox);
+            compare(control.Accessible.checked, true);
+        }
+
         function test_switch(data) {
             const control = createTemporaryObject(switchComponent, stage, { isOn: data.isOn, disabled: data.disabled });
-            const toggled = signalSpy.createObject(control, { target: control, signalName: "toggled" });
+            const toggled = signalSpy.createObject(control, { target: control, signalName: "switched" });
             compare(control.width, 44);
             compare(control.height, 24);
             mouseClick(control);
@@ -83,22 +106,38 @@ Item {
 
         function test_hoverButton_data() {
             return [
-                { tag: "enabled", enabled: true, hovered: true, runs: 1 },
-                { tag: "disabled", enabled: false, hovered: false, runs: 0 }
+                { tag: "enabled", enabled: true, lit: true, runs: 1 },
+                { tag: "disabled", enabled: false, lit: false, runs: 0 }
             ];
         }
 
         function test_hoverButton(data) {
             const button = createTemporaryObject(buttonComponent, stage, { enabled: data.enabled });
             const clicked = signalSpy.createObject(button, { target: button, signalName: "clicked" });
-            compare(button.hovered, false);
+            compare(button.lit, false);
             mouseMove(button, 10, 10);
-            tryCompare(button, "hovered", data.hovered);
+            tryCompare(button, "lit", data.lit);
             mouseClick(button, 2, 2);
             compare(button.runs, data.runs);
             compare(clicked.count, data.runs);
             mouseMove(stage, 390, 290);
-            tryCompare(button, "hovered", false);
+            tryCompare(button, "lit", false);
+        }
+
+        function test_hoverButtonKeys_data() {
+            return [
+                { tag: "space", key: Qt.Key_Space },
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "enter", key: Qt.Key_Enter }
+            ];
+        }
+
+        function test_hoverButtonKeys(data) {
+            const button = createTemporaryObject(buttonComponent, stage);
+            button.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+            compare(button.runs, 1);
+            compare(button.Accessible.role, Accessible.Button);
         }
 
         function test_menuRow_data() {
@@ -114,7 +153,9 @@ Item {
             const row = createTemporaryObject(rowComponent, stage, { danger: data.danger });
             if (data.hover)
                 mouseMove(row, 30, 5);
-            tryVerify(() => row.hovered === data.hover);
+            tryVerify(() => row.lit === data.hover);
+            compare(row.Accessible.name, "Copy link");
+            compare(findChild(row, "menuRowTitle").textFormat, Text.PlainText);
             verify(Qt.colorEqual(row.iconColor, data.icon));
             verify(Qt.colorEqual(row.titleColor, data.title));
             verify(Qt.colorEqual(row.highlightColor, data.fill));
@@ -124,7 +165,7 @@ Item {
             const row = createTemporaryObject(rowComponent, stage, { enabled: false });
             mouseMove(row, 30, 5);
             wait(20);
-            compare(row.hovered, false);
+            compare(row.lit, false);
             verify(Qt.colorEqual(row.highlightColor, "transparent"));
         }
 

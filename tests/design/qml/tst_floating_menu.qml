@@ -42,6 +42,8 @@ Item {
                     width: 80
                     height: 30
                     color: "grey"
+                    // The trigger raises itself while its menu is presented.
+                    z: modifier.isPresented ? 100 : 0
 
                     FloatingMenuModifier {
                         id: modifier

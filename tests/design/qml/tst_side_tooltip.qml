@@ -19,6 +19,9 @@ Item {
                 y: 40
                 width: 40
                 height: 30
+                // The control raises itself while hovered, so that the bubble draws over its
+                // neighbours.
+                z: modifier.hovered ? 100 : 0
                 property alias modifier: modifier
                 SideTooltipModifier {
                     id: modifier

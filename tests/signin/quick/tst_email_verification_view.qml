@@ -29,7 +29,7 @@ Item {
             compare(Testbed.store.phase, "emailCode")
             view = createTemporaryObject(viewComponent, window)
             verify(view)
-            tryCompare(view, "codeIsFocused", true)
+            tryCompare(child("codeField"), "isFocused", true)
         }
 
         function child(name) {
@@ -50,13 +50,16 @@ Item {
             keyClick(Qt.Key_2)
             keyClick(Qt.Key_A)
             keyClick(Qt.Key_3)
-            compare(view.code, "123")
+            compare(view.model.code, "123")
+            compare(child("codeField").code, "123")
+            compare(findChild(child("codeField"), "codeInput").text, "123")
             compare(Testbed.requestCount("/api/auth/email/verify-otp"), 0)
         }
 
         function test_digitsOfOtherScriptsAreTakenAsDigits() {
-            view.code = "\u0661\u0662"
-            compare(view.code, "12")
+            child("codeField").code = "\u0661\u0662"
+            compare(view.model.code, "12")
+            compare(child("codeField").code, "12")
         }
 
         function test_theSixthDigitVerifiesOnce_data() {
@@ -69,8 +72,8 @@ Item {
 
         function test_theSixthDigitVerifiesOnce(data) {
             Testbed.stall("POST", "/api/auth/email/verify-otp")
-            view.code = data.typed
-            compare(view.code, data.sent)
+            child("codeField").code = data.typed
+            compare(view.model.code, data.sent)
             tryCompare(Testbed.store, "operation", "verifyEmail")
             compare(verifyingShown(), true)
             compare(child("codeField").isEnabled, false)
@@ -83,7 +86,7 @@ Item {
         }
 
         function test_fiveDigitsStartNothing() {
-            view.code = "12345"
+            child("codeField").code = "12345"
             wait(50)
             compare(Testbed.requestCount("/api/auth/email/verify-otp"), 0)
             compare(Testbed.store.operation, "")
@@ -92,47 +95,47 @@ Item {
         function test_aWrongCodeClearsTheFieldAndRefocuses() {
             Testbed.reply("POST", "/api/auth/email/verify-otp", 200,
                           { success: false, error: "That code is not right." })
-            view.code = "000000"
+            child("codeField").code = "000000"
             tryCompare(Testbed.store, "operation", "")
             compare(Testbed.store.message, "That code is not right.")
             compare(child("message").visible, true)
             compare(child("message").text, "That code is not right.")
-            compare(view.code, "")
-            compare(view.codeIsFocused, true)
+            compare(child("codeField").code, "")
+            compare(child("codeField").isFocused, true)
             tryCompare(child("codeField"), "activeIndex", 0)
             compare(Testbed.store.phase, "emailCode")
         }
 
         function test_dismissingTheMessageKeepsTheCode() {
-            view.code = "12"
+            child("codeField").code = "12"
             Testbed.store.message = "Something"
             compare(child("message").visible, true)
             mouseClick(findChild(child("message"), "dismissButton"))
             compare(Testbed.store.message, "")
             compare(child("message").visible, false)
-            compare(view.code, "12")
+            compare(child("codeField").code, "12")
         }
 
         function test_resendCountsDown() {
             const button = child("resendButton")
-            compare(child("resendLabel").text, "Resend (60)")
+            compare(findChild(child("resendButton"), "label").text, "Resend (60)")
             compare(button.Accessible.name, "Resend code, available in 60 seconds")
             compare(button.enabled, false)
             Testbed.advance(1000)
-            compare(child("resendLabel").text, "Resend (59)")
+            compare(findChild(child("resendButton"), "label").text, "Resend (59)")
             Testbed.advance(58000)
-            compare(child("resendLabel").text, "Resend (1)")
+            compare(findChild(child("resendButton"), "label").text, "Resend (1)")
             compare(button.Accessible.name, "Resend code, available in 1 seconds")
             Testbed.advance(1000)
-            compare(child("resendLabel").text, "Resend")
+            compare(findChild(child("resendButton"), "label").text, "Resend")
             compare(button.Accessible.name, "Resend code")
             compare(button.enabled, true)
-            compare(child("resendLabel").font.underline, true)
+            compare(findChild(child("resendButton"), "label").font.underline, true)
 
             Testbed.stall("POST", "/api/auth/email/send-otp")
             mouseClick(button)
             tryCompare(Testbed.store, "operation", "resendEmail")
-            compare(child("resendLabel").text, "Sending…")
+            compare(findChild(child("resendButton"), "label").text, "Sending…")
             compare(button.enabled, false)
             compare(child("codeField").isEnabled, false)
         }
@@ -142,7 +145,7 @@ Item {
             mouseClick(child("resendButton"))
             tryCompare(Testbed.store, "operation", "")
             compare(Testbed.requestCount("/api/auth/email/send-otp"), 2)
-            compare(child("resendLabel").text, "Resend (60)")
+            compare(findChild(child("resendButton"), "label").text, "Resend (60)")
         }
 
         function test_backReturnsToSignIn() {

@@ -39,6 +39,26 @@ Item {
             field.text = text
         }
 
+        // Typing goes straight into the e-mail field when the screen opens, and again when the
+        // user comes back from the code step.
+        function test_theEmailFieldHasTheKeyboardOnOpening() {
+            makeView(false)
+            tryVerify(() => child("emailField").activeFocus)
+            keyClick(Qt.Key_A)
+            compare(child("emailField").text, "a")
+        }
+
+        function test_tabWalksTheCard() {
+            makeView(true)
+            tryVerify(() => child("emailField").activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(child("emailOutlinedButton").activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(child("staySignedIn").activeFocus, "round to the top of the card")
+            keyClick(Qt.Key_Tab)
+            verify(child("googleButton").activeFocus)
+        }
+
         function test_theEmailButtonTakesItsFormFromTheField_data() {
             return [
                 { tag: "empty", text: "", primary: false },
@@ -71,11 +91,11 @@ Item {
             tryCompare(Testbed.store, "operation", "sendEmail")
             const button = child("emailPrimaryButton")
             compare(button.visible, true)
-            compare(button.title, "Sending code…")
-            compare(button.isLoading, true)
-            compare(button.isEnabled, false)
+            compare(button.text, "Sending code…")
+            compare(button.loading, true)
+            compare(button.enabled, false)
             compare(child("emailField").parent.enabled, false)
-            compare(child("googleButton").isEnabled, false)
+            compare(child("googleButton").enabled, false)
             compare(child("googleButton").opacity, 0.55)
             compare(child("staySignedIn").disabled, true)
             keyClick(Qt.Key_Return)
@@ -88,19 +108,19 @@ Item {
             makeView(false)
             const google = child("googleButton")
             compare(google.visible, true)
-            compare(google.isEnabled, false)
+            compare(google.enabled, false)
             compare(google.Accessible.description, "Google sign-in is not configured for this build")
         }
 
         function test_googleKeepsTheStoreBusyUntilItAnswers() {
             makeView(true)
             const google = child("googleButton")
-            compare(google.isEnabled, true)
+            compare(google.enabled, true)
             compare(google.Accessible.description, "Signs in using your Google Account")
             mouseClick(google)
             tryCompare(Testbed.store, "operation", "google")
-            compare(google.isEnabled, false)
-            compare(child("emailOutlinedButton").isEnabled, false)
+            compare(google.enabled, false)
+            compare(child("emailOutlinedButton").enabled, false)
         }
 
         function test_theSwitchWritesStaySignedIn() {
@@ -135,6 +155,7 @@ Item {
             mouseClick(child("backButton"))
             tryVerify(() => child("emailField") !== null)
             compare(child("emailField").text, "")
+            tryVerify(() => child("emailField").activeFocus)
             compare(child("legalFooter").visible, true)
         }
 
