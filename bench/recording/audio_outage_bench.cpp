@@ -64,8 +64,8 @@ int main(int argc, char **argv)
     loop.exec();
     rusage after {};
     getrusage(RUSAGE_SELF, &after);
-    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime)
-        + seconds(after.ru_stime) - seconds(before.ru_stime);
+    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime)
+        - seconds(before.ru_stime);
     std::printf("no audio server, detection on, %d s: %.4f CPU s (%.3f %% of a core), "
                 "%d audio log lines\n",
                 stretch, cpu, 100 * cpu / stretch, g_audioLines);

@@ -65,10 +65,9 @@ NetworkReachability::NetworkReachability(QObject *parent)
         return;
     }
     qCDebug(lcReachability) << "Reachability from" << information->backendName();
-    connect(information, &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) {
-                update(stateOf(reachability));
-            });
+    connect(
+        information, &QNetworkInformation::reachabilityChanged, this,
+        [this](QNetworkInformation::Reachability reachability) { update(stateOf(reachability)); });
     update(stateOf(information->reachability()));
 }
 

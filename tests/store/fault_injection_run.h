@@ -64,16 +64,17 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     for (int i = 0; i < run.notes; ++i) {
         const QString id = QStringLiteral("n-%1").arg(i);
         ids.append(id);
-        notes.put(noteJson(id, QStringLiteral("2026-03-01T10:%1:00Z").arg(i % 60, 2, 10, QChar('0')),
+        notes.put(noteJson(id,
+                           QStringLiteral("2026-03-01T10:%1:00Z").arg(i % 60, 2, 10, QChar('0')),
                            QStringLiteral("Note %1").arg(i), { { "content", "Start" } }));
     }
 
     std::mt19937 random(run.seed);
     std::uniform_real_distribution<double> chance(0, 1);
     const VersionedNotes::Fault kinds[]
-        = { VersionedNotes::Fault::serverError,      VersionedNotes::Fault::dropBeforeApply,
-            VersionedNotes::Fault::dropAfterApply,   VersionedNotes::Fault::stallBeforeApply,
-            VersionedNotes::Fault::stallAfterApply,  VersionedNotes::Fault::malformedAfterApply };
+        = { VersionedNotes::Fault::serverError,     VersionedNotes::Fault::dropBeforeApply,
+            VersionedNotes::Fault::dropAfterApply,  VersionedNotes::Fault::stallBeforeApply,
+            VersionedNotes::Fault::stallAfterApply, VersionedNotes::Fault::malformedAfterApply };
     bool failing = false; // both clients load their notes first
     notes.fault = [&](const RecordedRequest &) {
         if (!failing || chance(random) >= run.faultRate)
@@ -89,9 +90,8 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         environment.clock = &clock;
         environment.defaults = &defaults;
         environment.calendar.timeZone = QTimeZone::utc();
-        return std::make_unique<WorkspaceStore>(user, QStringLiteral("token"),
-                                                APIConfiguration { service.baseUrl() },
-                                                environment);
+        return std::make_unique<WorkspaceStore>(
+            user, QStringLiteral("token"), APIConfiguration { service.baseUrl() }, environment);
     };
     auto here = makeClient(QStringLiteral("u-1"));
     auto there = makeClient(QStringLiteral("u-1-other-device"));

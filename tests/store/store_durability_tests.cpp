@@ -1,7 +1,7 @@
+#include "fault_injection_run.h"
 #include "model/note_cache.h"
 #include "platform/network_reachability.h"
 #include "store_fixture.h"
-#include "fault_injection_run.h"
 #include "versioned_notes.h"
 
 #include <QFile>
@@ -53,7 +53,8 @@ protected:
     std::unique_ptr<VersionedNotes> notes;
 };
 
-const QString kMerged = QStringLiteral("This note was also edited on another device. Changes merged.");
+const QString kMerged
+    = QStringLiteral("This note was also edited on another device. Changes merged.");
 
 } // namespace
 
@@ -101,10 +102,10 @@ TEST_F(DurabilityTest, ASummaryWrittenWhileAnEditWaitsIsKeptWithTheEdit)
     started();
     watchToasts();
     store->updateNoteContent("a", "Typed meanwhile");
-    QJsonObject regenerated = edited("a", "summaries",
-                                     QJsonArray { QJsonObject { { "id", "s-1" },
-                                                                { "templateName", "Brief" },
-                                                                { "content", "Written" } } });
+    QJsonObject regenerated
+        = edited("a", "summaries",
+                 QJsonArray { QJsonObject {
+                     { "id", "s-1" }, { "templateName", "Brief" }, { "content", "Written" } } });
     notes->put(regenerated);
 
     store->applyServerNote(*Note::fromJson(notes->note("a")));

@@ -35,10 +35,12 @@ public:
 
     explicit VersionedNotes(FakeService &service)
     {
-        service.on("GET", "/api/notes/changes",
-                   [this](const RecordedRequest &request) { return serve(request, feed(request)); });
-        service.on("POST", "/api/notes",
-                   [this](const RecordedRequest &request) { return serve(request, save(request)); });
+        service.on("GET", "/api/notes/changes", [this](const RecordedRequest &request) {
+            return serve(request, feed(request));
+        });
+        service.on("POST", "/api/notes", [this](const RecordedRequest &request) {
+            return serve(request, save(request));
+        });
     }
 
     // Adds or replaces a note as another client would, one version further on.
