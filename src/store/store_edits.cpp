@@ -424,7 +424,9 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
     if (const std::optional<Note> pending = pendingSave(id)) {
         sending = *pending;
     } else if (waited) {
-        // The save we waited for confirmed the newest local state.
+        // The save we waited for confirmed the newest local state. The turn passes on to the
+        // next save waiting for this note.
+        endSaveTurn(id);
         if (updatesStatus && m_pendingSaves.isEmpty())
             setSaveStatus(SaveStatus::saved);
         co_return true;

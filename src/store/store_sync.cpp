@@ -287,9 +287,13 @@ QCoro::Task<> WorkspaceStore::sync()
         auto awaited2 = runListPass();
         merged = co_await std::move(awaited2);
     }
-    // Signed out meanwhile: the pass leaves nothing behind, least of all a cache write.
-    if (!guard || m_isTornDown)
+    if (!guard)
         co_return;
+    // Signed out meanwhile: the pass leaves nothing behind, least of all a cache write.
+    if (m_isTornDown) {
+        m_isSyncing = false;
+        co_return;
+    }
     if (merged) {
         const bool wasOffline = m_isOffline;
         auto awaited3 = finishSync(wasOffline);

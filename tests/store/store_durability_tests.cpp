@@ -147,6 +147,32 @@ TEST_F(DurabilityTest, SavesOfOneNoteWaitForEachOther)
     EXPECT_EQ(store->saveStatus(), SaveStatus::saved);
 }
 
+TEST_F(DurabilityTest, EverySaveWaitingForTheSameNoteGetsItsTurn)
+{
+    started();
+    notes->answerDelay = 300ms;
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::delayedAnswer
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteContent("a", "Once");
+    // One save goes out; two more callers wait for it (a flush, a structural save of the same
+    // note). The first confirms everything, and each waiter must still get its turn.
+    std::vector<std::optional<bool>> results(3);
+    const auto track = [](QCoro::Task<bool> task, std::optional<bool> *into) -> QCoro::Task<> {
+        *into = co_await std::move(task);
+    };
+    auto first = track(store->flushPendingSave(), &results[0]);
+    auto second = track(store->flushPendingSave(), &results[1]);
+    auto third = track(store->saveNote(*store->noteById("a"), false), &results[2]);
+
+    ASSERT_TRUE(waitUntil([&] {
+        return results[0].has_value() && results[1].has_value() && results[2].has_value();
+    })) << "a waiting save was never woken";
+    EXPECT_EQ(results, (std::vector<std::optional<bool>> { true, true, true }));
+    EXPECT_EQ(saves().size(), 1);
+}
+
 TEST_F(DurabilityTest, AConflictOnAStructuralSaveKeepsTheTextTypedMeanwhile)
 {
     notes->put(edited("a", "actionItems",
@@ -295,14 +321,13 @@ TEST_F(DurabilityTest, StopCancelsARunningSyncAndNothingWritesTheCacheAfterwards
     ASSERT_TRUE(waitUntil([&] { return store->isSyncing(); }));
     const QString cachePath = store->cache()->filePath();
     const QString pendingPath = store->cache()->pendingFilePath();
-    const int open = service.openConnections();
 
     run(store->stop());
+    // Well before the request's own time-out: only a cancelled pass ends here.
+    EXPECT_TRUE(waitUntil([&] { return !store->isSyncing(); })) << "the pass was cancelled";
     clock.advance(5000ms);
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(waitUntil([&] { return service.openConnections() < open; }))
-        << "the pass's request was aborted";
     const auto cache = std::make_shared<NoteCache>(user().id);
     run(cache->load()); // the cache's worker has nothing left before this
     EXPECT_FALSE(QFile::exists(cachePath));
