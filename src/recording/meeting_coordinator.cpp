@@ -520,16 +520,27 @@ QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templ
     // The recording's folder lock goes on from the recorder to the mix and the upload, so that
     // no other process takes the recording up in between.
     std::shared_ptr<RecordingStore::FolderLock> held;
-    if (const auto &current = m_recorder->manifest();
-        current && m_recorder->phase() == MeetingRecorder::Phase::Recording)
-        held = store->liveLock(current->id);
+    const bool recording = m_recorder->manifest().has_value()
+        && m_recorder->phase() == MeetingRecorder::Phase::Recording;
+    if (recording)
+        held = store->liveLock(m_recorder->manifest()->id);
+    // From here until its mix is done, recovery mixes wait: the user waits for this one.
+    if (recording)
+        ++m_stopMixes;
     QPointer<MeetingCoordinator> guard(this);
     auto stopping = m_recorder->stop();
     // The recorder is stopping now: the card shows the recording being saved at once.
     refreshCard();
     const auto finished = co_await std::move(stopping);
-    if (!guard || !finished)
+    if (!guard)
         co_return false;
+    if (!finished) {
+        if (recording) {
+            --m_stopMixes;
+            Q_EMIT stopMixFinished();
+        }
+        co_return false;
+    }
     const RecordingManifest manifest = finished->manifest;
     cancelAutoStop();
     m_linkedMeeting.reset();
@@ -539,13 +550,14 @@ QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templ
     if (held)
         m_heldLocks.insert(manifest.id, held);
 
-    ++m_stopMixes;
     auto mixing = mix(store, manifest.id);
     const MixOutcome outcome = co_await std::move(mixing);
     if (!guard)
         co_return false;
-    --m_stopMixes;
-    Q_EMIT stopMixFinished();
+    if (recording) {
+        --m_stopMixes;
+        Q_EMIT stopMixFinished();
+    }
 
     if (outcome.empty) {
         m_inFlight.remove(manifest.id);

@@ -141,7 +141,7 @@ Q_SIGNALS:
     void widgetShownCountChanged();
     void signedInUserIdChanged();
     void autoStopAtChanged();
-    // The mix of a stopped recording ended; recovery mixes wait for it.
+    // A stop finished closing and mixing its recording; recovery mixes wait for that.
     void stopMixFinished();
 
 private:

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,20 +39,29 @@ protected:
         if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
             GTEST_SKIP() << "No audio server; run through scripts/test-env";
         ASSERT_TRUE(m_home.isValid());
+        // A socket path must fit in 108 bytes: the runtime folder is a short one of its own,
+        // private as a real one is.
+        ASSERT_TRUE(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
         service.on("GET", "/api/notes/changes",
-                   FakeReply::json(200, QJsonObject { { "notes", QJsonArray() },
-                                                      { "deletedIds", QJsonArray() },
-                                                      { "cursor", "c-1" },
-                                                      { "hasMore", false } }));
+                   FakeReply::json(200,
+                                   QJsonObject { { "notes", QJsonArray() },
+                                                 { "deletedIds", QJsonArray() },
+                                                 { "cursor", "c-1" },
+                                                 { "hasMore", false } }));
         service.on("GET", "/api/user/settings",
                    FakeReply::json(200, QJsonObject { { "settings", QJsonObject() } }));
         service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
             return FakeReply::json(
-                200, QJsonObject { { "note", QJsonObject { { "id", fieldOf(request, "noteId") },
-                                                          { "userId", "u-1" },
-                                                          { "title", "Recorded" },
-                                                          { "createdAt", "2026-03-04T15:00:00Z" },
-                                                          { "status", "ready" } } } });
+                200,
+                QJsonObject { { "note",
+                                QJsonObject { { "id", fieldOf(request, "noteId") },
+                                              { "userId", "u-1" },
+                                              { "title", "Recorded" },
+                                              { "createdAt", "2026-03-04T15:00:00Z" },
+                                              { "status", "ready" } } } });
         });
     }
 
@@ -69,11 +79,10 @@ protected:
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
         environment.insert("XDG_DATA_HOME", m_home.filePath("data"));
         environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        QDir().mkpath(m_home.filePath("runtime"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(VESKO_INSTANCE_RECORDING_PROBE),
@@ -106,6 +115,7 @@ protected:
     QString recordings() const { return m_home.filePath("data/ai.tarnwick.app/Recordings"); }
 
     QTemporaryDir m_home;
+    QTemporaryDir m_runtime { QStringLiteral("/tmp/vesko-XXXXXX") };
     FakeService service;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
@@ -124,7 +134,8 @@ TEST_F(InstanceRecordingTest, ASecondLaunchLeavesTheRecordingOfTheFirstToItAndIt
     EXPECT_EQ(lineStartingWith(second, "role:"), "forwarded");
     EXPECT_TRUE(second->waitForFinished(5000));
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(lineStartingWith(first, "received:"), QString("--show " + service.baseUrl().toString()));
+    EXPECT_EQ(lineStartingWith(first, "received:"),
+              QString("--show " + service.baseUrl().toString()));
 
     // Belt and braces: a process that skipped the guard recovers and deletes the user's
     // recordings meanwhile, and leaves the locked one alone.
