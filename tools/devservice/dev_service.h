@@ -27,6 +27,9 @@ public:
     struct Options
     {
         int processingDelayMs = 3000;
+        // Every recording upload fails once processed: its note turns failed and the request
+        // answers 500, so that the application's failed-upload path can be tried.
+        bool failUploads = false;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

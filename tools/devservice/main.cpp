@@ -46,7 +46,10 @@ int main(int argc, char **argv)
         QStringLiteral("processing-delay-ms"),
         QStringLiteral("How long processing a recording or writing a summary takes."),
         QStringLiteral("N"), QStringLiteral("3000"));
-    parser.addOptions({ portOption, fixtureOption, delayOption });
+    const QCommandLineOption failUploadsOption(
+        QStringLiteral("fail-uploads"),
+        QStringLiteral("Fail every recording upload once processed (the note turns failed)."));
+    parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption });
     parser.process(app);
 
     bool portOk = false;
@@ -63,7 +66,10 @@ int main(int argc, char **argv)
     if (!fixture)
         return fail(error);
 
-    DevService service(std::move(*fixture), DevService::Options { delay });
+    DevService::Options options;
+    options.processingDelayMs = delay;
+    options.failUploads = parser.isSet(failUploadsOption);
+    DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
                          printLine(QStringLiteral("code for %1: %2").arg(email, code));
