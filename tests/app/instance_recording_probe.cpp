@@ -9,6 +9,7 @@
 #include "recording/meeting_coordinator.h"
 #include "store/workspace_store.h"
 
+#include <QCoroTimer>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -60,9 +61,8 @@ QCoro::Task<> stop(WorkspaceStore *store, MeetingCoordinator *coordinator)
     say(QStringLiteral("stopped:%1").arg(saved));
     // The upload goes on in the store; its outcome removes the folder.
     while (!store->uploadIds().isEmpty() || !coordinator->inFlight().isEmpty()) {
-        QEventLoop wait;
-        QTimer::singleShot(50, &wait, &QEventLoop::quit);
-        wait.exec();
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await std::move(pause);
     }
     say(QStringLiteral("uploaded"));
 }

@@ -312,6 +312,36 @@ TEST_F(DurabilityTest, AClosedWindowKeepsAnEditItCouldNotSend)
     store->teardown();
 }
 
+TEST_F(DurabilityTest, AQuitThatCouldNotSendItsEditSendsItAtTheNextStart)
+{
+    // The quit's bounded wait runs out on a service that never answers; or the quit happens
+    // offline, where every request fails at once.
+    for (const VersionedNotes::Fault fault :
+         { VersionedNotes::Fault::stallBeforeApply, VersionedNotes::Fault::dropBeforeApply }) {
+        SCOPED_TRACE(int(fault));
+        notes->fault = {};
+        started();
+        notes->fault = [fault](const RecordedRequest &request) {
+            return request.method == "POST" ? fault : VersionedNotes::Fault::none;
+        };
+        store->updateNoteContent("a",
+                                 QStringLiteral("Typed just before quitting %1").arg(int(fault)));
+        EXPECT_FALSE(store->applicationWillTerminate(300ms));
+        // The process ends right there: no destructor writes anything for it.
+        store->teardown();
+        store.reset();
+
+        notes->fault = {};
+        makeStore();
+        run(store->start());
+        ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+        EXPECT_EQ(notes->note("a").value("content").toString(),
+                  QStringLiteral("Typed just before quitting %1").arg(int(fault)));
+        store->teardown();
+        store.reset();
+    }
+}
+
 TEST_F(DurabilityTest, StopCancelsARunningSyncAndNothingWritesTheCacheAfterwards)
 {
     started();
