@@ -96,7 +96,7 @@ void BM_RecordBothSources(benchmark::State &state)
         user = seconds(after.ru_utime) - seconds(before.ru_utime);
         system = seconds(after.ru_stime) - seconds(before.ru_stime);
         cpu = user + system;
-        recorder.stop();
+        QCoro::waitFor(recorder.stop());
         state.SetIterationTime(wall);
     }
     player.kill();

@@ -65,5 +65,6 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     app.attachWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    app.startMeetingDetection();
     return QApplication::exec();
 }

@@ -85,6 +85,31 @@ MeetingCoordinator *VeskoApp::meetings()
     return m_meetings.get();
 }
 
+void VeskoApp::startMeetingDetection()
+{
+    followSignInPhase(meetings(), authentication());
+    meetings()->activate();
+    meetings()->refreshCard();
+}
+
+void VeskoApp::followSignInPhase(MeetingCoordinator *coordinator,
+                                 AuthenticationStore *authentication)
+{
+    const auto follow = [coordinator, authentication] {
+        const AuthenticationStore::Phase &phase = authentication->phase();
+        const bool signedIn
+            = phase.kind == AuthenticationStore::Phase::Kind::signedIn && phase.user.has_value();
+        const std::optional<QString> userId
+            = signedIn ? std::optional<QString>(phase.user->id) : std::nullopt;
+        if (coordinator->signedInUserId() == userId)
+            return;
+        coordinator->setSignedInUserId(userId);
+        coordinator->refreshCard();
+    };
+    connect(authentication, &AuthenticationStore::phaseChanged, coordinator, follow);
+    follow();
+}
+
 void VeskoApp::attachWindow(QQuickWindow *window)
 {
     m_window = window;

@@ -58,6 +58,11 @@ public:
 
     // The main window, once QML made it: the tray reopens it.
     void attachWindow(QQuickWindow *window);
+    // Meeting detection runs from launch, signed in or not; the coordinator knows who is signed
+    // in from the sign-in phase, and nobody once the user signed out.
+    void startMeetingDetection();
+    static void followSignInPhase(MeetingCoordinator *coordinator,
+                                  AuthenticationStore *authentication);
     Q_INVOKABLE void showMainWindow();
     Q_INVOKABLE void quit();
 

@@ -8,7 +8,9 @@
 #include "signin/authentication_store.h"
 #include "store/workspace_store.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vesko {
 
@@ -38,12 +40,16 @@ QCoro::Task<> runAccountDeletion(QPointer<WorkspaceStore> store,
     // recordings go too: the user id and the recording store were taken when the callback was
     // installed, not read from a view that may have closed meanwhile.
     if (recordings && !userId.isEmpty()) {
-        try {
-            recordings->deleteAll(userId);
-        } catch (const std::exception &error) {
-            qCWarning(lcWorkspaceRoot)
-                << "could not remove the deleted account's recordings:" << error.what();
-        }
+        // Deleting folders is file work: off the main thread.
+        auto deleting = QtConcurrent::run([recordings, userId] {
+            try {
+                recordings->deleteAll(userId);
+            } catch (const std::exception &error) {
+                qCWarning(lcWorkspaceRoot)
+                    << "could not remove the deleted account's recordings:" << error.what();
+            }
+        });
+        co_await deleting;
     }
     if (authentication)
         co_await authentication->signOut();

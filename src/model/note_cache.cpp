@@ -34,6 +34,63 @@ void writeSnapshot(const QString &path, const QByteArray &bytes)
         qCWarning(lcNoteCache) << "cannot write the note cache:" << file.errorString();
 }
 
+void removeFile(const QString &path)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        qCWarning(lcNoteCache) << "cannot remove a cache file:" << file.errorString();
+}
+
+QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
+{
+    JsonWriter writer;
+    writer.beginObject();
+    writer.key("edits"_L1);
+    writer.beginArray();
+    for (const NoteCache::PendingEdit &edit : edits) {
+        writer.beginObject();
+        writer.key("note"_L1);
+        CachedNote::fromNote(edit.note).writeJson(writer);
+        if (edit.base) {
+            writer.key("base"_L1);
+            CachedNote::fromNote(*edit.base).writeJson(writer);
+        }
+        writer.endObject();
+    }
+    writer.endArray();
+    writer.key("savedAt"_L1);
+    writer.value(NoteContent::iso8601String(QDateTime::currentDateTimeUtc()));
+    writer.endObject();
+    return writer.take();
+}
+
+// Each edit that reads on its own: one damaged entry must not cost the others.
+QList<NoteCache::PendingEdit> readPending(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcNoteCache) << "cannot read the pending edits:" << file.errorString();
+        return {};
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    QList<NoteCache::PendingEdit> edits;
+    for (const QJsonValue &element : document.object().value("edits"_L1).toArray()) {
+        const QJsonObject object = element.toObject();
+        const std::optional<CachedNote> note = CachedNote::fromJson(object.value("note"_L1));
+        if (!note) {
+            qCWarning(lcNoteCache) << "a pending edit is damaged, skipped";
+            continue;
+        }
+        NoteCache::PendingEdit edit { note->restoredNote(), std::nullopt };
+        if (const auto base = CachedNote::fromJson(object.value("base"_L1)))
+            edit.base = base->restoredNote();
+        edits.append(std::move(edit));
+    }
+    return edits;
+}
+
 std::optional<NoteCache::Snapshot> readSnapshot(const QString &path)
 {
     QFile file(path);
@@ -132,6 +189,7 @@ NoteCache::NoteCache(const QString &accountKey)
         return;
     const QString folder = support + u"/Vesko/Accounts/"_s + folderName(accountKey);
     m_filePath = folder + u"/notes.json"_s;
+    m_pendingPath = folder + u"/pending.json"_s;
     m_queue->async([folder] {
         if (!QDir().mkpath(folder))
             qCWarning(lcNoteCache) << "cannot create the account's cache folder";
@@ -198,13 +256,53 @@ QCoro::Task<void> NoteCache::clear()
 {
     if (m_filePath.isEmpty())
         co_return;
-    auto work = [path = m_filePath] {
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            qCWarning(lcNoteCache) << "cannot remove the note cache:" << file.errorString();
+    auto work = [path = m_filePath, pendingPath = m_pendingPath, slot = m_pendingSlot] {
+        {
+            // A list that was still waiting belongs to the account that is being removed.
+            std::lock_guard lock(slot->lock);
+            slot->latest.reset();
+        }
+        removeFile(path);
+        removeFile(pendingPath);
     };
     QCoro::Task<void> removed = m_queue->run(std::move(work));
     co_await removed;
+}
+
+void NoteCache::writePending(QList<PendingEdit> edits)
+{
+    if (m_pendingPath.isEmpty())
+        return;
+    bool queued = false;
+    {
+        std::lock_guard lock(m_pendingSlot->lock);
+        queued = m_pendingSlot->latest.has_value();
+        m_pendingSlot->latest = std::move(edits);
+    }
+    if (queued)
+        return;
+    m_queue->async([path = m_pendingPath, slot = m_pendingSlot] {
+        std::optional<QList<PendingEdit>> latest;
+        {
+            std::lock_guard lock(slot->lock);
+            latest.swap(slot->latest);
+        }
+        if (!latest)
+            return;
+        if (latest->isEmpty())
+            removeFile(path);
+        else
+            writeSnapshot(path, pendingText(*latest));
+    });
+}
+
+QCoro::Task<QList<NoteCache::PendingEdit>> NoteCache::loadPending()
+{
+    if (m_pendingPath.isEmpty())
+        co_return {};
+    auto work = [path = m_pendingPath] { return readPending(path); };
+    QCoro::Task<QList<PendingEdit>> read = m_queue->run(std::move(work));
+    co_return co_await read;
 }
 
 } // namespace vesko

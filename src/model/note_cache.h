@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vesko {
@@ -38,6 +39,16 @@ public:
         QByteArray toJsonText() const;
     };
 
+    // An edit the service has not confirmed yet, with the version of the note it was made on (the
+    // base of the three-way merge when the service has moved on meanwhile).
+    struct PendingEdit
+    {
+        Note note;
+        std::optional<Note> base;
+
+        friend bool operator==(const PendingEdit &, const PendingEdit &) = default;
+    };
+
     // `accountKey` is the signed-in user's id. Creates the account's folder (off this thread).
     explicit NoteCache(const QString &accountKey);
     ~NoteCache(); // finishes the file work already asked for
@@ -56,11 +67,27 @@ public:
     QCoro::Task<void> save(QList<Note> notes, std::optional<QString> cursor);
     // None when there is no file or it cannot be read whole; a damaged file is left as it is.
     QCoro::Task<std::optional<Snapshot>> load();
-    // Removes the file; the folder stays.
+    // Removes the notes and the pending edits; the folder stays.
     QCoro::Task<void> clear();
 
+    // Keeps the edits not yet confirmed by the service in "pending.json" beside the notes, apart
+    // from the service's state, written atomically; an empty list removes the file. Returns at
+    // once: the newest list handed in is the one written, older ones still waiting are skipped.
+    void writePending(QList<PendingEdit> edits);
+    // The edits of the file, each that reads; none without a file.
+    QCoro::Task<QList<PendingEdit>> loadPending();
+    QString pendingFilePath() const { return m_pendingPath; }
+
 private:
+    struct PendingSlot
+    {
+        std::mutex lock;
+        std::optional<QList<PendingEdit>> latest;
+    };
+
     QString m_filePath;
+    QString m_pendingPath;
+    std::shared_ptr<PendingSlot> m_pendingSlot = std::make_shared<PendingSlot>();
     std::unique_ptr<SerialQueue> m_queue;
 };
 

@@ -50,15 +50,20 @@ QJsonArray writeDoubles(const QList<double> &list)
     return array;
 }
 
-// Reads a list whole: an element that cannot be read fails the list. A list that is an array but
-// fails is kept, as it came, in `kept` under its key.
+// Reads a list whole: an element that cannot be read fails the list. A value that fails, an array
+// with an unreadable element or any other shape but null, is kept as it came in `kept` under its
+// key, so that a save never replaces what the service holds in a shape this client cannot read.
 template<typename T, typename ReadElement>
 void readList(const QJsonObject &object, QLatin1StringView key, QList<T> &into,
               QHash<QString, UnreadableList> &kept, ReadElement readElement)
 {
     const QJsonValue value = object.value(key);
-    if (!value.isArray())
+    if (value.isUndefined() || value.isNull())
         return;
+    if (!value.isArray()) {
+        kept.insert(QString(key), UnreadableList { value });
+        return;
+    }
     const QJsonArray array = value.toArray();
     QList<T> list;
     list.reserve(array.size());
@@ -145,7 +150,7 @@ void writeListText(JsonWriter &writer, QLatin1StringView key, const QList<T> &li
     if (list.isEmpty()) {
         const auto original = kept.constFind(QString(key));
         if (original != kept.constEnd()) {
-            writer.value(QJsonValue(original->original));
+            writer.value(original->original);
             return;
         }
     }

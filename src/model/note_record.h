@@ -100,11 +100,12 @@ struct ActionItem
     friend bool operator==(const ActionItem &, const ActionItem &) = default;
 };
 
-// A list from the service kept as it arrived. Compared as JSON values, so that 1 and 1.0 are the
-// same number whichever way the text was parsed.
+// A list member from the service kept as it arrived: an array with an element this client cannot
+// read, or a value of another shape altogether (an object, a string, a number, a bool). Compared
+// as JSON values, so that 1 and 1.0 are the same number whichever way the text was parsed.
 struct UnreadableList
 {
-    QJsonArray original;
+    QJsonValue original;
 
     friend bool operator==(const UnreadableList &a, const UnreadableList &b)
     {
@@ -148,10 +149,10 @@ struct Note
     std::optional<ProcessingMode> processingMode;
     JSONValue::Object extra;
 
-    // Lists that arrived with an element this client cannot read, as they arrived, by key. Such a
-    // list reads as empty, and while it stays empty the writer sends the original back, so that a
-    // save never erases a transcript or speakers the service holds in a newer shape. Once the
-    // list is given elements, they are written instead.
+    // Lists that arrived with an element this client cannot read, or in another JSON shape than a
+    // list, as they arrived, by key. Such a list reads as empty, and while it stays empty the
+    // writer sends the original back, so that a save never erases a transcript or speakers the
+    // service holds in a newer shape. Once the list is given elements, they are written instead.
     QHash<QString, UnreadableList> unreadableLists;
 
     static const QSet<QString> &knownKeys();

@@ -7,10 +7,12 @@
 #include <QSettings>
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <chrono>
 #include <map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 VESKO_LOGGING_CATEGORY(lcPulse, "Audio")
@@ -20,6 +22,42 @@ namespace vesko {
 namespace {
 
 constexpr char kApplicationId[] = "ai.tarnwick.app";
+
+using namespace std::chrono_literals;
+
+// How long a caller waits for the server: to connect, to answer a question, to start a stream.
+// A server that accepts connections but never answers must not hold up anyone for longer.
+constexpr std::chrono::milliseconds kConnectLimit = 3s;
+constexpr std::chrono::milliseconds kAnswerLimit = 2s;
+constexpr std::chrono::milliseconds kFirstBackoff = 2s;
+constexpr std::chrono::milliseconds kLongestBackoff = 60s;
+
+// Where the server listens, as libpulse looks for it; empty when the address is no local socket.
+QByteArray serverSocketPath()
+{
+    QByteArray server = qgetenv("PULSE_SERVER");
+    if (!server.isEmpty()) {
+        if (server.startsWith("unix:"))
+            return server.mid(5);
+        return server.startsWith('/') ? server : QByteArray();
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QByteArray() : runtime + "/pulse/native";
+}
+
+// Identifies the socket file now: a new server makes a new one.
+QByteArray socketIdentity()
+{
+    const QByteArray path = serverSocketPath();
+    struct stat info
+    {
+    };
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0)
+        return {};
+    return QByteArray::number(qulonglong(info.st_dev)) + ':'
+        + QByteArray::number(qulonglong(info.st_ino)) + ':'
+        + QByteArray::number(qlonglong(info.st_mtime));
+}
 
 QString property(const pa_proplist *list, const char *key)
 {
@@ -57,21 +95,6 @@ AudioClient clientFrom(AudioClient::Direction direction, quint32 index, bool cor
     return client;
 }
 
-// Waits on the loop (whose lock the caller holds) until `state()` reaches `ready`; false once it
-// has left the good states instead.
-template<typename State, typename ReadState, typename IsGood>
-bool waitUntilReady(pa_threaded_mainloop *loop, ReadState state, State ready, IsGood isGood)
-{
-    for (;;) {
-        const State now = state();
-        if (now == ready)
-            return true;
-        if (!isGood(now))
-            return false;
-        pa_threaded_mainloop_wait(loop);
-    }
-}
-
 AudioFormat formatOf(const pa_sample_spec &spec)
 {
     AudioFormat format;
@@ -88,8 +111,14 @@ struct PulseAudio::Private
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     std::mutex connectMutex;
-    std::chrono::steady_clock::time_point lastAttempt {};
-    bool everAttempted = false;
+    // Under the loop's lock: when the next attempt is due, and what the socket looked like when
+    // the last one failed.
+    std::chrono::steady_clock::time_point nextAttempt {};
+    std::chrono::milliseconds backoff { 0 };
+    QByteArray failedSocket;
+    std::chrono::steady_clock::time_point attemptStarted {};
+    bool outageLogged = false;
+    bool wasReady = false;
 
     // Touched on the server thread under the loop's lock; `tableMutex` lets readers copy without
     // taking the loop's lock.
@@ -127,16 +156,83 @@ struct PulseAudio::Private
             listener(which);
     }
 
-    // Runs an operation to its end; the callbacks signal the loop. Caller holds the loop's lock.
+    // Waits on the loop (whose lock the caller holds) until `done()` holds or `limit` passed; a
+    // timer on the loop wakes the wait at the deadline.
+    template<typename Done> bool waitFor(Done done, std::chrono::milliseconds limit)
+    {
+        if (done())
+            return true;
+        if (!context)
+            return false;
+        struct Wake
+        {
+            pa_threaded_mainloop *loop;
+            bool expired = false;
+        } wake { loop };
+        pa_time_event *timer = pa_context_rttime_new(
+            context, pa_rtclock_now() + pa_usec_t(limit.count()) * PA_USEC_PER_MSEC,
+            [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata) {
+                auto *wake = static_cast<Wake *>(userdata);
+                wake->expired = true;
+                pa_threaded_mainloop_signal(wake->loop, 0);
+            },
+            &wake);
+        while (!done() && !wake.expired)
+            pa_threaded_mainloop_wait(loop);
+        if (timer)
+            pa_threaded_mainloop_get_api(loop)->time_free(timer);
+        return done();
+    }
+
+    // Runs an operation to its end, or gives it up after the answer limit; the callbacks signal
+    // the loop. Caller holds the loop's lock.
     bool finish(pa_operation *operation)
     {
         if (!operation)
             return false;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-            pa_threaded_mainloop_wait(loop);
+        const bool ended = waitFor(
+            [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+            kAnswerLimit);
+        if (!ended) {
+            qCWarning(lcPulse) << "The audio server did not answer in time";
+            pa_operation_cancel(operation);
+        }
         const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
         pa_operation_unref(operation);
         return done;
+    }
+
+    // Under the loop's lock, from the context's state changes.
+    void noteReady()
+    {
+        if (outageLogged)
+            qCInfo(lcPulse) << "The audio server answers again";
+        outageLogged = false;
+        wasReady = true;
+        backoff = std::chrono::milliseconds(0);
+    }
+
+    void noteFailure()
+    {
+        if (!outageLogged) {
+            qCInfo(lcPulse) << (wasReady ? "Lost the audio server; trying again now and then"
+                                         : "No audio server answers; trying again now and then");
+            outageLogged = true;
+        }
+        wasReady = false;
+        backoff = backoff.count() == 0 ? kFirstBackoff : std::min(backoff * 2, kLongestBackoff);
+        nextAttempt = std::chrono::steady_clock::now() + backoff;
+        failedSocket = socketIdentity();
+    }
+
+    // Under the loop's lock: an attempt is due once the back-off passed, or at once when the
+    // server's socket is new since the last failure.
+    bool attemptDue() const
+    {
+        if (std::chrono::steady_clock::now() >= nextAttempt)
+            return true;
+        const QByteArray socket = socketIdentity();
+        return !socket.isEmpty() && socket != failedSocket;
     }
 
     // Asks the server for its defaults and reads one of them back.
@@ -157,8 +253,12 @@ struct PulseAudio::Private
     {
         auto *self = static_cast<Private *>(userdata);
         const pa_context_state_t state = pa_context_get_state(context);
-        if (state == PA_CONTEXT_READY)
+        if (state == PA_CONTEXT_READY) {
+            self->noteReady();
             self->subscribe();
+        }
+        if (state == PA_CONTEXT_FAILED && self->context == context)
+            self->noteFailure();
         if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
             {
                 std::lock_guard lock(self->tableMutex);
@@ -289,8 +389,9 @@ struct PulseAudio::Private
         pa_threaded_mainloop_signal(self->loop, 0);
     }
 
-    // Caller holds connectMutex, not the loop's lock.
-    bool connect()
+    // Caller holds connectMutex, not the loop's lock. With `wait`, waits for the attempt (at most
+    // the connect limit); without, only starts it.
+    bool connect(bool wait)
     {
         if (!loop) {
             loop = pa_threaded_mainloop_new();
@@ -302,38 +403,72 @@ struct PulseAudio::Private
             pa_threaded_mainloop_unlock(loop);
             return true;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (everAttempted && now - lastAttempt < std::chrono::seconds(2)) {
-            pa_threaded_mainloop_unlock(loop);
-            return false;
+        bool underWay = context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context));
+        if (underWay && !wait
+            && std::chrono::steady_clock::now() - attemptStarted > kConnectLimit) {
+            // Started in the background and never answered: a hung server.
+            dropContext();
+            noteFailure();
+            underWay = false;
         }
-        everAttempted = true;
-        lastAttempt = now;
-        if (context) {
-            pa_context_set_state_callback(context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context, nullptr, nullptr);
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-            context = nullptr;
+        if (!underWay) {
+            if (!attemptDue()) {
+                pa_threaded_mainloop_unlock(loop);
+                return false;
+            }
+            startAttempt();
         }
+        bool ready = false;
+        if (wait && context) {
+            const auto settled = [this] {
+                const pa_context_state_t state = pa_context_get_state(context);
+                return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+            };
+            ready = waitFor(settled, kConnectLimit) && contextReady();
+            if (!ready && context && PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+                // Accepted but never answered: give up this attempt; the back-off applies.
+                dropContext();
+                noteFailure();
+            }
+        }
+        pa_threaded_mainloop_unlock(loop);
+        return ready;
+    }
+
+    // Under the loop's lock.
+    void dropContext()
+    {
+        if (!context)
+            return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    // Under the loop's lock.
+    void startAttempt()
+    {
+        dropContext();
+        attemptStarted = std::chrono::steady_clock::now();
         pa_proplist *props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vesko");
         pa_proplist_sets(props, PA_PROP_APPLICATION_ID, kApplicationId);
         pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kApplicationId);
         context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Vesko", props);
         pa_proplist_free(props);
-        bool ready = false;
-        if (context) {
-            pa_context_set_state_callback(context, &Private::onContextState, this);
-            if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
-                ready = waitUntilReady(
-                    loop, [this] { return pa_context_get_state(context); }, PA_CONTEXT_READY,
-                    &PA_CONTEXT_IS_GOOD);
+        if (!context) {
+            noteFailure();
+            return;
         }
-        if (!ready)
-            qCDebug(lcPulse) << "No audio server answers";
-        pa_threaded_mainloop_unlock(loop);
-        return ready;
+        pa_context_set_state_callback(context, &Private::onContextState, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            const bool reported = pa_context_get_state(context) == PA_CONTEXT_FAILED;
+            dropContext();
+            if (!reported)
+                noteFailure();
+        }
     }
 };
 
@@ -353,7 +488,13 @@ PulseAudio::~PulseAudio() = default;
 bool PulseAudio::isAvailable()
 {
     std::lock_guard lock(d->connectMutex);
-    return d->connect();
+    return d->connect(true);
+}
+
+bool PulseAudio::availableNow()
+{
+    std::lock_guard lock(d->connectMutex);
+    return d->connect(false);
 }
 
 QString PulseAudio::defaultSourceName()
@@ -528,14 +669,22 @@ std::unique_ptr<PulseRecordStream> PulseAudio::record(const QString &sourceName,
         = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE
                             | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     bool ready = false;
+    bool answered = true;
     if (pa_stream_connect_record(raw, device.isEmpty() ? nullptr : device.constData(), &attr, flags)
-        >= 0)
-        ready = waitUntilReady(
-            d->loop, [raw] { return pa_stream_get_state(raw); }, PA_STREAM_READY,
-            &PA_STREAM_IS_GOOD);
+        >= 0) {
+        answered = d->waitFor(
+            [raw] {
+                const pa_stream_state_t state = pa_stream_get_state(raw);
+                return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+            },
+            kConnectLimit);
+        ready = pa_stream_get_state(raw) == PA_STREAM_READY;
+    }
     QString error;
     if (ready)
         stream->m_ready = true;
+    else if (!answered)
+        error = QStringLiteral("The audio server did not answer in time");
     else
         error = QString::fromUtf8(pa_strerror(pa_context_errno(d->context)));
     pa_threaded_mainloop_unlock(d->loop);

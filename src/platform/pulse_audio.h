@@ -63,9 +63,14 @@ class PulseAudio
 public:
     static PulseAudio &shared();
 
-    // True when a server answers. Connects on first use and again after a lost connection (at
-    // most one attempt every two seconds, so a missing server costs little).
+    // True when a server answers. Connects on first use and again after a lost connection. While
+    // no server answers, attempts back off from 2 s to a minute, or come at once when the
+    // server's socket appears; the outage is logged once. Waits at most a few seconds for a
+    // server that accepts the connection but does not answer.
     bool isAvailable();
+    // The same without waiting, for the main thread: true when connected; otherwise starts an
+    // attempt in the background when one is due and answers false for now.
+    bool availableNow();
 
     // Empty when there is no default device or no server.
     QString defaultSourceName();

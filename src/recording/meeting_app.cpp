@@ -247,8 +247,9 @@ QString bundleIdentifierFor(const QString &applicationId, const QString &flatpak
 AudioProcessSnapshot snapshotAudioProcesses()
 {
     AudioProcessSnapshot snapshot;
+    // Called on the main thread once a second: never waits for the server.
     PulseAudio &pulse = PulseAudio::shared();
-    if (!pulse.isAvailable())
+    if (!pulse.availableNow())
         return snapshot;
     const qint64 ownPid = ::getpid();
     for (const AudioClient &client : pulse.audioClients()) {

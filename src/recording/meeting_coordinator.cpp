@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -71,6 +73,29 @@ MixOutcome mixInBackground(std::shared_ptr<RecordingStore> store, QString id)
 QCoro::Task<MixOutcome> mix(std::shared_ptr<RecordingStore> store, QString id)
 {
     co_return co_await QtConcurrent::run(&mixInBackground, std::move(store), std::move(id));
+}
+
+// File work of the coordinator runs on a worker thread: a slow or hung disk never stops the
+// window.
+QCoro::Task<std::vector<RecordingManifest>> listPending(std::shared_ptr<RecordingStore> store,
+                                                        QString userId)
+{
+    co_return co_await QtConcurrent::run(
+        [](std::shared_ptr<RecordingStore> store, QString userId) {
+            return store->pendingRecordings(userId);
+        },
+        std::move(store), std::move(userId));
+}
+
+// Discards a folder on a worker; the lock, when given, is let go only once the folder is gone.
+void discardInBackground(std::shared_ptr<RecordingStore> store, QString id,
+                         std::shared_ptr<RecordingStore::FolderLock> held)
+{
+    QThreadPool::globalInstance()->start(
+        [store = std::move(store), id = std::move(id), held = std::move(held)]() mutable {
+            store->discard(id);
+            held.reset();
+        });
 }
 
 } // namespace
@@ -491,25 +516,52 @@ void MeetingCoordinator::startRecordingForCurrentMeeting()
 QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templateId,
                                                     std::optional<QString> templateName)
 {
-    const auto finished = m_recorder->stop();
-    if (!finished)
+    const std::shared_ptr<RecordingStore> store = m_recorder->sharedStore();
+    // The recording's folder lock goes on from the recorder to the mix and the upload, so that
+    // no other process takes the recording up in between.
+    std::shared_ptr<RecordingStore::FolderLock> held;
+    const bool recording = m_recorder->manifest().has_value()
+        && m_recorder->phase() == MeetingRecorder::Phase::Recording;
+    if (recording)
+        held = store->liveLock(m_recorder->manifest()->id);
+    // From here until its mix is done, recovery mixes wait: the user waits for this one.
+    if (recording)
+        ++m_stopMixes;
+    QPointer<MeetingCoordinator> guard(this);
+    auto stopping = m_recorder->stop();
+    // The recorder is stopping now: the card shows the recording being saved at once.
+    refreshCard();
+    const auto finished = co_await std::move(stopping);
+    if (!guard)
         co_return false;
+    if (!finished) {
+        if (recording) {
+            --m_stopMixes;
+            Q_EMIT stopMixFinished();
+        }
+        co_return false;
+    }
     const RecordingManifest manifest = finished->manifest;
     cancelAutoStop();
     m_linkedMeeting.reset();
     m_isSaving = true;
     refreshCard();
     m_inFlight.insert(manifest.id);
+    if (held)
+        m_heldLocks.insert(manifest.id, held);
 
-    const std::shared_ptr<RecordingStore> store = m_recorder->sharedStore();
-    QPointer<MeetingCoordinator> guard(this);
-    const MixOutcome outcome = co_await mix(store, manifest.id);
+    auto mixing = mix(store, manifest.id);
+    const MixOutcome outcome = co_await std::move(mixing);
     if (!guard)
         co_return false;
+    if (recording) {
+        --m_stopMixes;
+        Q_EMIT stopMixFinished();
+    }
 
     if (outcome.empty) {
         m_inFlight.remove(manifest.id);
-        store->discard(manifest.id);
+        discardInBackground(store, manifest.id, m_heldLocks.take(manifest.id));
         showToast(QStringLiteral("The recording was empty, so it wasn’t saved."));
         m_isSaving = false;
         refreshCard();
@@ -518,7 +570,7 @@ QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templ
     if (!outcome.mixed) {
         // Out of memory or a disk failure: the recording stays for the recovery pass.
         qCWarning(lcCoordinator) << "Could not mix the recording:" << outcome.error;
-        m_inFlight.remove(manifest.id);
+        release(manifest.id);
         showToast(QStringLiteral("Vesko couldn’t save the recording yet. It will try again "
                                  "later."));
         m_isSaving = false;
@@ -536,7 +588,7 @@ QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templ
             chosen.second, std::nullopt, std::nullopt, false,
             [guard, id, store](UploadOutcome result) { finishUpload(guard, result, id, store); });
     } else {
-        m_inFlight.remove(manifest.id);
+        release(manifest.id);
         if (m_signedInUserId == manifest.userId && openMainWindow)
             openMainWindow();
     }
@@ -545,26 +597,39 @@ QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templ
     co_return true;
 }
 
+void MeetingCoordinator::release(const QString &id)
+{
+    m_inFlight.remove(id);
+    m_heldLocks.remove(id);
+}
+
 void MeetingCoordinator::finishUpload(QPointer<MeetingCoordinator> coordinator,
                                       UploadOutcome outcome, const QString &id,
                                       const std::shared_ptr<RecordingStore> &store)
 {
-    if (coordinator)
+    // The lock is let go only after the folder's fate is on disk, off the main thread.
+    std::shared_ptr<RecordingStore::FolderLock> held;
+    if (coordinator) {
         coordinator->m_inFlight.remove(id);
+        held = coordinator->m_heldLocks.take(id);
+    }
     switch (outcome) {
     case UploadOutcome::succeeded:
-        store->discard(id);
+        discardInBackground(store, id, std::move(held));
         break;
     case UploadOutcome::failed:
-        // Read through the store, which checks the id and that the manifest is its folder's.
-        if (auto manifest = store->readManifest(id)) {
-            manifest->state = RecordingManifest::State::Finished;
-            manifest->attempts += 1;
-            try {
-                store->writeManifest(*manifest);
-            } catch (const std::exception &) {
+        QThreadPool::globalInstance()->start([store, id, held = std::move(held)]() mutable {
+            // Read through the store, which checks the id and that the manifest is its folder's.
+            if (auto manifest = store->readManifest(id)) {
+                manifest->state = RecordingManifest::State::Finished;
+                manifest->attempts += 1;
+                try {
+                    store->writeManifest(*manifest);
+                } catch (const std::exception &) {
+                }
             }
-        }
+            held.reset();
+        });
         break;
     case UploadOutcome::interrupted:
         break;
@@ -578,26 +643,44 @@ QCoro::Task<> MeetingCoordinator::recoverPendingRecordings()
         co_return;
     QPointer<MeetingCoordinator> guard(this);
     const std::shared_ptr<RecordingStore> store = m_recorder->sharedStore();
-    const auto pending = store->pendingRecordings(workspace->user().id);
+    auto listing = listPending(store, workspace->user().id);
+    const std::vector<RecordingManifest> pending = co_await std::move(listing);
+    if (!guard)
+        co_return;
     for (const RecordingManifest &manifest : pending) {
+        // A recording that was just stopped is mixed first: the user waits for that one.
+        while (m_stopMixes > 0) {
+            auto finished = qCoro(this, &MeetingCoordinator::stopMixFinished);
+            co_await std::move(finished);
+            if (!guard)
+                co_return;
+        }
+        if (!m_workspace || m_workspace != workspace)
+            co_return;
         if (m_inFlight.contains(manifest.id))
             continue;
+        // Another process may have taken it up since the listing.
+        std::shared_ptr<RecordingStore::FolderLock> held = store->tryLock(manifest.id);
+        if (!held)
+            continue;
         m_inFlight.insert(manifest.id);
-        const MixOutcome outcome = co_await mix(store, manifest.id);
+        m_heldLocks.insert(manifest.id, std::move(held));
+        auto mixing = mix(store, manifest.id);
+        const MixOutcome outcome = co_await std::move(mixing);
         if (!guard)
             co_return;
         if (!m_workspace || m_workspace != workspace) {
-            m_inFlight.remove(manifest.id);
+            release(manifest.id);
             co_return;
         }
         if (outcome.empty) {
             m_inFlight.remove(manifest.id);
-            store->discard(manifest.id);
+            discardInBackground(store, manifest.id, m_heldLocks.take(manifest.id));
             continue;
         }
         if (!outcome.mixed) {
             qCWarning(lcCoordinator) << "Could not mix a saved recording:" << outcome.error;
-            m_inFlight.remove(manifest.id);
+            release(manifest.id);
             continue;
         }
         const QString status = manifest.state == RecordingManifest::State::Finished

@@ -132,12 +132,17 @@ public:
     static void finishUpload(QPointer<MeetingCoordinator> coordinator, UploadOutcome outcome,
                              const QString &id, const std::shared_ptr<RecordingStore> &store);
 
+    // Recordings this coordinator mixes or uploads now.
+    const QSet<QString> &inFlight() const { return m_inFlight; }
+
 Q_SIGNALS:
     void cardChanged();
     void isWidgetHiddenChanged();
     void widgetShownCountChanged();
     void signedInUserIdChanged();
     void autoStopAtChanged();
+    // A stop finished closing and mixing its recording; recovery mixes wait for that.
+    void stopMixFinished();
 
 private:
     UserDefaults &defaults() const;
@@ -166,6 +171,11 @@ private:
     bool m_isSaving = false;
     bool m_isActivated = false;
     QSet<QString> m_inFlight;
+    // The folder lock of each recording in flight, held until its upload's outcome is handled, so
+    // that no other process recovers or deletes it meanwhile.
+    QHash<QString, std::shared_ptr<RecordingStore::FolderLock>> m_heldLocks;
+    int m_stopMixes = 0;
+    void release(const QString &id);
     bool m_lastBlocked = false;
     std::unique_ptr<MeetingCardWindowController> m_window;
     Environment m_environment;

@@ -3,6 +3,7 @@
 #include "platform/host_time.h"
 #include "platform/logging.h"
 #include "platform/microphone_access.h"
+#include "platform/serial_queue.h"
 #include "recording/microphone_capture.h"
 #include "recording/recording_track.h"
 #include "recording/system_audio_capture.h"
@@ -54,6 +55,7 @@ MeetingRecorder::MeetingRecorder(std::shared_ptr<RecordingStore> store, Clock *c
     , m_store(std::move(store))
     , m_clock(clock)
     , m_requestAccess(&requestMicrophoneAccess)
+    , m_files(std::make_unique<SerialQueue>(QStringLiteral("ai.tarnwick.app.recording.files")))
 {
 }
 
@@ -113,49 +115,100 @@ QCoro::Task<> MeetingRecorder::start(QString userId, QString templateId, QString
     manifest.attempts = 0;
 
     const quint64 origin = hostTimeNow();
-    try {
-        const QString folder = m_store->create(manifest);
-        m_micTrack = std::make_unique<RecordingTrack>(folder + QStringLiteral("/mic.pcm"), origin,
-                                                      QStringLiteral("mic"));
-        m_systemTrack = std::make_unique<RecordingTrack>(folder + QStringLiteral("/system.pcm"),
-                                                         origin, QStringLiteral("system"));
-    } catch (const std::exception &error) {
-        qCWarning(lcRecorder) << "Could not create the recording:" << error.what();
-        m_micTrack.reset();
-        m_systemTrack.reset();
-        m_store->discard(manifest.id);
+    struct Created
+    {
+        std::unique_ptr<RecordingTrack> mic;
+        std::unique_ptr<RecordingTrack> system;
+    };
+    const std::shared_ptr<RecordingStore> store = m_store;
+    auto creating = m_files->run([store, manifest, origin]() -> std::shared_ptr<Created> {
+        try {
+            const QString folder = store->create(manifest);
+            auto created = std::make_shared<Created>();
+            created->mic = std::make_unique<RecordingTrack>(folder + QStringLiteral("/mic.pcm"),
+                                                            origin, QStringLiteral("mic"));
+            created->system = std::make_unique<RecordingTrack>(
+                folder + QStringLiteral("/system.pcm"), origin, QStringLiteral("system"));
+            return created;
+        } catch (const std::exception &error) {
+            qCWarning(lcRecorder) << "Could not create the recording:" << error.what();
+            store->discard(manifest.id);
+            return nullptr;
+        }
+    });
+    const std::shared_ptr<Created> created = co_await std::move(creating);
+    if (!guard || generation != m_startGeneration || m_phase != Phase::Starting) {
+        // Called off while the folder was made: nothing was recorded, nothing stays.
+        if (created)
+            m_files->async([store, id = manifest.id, created] { store->discard(id); });
+        co_return;
+    }
+    if (!created) {
         reset();
         throw RecorderError(RecorderError::Kind::Storage);
     }
+    m_micTrack = std::move(created->mic);
+    m_systemTrack = std::move(created->system);
+    // From here a cancel() stops what has started and closes the tracks before it resets.
+    m_manifest = manifest;
 
+    // Starting a capture talks to the audio server, which may be slow to answer: the main thread
+    // awaits it on the capture's own queue instead of blocking.
     m_microphone = std::make_unique<MicrophoneCapture>();
     RecordingTrack *micTrack = m_micTrack.get();
-    try {
-        m_microphone->queue().sync([&] {
-            m_microphone->start([micTrack](const AudioBuffer &buffer, quint64 hostTime) {
+    MicrophoneCapture *microphone = m_microphone.get();
+    auto startingMic = microphone->queue().run([microphone, micTrack]() -> QString {
+        try {
+            microphone->start([micTrack](const AudioBuffer &buffer, quint64 hostTime) {
                 micTrack->append(buffer, hostTime);
             });
-        });
-    } catch (const std::exception &error) {
-        qCWarning(lcRecorder) << "The microphone did not start:" << error.what();
+            return {};
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what()) + QStringLiteral(" ");
+        }
+    });
+    const QString micFailure = co_await std::move(startingMic);
+    if (!guard)
+        co_return;
+    if (generation != m_startGeneration || m_phase != Phase::Starting) {
+        // cancel() stopped the captures and closed the tracks; the folder holds nothing.
+        m_files->async([store, id = manifest.id] { store->discard(id); });
+        co_return;
+    }
+    if (!micFailure.isEmpty()) {
+        qCWarning(lcRecorder) << "The microphone did not start:" << micFailure.trimmed();
         m_microphone.reset();
         closeTracks(nullptr, nullptr);
-        m_store->discard(manifest.id);
         reset();
+        // Gone from disk before the failure is reported.
+        auto discarding = m_files->run([store, id = manifest.id] { store->discard(id); });
+        co_await std::move(discarding);
         throw RecorderError(RecorderError::Kind::NoDevice);
     }
 
     SystemAudio systemAudio = SystemAudio::Capturing;
     m_systemCapture = std::make_unique<SystemAudioCapture>();
     RecordingTrack *systemTrack = m_systemTrack.get();
-    try {
-        m_systemCapture->queue().sync([&] {
-            m_systemCapture->start([systemTrack](const AudioBuffer &buffer, quint64 hostTime) {
+    SystemAudioCapture *systemCapture = m_systemCapture.get();
+    auto startingSystem = systemCapture->queue().run([systemCapture, systemTrack]() -> QString {
+        try {
+            systemCapture->start([systemTrack](const AudioBuffer &buffer, quint64 hostTime) {
                 systemTrack->append(buffer, hostTime);
             });
-        });
-    } catch (const std::exception &error) {
-        qCInfo(lcRecorder) << "Recording without system audio:" << error.what();
+            return {};
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what()) + QStringLiteral(" ");
+        }
+    });
+    const QString systemFailure = co_await std::move(startingSystem);
+    if (!guard)
+        co_return;
+    if (generation != m_startGeneration || m_phase != Phase::Starting) {
+        m_files->async([store, id = manifest.id] { store->discard(id); });
+        co_return;
+    }
+    if (!systemFailure.isEmpty()) {
+        qCInfo(lcRecorder) << "Recording without system audio:" << systemFailure.trimmed();
         m_systemCapture.reset();
         systemAudio = SystemAudio::Unavailable;
     }
@@ -168,28 +221,44 @@ QCoro::Task<> MeetingRecorder::start(QString userId, QString templateId, QString
     startMeter();
 }
 
-std::optional<MeetingRecorder::Finished> MeetingRecorder::stop()
+QCoro::Task<std::optional<MeetingRecorder::Finished>> MeetingRecorder::stop()
 {
     if (m_phase != Phase::Recording || !m_manifest)
-        return std::nullopt;
+        co_return std::nullopt;
     setPhase(Phase::Stopping);
     stopCaptures();
-    qint64 micFrames = 0;
-    qint64 systemFrames = 0;
-    closeTracks(&micFrames, &systemFrames);
-    const qint64 frames = std::max(micFrames, systemFrames);
-
-    RecordingManifest manifest = *m_manifest;
-    manifest.durationSeconds = std::llround(double(frames) / RecordingTrack::kSampleRate);
-    manifest.state = RecordingManifest::State::Finished;
-    try {
-        m_store->writeManifest(manifest);
-    } catch (const std::exception &error) {
-        qCWarning(lcRecorder) << "Could not finish the manifest:" << error.what();
-    }
-    m_store->endLive(manifest.id);
-    reset();
-    return Finished { manifest };
+    // Closing a track waits for every write queued before it and puts the file on disk; the
+    // manifest is written after. All of it off the main thread.
+    std::shared_ptr<RecordingTrack> mic(std::move(m_micTrack));
+    std::shared_ptr<RecordingTrack> system(std::move(m_systemTrack));
+    const std::shared_ptr<RecordingStore> store = m_store;
+    const quint64 generation = m_startGeneration;
+    QPointer<MeetingRecorder> guard(this);
+    auto closing = m_files->run([mic, system, store, manifest = *m_manifest]() mutable {
+        const auto closeOne = [](const std::shared_ptr<RecordingTrack> &track) -> qint64 {
+            if (!track)
+                return 0;
+            qint64 frames = 0;
+            track->writeQueue().sync([&] { frames = track->close(); });
+            return frames;
+        };
+        const qint64 frames = std::max(closeOne(mic), closeOne(system));
+        manifest.durationSeconds = std::llround(double(frames) / RecordingTrack::kSampleRate);
+        manifest.state = RecordingManifest::State::Finished;
+        try {
+            store->writeManifest(manifest);
+        } catch (const std::exception &error) {
+            qCWarning(lcRecorder) << "Could not finish the manifest:" << error.what();
+        }
+        return manifest;
+    });
+    const RecordingManifest manifest = co_await std::move(closing);
+    store->endLive(manifest.id);
+    // A cancel() meanwhile (the application quits) already reset the recorder, and a new start
+    // may be under way since: only the stop's own state is reset here.
+    if (guard && generation == m_startGeneration)
+        reset();
+    co_return Finished { manifest };
 }
 
 void MeetingRecorder::cancel()
@@ -282,11 +351,14 @@ void MeetingRecorder::secondTick()
     const qint64 seconds = m_startedAt.msecsTo(m_clock->now()) / 1000;
     if (seconds % 10 == 0) {
         m_manifest->durationSeconds = seconds;
-        try {
-            m_store->writeManifest(*m_manifest);
-        } catch (const std::exception &error) {
-            qCWarning(lcRecorder) << "Could not update the manifest:" << error.what();
-        }
+        // Written and synced to disk on the recorder's file thread, in order with the final one.
+        m_files->async([store = m_store, manifest = *m_manifest] {
+            try {
+                store->writeManifest(manifest);
+            } catch (const std::exception &error) {
+                qCWarning(lcRecorder) << "Could not update the manifest:" << error.what();
+            }
+        });
     }
     if (m_systemAudio == SystemAudio::Capturing && m_systemTrack) {
         quint64 last = m_systemTrack->lastAudibleHostTime();

@@ -19,13 +19,16 @@ namespace vesko {
 
 class MicrophoneCapture;
 class RecordingTrack;
+class SerialQueue;
 class SystemAudioCapture;
 
 // Runs one recording at a time: asks for the microphone, creates the folder and manifest, opens
 // the "mic" and "system" tracks on one host-time origin, starts both captures and feeds them
 // into the tracks. While it records it publishes the meters, the state of system audio and a
 // warning when the other side seems silent, and keeps the manifest's duration current. Used on
-// the main thread only.
+// the main thread only; its file work (the folder, the manifest, closing the tracks) runs on a
+// worker thread of its own, and starting a capture is awaited on the capture's queue, so neither
+// a slow disk nor a slow audio server stops the window.
 class MeetingRecorder : public QObject
 {
     Q_OBJECT
@@ -83,7 +86,10 @@ public:
     // cancel() came while the permission question was open). Throws RecorderError.
     QCoro::Task<> start(QString userId, QString templateId, QString templateName,
                         std::optional<MeetingApp> meeting);
-    std::optional<Finished> stop();
+    // Stops the captures, then closes the tracks and writes the finished manifest off the main
+    // thread; phase is stopping meanwhile. Nothing when no recording runs.
+    QCoro::Task<std::optional<Finished>> stop();
+    // For the application's end: stops at once, the recording stays on disk for recovery.
     void cancel();
     // Seconds since the start; 0 when idle.
     Q_INVOKABLE double elapsed() const;
@@ -136,6 +142,7 @@ private:
     // answer knows whether it is still the current one.
     quint64 m_startGeneration = 0;
     std::function<QCoro::Task<bool>()> m_requestAccess;
+    std::unique_ptr<SerialQueue> m_files;
 };
 
 } // namespace vesko

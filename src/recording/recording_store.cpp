@@ -17,6 +17,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,7 +104,31 @@ struct Fd
     }
 };
 
+// Opens a file of a recording folder for reading without following a link, and without waiting
+// on something that is no regular file (a pipe would block the reader).
+int openRegularFile(const QString &path)
+{
+    const int fd = ::open(nativePath(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+RecordingStore::FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the last descriptor releases the flock
+}
 
 float mixSoftClip(float v)
 {
@@ -163,12 +188,71 @@ QString RecordingStore::create(const RecordingManifest &manifest)
     ::chmod(nativePath(m_root).constData(), S_IRWXU);
     if (::chmod(nativePath(folder).constData(), S_IRWXU) != 0)
         throw RecordingStorageError(systemError("Could not protect the recording folder"));
+    if (!isRealFolder(manifest.id))
+        throw RecordingStorageError("The recording folder is no folder");
     writeManifest(manifest);
+    std::shared_ptr<FolderLock> held = tryLock(manifest.id);
+    if (!held)
+        throw RecordingStorageError("Could not lock the recording folder");
     {
         std::lock_guard lock(m_live->lock);
-        m_live->ids.insert(manifest.id);
+        m_live->ids.insert(manifest.id, std::move(held));
     }
     return folder;
+}
+
+bool RecordingStore::isRealFolder(const QString &id) const
+{
+    if (!isValidRecordingId(id))
+        return false;
+    struct stat info
+    {
+    };
+    return ::lstat(nativePath(folderPath(id)).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::shared_ptr<RecordingStore::FolderLock> RecordingStore::tryLock(const QString &id) const
+{
+    if (!isRealFolder(id))
+        return nullptr;
+    const QByteArray path = nativePath(folderPath(id) + QStringLiteral("/.lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return nullptr;
+    // Two descriptors conflict even within one process, so a second store, or a second pass
+    // of our own, sees the lock just as another process does.
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<FolderLock>(new FolderLock(id, fd));
+}
+
+std::shared_ptr<RecordingStore::FolderLock> RecordingStore::liveLock(const QString &id) const
+{
+    std::lock_guard lock(m_live->lock);
+    return m_live->ids.value(id);
+}
+
+QSet<QString> RecordingStore::liveIds() const
+{
+    std::lock_guard lock(m_live->lock);
+    QSet<QString> ids;
+    for (auto it = m_live->ids.cbegin(); it != m_live->ids.cend(); ++it)
+        ids.insert(it.key());
+    return ids;
+}
+
+void RecordingStore::removeFolder(const QString &id) const
+{
+    // A link in the root is not ours to follow: removing through it would empty a folder
+    // elsewhere. Inside a real folder, removeRecursively() removes links without following them.
+    if (isRealFolder(id))
+        QDir(folderPath(id)).removeRecursively();
 }
 
 void RecordingStore::writeManifest(const RecordingManifest &manifest)
@@ -213,11 +297,15 @@ void RecordingStore::writeManifest(const RecordingManifest &manifest)
 
 std::optional<RecordingManifest> RecordingStore::readManifest(const QString &id) const
 {
-    if (!isValidRecordingId(id))
+    if (!isRealFolder(id))
         return std::nullopt;
-    QFile file(folderPath(id) + QStringLiteral("/manifest.json"));
+    Fd fd { openRegularFile(folderPath(id) + QStringLiteral("/manifest.json")) };
+    if (fd.fd < 0)
+        return std::nullopt;
+    QFile file;
     // A manifest is a few hundred bytes; anything much larger is not one of ours.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+    if (!file.open(fd.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+        || file.size() > 64 * 1024)
         return std::nullopt;
     auto manifest = RecordingManifest::fromJson(file.readAll());
     // A manifest that names another folder would lead recovery and deletion astray.
@@ -230,17 +318,19 @@ void RecordingStore::discard(const QString &id)
 {
     if (!isValidRecordingId(id))
         return;
+    std::shared_ptr<FolderLock> released;
     {
         std::lock_guard lock(m_live->lock);
-        m_live->ids.remove(id);
+        released = m_live->ids.take(id);
     }
-    QDir(folderPath(id)).removeRecursively();
+    removeFolder(id);
 }
 
 void RecordingStore::endLive(const QString &id)
 {
+    std::shared_ptr<FolderLock> released;
     std::lock_guard lock(m_live->lock);
-    m_live->ids.remove(id);
+    released = m_live->ids.take(id);
 }
 
 bool RecordingStore::isLive(const QString &id) const
@@ -254,19 +344,18 @@ std::vector<RecordingManifest> RecordingStore::pendingRecordings(const QString &
     const QDir root(m_root);
     if (!root.exists())
         return {};
-    const QStringList names
-        = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    QSet<QString> live;
-    {
-        std::lock_guard lock(m_live->lock);
-        live = m_live->ids;
-    }
+    const QStringList names = root.entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    const QSet<QString> live = liveIds();
     std::vector<RecordingManifest> result;
     for (const QString &name : names) {
         if (!isValidRecordingId(name) || live.contains(name))
             continue;
         auto manifest = readManifest(name);
         if (!manifest || manifest->userId != userId || manifest->attempts >= 3)
+            continue;
+        // Held by another process (or another holder here): it records, mixes or uploads it.
+        if (!tryLock(name))
             continue;
         result.push_back(*manifest);
     }
@@ -282,18 +371,18 @@ void RecordingStore::deleteAll(const QString &userId)
     const QDir root(m_root);
     if (!root.exists())
         return;
-    const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    QSet<QString> live;
-    {
-        std::lock_guard lock(m_live->lock);
-        live = m_live->ids;
-    }
+    const QStringList names
+        = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    const QSet<QString> live = liveIds();
     for (const QString &name : names) {
         if (!isValidRecordingId(name) || live.contains(name))
             continue;
         auto manifest = readManifest(name);
-        if (manifest && manifest->userId == userId)
-            discard(name);
+        if (!manifest || manifest->userId != userId)
+            continue;
+        // Held while the folder goes, so that nobody starts on it meanwhile.
+        if (const std::shared_ptr<FolderLock> held = tryLock(name))
+            removeFolder(name);
     }
 }
 
@@ -302,7 +391,9 @@ qint64 RecordingStore::fileSize(const QString &path)
     struct stat info
     {
     };
-    if (::stat(nativePath(path).constData(), &info) != 0)
+    // A link counts as no file: a mix must never read, or hand over for upload, a file that
+    // lives outside the recording's folder.
+    if (::lstat(nativePath(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
     return qint64(info.st_size);
 }
@@ -312,6 +403,15 @@ RecordingStore::Mixed RecordingStore::mixRecording(const QString &id)
     if (!isValidRecordingId(id))
         throw RecordingStorageError("Invalid recording id");
     const QString folder = folderPath(id);
+    if (!isRealFolder(id)) {
+        struct stat info
+        {
+        };
+        // No folder at all holds no audio; something else under its name is none of ours.
+        if (::lstat(nativePath(folder).constData(), &info) != 0)
+            throw MixError(MixError::Kind::Empty);
+        throw RecordingStorageError("The recording folder is no folder");
+    }
     const QString micPath = folder + QStringLiteral("/mic.pcm");
     const QString systemPath = folder + QStringLiteral("/system.pcm");
     const QString partialPath = folder + QStringLiteral("/recording.partial.m4a");
@@ -344,8 +444,9 @@ RecordingStore::Mixed RecordingStore::mixRecording(const QString &id)
     }
     ::chmod(nativePath(partialPath).constData(), S_IRUSR | S_IWUSR);
 
-    Fd micFd { ::open(nativePath(micPath).constData(), O_RDONLY | O_CLOEXEC) };
-    Fd systemFd { ::open(nativePath(systemPath).constData(), O_RDONLY | O_CLOEXEC) };
+    // A track that is a link, or no regular file, counts as silence.
+    Fd micFd { openRegularFile(micPath) };
+    Fd systemFd { openRegularFile(systemPath) };
     qint64 written = 0;
     try {
         while (written < frames) {

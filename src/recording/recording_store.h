@@ -2,6 +2,7 @@
 
 #include "recording/recording_manifest.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -29,9 +30,34 @@ public:
 // "recording.m4a". The store also keeps the set of live recordings, which a recorder is still
 // writing and which no listing or bulk deletion touches. Safe to use from several threads; the
 // lock guards only the live set and is never held during file work.
+//
+// Across processes, a recording in progress (recorded, mixed or uploaded) carries an advisory
+// lock on "<root>/<id>/.lock" for as long as its holder works on it: recovery and deletion pass
+// over a locked folder, whichever process holds it. Nothing here follows a symbolic link out of
+// the root: a folder that is a link is no recording, and files are opened without following one.
 class RecordingStore
 {
 public:
+    // The advisory lock of one recording folder; released when the last holder lets go.
+    class FolderLock
+    {
+    public:
+        ~FolderLock();
+        FolderLock(const FolderLock &) = delete;
+        FolderLock &operator=(const FolderLock &) = delete;
+        const QString &id() const { return m_id; }
+
+    private:
+        friend class RecordingStore;
+        FolderLock(QString id, int fd)
+            : m_id(std::move(id))
+            , m_fd(fd)
+        {
+        }
+        QString m_id;
+        int m_fd;
+    };
+
     // The mixdown's own failures. Out of memory is no empty recording: the caller must keep
     // the folder and try again later.
     class MixError : public std::runtime_error
@@ -57,9 +83,17 @@ public:
     const QString &root() const { return m_root; }
     QString folderPath(const QString &id) const;
 
-    // Creates "<root>/<id>/" (0700) and its manifest; the id becomes live. Throws
-    // RecordingStorageError, also for an id that is not a valid recording id.
+    // Creates "<root>/<id>/" (0700) and its manifest and takes the folder's lock; the id becomes
+    // live. Throws RecordingStorageError, also for an id that is not a valid recording id.
     QString create(const RecordingManifest &manifest);
+    // The folder's lock, or nothing when another holder has it (in this process or another) or
+    // the id names no real folder of this root.
+    std::shared_ptr<FolderLock> tryLock(const QString &id) const;
+    // The lock a live recording holds, to keep it beyond the end of the recording (while it is
+    // mixed and uploaded); nothing for an id that is not live.
+    std::shared_ptr<FolderLock> liveLock(const QString &id) const;
+    // A folder of the root that is a folder indeed, not a link to one elsewhere.
+    bool isRealFolder(const QString &id) const;
     // Atomic: a reader never sees half a manifest. Throws RecordingStorageError.
     void writeManifest(const RecordingManifest &manifest);
     // The manifest of a folder, when the id is valid and the manifest readable and its own.
@@ -67,9 +101,10 @@ public:
     void discard(const QString &id);
     void endLive(const QString &id);
     bool isLive(const QString &id) const;
-    // The user's recordings that are not live and have failed fewer than 3 uploads, oldest
-    // first.
+    // The user's recordings that are not live, not locked and have failed fewer than 3 uploads,
+    // oldest first.
     std::vector<RecordingManifest> pendingRecordings(const QString &userId) const;
+    // Every recording of the user that is neither live nor locked.
     void deleteAll(const QString &userId);
 
     // Mixes both tracks into "recording.m4a" (AAC-LC, 24 kHz, mono), one second at a time.
@@ -85,8 +120,11 @@ private:
     struct LiveSet
     {
         std::mutex lock;
-        QSet<QString> ids;
+        QHash<QString, std::shared_ptr<FolderLock>> ids;
     };
+    QSet<QString> liveIds() const;
+    // Removes a real folder with everything in it; a link is left alone.
+    void removeFolder(const QString &id) const;
     static std::shared_ptr<LiveSet> liveSetFor(const QString &root);
 
     QString m_root;

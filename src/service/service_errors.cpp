@@ -1,5 +1,6 @@
 #include "service/service_errors.h"
 
+#include "platform/network_reachability.h"
 #include "service/request_pipeline.h"
 
 #include <QJsonDocument>
@@ -108,6 +109,11 @@ const char *VeskoServerError::what() const noexcept
     return m_what.constData();
 }
 
+bool isOfflineNow()
+{
+    return NetworkReachability::current() == NetworkReachability::State::Offline;
+}
+
 TransportFailure transportFailure(QNetworkReply::NetworkError code)
 {
     switch (code) {
@@ -181,10 +187,15 @@ std::exception_ptr mapTransportError(std::exception_ptr error)
             return std::make_exception_ptr(VeskoAPIError::offline());
         case TransportFailure::timedOut:
             return std::make_exception_ptr(VeskoAPIError::timedOut());
+        // The account's client only talks to the service the account signed in with, which
+        // answered then: a host that cannot be found or a connection refused now is no route
+        // to it, which is how Linux reports a missing network.
         case TransportFailure::cannotConnect:
         case TransportFailure::cannotFindHost:
+            return std::make_exception_ptr(VeskoAPIError::offline());
         case TransportFailure::other:
-            return std::make_exception_ptr(VeskoAPIError::network());
+            return std::make_exception_ptr(isOfflineNow() ? VeskoAPIError::offline()
+                                                          : VeskoAPIError::network());
         }
     } catch (...) {
     }

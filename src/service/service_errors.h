@@ -147,6 +147,8 @@ enum class TransportFailure {
     other,
 };
 TransportFailure transportFailure(QNetworkReply::NetworkError code);
+// The system's reachability service says this computer has no network.
+bool isOfflineNow();
 
 // The service's error envelope {success, error, code, note}. Present in failed replies and,
 // with "success" false, inside 2xx replies.

@@ -135,10 +135,14 @@ AuthenticationService::request(const char *method, QString path, std::optional<Q
             throw VeskoAPIError::timedOut();
         case TransportFailure::cannotConnect:
         case TransportFailure::cannotFindHost:
+            if (isOfflineNow())
+                throw VeskoAPIError::offline();
             throw VeskoAPIError::unreachable(base.toString());
         case TransportFailure::cancelled:
             throw CancellationError();
         case TransportFailure::other:
+            if (isOfflineNow())
+                throw VeskoAPIError::offline();
             throw VeskoAPIError::network();
         }
         throw VeskoAPIError::network();

@@ -32,10 +32,12 @@ const QString kNoGoogleWindow
     = QStringLiteral("Vesko could not open the Google sign-in window. Please try again.");
 constexpr int kCodeLength = 6;
 
-// Failures that say nothing about the session itself: the saved user may go on offline.
+// Failures that say nothing about the session itself: the saved user may go on offline. A service
+// that cannot be reached is one this session came from, so no route to it is a missing network.
 bool isTransient(const VeskoAPIError &error)
 {
     switch (error.kind()) {
+    case VeskoAPIError::Kind::unreachable:
     case VeskoAPIError::Kind::offline:
     case VeskoAPIError::Kind::timedOut:
     case VeskoAPIError::Kind::network:

@@ -1,11 +1,14 @@
 #include "store/workspace_store.h"
 
+#include "model/note_cache.h"
 #include "model/note_content.h"
 #include "service/workspace_api.h"
 
 #include <QDeadlineTimer>
+
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 namespace vesko {
 
@@ -62,11 +65,53 @@ QString newSpeakerId(const Clock &clock)
 void WorkspaceStore::setPendingSave(const Note &note)
 {
     m_pendingSaves.insert(note.id, note);
+    schedulePendingWrite();
 }
 
 void WorkspaceStore::clearPendingSave(const QString &noteId)
 {
-    m_pendingSaves.remove(noteId);
+    if (m_pendingSaves.remove(noteId) > 0)
+        schedulePendingWrite();
+}
+
+void WorkspaceStore::schedulePendingWrite()
+{
+    if (m_pendingWriteScheduled || m_isTornDown)
+        return;
+    // Once per turn of the event loop: a burst of keystrokes is one write.
+    m_pendingWriteScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pendingWriteScheduled = false;
+            writePendingEdits();
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkspaceStore::writePendingEdits()
+{
+    if (m_isTornDown)
+        return;
+    QList<NoteCache::PendingEdit> edits;
+    edits.reserve(m_pendingSaves.size());
+    for (auto it = m_pendingSaves.cbegin(); it != m_pendingSaves.cend(); ++it) {
+        const auto base = m_serverBase.constFind(it.key());
+        edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base) });
+    }
+    m_cache->writePending(std::move(edits));
+}
+
+bool WorkspaceStore::hasUnsentEdits() const
+{
+    for (auto it = m_pendingSaves.cbegin(); it != m_pendingSaves.cend(); ++it) {
+        if (m_inFlightSaves.contains(it.key()))
+            continue;
+        const auto task = m_saveTasks.find(it.key());
+        if (task == m_saveTasks.end() || !task->second->isRunning())
+            return true;
+    }
+    return false;
 }
 
 void WorkspaceStore::startDebouncedSave(const QString &noteId)
@@ -81,9 +126,35 @@ void WorkspaceStore::startDebouncedSave(const QString &noteId)
         const std::optional<Note> pending = pendingSave(noteId);
         if (!pending)
             co_return;
-        auto awaited = saveNote(*pending, true, token);
+        // The token ends the wait only: a save that has gone out runs to its end.
+        auto awaited = saveNote(*pending, true);
         co_await std::move(awaited);
     });
+}
+
+bool WorkspaceStore::SaveTurn::await_ready() const noexcept
+{
+    return !store->m_inFlightSaves.contains(noteId);
+}
+
+void WorkspaceStore::SaveTurn::await_suspend(std::coroutine_handle<> waiter)
+{
+    store->m_saveWaiters[noteId].push_back(waiter);
+}
+
+void WorkspaceStore::endSaveTurn(const QString &noteId)
+{
+    m_inFlightSaves.remove(noteId);
+    const auto waiters = m_saveWaiters.find(noteId);
+    if (waiters == m_saveWaiters.end())
+        return;
+    const std::coroutine_handle<> next = waiters->front();
+    waiters->pop_front();
+    if (waiters->empty())
+        m_saveWaiters.erase(waiters);
+    // From the event loop, not from inside the save that ends here.
+    QMetaObject::invokeMethod(
+        this, [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 // --- Text edits ------------------------------------------------------------------------------
@@ -145,8 +216,9 @@ void WorkspaceStore::saveEditedNote(const Note &note)
     if (index < 0)
         return;
     replaceNote(index, note);
-    if (m_pendingSaves.contains(note.id))
-        setPendingSave(note);
+    // Pending until the service confirms it, like a typed edit: a failed save must not leave the
+    // change only in memory, where the next sync would overwrite it.
+    setPendingSave(note);
     [](QPointer<WorkspaceStore> store, Note edited) -> QCoro::Task<> {
         if (store) {
             auto awaited = store->saveNote(std::move(edited), false);
@@ -276,15 +348,97 @@ void WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, cons
 
 // --- Saving ----------------------------------------------------------------------------------
 
-QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus, CancellationToken token)
+namespace {
+
+// The fields a merge decides between the two sides; the service's value wins everywhere else.
+bool sameEditableFields(const Note &a, const Note &b)
+{
+    return a.title == b.title && a.content == b.content && a.summary == b.summary
+        && a.summaries == b.summaries && a.actionItems == b.actionItems
+        && a.transcript == b.transcript && a.speakers == b.speakers && a.tags == b.tags
+        && a.isFavourite == b.isFavourite;
+}
+
+// Whether the service's copy holds a change of its own: a field that moved away from the base
+// to something other than what this side has. A conflict with our own earlier write (its answer
+// lost on the way) changes nothing of that kind.
+bool changedElsewhere(const Note &local, const std::optional<Note> &base, const Note &remote)
+{
+    if (!base)
+        return !sameEditableFields(local, remote);
+    const Note &b = *base;
+    const auto moved = [](const auto &r, const auto &b, const auto &l) { return r != b && r != l; };
+    return moved(remote.title, b.title, local.title)
+        || moved(remote.content, b.content, local.content)
+        || moved(remote.summaries, b.summaries, local.summaries)
+        || moved(remote.actionItems, b.actionItems, local.actionItems)
+        || moved(remote.transcript, b.transcript, local.transcript)
+        || moved(remote.speakers, b.speakers, local.speakers)
+        || moved(remote.tags, b.tags, local.tags)
+        || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
+}
+
+} // namespace
+
+void WorkspaceStore::rememberOwnWrite(const Note &note)
+{
+    QList<Note> &writes = m_ownWrites[note.id];
+    writes.append(note);
+    if (writes.size() > 8)
+        writes.removeFirst();
+}
+
+void WorkspaceStore::applyConflict(const Note &remote, Note &sending, bool &foreignChange)
+{
+    const QString id = sending.id;
+    // The newest local state: an edit made while the request was out holds everything that was
+    // sent and more, so it is what meets the service's copy, and it is never replaced by a merge
+    // of the older one.
+    const Note local = pendingSave(id).value_or(sending);
+    const auto found = m_serverBase.constFind(id);
+    const std::optional<Note> base
+        = found == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*found);
+    const QList<Note> ownWrites = m_ownWrites.value(id);
+    const bool ownWrite
+        = std::any_of(ownWrites.cbegin(), ownWrites.cend(),
+                      [&](const Note &written) { return sameEditableFields(written, remote); });
+    foreignChange = !ownWrite && changedElsewhere(local, base, remote);
+    const Note merged = mergeNoteVersions(local, base, remote);
+    m_serverBase.insert(remote.id, remote);
+    replaceMergedNote(merged);
+    if (m_pendingSaves.contains(merged.id))
+        setPendingSave(merged);
+    sending = merged;
+}
+
+QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
 {
     QPointer<WorkspaceStore> guard(this);
     if (updatesStatus)
         setSaveStatus(SaveStatus::saving);
     const QString id = note.id;
+
+    bool waited = false;
+    while (m_inFlightSaves.contains(id)) {
+        waited = true;
+        SaveTurn turn { this, id };
+        co_await turn;
+        if (!guard)
+            co_return false;
+    }
+    Note sending = std::move(note);
+    if (const std::optional<Note> pending = pendingSave(id)) {
+        sending = *pending;
+    } else if (waited) {
+        // The save we waited for confirmed the newest local state. The turn passes on to the
+        // next save waiting for this note.
+        endSaveTurn(id);
+        if (updatesStatus && m_pendingSaves.isEmpty())
+            setSaveStatus(SaveStatus::saved);
+        co_return true;
+    }
     m_inFlightSaves.insert(id);
 
-    Note sending = std::move(note);
     for (int resends = 0;; ++resends) {
         std::optional<qint64> baseVersion = sending.version;
         if (const auto base = m_serverBase.constFind(id);
@@ -294,7 +448,7 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus, Cancel
         std::optional<Note> saved;
         std::exception_ptr failure;
         try {
-            auto awaited = m_api->saveNote(sending, baseVersion, token);
+            auto awaited = m_api->saveNote(sending, baseVersion);
             saved = co_await std::move(awaited);
         } catch (...) {
             failure = std::current_exception();
@@ -302,47 +456,52 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus, Cancel
         if (!guard)
             co_return false;
 
+        const Note *remote = saved ? nullptr : conflictNote(failure);
+        if (remote && sameEditableFields(sending, *remote)) {
+            // The service already holds exactly this: an earlier write of ours whose answer was
+            // lost. Nothing to merge, nothing to announce, nothing to send again.
+            saved = *remote;
+        }
+
         if (saved) {
+            m_ownWrites.remove(id);
             m_serverBase.insert(saved->id, *saved);
             // Only what was actually sent is confirmed; an edit made meanwhile stays pending.
             if (const auto pending = pendingSave(id); pending && *pending == sending)
                 clearPendingSave(id);
+            else if (pending)
+                schedulePendingWrite(); // its base moved on
             applySavedNote(*saved);
             if (updatesStatus && !m_pendingSaves.contains(id))
                 setSaveStatus(SaveStatus::saved);
             scheduleCacheSave();
-            m_inFlightSaves.remove(id);
+            endSaveTurn(id);
             co_return true;
         }
 
-        if (const Note *remote = conflictNote(failure)) {
+        if (remote) {
             const Note remoteNote = *remote;
-            const auto base = m_serverBase.constFind(id);
-            const Note merged = mergeNoteVersions(
-                sending, base == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*base),
-                remoteNote);
-            m_serverBase.insert(remoteNote.id, remoteNote);
-            replaceMergedNote(merged);
-            if (m_pendingSaves.contains(merged.id))
-                setPendingSave(merged);
-            showToast(kMergedToast, false, false);
+            bool foreignChange = true;
+            applyConflict(remoteNote, sending, foreignChange);
+            if (foreignChange)
+                showToast(kMergedToast, false, false);
             if (resends == 2) {
                 if (updatesStatus)
                     setSaveStatus(SaveStatus::error);
-                m_inFlightSaves.remove(id);
+                endSaveTurn(id);
                 co_return false;
             }
-            sending = merged;
             continue;
         }
 
+        // The request may have reached the service before it failed on the way back.
+        rememberOwnWrite(sending);
         handleError(failure, true);
         if (!guard)
             co_return false;
-        // A save cut short by a newer edit or a flush is no failure: its successor reports.
         if (updatesStatus && !isCancellation(failure))
             setSaveStatus(SaveStatus::error);
-        m_inFlightSaves.remove(id);
+        endSaveTurn(id);
         co_return false;
     }
 }
@@ -467,6 +626,9 @@ void WorkspaceStore::requestSignOut()
 
 bool WorkspaceStore::applicationWillTerminate(std::chrono::milliseconds limit)
 {
+    // On disk first: whatever the wait below achieves, nothing typed is lost.
+    if (m_pendingWriteScheduled)
+        writePendingEdits();
     if (m_pendingSaves.isEmpty())
         return true;
     // The process ends when this returns, so the edits are written here, within a bound, while

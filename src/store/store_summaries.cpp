@@ -20,10 +20,27 @@ bool WorkspaceStore::canRegenerate(const Note &note) const
 
 void WorkspaceStore::applyServerNote(const Note &note)
 {
-    m_serverBase.insert(note.id, note);
     const qsizetype index = indexOfNote(note.id);
-    if (index >= 0)
-        replaceNote(index, note);
+    if (protectedIds().contains(note.id)) {
+        // An edit typed while the summary was written is still unconfirmed and was made on the
+        // older version, which stays its base: the note shows both, and the next save meets the
+        // service's version as a conflict and merges it in instead of overwriting it.
+        if (index >= 0) {
+            const Note local = pendingSave(note.id).value_or(m_notes.at(index));
+            const auto base = m_serverBase.constFind(note.id);
+            const Note shown = mergeNoteVersions(
+                local, base == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*base),
+                note);
+            replaceNote(index, shown);
+            if (m_pendingSaves.contains(note.id))
+                setPendingSave(shown);
+        }
+        rememberOwnWrite(note);
+    } else {
+        m_serverBase.insert(note.id, note);
+        if (index >= 0)
+            replaceNote(index, note);
+    }
     bumpSummaryRevision();
     scheduleCacheSave();
 }
@@ -152,6 +169,9 @@ void WorkspaceStore::removeSummaryTab(const QString &noteId, const QString &summ
     if (m_activeNoteTab == QStringLiteral("summary:") + summaryId)
         setActiveNoteTab(QStringLiteral("summary"));
     replaceNote(indexOfNote(noteId), changed);
+    // An unconfirmed edit of the note goes out with the removal, not in place of it.
+    if (m_pendingSaves.contains(noteId))
+        setPendingSave(changed);
     removeTabAndSave(changed, original, name);
 }
 
@@ -171,6 +191,9 @@ QCoro::Task<> WorkspaceStore::removeTabAndSave(Note changed, Note original,
     const qsizetype index = indexOfNote(original.id);
     if (index >= 0)
         replaceNote(index, original);
+    // The tab comes back; an edit that went with it stays pending.
+    if (const auto pending = pendingSave(original.id); pending && *pending == changed)
+        setPendingSave(original);
     showToast(QStringLiteral("Could not remove that tab"), false, false);
 }
 

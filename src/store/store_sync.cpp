@@ -122,21 +122,21 @@ void WorkspaceStore::sortNewestFirst(QList<Note> &notes)
 
 void WorkspaceStore::prepareIncoming(QList<Note> &page)
 {
-    m_serverBase.reserve(m_serverBase.size() + page.size());
+    // Nothing here is a decision yet: the bases move only when the whole pass merges.
     for (Note &note : page) {
         cleanActionItems(note);
-        m_serverBase.insert(note.id, note);
         createdAtInstant(note.createdAt, &m_createdAtInstants);
     }
 }
 
 void WorkspaceStore::merge(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot)
 {
-    mergeNotes(std::move(incoming), deleted, fullSnapshot, false);
+    for (Note &note : incoming)
+        cleanActionItems(note);
+    mergeNotes(std::move(incoming), deleted, fullSnapshot);
 }
 
-void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot,
-                                bool basesRecorded)
+void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot)
 {
     // Positions into a working copy of the list rather than copies of every note: at the size of
     // a whole account the copies would cost more than the merge itself. The copy detaches only
@@ -170,34 +170,35 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
         changed = true;
     };
 
-    QSet<QString> baseRemoved;
     for (const QString &id : deleted) {
         if (protectedNoteIds.contains(id))
             continue;
         drop(id);
         m_serverBase.remove(id);
-        baseRemoved.insert(id);
     }
 
     bool openNoteChanged = false;
     // Local notes that the incoming list names; a full snapshot drops the others afterwards,
     // which comes to the same as dropping them first.
     std::vector<bool> listed(kept.size(), false);
-    if (!basesRecorded)
-        m_serverBase.reserve(m_serverBase.size() + incoming.size());
+    m_serverBase.reserve(m_serverBase.size() + incoming.size());
     for (Note &note : incoming) {
-        if (!basesRecorded) {
-            cleanActionItems(note);
-            m_serverBase.insert(note.id, note);
-        } else if (baseRemoved.contains(note.id)) {
-            // Listed as deleted and sent again: the sent version is the service's.
-            m_serverBase.insert(note.id, note);
-        }
         const auto at = position.constFind(note.id);
         if (at != position.cend() && size_t(*at) < listed.size())
             listed[size_t(*at)] = true;
+        // A note with an edit not yet confirmed keeps its base: the edit was made on that
+        // version, and the next save must meet the service's newer one as a conflict, so that
+        // the three-way merge keeps the other side's change instead of overwriting it.
         if (protectedNoteIds.contains(note.id))
             continue;
+        // A page read before one of our saves came back is older than what that save returned;
+        // taking it would undo the save here and, with the next edit, at the service.
+        if (at != position.cend()) {
+            const Note &local = working.at(*at);
+            if (local.version && note.version && *note.version < *local.version)
+                continue;
+        }
+        m_serverBase.insert(note.id, note);
         if (at == position.cend()) {
             position.insert(note.id, working.size());
             working.append(std::move(note));
@@ -273,7 +274,7 @@ void WorkspaceStore::syncNow()
 
 QCoro::Task<> WorkspaceStore::sync()
 {
-    if (m_isSyncing)
+    if (m_isSyncing || m_isTornDown)
         co_return;
     m_isSyncing = true;
     QPointer<WorkspaceStore> guard(this);
@@ -288,6 +289,11 @@ QCoro::Task<> WorkspaceStore::sync()
     }
     if (!guard)
         co_return;
+    // Signed out meanwhile: the pass leaves nothing behind, least of all a cache write.
+    if (m_isTornDown) {
+        m_isSyncing = false;
+        co_return;
+    }
     if (merged) {
         const bool wasOffline = m_isOffline;
         auto awaited3 = finishSync(wasOffline);
@@ -303,9 +309,10 @@ WorkspaceStore::readWholeFeed(std::optional<QString> cursor)
 {
     QPointer<WorkspaceStore> guard(this);
     FeedRead read;
-    auto first = m_api->fetchChanges(cursor, kPageSize);
+    const CancellationToken token = m_syncCancel.token();
+    auto first = m_api->fetchChanges(cursor, kPageSize, token);
     WorkspaceAPI::ChangesPage page = co_await std::move(first);
-    if (!guard)
+    if (!guard || m_isTornDown)
         co_return std::nullopt;
     for (;;) {
         prepareIncoming(page.notes);
@@ -314,9 +321,9 @@ WorkspaceStore::readWholeFeed(std::optional<QString> cursor)
         if (!page.hasMore)
             break;
         const QString pageCursor = page.cursor;
-        auto next = m_api->fetchChanges(pageCursor, kPageSize);
+        auto next = m_api->fetchChanges(pageCursor, kPageSize, token);
         page = co_await std::move(next);
-        if (!guard)
+        if (!guard || m_isTornDown)
             co_return std::nullopt;
     }
     read.cursor = page.cursor;
@@ -335,11 +342,11 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard || (!failure && !read))
+    if (!guard || m_isTornDown || (!failure && !read))
         co_return false;
 
     if (!failure) {
-        mergeNotes(std::move(read->notes), read->deletedIds, fullSnapshot, true);
+        mergeNotes(std::move(read->notes), read->deletedIds, fullSnapshot);
         m_cursor = read->cursor;
         co_return true;
     }
@@ -372,7 +379,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard)
+    if (!guard || m_isTornDown)
         co_return false;
     if (failure) {
         handleError(failure, true);
@@ -380,7 +387,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
     }
     if (!read)
         co_return false;
-    mergeNotes(std::move(read->notes), read->deletedIds, true, true);
+    mergeNotes(std::move(read->notes), read->deletedIds, true);
     m_cursor = read->cursor;
     co_return true;
 }
@@ -391,12 +398,12 @@ QCoro::Task<bool> WorkspaceStore::runListPass()
     QList<Note> notes;
     std::exception_ptr failure;
     try {
-        auto awaited = m_api->fetchNotes();
+        auto awaited = m_api->fetchNotes(m_syncCancel.token());
         notes = co_await std::move(awaited);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard)
+    if (!guard || m_isTornDown)
         co_return false;
     if (failure) {
         handleError(failure, true);
@@ -411,7 +418,9 @@ QCoro::Task<> WorkspaceStore::finishSync(bool wasOffline)
     QPointer<WorkspaceStore> guard(this);
     setIsOffline(false);
     scheduleCacheSave();
-    if (!m_pendingSaves.isEmpty() && (m_saveStatus == SaveStatus::error || wasOffline)) {
+    // Edits whose save failed, or that a former run left on disk, go out again now.
+    if (!m_pendingSaves.isEmpty()
+        && (m_saveStatus == SaveStatus::error || wasOffline || hasUnsentEdits())) {
         auto awaited = flushPendingSave();
         co_await std::move(awaited);
         if (!guard)

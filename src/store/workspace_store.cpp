@@ -8,6 +8,7 @@
 #include "service/workspace_api.h"
 #include "store/note_audio_players.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace vesko {
@@ -95,7 +96,23 @@ WorkspaceStore::WorkspaceStore(VeskoUser user, std::optional<QString> token,
 
 WorkspaceStore::~WorkspaceStore()
 {
+    if (!m_isTornDown) {
+        // The window closed: what was still waiting to be written goes now, on the cache's own
+        // thread, which finishes its work before it ends.
+        if (m_pendingWriteScheduled)
+            writePendingEdits();
+        if (m_cacheTask.isRunning()) {
+            const auto cache = m_cache;
+            cache->save(notesForCache(), m_cursor);
+        }
+    }
     teardown();
+    // Saves still waiting for their turn wake up once the store is gone, see that, and end.
+    for (auto &waiters : m_saveWaiters) {
+        for (const std::coroutine_handle<> waiter : waiters)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
 }
 
 QString WorkspaceStore::userId() const
@@ -377,19 +394,43 @@ void WorkspaceStore::storeThemePreference(const QString &themePreference)
 
 void WorkspaceStore::scheduleCacheSave()
 {
+    // A store that was torn down (signed out, expired, account deleted) writes nothing more.
+    if (m_isTornDown)
+        return;
     m_cacheTask.start(
         [this, guard = QPointer(this), cache = m_cache](CancellationToken token) -> QCoro::Task<> {
             co_await sleep(*m_clock, std::chrono::milliseconds(800), token);
-            if (!alive(guard, token))
+            if (!alive(guard, token) || m_isTornDown)
                 co_return;
-            auto awaited = cache->save(m_notes, m_cursor);
+            auto awaited = cache->save(notesForCache(), m_cursor);
             co_await std::move(awaited);
         });
 }
 
+QList<Note> WorkspaceStore::notesForCache() const
+{
+    if (m_pendingSaves.isEmpty())
+        return m_notes;
+    QList<Note> notes;
+    notes.reserve(m_notes.size());
+    for (const Note &note : m_notes) {
+        if (!m_pendingSaves.contains(note.id)) {
+            notes.append(note);
+            continue;
+        }
+        // The edit itself lives in the pending file; without a known service version the note
+        // is left out rather than cached with the edit folded in.
+        if (const auto base = m_serverBase.constFind(note.id); base != m_serverBase.cend())
+            notes.append(*base);
+    }
+    return notes;
+}
+
 void WorkspaceStore::teardown()
 {
+    m_isTornDown = true;
     m_syncTask.cancel();
+    m_syncCancel.cancel();
     for (const QMetaObject::Connection &connection : std::as_const(m_lifecycleObservers))
         disconnect(connection);
     m_lifecycleObservers.clear();

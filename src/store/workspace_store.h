@@ -25,6 +25,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <coroutine>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -267,7 +269,10 @@ public:
     const QHash<QString, QString> &shareURLs() const { return m_shareURLs; }
 
     // Edits not yet confirmed by the service, one per note (a newer edit of the same note
-    // replaces the older one; edits of other notes stay until they are saved).
+    // replaces the older one; edits of other notes stay until they are saved). Text edits and
+    // structural ones (action items, speakers, a removed tab) alike stay here until a save
+    // confirms them, and are kept on disk beside the note cache, apart from the service's state,
+    // so that a failed save, a quit or a crash loses none of them.
     const QHash<QString, Note> &pendingSaves() const { return m_pendingSaves; }
     std::optional<Note> pendingSave(const QString &noteId) const;
     const QHash<QString, Note> &serverBase() const { return m_serverBase; }
@@ -280,8 +285,10 @@ public:
     QCoro::Task<> start();
     // Ends all background work and removes the account's cached notes and temporary audio.
     QCoro::Task<> stop();
-    // Stops polling, observers, uploads and players; the data stays in memory.
+    // Stops polling, observers, a running sync, uploads and players; the data stays in memory and
+    // nothing is written to the account's files any more.
     void teardown();
+    bool isTornDown() const { return m_isTornDown; }
     void scheduleCacheSave();
     // Prepares the audio player of a ready note that has audio.
     void audioPlayer(const Note &note);
@@ -352,7 +359,11 @@ public:
     Q_INVOKABLE void requestFlushPendingSave();
     QCoro::Task<> signOut();
     Q_INVOKABLE void requestSignOut();
-    QCoro::Task<bool> saveNote(Note note, bool updatesStatus, CancellationToken token = {});
+    // Saves of one note run one after another: a save that finds another of the same note under
+    // way waits for it and then sends the newest local state on the version it returned. Once
+    // sent, a save runs to its end; a newer edit never cuts it short, since the service may have
+    // written it already.
+    QCoro::Task<bool> saveNote(Note note, bool updatesStatus);
     void saveEditedNote(const Note &note);
     void applySavedNote(const Note &saved);
     void replaceMergedNote(const Note &merged);
@@ -449,6 +460,15 @@ Q_SIGNALS:
 
 private:
     struct UploadJob;
+    // Waits until no save of the note is under way; resumed from the event loop.
+    struct SaveTurn
+    {
+        WorkspaceStore *store;
+        QString noteId;
+        bool await_ready() const noexcept;
+        void await_suspend(std::coroutine_handle<> waiter);
+        void await_resume() const noexcept { }
+    };
 
     // Property plumbing for QML.
     QString userId() const;
@@ -511,17 +531,28 @@ private:
     // Reads the change feed from `cursor` to its last page; nothing when the store went away.
     QCoro::Task<std::optional<FeedRead>> readWholeFeed(std::optional<QString> cursor);
     QCoro::Task<> finishSync(bool wasOffline);
-    // Readies one page for the merge while the next one is on its way: cleans its action items,
-    // records each note as the service's version and learns its creation instant, so that the
-    // merge itself stays short.
+    // Readies one page for the merge while the next one is on its way: cleans its action items
+    // and learns its creation instant, so that the merge itself stays short.
     void prepareIncoming(QList<Note> &page);
-    void mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot,
-                    bool basesRecorded);
+    // Merges notes whose action items are clean; records the service's versions.
+    void mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot);
     void registerLifecycleObservers();
     void startPolling();
     void startDebouncedSave(const QString &noteId);
     void setPendingSave(const Note &note);
     void clearPendingSave(const QString &noteId);
+    void endSaveTurn(const QString &noteId);
+    // Pending edits whose save failed or never started: no save under way, no debounce running.
+    bool hasUnsentEdits() const;
+    void schedulePendingWrite();
+    void writePendingEdits();
+    // The service's state of the notes: a note with a pending edit is cached as the version the
+    // edit was made on, never with the edit folded in.
+    QList<Note> notesForCache() const;
+    QCoro::Task<> restorePendingEdits();
+    // The service answered a save with a conflict: merges the newest local state with the
+    // service's and decides whether another device really changed anything.
+    void applyConflict(const Note &remote, Note &sending, bool &foreignChange);
     void changeSetting(SettingKey key, const JSONValue &value,
                        const std::function<void(UserSettings &)> &apply);
     QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
@@ -579,6 +610,16 @@ private:
     bool m_supportsChangesFeed = true;
     KeptTask m_syncTask;
     bool m_isSyncing = false;
+    // Cancelled by teardown(): a pass under way ends without touching the store.
+    CancellationSource m_syncCancel;
+    bool m_isTornDown = false;
+    bool m_pendingWriteScheduled = false;
+    QHash<QString, std::deque<std::coroutine_handle<>>> m_saveWaiters;
+    // Versions the service may hold by this client's own doing without the store knowing it for
+    // sure: a save whose answer never came, a summary written while an edit was pending. A
+    // conflict with one of them is no change from another device.
+    QHash<QString, QList<Note>> m_ownWrites;
+    void rememberOwnWrite(const Note &note);
     QList<QMetaObject::Connection> m_lifecycleObservers;
     QHash<QString, Note> m_pendingSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_saveTasks;

@@ -308,8 +308,11 @@ TEST_F(WorkspaceShellTest, AccountDeletionRemovesTheUsersRecordingsEvenWithoutIt
     // The workspace (and its store) closed before the callback ran.
     WorkspaceRoot::accountDeleted(nullptr, nullptr, "u-1", recordings);
 
-    const QStringList left = QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, QStringList { "rec-theirs" });
+    // Removed off the main thread.
+    const auto left
+        = [&] { return QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    EXPECT_TRUE(waitUntil([&] { return left() == QStringList { "rec-theirs" }; }))
+        << left().join(' ').toStdString();
 }
 
 TEST_F(WorkspaceShellTest, TheAlertNamesItsNoteOnlyWhileTheStoresAlertIsItsOwn)

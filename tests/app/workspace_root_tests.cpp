@@ -1,6 +1,8 @@
+#include "app/vesko_app.h"
 #include "app/workspace_commands.h"
 #include "app/workspace_root.h"
 #include "connections/integrations_model.h"
+#include "model/note_cache.h"
 #include "service/shared_session.h"
 #include "service/sign_in_service.h"
 #include "service/token_store.h"
@@ -8,6 +10,8 @@
 #include "signin/authentication_store.h"
 #include "store/store_fixture.h"
 
+#include <QFile>
+#include <QTcpServer>
 #include <QUuid>
 
 namespace vesko::test {
@@ -123,6 +127,85 @@ TEST_F(WorkspaceRootTest, ClosingTheWorkspaceWritesThePendingEdit)
     EXPECT_EQ(
         requestsTo(service, "POST", "/api/notes").constFirst().json().value("title").toString(),
         "Renamed before closing");
+}
+
+TEST_F(WorkspaceRootTest, AnOfflineLaunchKeepsTheSessionShowsTheCachedNotesAndSyncsLater)
+{
+    // A first run, online, leaves the account's notes in its cache.
+    WorkspaceRoot &first = makeRoot();
+    ASSERT_TRUE(waitUntil([&] { return first.store()->notes().size() == 1; }));
+    const QString cache = first.store()->cache()->filePath();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(cache); }));
+    root.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next launch finds no route to the service: nothing listens at its address. (A
+    // service of its own, so that no connection of the first run is left open to it.)
+    FakeService later;
+    QTcpServer *listener = later.findChild<QTcpServer *>();
+    ASSERT_NE(listener, nullptr);
+    const quint16 port = later.port();
+    const APIConfiguration configuration { QUrl(QString("http://127.0.0.1:%1").arg(port)) };
+    listener->close();
+    auto relaunched = std::make_unique<AuthenticationStore>(
+        std::make_shared<AuthenticationService>(configuration), m_tokens);
+    relaunched->setUserDefaults(defaults.get());
+    run(relaunched->restoreSession());
+    ASSERT_EQ(relaunched->phase().kind, AuthenticationStore::Phase::Kind::signedIn)
+        << "the session stays: the service is out of reach, not refusing it; "
+        << relaunched->message().toStdString();
+    EXPECT_EQ(relaunched->phase().user->id, "u-1");
+
+    root = std::make_unique<WorkspaceRoot>();
+    root->setAuthentication(relaunched.get());
+    root->setCommands(&commands);
+    root->setConfiguration(configuration);
+    root->componentComplete();
+    WorkspaceStore *store = root->store();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return store->isOffline() && !store->isSyncing(); }));
+    ASSERT_EQ(store->notes().size(), 1) << "the cached notes show";
+    EXPECT_EQ(store->notes().constFirst().id, "n-1");
+
+    // The service is back; the next sync (here the user coming back to the window) brings it in.
+    later.on("GET", "/api/notes/changes",
+             changesPage({ noteJson("n-1", "2026-03-04T10:00:00Z"),
+                           noteJson("n-2", "2026-03-04T11:00:00Z") },
+                         {}, "c-2", false));
+    ASSERT_TRUE(listener->listen(QHostAddress::LocalHost, port));
+    store->applicationDidBecomeActive();
+    EXPECT_TRUE(waitUntil([&] { return store->notes().size() == 2 && !store->isOffline(); }));
+    EXPECT_EQ(relaunched->phase().kind, AuthenticationStore::Phase::Kind::signedIn);
+    root.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(WorkspaceRootTest, MeetingDetectionRunsFromLaunchAndFollowsTheSignInPhase)
+{
+    MeetingCoordinator::Environment environment;
+    environment.clock = &clock;
+    environment.defaults = defaults.get();
+    environment.snapshot = [] { return AudioProcessSnapshot {}; };
+    MeetingRecorder recorder(std::make_shared<RecordingStore>(path("Recordings")), &clock);
+    MeetingCoordinator coordinator(&recorder, environment);
+    auto signedOut = std::make_unique<AuthenticationStore>(
+        std::make_shared<AuthenticationService>(APIConfiguration { service.baseUrl() }),
+        std::make_shared<KeychainTokenStore>(
+            "ai.tarnwick.app.tests." + QUuid::createUuid().toString(QUuid::WithoutBraces),
+            "vesko-session"));
+
+    // Launch, before anyone signed in: detection runs all the same.
+    VeskoApp::followSignInPhase(&coordinator, signedOut.get());
+    coordinator.activate();
+    EXPECT_TRUE(coordinator.isPolling());
+    EXPECT_EQ(coordinator.signedInUserId(), std::nullopt);
+
+    // The signed-in store of the fixture: its user is the coordinator's, until the sign-out.
+    MeetingCoordinator other(&recorder, environment);
+    VeskoApp::followSignInPhase(&other, authentication.get());
+    EXPECT_EQ(other.signedInUserId(), QString("u-1"));
+    run(authentication->signOut());
+    EXPECT_EQ(other.signedInUserId(), std::nullopt);
 }
 
 } // namespace

@@ -104,6 +104,32 @@ TEST(NoteRecordTest, UnreadableListIsWrittenBackAsItCameUntilEdited)
     EXPECT_EQ(edited.value("transcript"_L1), source.value("transcript"_L1));
 }
 
+TEST(NoteRecordTest, ListInAnotherShapeIsWrittenBackAsItCame)
+{
+    // A service that sends a list in a newer shape (an object, a string, a number, a bool) must
+    // not have it erased by the next save of this client.
+    const char *text = R"({"id":"a",
+        "transcript":{"segments":[{"speakerId":"s1","start":0,"text":"hi"}]},
+        "speakers":"see transcript", "tags":7, "keyPoints":true, "waveform":null})";
+    Note note = readNote(text);
+    const QJsonObject source = json(text).toObject();
+    EXPECT_TRUE(note.transcript.isEmpty());
+    EXPECT_TRUE(note.speakers.isEmpty());
+
+    const QJsonObject written = note.toJson();
+    for (const char *key : { "transcript", "speakers", "tags", "keyPoints" })
+        EXPECT_EQ(written.value(QLatin1String(key)), source.value(QLatin1String(key))) << key;
+    EXPECT_EQ(written.value("waveform"_L1), QJsonArray()) << "null is an absent list";
+    EXPECT_EQ(Note::fromJson(written), note) << "a cache round trip keeps the originals";
+
+    JsonWriter writer;
+    note.writeJson(writer);
+    EXPECT_EQ(json(writer.take().constData()).toObject(), written) << "the text writer agrees";
+
+    note.tags = { u"Audio"_s };
+    EXPECT_EQ(note.toJson().value("tags"_L1), json(R"(["Audio"])"));
+}
+
 TEST(NoteRecordTest, ActionItemWithOnlyTextGetsAnIdStableAcrossReads)
 {
     const char *text = R"({"id":"a","actionItems":[{"text":"Send"},{"text":"Send"}],

@@ -367,7 +367,7 @@ TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 
     // Some audio, but a mix of 0 whole seconds.
     EXPECT_FALSE(run(coordinator->stopRecording()));
-    EXPECT_TRUE(folders().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return folders().isEmpty(); })) << "removed off the main thread";
     ASSERT_TRUE(store->toast());
     EXPECT_EQ(store->toast()->text, QStringLiteral("The recording was empty, so it wasn’t saved."));
     EXPECT_EQ(coordinator->card().kind, CardKind::Hidden);
@@ -524,4 +524,40 @@ TEST_F(MeetingCoordinatorTest, OnlyKnownAppsPlayingAudioKeepAMeetingAlive)
         EXPECT_EQ(alive, player.startsWith("us.zoom.xos")) << player.toStdString();
         outputs.clear();
     }
+}
+
+TEST_F(MeetingCoordinatorTest, AStoppedRecordingIsMixedBeforeTheOnesRecoveryFinds)
+{
+    service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
+        return FakeReply::json(
+            200,
+            QJsonObject {
+                { "note", noteJson(fieldOf(request, "noteId"), "2026-03-04T15:00:00Z") } });
+    });
+    makeCoordinator();
+    attach();
+    for (const char *id :
+         { "6d1c0e8a-2b3f-4c6d-9e7f-8a9b0c1d2e3f", "7d1c0e8a-2b3f-4c6d-9e7f-8a9b0c1d2e3f" }) {
+        RecordingManifest left;
+        left.id = QString::fromLatin1(id);
+        left.userId = store->user().id;
+        left.createdAt = "2026-03-01T10:00:00.000Z";
+        left.templateId = "tmpl-1";
+        left.templateName = "Interview";
+        ASSERT_NO_FATAL_FAILURE(leaveRecording(left, 3));
+    }
+    ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
+    waitUntil([] { return false; }, 700ms);
+
+    // The user stops while a recovery pass starts: the user's recording goes first.
+    auto stopping = coordinator->stopRecording();
+    auto recovering = coordinator->recoverPendingRecordings();
+    EXPECT_TRUE(run(std::move(stopping)));
+    run(std::move(recovering));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 20s));
+
+    const auto uploads = requestsTo(service, "POST", "/api/notes/process");
+    ASSERT_EQ(uploads.size(), 3);
+    EXPECT_FALSE(fieldOf(uploads.constFirst(), "createdAt").startsWith("2026-03-01"))
+        << "the stopped recording was uploaded first";
 }

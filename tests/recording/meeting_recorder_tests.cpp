@@ -73,6 +73,14 @@ protected:
         return QCoro::waitFor(startCatching(&recorder, meeting));
     }
 
+    std::optional<MeetingRecorder::Finished> stop() { return QCoro::waitFor(recorder.stop()); }
+
+    // The recorder writes its manifest on a thread of its own.
+    bool manifestShows(qint64 seconds) const
+    {
+        return waitUntil([&] { return manifestOnDisk().durationSeconds == seconds; });
+    }
+
     QStringList folders() const
     {
         return QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -114,7 +122,7 @@ TEST_F(MeetingRecorderTest, RecordsMicrophoneAndSystemAudioAndMixesThem)
         return recorder.micLevel() > 0;
     }));
 
-    const auto finished = recorder.stop();
+    const auto finished = stop();
     ASSERT_TRUE(finished);
     EXPECT_EQ(recorder.phase(), Phase::Idle);
     EXPECT_EQ(finished->manifest.state, RecordingManifest::State::Finished);
@@ -152,13 +160,14 @@ TEST_F(MeetingRecorderTest, ManifestShowsTheDurationInStepsOfTenSeconds)
     const QString id = recorder.manifest()->id;
     EXPECT_EQ(manifestOnDisk().durationSeconds, 0);
     clock.advance(9s);
+    QThread::msleep(50);
     EXPECT_EQ(manifestOnDisk().durationSeconds, 0);
     clock.advance(1s);
-    EXPECT_EQ(manifestOnDisk().durationSeconds, 10);
+    EXPECT_TRUE(manifestShows(10));
     clock.advance(15s);
-    EXPECT_EQ(manifestOnDisk().durationSeconds, 20);
+    EXPECT_TRUE(manifestShows(20));
     EXPECT_DOUBLE_EQ(recorder.elapsed(), 25);
-    recorder.stop();
+    stop();
     EXPECT_EQ(recorder.elapsed(), 0);
 }
 
@@ -170,7 +179,7 @@ TEST_F(MeetingRecorderTest, DurationComesFromTheAudioWritten)
     // buffers land 87 s later than the wall clock says.
     advanceHostTimeForTesting(87 * kSecond);
     QThread::msleep(2500);
-    const auto finished = recorder.stop();
+    const auto finished = stop();
     ASSERT_TRUE(finished);
     EXPECT_NEAR(finished->manifest.durationSeconds, 90, 1);
 }
@@ -192,7 +201,7 @@ TEST_F(MeetingRecorderTest, SilentSystemAudioLooksBlockedAfterAMinute)
         clock.advance(1s);
         return !recorder.systemAudioLooksBlocked();
     }));
-    recorder.stop();
+    stop();
 }
 
 TEST_F(MeetingRecorderTest, SecondStartLeavesTheRecordingAlone)
@@ -203,7 +212,7 @@ TEST_F(MeetingRecorderTest, SecondStartLeavesTheRecordingAlone)
     EXPECT_EQ(recorder.manifest(), manifest);
     EXPECT_EQ(recorder.meeting(), zoom);
     EXPECT_EQ(folders().size(), 1);
-    recorder.stop();
+    stop();
 }
 
 TEST_F(MeetingRecorderTest, StopWhileStartingReturnsNothing)
@@ -211,12 +220,12 @@ TEST_F(MeetingRecorderTest, StopWhileStartingReturnsNothing)
     PermissionGate gate;
     recorder.setMicrophoneAccessRequest([&] { return PermissionGate::wait(&gate); });
     auto starting = recorder.start("user-1", "t", "T", zoom);
-    EXPECT_FALSE(recorder.stop());
+    EXPECT_FALSE(stop());
     EXPECT_EQ(recorder.phase(), Phase::Starting);
     gate.answer(true);
     QCoro::waitFor(starting);
     EXPECT_EQ(recorder.phase(), Phase::Recording);
-    EXPECT_TRUE(recorder.stop());
+    EXPECT_TRUE(stop());
 }
 
 TEST_F(MeetingRecorderTest, CancelWhileAskingLeavesNothing)
@@ -252,7 +261,7 @@ TEST_F(MeetingRecorderTest, CancelThenStartWhileAskingRunsOneStart)
     EXPECT_EQ(recorder.phase(), Phase::Recording);
     EXPECT_EQ(recorder.meeting(), std::nullopt);
     EXPECT_EQ(folders().size(), 1);
-    recorder.stop();
+    stop();
 }
 
 TEST_F(MeetingRecorderTest, RefusedPermissionThrowsAndLeavesNothing)
@@ -294,6 +303,7 @@ TEST_F(MeetingRecorderTest, CancelLeavesTheRecordingForRecovery)
     start();
     clock.advance(10s);
     const QString id = recorder.manifest()->id;
+    ASSERT_TRUE(manifestShows(10));
     QThread::msleep(300);
     recorder.cancel();
     EXPECT_EQ(recorder.phase(), Phase::Idle);
@@ -328,6 +338,6 @@ TEST_F(MeetingRecorderTest, ElapsedFollowsTheWallClockWhileRecording)
     start();
     clock.advance(2500ms);
     EXPECT_DOUBLE_EQ(recorder.elapsed(), 2.5);
-    recorder.stop();
+    stop();
     EXPECT_EQ(recorder.elapsed(), 0);
 }

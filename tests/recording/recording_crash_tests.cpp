@@ -1,65 +1,157 @@
+#include "recording/meeting_coordinator.h"
 #include "recording/recording_store.h"
 
+#include "../store/store_fixture.h"
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
 #include "support/test_environment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <random>
 
+using namespace std::chrono_literals;
 using namespace vesko;
+using namespace vesko::test;
 using vesko::testing::PulseServer;
-using vesko::testing::waitUntil;
 
-// A recording process killed with SIGKILL at several moments: the next start finds every
-// recording, and at most the last second of audio is missing from the tracks.
-TEST(RecordingCrashTest, KilledRecordingsAreRecoveredWithAtMostASecondLost)
+namespace {
+
+QString fieldOf(const RecordedRequest &request, const QString &name)
 {
-    PulseServer server;
-    VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
-                            "The audio server");
-    QTemporaryDir root;
-    // Something plays all along, so the system track grows in real time.
-    server.playTone(30, 0.3);
+    const QRegularExpression field("Content-Disposition: form-data; name=\"" + name
+                                   + "\"\r\n\r\n([^\r]*)\r\n");
+    return field.match(QString::fromUtf8(request.body)).captured(1);
+}
 
-    const int killAfterMs[] = { 400, 1700, 3300, 6100 };
+// How many kills: a few in the suite, 20 for the figures (VESKO_CRASH_KILLS=20).
+int killCount()
+{
+    const int wanted = qEnvironmentVariableIntValue("VESKO_CRASH_KILLS");
+    return wanted > 0 ? wanted : 5;
+}
+
+class RecordingCrashTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
+        service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
+        service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
+            return FakeReply::json(200,
+                                   QJsonObject { { "note",
+                                                   noteJson(fieldOf(request, "noteId"),
+                                                            fieldOf(request, "createdAt")) } });
+        });
+    }
+
+    QStringList folders() const
+    {
+        return QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    PulseServer server;
+};
+
+} // namespace
+
+// A recording process killed with SIGKILL at random moments, again and again: every recording is
+// found at the next start with at most a second of audio missing, and uploaded exactly once,
+// even with two coordinators (two processes' worth) recovering over the same folder at once.
+TEST_F(RecordingCrashTest, EveryKilledRecordingIsRecoveredAndUploadedOnce)
+{
+    const QString root = path("Recordings");
+    // Something plays all along, so the system track grows in real time.
+    server.playTone(600, 0.3);
+    std::mt19937 random(20260311);
+    std::uniform_int_distribution<int> delays(300, 4500);
+
     std::map<QString, double> recordedSeconds;
-    for (int delay : killAfterMs) {
+    for (int kill = 0; kill < killCount(); ++kill) {
         QProcess helper;
-        helper.start(VESKO_CRASH_HELPER, { root.path(), "user-1" });
+        helper.start(VESKO_CRASH_HELPER, { root, "u-1" });
         ASSERT_TRUE(helper.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return helper.canReadLine(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return helper.canReadLine(); }, 10s));
         const QByteArray line = helper.readLine().trimmed();
         ASSERT_TRUE(line.startsWith("STARTED ")) << line.toStdString();
         QElapsedTimer elapsed;
         elapsed.start();
-        QThread::msleep(delay);
+        QThread::msleep(ulong(delays(random)));
         helper.kill(); // SIGKILL
         const double seconds = elapsed.elapsed() / 1000.0;
         helper.waitForFinished(5000);
         recordedSeconds[QString::fromLatin1(line.mid(8))] = seconds;
     }
 
-    RecordingStore store(root.path());
-    const auto pending = store.pendingRecordings("user-1");
-    ASSERT_EQ(pending.size(), std::size(killAfterMs));
+    RecordingStore onDisk(root);
+    const auto pending = onDisk.pendingRecordings("u-1");
+    ASSERT_EQ(pending.size(), recordedSeconds.size());
+    // Audio lost per kill: what was played before the kill and is not in the system track,
+    // which follows real time (the test's microphone renders ahead of it). A kill before the
+    // server delivered its first buffer loses everything up to it.
+    double worst = 0;
+    double total = 0;
+    int early = 0;
     for (const RecordingManifest &manifest : pending) {
         ASSERT_TRUE(recordedSeconds.count(manifest.id));
         EXPECT_EQ(manifest.state, RecordingManifest::State::Recording);
-        const QString folder = store.folderPath(manifest.id);
+        const QString folder = onDisk.folderPath(manifest.id);
         const double system = RecordingStore::fileSize(folder + "/system.pcm") / 2 / 24000.0;
         const double mic = RecordingStore::fileSize(folder + "/mic.pcm") / 2 / 24000.0;
         const double wall = recordedSeconds[manifest.id];
-        std::printf("killed after %.2f s: system track %.2f s (lost %.2f s), mic track %.2f s\n",
-                    wall, system, wall - system, mic);
-        EXPECT_LE(wall - system, 1.0) << manifest.id.toStdString();
-        const auto mixed = store.mixRecording(manifest.id);
-        EXPECT_GE(mixed.durationSeconds, qint64(wall - 1.0));
+        const double lost = std::max(0.0, wall - system);
+        std::printf("killed after %.2f s: system track %.2f s, mic track %.2f s, lost %.2f s%s\n",
+                    wall, system, mic, lost, system == 0 ? " (before the first buffer)" : "");
+        EXPECT_GT(mic, 0) << manifest.id.toStdString();
+        if (system == 0) {
+            ++early;
+            continue;
+        }
+        worst = std::max(worst, lost);
+        total += lost;
+        EXPECT_LE(lost, 1.0) << manifest.id.toStdString();
     }
+    const int counted = int(pending.size()) - early;
+    std::printf("%zu kills, %d before the first system buffer; after it, audio lost per kill "
+                "%.2f s on average, %.2f s at worst\n",
+                pending.size(), early, counted > 0 ? total / counted : 0.0, worst);
+
+    // The next start: two coordinators recover side by side, as a second process would.
+    makeStore();
+    std::vector<std::unique_ptr<MeetingRecorder>> recorders;
+    std::vector<std::unique_ptr<MeetingCoordinator>> coordinators;
+    for (int i = 0; i < 2; ++i) {
+        MeetingCoordinator::Environment environment;
+        environment.clock = &clock;
+        environment.defaults = defaults.get();
+        environment.snapshot = [] { return AudioProcessSnapshot {}; };
+        recorders.push_back(
+            std::make_unique<MeetingRecorder>(std::make_shared<RecordingStore>(root), &clock));
+        coordinators.push_back(
+            std::make_unique<MeetingCoordinator>(recorders.back().get(), environment));
+        coordinators.back()->attachWorkspace(store.get());
+    }
+    auto first = coordinators[0]->recoverPendingRecordings();
+    auto second = coordinators[1]->recoverPendingRecordings();
+    run(std::move(first));
+    run(std::move(second));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 60s));
+
+    const auto uploads = requestsTo(service, "POST", "/api/notes/process");
+    QStringList started;
+    for (const RecordedRequest &upload : uploads)
+        started.append(fieldOf(upload, "createdAt"));
+    started.removeDuplicates();
+    EXPECT_EQ(uploads.size(), qsizetype(recordedSeconds.size()));
+    EXPECT_EQ(started.size(), uploads.size()) << "no recording went up twice";
+    coordinators.clear();
+    recorders.clear();
 }

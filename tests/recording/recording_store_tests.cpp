@@ -222,8 +222,9 @@ TEST_F(RecordingStoreTest, ManifestWriteIsAtomicAndPrivate)
 
     EXPECT_EQ(store.readManifest("rec")->durationSeconds, 10);
     EXPECT_EQ(QFileInfo(root + "/rec/manifest.json").permissions() & 0x0077, 0);
-    EXPECT_EQ(QDir(root + "/rec").entryList(QDir::Files | QDir::Hidden),
-              QStringList { "manifest.json" });
+    // The manifest and the folder's lock file, no temporary left behind.
+    EXPECT_EQ(QDir(root + "/rec").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList { ".lock", "manifest.json" }));
 
     // A folder that is gone: the write fails and creates nothing.
     EXPECT_THROW(store.writeManifest(manifestFor("missing")), RecordingStorageError);
@@ -246,4 +247,81 @@ TEST_F(RecordingStoreTest, StoresOverOneRootShareTheRecordingsBeingWritten)
     RecordingStore unrelated { elsewhere.path() };
     unrelated.create(manifestFor("live"));
     EXPECT_FALSE(store.isLive("live"));
+}
+
+TEST_F(RecordingStoreTest, ALockedFolderIsNeitherOfferedNorDeleted)
+{
+    const auto mine = manifestFor("11111111-1111-4111-8111-111111111111");
+    const auto theirs = manifestFor("22222222-2222-4222-8222-222222222222");
+    leave(mine);
+    leave(theirs);
+    // Another holder works on `theirs`: another process, or another pass of this one (a second
+    // descriptor conflicts just the same).
+    RecordingStore other { root };
+    auto held = other.tryLock(theirs.id);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(store.tryLock(theirs.id)) << "one holder at a time";
+
+    EXPECT_EQ(pendingIds(), QStringList { mine.id });
+    store.deleteAll("user-1");
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + mine.id));
+    EXPECT_TRUE(QFileInfo::exists(root + "/" + theirs.id + "/manifest.json"));
+
+    held.reset();
+    EXPECT_EQ(pendingIds(), QStringList { theirs.id }) << "offered once the holder let go";
+}
+
+TEST_F(RecordingStoreTest, TheRecorderHoldsTheLockUntilTheRecordingEnds)
+{
+    const auto manifest = manifestFor("33333333-3333-4333-8333-333333333333");
+    store.create(manifest);
+    EXPECT_FALSE(store.tryLock(manifest.id));
+    // Whoever goes on with the recording after it stopped keeps the lock past its end.
+    auto kept = store.liveLock(manifest.id);
+    ASSERT_TRUE(kept);
+    store.endLive(manifest.id);
+    EXPECT_TRUE(pendingIds().isEmpty());
+    kept.reset();
+    EXPECT_EQ(pendingIds(), QStringList { manifest.id });
+}
+
+TEST_F(RecordingStoreTest, NothingFollowsALinkOutOfTheRoot)
+{
+    // Somewhere else: a folder that looks like a recording, and a file worth keeping.
+    const QString outside = dir.path() + "/elsewhere";
+    const auto lure = manifestFor("44444444-4444-4444-8444-444444444444");
+    writeFile(outside + "/manifest.json", lure.toJson());
+    writeFile(outside + "/mic.pcm", QByteArray(48000, '\x10'));
+    writeFile(dir.path() + "/precious.txt", "keep me");
+    QDir().mkpath(root);
+    ASSERT_TRUE(QFile::link(outside, root + "/" + lure.id));
+
+    EXPECT_TRUE(pendingIds().isEmpty()) << "a linked folder is no recording";
+    store.deleteAll("user-1");
+    store.discard(lure.id);
+    EXPECT_TRUE(QFileInfo::exists(outside + "/manifest.json"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/mic.pcm"));
+    EXPECT_THROW(store.mixRecording(lure.id), RecordingStorageError);
+
+    // Inside a real folder, links stand for nothing: a linked manifest is no manifest, a linked
+    // track is silence, and a linked mix is never handed over for upload.
+    const auto real = manifestFor("55555555-5555-4555-8555-555555555555");
+    QDir().mkpath(root + "/" + real.id);
+    ASSERT_TRUE(QFile::link(outside + "/manifest.json", root + "/" + real.id + "/manifest.json"));
+    EXPECT_FALSE(store.readManifest(real.id));
+    QFile::remove(root + "/" + real.id + "/manifest.json");
+    leave(real);
+    ASSERT_TRUE(QFile::link(outside + "/mic.pcm", root + "/" + real.id + "/mic.pcm"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/precious.txt", root + "/" + real.id + "/recording.m4a"));
+    EXPECT_THROW(store.mixRecording(real.id), RecordingStore::MixError);
+    writeFile(root + "/" + real.id + "/system.pcm", QByteArray(48000, '\x10'));
+    const auto mixed = store.mixRecording(real.id);
+    EXPECT_EQ(mixed.filePath, root + "/" + real.id + "/recording.m4a");
+    EXPECT_FALSE(QFileInfo(mixed.filePath).isSymLink()) << "a fresh mix, not the linked file";
+    EXPECT_EQ(mixed.durationSeconds, 1);
+
+    store.discard(real.id);
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + real.id));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/precious.txt"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/mic.pcm"));
 }

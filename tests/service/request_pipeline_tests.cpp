@@ -260,7 +260,8 @@ TEST_F(PipelineTest, TransportFailuresBecomeServiceErrors)
     closed.close();
     WorkspaceAPI nowhere(APIConfiguration { QUrl(QString("http://127.0.0.1:%1").arg(port)) },
                          QStringLiteral("t"), &clock);
-    EXPECT_EQ(kindOf(nowhere.send("/api/x", "GET", std::nullopt, 30s)), Kind::network);
+    EXPECT_EQ(kindOf(nowhere.send("/api/x", "GET", std::nullopt, 30s)), Kind::offline)
+        << "a service that no longer answers is out of reach: offline, not a failure of its own";
 }
 
 TEST_F(PipelineTest, RedirectsKeepTheBearerOnlyOnTheServiceOrigin)

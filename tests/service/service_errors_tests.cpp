@@ -1,5 +1,6 @@
 #include "service_test_support.h"
 
+#include "platform/network_reachability.h"
 #include "service/service_errors.h"
 
 #include <QJsonDocument>
@@ -19,6 +20,20 @@ const QJsonObject kNote { { "id", "n1" }, { "title", "Standup" } };
 
 } // namespace
 
+TEST(MapTransportError, AnyTransferFailureIsOfflineWhileTheSystemSaysSo)
+{
+    const auto mapped
+        = [](auto error) { return mapTransportError(std::make_exception_ptr(error)); };
+    NetworkReachability::setStateForTesting(NetworkReachability::State::Offline);
+    EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::UnknownNetworkError)))->kind(),
+              Kind::offline);
+    EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::TimeoutError)))->kind(), Kind::timedOut);
+    NetworkReachability::setStateForTesting(NetworkReachability::State::Online);
+    EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::UnknownNetworkError)))->kind(),
+              Kind::network);
+    NetworkReachability::setStateForTesting(NetworkReachability::State::Unknown);
+}
+
 TEST(MapTransportError, MapsTransferErrorsAndPassesOurOwnThrough)
 {
     const auto mapped
@@ -29,7 +44,12 @@ TEST(MapTransportError, MapsTransferErrorsAndPassesOurOwnThrough)
     // Our own time-out aborts the reply, which Qt reports as a cancellation: it stays a time-out.
     EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::OperationCanceledError, true)))->kind(),
               Kind::timedOut);
+    // No route to the service the account signed in with is how Linux reports a missing network.
     EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::ConnectionRefusedError)))->kind(),
+              Kind::offline);
+    EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::HostNotFoundError)))->kind(),
+              Kind::offline);
+    EXPECT_EQ(apiError(mapped(TransferError(QNetworkReply::UnknownNetworkError)))->kind(),
               Kind::network);
     EXPECT_THROW(
         std::rethrow_exception(mapped(TransferError(QNetworkReply::OperationCanceledError))),

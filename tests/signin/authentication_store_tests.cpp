@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QUuid>
@@ -287,6 +288,27 @@ TEST_F(AuthenticationStoreTest, OfflineAtLaunchKeepsTheCachedUser)
         EXPECT_EQ(keychainToken(), "kept-token");
         EXPECT_EQ(hasCachedUser(), c.cached);
     }
+}
+
+TEST_F(AuthenticationStoreTest, NoRouteToTheServiceAtLaunchKeepsTheCachedUser)
+{
+    // Linux reports a missing network as a refused connection or an unknown host: the session
+    // and the user it belongs to stay, exactly as for an offline error.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl nowhere(QString("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    m_service = std::make_shared<AuthenticationService>(APIConfiguration { nowhere });
+    makeStore();
+    saveKeychainToken("kept-token");
+    cacheUser(kGrace);
+
+    QCoro::waitFor(m_store->restoreSession());
+
+    EXPECT_EQ(m_store->phase(), AuthenticationStore::Phase::signedIn(user(kGrace)));
+    EXPECT_EQ(m_store->sessionToken(), "kept-token");
+    EXPECT_TRUE(m_store->message().isNull());
+    EXPECT_EQ(keychainToken(), "kept-token");
 }
 
 TEST_F(AuthenticationStoreTest, OfflineWithTheCookieAloneSignsOut)

@@ -170,9 +170,11 @@ TEST_F(EditTest, ThreeConflictsInARowEndInAnError)
 {
     twoNotes();
     int served = 0;
+    // Another device renames the note again and again.
     service.on("POST", "/api/notes", [&](const RecordedRequest &) {
         ++served;
-        return conflictWith(noteJson("a", "2026-03-01T10:00:00Z", "Alpha",
+        return conflictWith(noteJson("a", "2026-03-01T10:00:00Z",
+                                     QStringLiteral("Alpha %1").arg(served),
                                      { { "content", "Intro" }, { "version", 10 + served } }));
     });
     QStringList toasts;

@@ -62,7 +62,7 @@ TEST_F(SyncTest, DeltaPassKeepsAbsentNotesAndDropsDeletedOnes)
     EXPECT_FALSE(store->serverBase().contains("c"));
 }
 
-TEST_F(SyncTest, NoteWithPendingEditSurvivesDeletionAndUpdateButItsBaseMovesOn)
+TEST_F(SyncTest, NoteWithPendingEditSurvivesDeletionAndUpdateAndKeepsItsBase)
 {
     storeWithNotes(
         { noteJson("a", "2026-03-01T10:00:00Z"), noteJson("b", "2026-03-02T10:00:00Z") });
@@ -74,7 +74,8 @@ TEST_F(SyncTest, NoteWithPendingEditSurvivesDeletionAndUpdateButItsBaseMovesOn)
 
     ASSERT_NE(store->noteById("a"), nullptr);
     EXPECT_EQ(store->noteById("a")->title, "My edit");
-    EXPECT_EQ(store->serverBase().value("a").version, 5);
+    EXPECT_EQ(store->serverBase().value("a").version, 1)
+        << "the edit was made on version 1; the next save merges version 5 in";
 }
 
 TEST_F(SyncTest, BadCursorRereadsTheWholeFreshFeedBeforeDroppingAnything)

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "support/fake_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <functional>
+
+namespace vesko::test {
+
+// The notes of the loopback fake with real versions, as the service keeps them: a save names the
+// version it was made on and is refused with the service's copy when that moved on; the change
+// feed lists what changed after a cursor, page by page. A fault hook may spoil any request, before
+// or after the service applied it, the way a real network does.
+class VersionedNotes
+{
+public:
+    enum class Fault {
+        none,
+        serverError, // 500, nothing applied
+        dropBeforeApply, // the connection drops, nothing applied
+        dropAfterApply, // applied, then the connection drops before the answer
+        stallBeforeApply, // no answer at all until the client gives up, nothing applied
+        stallAfterApply, // applied, then no answer
+        malformedAfterApply, // applied, then a 200 whose body is no JSON
+        delayedAnswer, // applied, answered late (the client waits)
+    };
+    // Asked once per request; `none` serves it as it is.
+    std::function<Fault(const RecordedRequest &)> fault;
+    std::chrono::milliseconds answerDelay { 300 };
+
+    explicit VersionedNotes(FakeService &service)
+    {
+        service.on("GET", "/api/notes/changes", [this](const RecordedRequest &request) {
+            return serve(request, feed(request));
+        });
+        service.on("POST", "/api/notes", [this](const RecordedRequest &request) {
+            return serve(request, save(request));
+        });
+    }
+
+    // Adds or replaces a note as another client would, one version further on.
+    void put(QJsonObject note)
+    {
+        const QString id = note.value("id").toString();
+        note.insert("version", m_notes.value(id).value("version").toInt(0) + 1);
+        store(id, note);
+    }
+
+    QJsonObject note(const QString &id) const { return m_notes.value(id); }
+    int saves() const { return m_saves; }
+    int conflicts() const { return m_conflicts; }
+    int faults() const { return m_faults; }
+
+private:
+    struct Served
+    {
+        FakeReply reply;
+        std::function<void()> apply;
+    };
+
+    void store(const QString &id, const QJsonObject &note)
+    {
+        m_notes.insert(id, note);
+        m_changed.insert(id, ++m_sequence);
+    }
+
+    Served feed(const RecordedRequest &request) const
+    {
+        const QUrlQuery query(QString::fromUtf8(request.query));
+        const qint64 after = query.queryItemValue("cursor").toLongLong();
+        const int limit = query.hasQueryItem("limit") ? query.queryItemValue("limit").toInt() : 200;
+        QMap<qint64, QString> bySequence;
+        for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
+            if (*it > after)
+                bySequence.insert(*it, it.key());
+        }
+        QJsonArray notes;
+        qint64 cursor = after;
+        for (auto it = bySequence.cbegin(); it != bySequence.cend() && notes.size() < limit; ++it) {
+            notes.append(m_notes.value(*it));
+            cursor = it.key();
+        }
+        const bool hasMore = bySequence.size() > notes.size();
+        if (!hasMore)
+            cursor = std::max(cursor, m_sequence);
+        return { FakeReply::json(200,
+                                 QJsonObject { { "notes", notes },
+                                               { "deletedIds", QJsonArray() },
+                                               { "cursor", QString::number(cursor) },
+                                               { "hasMore", hasMore } }),
+                 {} };
+    }
+
+    Served save(const RecordedRequest &request)
+    {
+        QJsonObject sent = request.json();
+        const QString id = sent.value("id").toString();
+        const QJsonObject current = m_notes.value(id);
+        const int version = current.value("version").toInt(0);
+        if (!current.isEmpty() && sent.value("baseVersion").toInt(-1) != version) {
+            return { FakeReply::json(409,
+                                     QJsonObject { { "success", false },
+                                                   { "code", "version_conflict" },
+                                                   { "error", "Changed elsewhere" },
+                                                   { "note", current } }),
+                     [this] { ++m_conflicts; } };
+        }
+        sent.remove("baseVersion");
+        sent.insert("version", version + 1);
+        return { FakeReply::json(200, QJsonObject { { "success", true }, { "note", sent } }),
+                 [this, id, sent] {
+                     ++m_saves;
+                     store(id, sent);
+                 } };
+    }
+
+    FakeReply serve(const RecordedRequest &request, Served served)
+    {
+        const Fault chosen = fault ? fault(request) : Fault::none;
+        if (chosen != Fault::none && chosen != Fault::delayedAnswer)
+            ++m_faults;
+        const auto apply = [&] {
+            if (served.apply)
+                served.apply();
+        };
+        switch (chosen) {
+        case Fault::none:
+            apply();
+            return served.reply;
+        case Fault::serverError:
+            return FakeReply::json(500, QJsonObject { { "error", "Injected failure" } });
+        case Fault::dropBeforeApply:
+            return FakeReply::dropMidBody("{\"succ");
+        case Fault::dropAfterApply:
+            apply();
+            return FakeReply::dropMidBody("{\"succ");
+        case Fault::stallBeforeApply:
+            return FakeReply::stall();
+        case Fault::stallAfterApply:
+            apply();
+            return FakeReply::stall();
+        case Fault::malformedAfterApply:
+            apply();
+            return FakeReply::text(200, "{\"note\": <html>", "application/json");
+        case Fault::delayedAnswer: {
+            apply();
+            FakeReply late = served.reply;
+            for (FakeReply::Chunk &chunk : late.chunks)
+                chunk.delay = answerDelay;
+            return late;
+        }
+        }
+        return served.reply;
+    }
+
+    QHash<QString, QJsonObject> m_notes;
+    QHash<QString, qint64> m_changed;
+    qint64 m_sequence = 0;
+    int m_saves = 0;
+    int m_conflicts = 0;
+    int m_faults = 0;
+};
+
+} // namespace vesko::test
