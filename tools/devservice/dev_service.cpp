@@ -1,5 +1,7 @@
 #include "dev_service.h"
 
+#include "dev_dictation.h"
+
 #include "multipart_form.h"
 #include "synthetic_recording.h"
 
@@ -306,6 +308,7 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     , m_server(new HttpServer(
           [this](const HttpRequest &request, HttpResponder respond) { handle(request, respond); },
           this))
+    , m_dictation(new DevDictation(options.dictationProvider, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
@@ -455,6 +458,18 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
             patchSettings(request, *userId, respond);
         else
             respond(methodNotAllowed("GET, PATCH"));
+        return;
+    }
+
+    if (s[1] == QLatin1String("dictate") && s.size() <= 3) {
+        if (method != "POST")
+            respond(methodNotAllowed("POST"));
+        else if (s.size() == 2)
+            respond(m_dictation->transcribe(request));
+        else if (s[2] == QLatin1String("stream"))
+            respond(m_dictation->grant(request.body));
+        else
+            respond(notFound());
         return;
     }
 

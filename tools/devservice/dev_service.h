@@ -13,12 +13,14 @@
 
 namespace vesko::devservice {
 
+class DevDictation;
 struct MultipartForm;
 
 // The account service on loopback, for running and driving the application on one machine:
 // sign-in by e-mail code, the current user, notes with their change feed and versioned saves,
-// deletion, recording processing with a canned result, summary regeneration, note audio, settings
-// and templates. Everything lives in memory and starts from a seed fixture.
+// deletion, recording processing with a canned result, summary regeneration, note audio, settings,
+// templates and dictation (grants on a loopback stand-in provider, canned transcriptions).
+// Everything lives in memory and starts from a seed fixture.
 class DevService : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     struct Options
     {
         int processingDelayMs = 3000;
+        // The speech-to-text protocol dictation grants speak: "soniox" or "assemblyai".
+        QString dictationProvider = QStringLiteral("soniox");
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);
@@ -109,6 +113,7 @@ private:
     std::optional<qint64> sequenceOfCursor(const QString &cursor) const;
 
     HttpServer *m_server;
+    DevDictation *m_dictation;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;

@@ -46,7 +46,11 @@ int main(int argc, char **argv)
         QStringLiteral("processing-delay-ms"),
         QStringLiteral("How long processing a recording or writing a summary takes."),
         QStringLiteral("N"), QStringLiteral("3000"));
-    parser.addOptions({ portOption, fixtureOption, delayOption });
+    const QCommandLineOption dictationOption(
+        QStringLiteral("dictation-provider"),
+        QStringLiteral("Speech-to-text protocol of dictation grants: soniox or assemblyai."),
+        QStringLiteral("NAME"), QStringLiteral("soniox"));
+    parser.addOptions({ portOption, fixtureOption, delayOption, dictationOption });
     parser.process(app);
 
     bool portOk = false;
@@ -58,12 +62,17 @@ int main(int argc, char **argv)
     if (!delayOk || delay < 0)
         return fail(QStringLiteral("--processing-delay-ms takes a number of milliseconds"));
 
+    const QString dictationProvider = parser.value(dictationOption);
+    if (dictationProvider != QLatin1String("soniox")
+        && dictationProvider != QLatin1String("assemblyai"))
+        return fail(QStringLiteral("--dictation-provider takes soniox or assemblyai"));
+
     QString error;
     auto fixture = SeedFixture::load(parser.value(fixtureOption), QDate::currentDate(), &error);
     if (!fixture)
         return fail(error);
 
-    DevService service(std::move(*fixture), DevService::Options { delay });
+    DevService service(std::move(*fixture), DevService::Options { delay, dictationProvider });
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
                          printLine(QStringLiteral("code for %1: %2").arg(email, code));
