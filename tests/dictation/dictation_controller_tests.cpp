@@ -541,6 +541,56 @@ TEST_F(DictationControllerTest, FinishingWaitsThreeSecondsAtMostForTheLastWords)
     EXPECT_FALSE(controller->isTranscribing());
 }
 
+// The 3 s timer of a finish that ended early must not cut the wait of a later finish short.
+TEST_F(DictationControllerTest, AnOldFinishTimerLeavesANewerWaitAlone)
+{
+    grant(Protocol::assemblyai);
+    start();
+    ASSERT_TRUE(spinUntil([&] { return composer.text() == "hello world"; }));
+    ASSERT_TRUE(finish()); // answered at once; its timer is still running
+
+    provider.script().answerEndOfStream = false;
+    clock.advance(2s);
+    start();
+    ASSERT_TRUE(provider.waitForConnections(2));
+    ASSERT_TRUE(provider.waitForBinaryFrames(1));
+    bool done = false;
+    const auto runner = [](DictationController *controller, bool &done) -> QCoro::Task<> {
+        QCoro::Task<> finishing = controller->finishAndWait();
+        co_await finishing;
+        done = true;
+    };
+    runner(controller.get(), done);
+    clock.advance(1500ms); // the first timer runs out here
+    spinFor(100ms);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(controller->isTranscribing());
+    clock.advance(1500ms);
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+    EXPECT_FALSE(controller->isTranscribing());
+}
+
+// A recorder that finishes starting after the user stopped must not record on.
+TEST_F(DictationControllerTest, StopWhileTheFallbackRecorderStartsRecordsNothing)
+{
+    Permission permission;
+    controller->setMicrophoneAccessRequest(permission.request());
+    service.on("POST", "/api/dictate/stream", FakeReply::json(500, QJsonObject()));
+    start();
+    permission.answer(true); // the dictation's own question
+    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/dictate/stream") == 1; }));
+    spinFor(200ms); // the grant failed; the recorder now asks
+    EXPECT_TRUE(controller->isDictating());
+    EXPECT_FALSE(controller->hasRecorder());
+    controller->stop();
+    EXPECT_FALSE(controller->isDictating());
+    permission.answer(true);
+    spinFor(300ms);
+    EXPECT_FALSE(controller->hasRecorder());
+    EXPECT_FALSE(controller->isDictating());
+    EXPECT_TRUE(recorderFiles().isEmpty());
+}
+
 TEST_F(DictationControllerTest, SilentMicrophoneRestartsTwiceThenGivesUp)
 {
     const int module = server.loadModule("module-null-source", { "source_name=vesko_silent_mic" });
