@@ -106,6 +106,8 @@ DictationController::DictationController(Clock *clock, QObject *parent)
 
 DictationController::~DictationController()
 {
+    // The watchdog and the finishing timer wake up and end without touching anything.
+    m_lifetime.cancel();
     ++m_generation;
     if (m_recorder) {
         QObject::disconnect(m_levelSubscription);
@@ -529,9 +531,9 @@ void DictationController::resumeFinishWaiter()
 QCoro::Task<> DictationController::finishTimer(quint64 waiterId)
 {
     QPointer<DictationController> guard(this);
-    co_await sleep(*m_clock, kFinishWait);
+    const bool slept = co_await sleep(*m_clock, kFinishWait, m_lifetime.token());
     // Only the wait this timer was started for: an older timer must not cut a newer wait short.
-    if (guard && m_finishWaiter && m_finishWaiterId == waiterId)
+    if (slept && guard && m_finishWaiter && m_finishWaiterId == waiterId)
         resumeFinishWaiter();
 }
 
@@ -553,9 +555,9 @@ QCoro::Task<> DictationController::scheduleAudioWatchdog(std::shared_ptr<Dictati
                                                          quint64 generation, int attempt)
 {
     QPointer<DictationController> guard(this);
-    // An interrupted sleep goes on the same way.
-    co_await sleep(*m_clock, kWatchdogDelay);
-    if (!guard || m_generation != generation || !m_isDictating || m_pipe != pipe
+    // Only the controller's end interrupts the sleep.
+    const bool slept = co_await sleep(*m_clock, kWatchdogDelay, m_lifetime.token());
+    if (!slept || !guard || m_generation != generation || !m_isDictating || m_pipe != pipe
         || pipe->anyAudio())
         co_return;
     qCCritical(lcDictation,

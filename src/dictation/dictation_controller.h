@@ -5,6 +5,7 @@
 #include "dictation/dictation_provider.h"
 #include "dictation/dictation_socket.h"
 #include "dictation/dictation_turns.h"
+#include "platform/cancellation.h"
 #include "service/integrations_endpoints.h"
 #include "store/workspace_store.h"
 
@@ -190,6 +191,8 @@ private:
     QMetaObject::Connection m_levelSubscription;
     std::optional<QFuture<void>> m_transcribeTask;
 
+    // Cancelled when the controller goes, so that no timer of it sleeps on.
+    CancellationSource m_lifetime;
     std::function<QCoro::Task<bool>()> m_requestAccess;
     std::function<std::optional<int>(const QString &)> m_caretLocator;
     std::function<std::shared_ptr<DictationAudioPipe>()> m_makePipe;
