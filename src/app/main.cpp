@@ -1,9 +1,12 @@
 #include "app/vesko_app.h"
+#include "platform/single_instance.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
@@ -12,13 +15,34 @@ Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 
 int main(int argc, char *argv[])
 {
+    // A later launch (a second click, the login item, a link with our scheme) hands over to the
+    // running process before anything of the GUI exists: two processes would run two meeting
+    // coordinators over one set of recordings.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (vesko::SingleInstance::start(arguments)) {
+    case vesko::SingleInstance::Role::Forwarded:
+        return 0;
+    case vesko::SingleInstance::Role::Unresponsive:
+        std::fprintf(stderr, "Vesko is already running but does not respond.\n");
+        return 1;
+    case vesko::SingleInstance::Role::Primary:
+        break;
+    }
+
     // The tray icon needs the widgets application; everything on screen is Qt Quick.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vesko"));
     QApplication::setOrganizationDomain(QStringLiteral("ai.tarnwick.app"));
     QApplication::setDesktopFileName(QStringLiteral("ai.tarnwick.app"));
 
+    vesko::SingleInstance instance;
+    instance.listen();
+
     vesko::VeskoApp app(nullptr);
+    QObject::connect(&instance, &vesko::SingleInstance::argumentsReceived, &app,
+                     [&app](const QStringList &) { app.showMainWindow(); });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

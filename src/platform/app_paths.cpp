@@ -40,14 +40,19 @@ QString applicationSupport()
     return ensurePrivateFolder(base + QStringLiteral("/ai.tarnwick.app"));
 }
 
+QString runtime()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return ensurePrivateFolder(base + QStringLiteral("/ai.tarnwick.app"));
+}
+
 QString temporary()
 {
     if (!temporaryOverride().isEmpty())
         return ensurePrivateFolder(temporaryOverride());
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QFileInfo(base).isDir())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return ensurePrivateFolder(base + QStringLiteral("/ai.tarnwick.app/tmp"));
+    return ensurePrivateFolder(runtime() + QStringLiteral("/tmp"));
 }
 
 void setRootsForTesting(const QString &support, const QString &temp)

@@ -17,6 +17,11 @@ QString applicationSupport();
 // when it already exists.
 QString temporary();
 
+// The private runtime folder, "<XDG_RUNTIME_DIR>/ai.tarnwick.app" (or under the cache location
+// when there is no runtime folder), mode 0700: the temporary folder and the single-instance
+// socket live in it. Created on first use.
+QString runtime();
+
 // Overrides both roots, for tests that must not touch the user's folders.
 void setRootsForTesting(const QString &applicationSupport, const QString &temporary);
 
