@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vesko.App
 import Vesko.Design
+import Vesko.Notes
 import Vesko.Store
 
 // The signed-in window: the sidebar beside the selected tab's content, and above them every
@@ -59,14 +60,23 @@ Item {
                 anchors.fill: parent
                 active: root.store.workspaceTab === "notes"
                 sourceComponent: Item {
-                    NotesPlaceholderView {
-                        anchors.fill: parent
+                    NotesTopBar {
+                        id: notesTopBar
+                        objectName: "notesTopBar"
+                        width: parent.width
+                        store: root.store
+                    }
+                    NotesWorkspaceView {
+                        objectName: "notesWorkspace"
+                        anchors.top: notesTopBar.bottom
+                        anchors.bottom: parent.bottom
+                        width: parent.width
                         store: root.store
                     }
                     ScreenPlaceholder {
                         objectName: "askDrawer"
                         anchors.fill: undefined
-                        anchors.top: parent.top
+                        anchors.top: notesTopBar.bottom
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
                         width: Math.min(420, parent.width / 2)
@@ -166,9 +176,8 @@ Item {
         objectName: "searchOverlay"
         anchors.fill: parent
         active: root.store.isSearchOpen
-        sourceComponent: ScreenPlaceholder {
-            modal: true
-            title: qsTr("Search")
+        sourceComponent: SearchPalette {
+            store: root.store
             onClose: root.store.isSearchOpen = false
         }
     }

@@ -1,4 +1,5 @@
 #include "app/vesko_app.h"
+#include "notes/editor_bridge.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The note editor's web engine must be set up before the application object.
+    vesko::EditorWebEngine::initialize();
     // The tray icon needs the widgets application; everything on screen is Qt Quick.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vesko"));

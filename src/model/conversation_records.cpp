@@ -1,147 +1,193 @@
 #include "model/conversation_records.h"
 
-#include "model/json_scalars.h"
-
-#include <QJsonArray>
+#include "model/json_writer.h"
+#include "model/wire_reader.h"
 
 namespace vesko {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-// Reads a member in "defaulted" mode: absent or null gives the fallback, another type fails.
-bool defaultedString(const QJsonObject &object, const char *key, QString &out,
-                     const QString &fallback = QString())
+ConversationRole lenientRole(const QString &raw)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull()) {
-        out = fallback;
-        return true;
+    return raw == u"user" ? ConversationRole::user : ConversationRole::assistant;
+}
+
+std::optional<PlanState> exactPlanState(const QJsonValue &value)
+{
+    return value.isString() ? planStateFromRawValue(value.toString()) : std::nullopt;
+}
+
+// A JSON object of strings or nulls; null counts as empty, entries that trim to nothing go.
+std::optional<QMap<QString, QString>> readReactions(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    QMap<QString, QString> reactions;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isString() && !it.value().isNull())
+            return std::nullopt;
+        const QString emoji = trimmedPlain(it.value().toString());
+        if (!emoji.isEmpty())
+            reactions.insert(it.key(), emoji);
     }
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
+    return reactions;
 }
 
 } // namespace
 
+QString rawValue(ConversationRole role)
+{
+    return role == ConversationRole::user ? u"user"_s : u"assistant"_s;
+}
+
+std::optional<ConversationRole> conversationRoleFromRawValue(QStringView raw)
+{
+    if (raw == u"user")
+        return ConversationRole::user;
+    if (raw == u"assistant")
+        return ConversationRole::assistant;
+    return std::nullopt;
+}
+
+ConversationScope ConversationScope::read(const QJsonObject &object)
+{
+    ConversationScope scope;
+    scope.dateRange = Wire::defaultedOptionalString(object, "dateRange"_L1);
+    scope.meetingIds = Wire::defaultedOptionalStringList(object, "meetingIds"_L1);
+    scope.participants = Wire::defaultedOptionalStringList(object, "participants"_L1);
+    return scope;
+}
+
 std::optional<ConversationScope> ConversationScope::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    ConversationScope scope;
-    if (!optionalMember(object, QLatin1String("dateRange"), scope.dateRange, jsonString)
-        || !optionalMember(object, QLatin1String("meetingIds"), scope.meetingIds, jsonStringList)
-        || !optionalMember(object, QLatin1String("participants"), scope.participants,
-                           jsonStringList))
-        return std::nullopt;
-    return scope;
+    return Wire::readOptional<ConversationScope>(value);
+}
+
+void ConversationScope::writeJson(JsonWriter &writer) const
+{
+    writer.beginObject();
+    Wire::fieldIfPresent(writer, "dateRange"_L1, dateRange);
+    if (meetingIds)
+        Wire::field(writer, "meetingIds"_L1, *meetingIds);
+    if (participants)
+        Wire::field(writer, "participants"_L1, *participants);
+    writer.endObject();
 }
 
 QJsonObject ConversationScope::toJson() const
 {
-    QJsonObject object;
-    if (dateRange)
-        object.insert(QLatin1String("dateRange"), *dateRange);
-    if (meetingIds)
-        object.insert(QLatin1String("meetingIds"), QJsonArray::fromStringList(*meetingIds));
-    if (participants)
-        object.insert(QLatin1String("participants"), QJsonArray::fromStringList(*participants));
-    return object;
+    return Wire::toObject(*this);
+}
+
+ConversationSummary ConversationSummary::read(const QJsonObject &object)
+{
+    ConversationSummary summary;
+    summary.id = Wire::mandatoryString(object, "id"_L1);
+    summary.mode = Wire::defaultedString(object, "mode"_L1, u"ask"_s);
+    summary.title = Wire::defaultedString(object, "title"_L1);
+    summary.scope = Wire::tolerantRecord(object, "scope"_L1, &ConversationScope::read)
+                        .value_or(ConversationScope());
+    summary.createdAt = Wire::defaultedString(object, "createdAt"_L1);
+    summary.updatedAt = Wire::defaultedString(object, "updatedAt"_L1, summary.createdAt);
+    summary.lastMessageAt = Wire::defaultedString(object, "lastMessageAt"_L1, summary.updatedAt);
+    summary.preview = Wire::defaultedString(object, "preview"_L1);
+    return summary;
 }
 
 std::optional<ConversationSummary> ConversationSummary::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    ConversationSummary summary;
-    const QJsonValue id = object.value(QLatin1String("id"));
-    if (!id.isString())
-        return std::nullopt;
-    summary.id = id.toString();
-    if (!defaultedString(object, "mode", summary.mode, QStringLiteral("ask"))
-        || !defaultedString(object, "title", summary.title)
-        || !defaultedString(object, "createdAt", summary.createdAt)
-        || !defaultedString(object, "updatedAt", summary.updatedAt, summary.createdAt)
-        || !defaultedString(object, "lastMessageAt", summary.lastMessageAt, summary.updatedAt)
-        || !defaultedString(object, "preview", summary.preview))
-        return std::nullopt;
-    summary.scope = ConversationScope::fromJson(object.value(QLatin1String("scope")))
-                        .value_or(ConversationScope());
-    return summary;
+    return Wire::readOptional<ConversationSummary>(value);
 }
 
-std::optional<ConversationAttachment> ConversationAttachment::fromJson(const QJsonValue &value)
+ConversationReplyRef ConversationReplyRef::read(const QJsonObject &object)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue id = object.value(QLatin1String("id"));
-    if (!id.isString())
-        return std::nullopt;
+    ConversationReplyRef reply;
+    reply.id = Wire::mandatoryString(object, "id"_L1);
+    reply.role = lenientRole(Wire::tolerantString(object, "role"_L1).value_or(QString()));
+    reply.text = Wire::tolerantString(object, "text"_L1).value_or(QString());
+    return reply;
+}
+
+ConversationAttachment ConversationAttachment::read(const QJsonObject &object)
+{
     ConversationAttachment attachment;
-    attachment.id = id.toString();
-    attachment.kind = object.value(QLatin1String("kind")).toString() == QLatin1String("image")
-        ? Kind::image
-        : Kind::file;
-    attachment.name = object.value(QLatin1String("name")).toString();
-    attachment.mime = object.value(QLatin1String("mime")).toString();
-    attachment.size = jsonTruncatedInteger(object.value(QLatin1String("size"))).value_or(0);
-    if (auto width = jsonTruncatedInteger(object.value(QLatin1String("width")));
-        width && *width > 0)
+    attachment.id = Wire::mandatoryString(object, "id"_L1);
+    attachment.kind
+        = Wire::tolerantString(object, "kind"_L1) == u"image"_s ? Kind::image : Kind::file;
+    attachment.name = Wire::tolerantString(object, "name"_L1).value_or(QString());
+    attachment.mime = Wire::tolerantString(object, "mime"_L1).value_or(QString());
+    attachment.size = Wire::wholeNumber(object.value("size"_L1)).value_or(0);
+    if (const auto width = Wire::wholeNumber(object.value("width"_L1)); width && *width > 0)
         attachment.width = width;
-    if (auto height = jsonTruncatedInteger(object.value(QLatin1String("height")));
-        height && *height > 0)
+    if (const auto height = Wire::wholeNumber(object.value("height"_L1)); height && *height > 0)
         attachment.height = height;
     return attachment;
 }
 
+std::optional<ConversationAttachment> ConversationAttachment::fromJson(const QJsonValue &value)
+{
+    return Wire::readOptional<ConversationAttachment>(value);
+}
+
+ConversationMessage ConversationMessage::read(const QJsonObject &object)
+{
+    ConversationMessage message;
+    message.id = Wire::mandatoryString(object, "id"_L1);
+    message.conversationId = Wire::defaultedString(object, "conversationId"_L1);
+    message.seq = Wire::flexibleInteger(object.value("seq"_L1)).value_or(0);
+    message.role = lenientRole(Wire::defaultedString(object, "role"_L1, u"assistant"_s));
+    message.text = Wire::defaultedString(object, "text"_L1);
+    message.turn = Wire::tolerantRecord(object, "turn"_L1, &AgentTurn::read);
+    message.planState = exactPlanState(object.value("planState"_L1));
+    message.doneInfo = Wire::tolerantRecord(object, "doneInfo"_L1, &PlanDoneInfo::read);
+    message.createdAt = Wire::defaultedString(object, "createdAt"_L1);
+    message.replyTo = Wire::tolerantRecord(object, "replyTo"_L1, &ConversationReplyRef::read);
+    message.reaction = nonEmptyTrimmed(Wire::tolerantString(object, "reaction"_L1));
+    message.reactions = readReactions(object.value("reactions"_L1));
+    message.attachments
+        = Wire::elementwiseList(object.value("attachments"_L1), &ConversationAttachment::read);
+    return message;
+}
+
 std::optional<ConversationMessage> ConversationMessage::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue id = object.value(QLatin1String("id"));
-    if (!id.isString())
-        return std::nullopt;
-    ConversationMessage message;
-    message.id = id.toString();
-    QString role;
-    if (!defaultedString(object, "conversationId", message.conversationId)
-        || !defaultedString(object, "role", role, QStringLiteral("assistant"))
-        || !defaultedString(object, "text", message.text))
-        return std::nullopt;
-    message.role
-        = role == QLatin1String("user") ? QStringLiteral("user") : QStringLiteral("assistant");
-    message.json = object;
-    return message;
+    return Wire::readOptional<ConversationMessage>(value);
+}
+
+ConversationPageRow ConversationPageRow::read(const QJsonValue &value)
+{
+    const QJsonObject object = Wire::object(value);
+    if (object.value("role"_L1) == u"divider"_s)
+        return {};
+    return { ConversationMessage::read(object) };
+}
+
+ConversationPage ConversationPage::read(const QJsonObject &object)
+{
+    ConversationPage page;
+    const QJsonValue rows = Wire::member(object, "messages"_L1);
+    if (!rows.isUndefined() && !rows.isArray())
+        throw DecodingError(DecodingError::Kind::typeMismatch, u"messages"_s,
+                            u"Expected a list at \"messages\"."_s);
+    const QJsonArray array = rows.toArray();
+    page.messages.reserve(array.size());
+    for (const QJsonValue &row : array) {
+        try {
+            if (std::optional<ConversationMessage> message = ConversationPageRow::read(row).message)
+                page.messages.append(std::move(*message));
+        } catch (const DecodingError &) {
+        }
+    }
+    page.hasMore = Wire::defaultedBool(object, "hasMore"_L1, false);
+    return page;
 }
 
 std::optional<ConversationPage> ConversationPage::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    ConversationPage page;
-    const QJsonValue messages = object.value(QLatin1String("messages"));
-    if (messages.isArray()) {
-        for (const QJsonValue &row : messages.toArray()) {
-            if (row.toObject().value(QLatin1String("role")).toString() == QLatin1String("divider"))
-                continue;
-            if (auto message = ConversationMessage::fromJson(row))
-                page.messages.append(*message);
-        }
-    } else if (!messages.isUndefined() && !messages.isNull()) {
-        return std::nullopt;
-    }
-    const QJsonValue hasMore = object.value(QLatin1String("hasMore"));
-    if (hasMore.isBool())
-        page.hasMore = hasMore.toBool();
-    else if (!hasMore.isUndefined() && !hasMore.isNull())
-        return std::nullopt;
-    return page;
+    return Wire::readOptional<ConversationPage>(value);
 }
 
 } // namespace vesko

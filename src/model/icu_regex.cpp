@@ -85,6 +85,24 @@ std::optional<IcuRegex::Span> IcuRegex::firstMatch(const QString &text, int grou
     return span;
 }
 
+QList<IcuRegex::Span> IcuRegex::allMatches(const QString &text) const
+{
+    QList<Span> spans;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<URegularExpression, Closer> regex(uregex_clone(m_regex.get(), &status));
+    if (U_FAILURE(status))
+        return spans;
+    uregex_setText(regex.get(), units(text), int32_t(text.size()), &status);
+    while (U_SUCCESS(status) && uregex_findNext(regex.get(), &status) && U_SUCCESS(status)) {
+        const Span span { uregex_start(regex.get(), 0, &status),
+                          uregex_end(regex.get(), 0, &status) };
+        if (U_FAILURE(status))
+            break;
+        spans.append(span);
+    }
+    return spans;
+}
+
 QString IcuRegex::escapedPattern(const QString &text)
 {
     // A backslash before any ASCII character other than a letter or digit makes it literal.

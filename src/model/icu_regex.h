@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,8 @@ public:
     };
     // The span of `group` in the first match, or none without a match.
     std::optional<Span> firstMatch(const QString &text, int group) const;
+    // The spans of every whole match, left to right, without overlaps.
+    QList<Span> allMatches(const QString &text) const;
 
     // Text that matches itself literally, and text that a template inserts literally.
     static QString escapedPattern(const QString &text);

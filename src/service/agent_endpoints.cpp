@@ -80,7 +80,9 @@ std::exception_ptr attachmentUploadError(int status, const QByteArray &body)
 
 QJsonObject planStateBody(PlanState state, const std::optional<PlanDoneInfo> &doneInfo)
 {
-    QJsonObject body { { "planState", planStateRawValue(state) } };
+    // The service takes these five members of a result; the label of the open link and the list
+    // of links stay with the client.
+    QJsonObject body { { "planState", rawValue(state) } };
     if (doneInfo) {
         QJsonObject info { { "label", doneInfo->label } };
         if (doneInfo->noteId)

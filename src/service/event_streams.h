@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/agent_records.h"
+#include "model/act_outbox.h"
 #include "platform/cancellation.h"
 #include "service/http_transfer.h"
 #include "service/service_errors.h"

@@ -36,13 +36,14 @@ std::optional<Note> WorkspaceStore::selectedNote() const
 
 QCoro::Task<> WorkspaceStore::selectNote(QString id)
 {
+    const quint64 request = ++m_selectionRequests;
     const std::optional<Note> current = selectedNote();
     if (current && current->id == id)
         co_return;
     QPointer<WorkspaceStore> guard(this);
     auto awaited = flushPendingSave();
     const bool flushed = co_await std::move(awaited);
-    if (!guard)
+    if (!guard || request != m_selectionRequests)
         co_return;
     setSelectedNoteId(id);
     // The indicator tells what became of the edits of the note that was left.

@@ -69,7 +69,14 @@ QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
 QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString templateName)
 {
     const std::optional<TemplateGalleryIntent> intent = m_templateGalleryIntent;
-    const std::optional<Note> note = selectedNote();
+    // An intent that names its note applies to that note, never to one selected since.
+    std::optional<Note> note;
+    if (intent && intent->noteId) {
+        if (const Note *named = noteById(*intent->noteId))
+            note = *named;
+    } else {
+        note = selectedNote();
+    }
     if (!intent || !note) {
         showToast(QStringLiteral("Please select a note first"), false, false);
         co_return;

@@ -62,12 +62,15 @@ struct TemplateGalleryIntent
     enum class Kind { replace, append };
     Kind kind = Kind::replace;
     std::optional<QString> summaryId;
+    // The note whose tab menu opened the gallery; the regeneration applies to that note only.
+    // Without one, to the selected note.
+    std::optional<QString> noteId;
 
     static TemplateGalleryIntent replace(std::optional<QString> summaryId = std::nullopt)
     {
-        return { Kind::replace, std::move(summaryId) };
+        return { Kind::replace, std::move(summaryId), std::nullopt };
     }
-    static TemplateGalleryIntent append() { return { Kind::append, std::nullopt }; }
+    static TemplateGalleryIntent append() { return { Kind::append, std::nullopt, std::nullopt }; }
 
     friend bool operator==(const TemplateGalleryIntent &, const TemplateGalleryIntent &) = default;
 };
@@ -195,6 +198,10 @@ public:
     NoteAudioPlayers *audioPlayers() const { return m_audioPlayers; }
     NoteCache *cache() const { return m_cache.get(); }
     Clock &clock() const { return *m_clock; }
+    // The calendar and zone in which notes fall on days.
+    const NoteContent::NoteCalendar &calendar() const { return m_calendar; }
+    // How many selections were asked for so far; a change tells that another one was made.
+    quint64 selectionRequests() const { return m_selectionRequests; }
 
     // The connections model lives in a folder built on the store, so it is handed in by whoever
     // makes it; the store asks it to reload on activation (its "reloadIfLoaded" invokable).
@@ -549,6 +556,9 @@ private:
     std::optional<ToastMessage> m_toast;
     std::optional<ReadyAlert> m_readyAlert;
     int m_askConversationEpoch = 0;
+    // Counts selections as they are asked for, so that of quick successive ones the last asked
+    // wins, whichever pending save finishes last.
+    quint64 m_selectionRequests = 0;
     UserSettings m_settings;
     bool m_isLoadingSettings = false;
     bool m_settingsLoaded = false;

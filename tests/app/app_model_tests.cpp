@@ -1,6 +1,5 @@
 #include "app/account_presentation.h"
 #include "app/delete_note_dialog_model.h"
-#include "app/note_titles_model.h"
 #include "app/ready_alert_countdown.h"
 #include "app/toast_look.h"
 #include "app/workspace_commands.h"
@@ -352,18 +351,6 @@ TEST_F(WorkspaceShellTest, ViewModelFollowsTheAlertTheToastAndTheOverlays)
     store->merge({}, { "n-1", "n-2" }, false);
     EXPECT_FALSE(viewModel.showsShareModal()); // no note, no share modal
     EXPECT_EQ(viewModel.webAppURL().scheme(), "https");
-}
-
-TEST_F(WorkspaceShellTest, NoteTitlesFollowTheStore)
-{
-    storeWithNotes(twoNotes());
-    NoteTitlesModel titles;
-    QAbstractItemModelTester tester(&titles);
-    titles.setStore(store.get());
-    ASSERT_EQ(titles.rowCount(), 2);
-    EXPECT_EQ(titles.data(titles.index(0), NoteTitlesModel::TitleRole).toString(), "Standup");
-    store->merge({}, { "n-1" }, false);
-    EXPECT_EQ(titles.count(), 1);
 }
 
 } // namespace

@@ -160,12 +160,16 @@ TEST_F(AgentEndpointsTest, UploadCleansTheNameAndReportsServerErrors)
 
 TEST_F(AgentEndpointsTest, ExecuteSendsTheOutputAndReportsServerErrors)
 {
-    const AgentOutput output { QJsonObject { { "kind", "email" },
-                                             { "to", QJsonArray { "a@b.c" } } } };
+    const AgentOutput output { AgentOutput::Email { { "a@b.c" }, "Hi", "Body" } };
     service.on("POST", "/api/agent/messages/m1/execute",
                FakeReply::json(200, QJsonObject { { "message", kMessage } }));
     EXPECT_EQ(await(api.executeAgentMessage("m1", output)).text, "Sent");
-    EXPECT_EQ(service.last().json(), (QJsonObject { { "output", output.json } }));
+    EXPECT_EQ(service.last().json(),
+              (QJsonObject { { "output",
+                               QJsonObject { { "kind", "email" },
+                                             { "to", QJsonArray { "a@b.c" } },
+                                             { "subject", "Hi" },
+                                             { "body", "Body" } } } }));
 
     service.on("POST", "/api/agent/messages/m1/execute",
                FakeReply::json(200, QJsonObject { { "success", true } }));

@@ -85,7 +85,7 @@ const Endpoint kEndpoints[] = {
       true, true, CALL(api.deleteAgentMessage("m1")) },
     { "executeAgentMessage", "POST", "/api/agent/messages/m1/execute", 60s, Body::json,
       Check::serverError, false, false,
-      CALL(api.executeAgentMessage("m1", AgentOutput { QJsonObject { { "kind", "note" } } })) },
+      CALL(api.executeAgentMessage("m1", AgentOutput { AgentOutput::Note {} })) },
     { "fetchIntegrations", "GET", "/api/integrations", 30s, Body::none, Check::serverError, false,
       false, CALL(api.fetchIntegrations()) },
     { "startConnect", "POST", "/api/integrations/connect", 30s, Body::json, Check::serverError,

@@ -61,8 +61,8 @@ TEST(ConversationPageRecord, DropsDividersAndUnreadableRows)
                        QJsonObject { { "id", "m3" } } } } });
     ASSERT_TRUE(page);
     ASSERT_EQ(page->messages.size(), 2);
-    EXPECT_EQ(page->messages[0].role, "user");
-    EXPECT_EQ(page->messages[1].role, "assistant");
+    EXPECT_EQ(page->messages[0].role, ConversationRole::user);
+    EXPECT_EQ(page->messages[1].role, ConversationRole::assistant);
     EXPECT_FALSE(page->hasMore);
     EXPECT_TRUE(ConversationPage::fromJson(QJsonObject())->messages.isEmpty());
     EXPECT_FALSE(ConversationPage::fromJson(QJsonObject { { "hasMore", "yes" } }));
@@ -105,7 +105,7 @@ TEST(AgentTurnRecord, KeepsTheReplyWhenThePlanCannotBeRead)
                 { "plan", QJsonObject { { "output", QJsonObject { { "kind", "email" } } } } } })
             ->plan);
     EXPECT_FALSE(AgentTurn::fromJson(QJsonObject { { "reply", 1 } }));
-    EXPECT_EQ(planStateRawValue(PlanState::cancelled), "cancelled");
+    EXPECT_EQ(rawValue(PlanState::cancelled), "cancelled");
 }
 
 TEST(IntegrationRecords, ReadListsElementByElement)
@@ -114,9 +114,9 @@ TEST(IntegrationRecords, ReadListsElementByElement)
     EXPECT_EQ(ToolConnection::fromJson(QJsonObject { { "id", "t" }, { "provider", " linear " } })
                   ->providerId,
               "linear");
-    const auto list = IntegrationsList::fromJson(
-        QJsonObject { { "accounts", QJsonArray { QJsonObject { { "id", "a" } }, "x" } },
-                      { "tools", "not a list" } });
+    const auto list = IntegrationsList::fromJson(QJsonObject {
+        { "accounts", QJsonArray { QJsonObject { { "id", "a" }, { "provider", "google" } }, "x" } },
+        { "tools", "not a list" } });
     ASSERT_TRUE(list);
     EXPECT_EQ(list->accounts.size(), 1);
     EXPECT_TRUE(list->tools.isEmpty());

@@ -329,8 +329,11 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     });
     for (QJsonObject note : std::as_const(notes)) {
         const QString id = note.value(QStringLiteral("id")).toString();
-        note.insert(QStringLiteral("userId"), userId);
-        note.insert(QStringLiteral("userEmail"), m_fixture.user.value(QStringLiteral("email")));
+        // A seed may stand for a note another user shared with the account.
+        if (!note.value(QStringLiteral("userId")).isString())
+            note.insert(QStringLiteral("userId"), userId);
+        if (!note.value(QStringLiteral("userEmail")).isString())
+            note.insert(QStringLiteral("userEmail"), m_fixture.user.value(QStringLiteral("email")));
         if (!note.value(QStringLiteral("version")).isDouble())
             note.insert(QStringLiteral("version"), 1);
         if (!note.value(QStringLiteral("updatedAt")).isString())
@@ -900,6 +903,14 @@ void DevService::finishProcessing(const QString &noteId, bool summarise,
     }
     const QString userId = stored->userId;
     QJsonObject note = stored->json;
+    if (m_options.failUploads) {
+        const QString message = QStringLiteral("The recording could not be processed.");
+        note.insert(QStringLiteral("status"), QStringLiteral("failed"));
+        note.insert(QStringLiteral("summary"), message);
+        storeNote(userId, note);
+        respond(failure(500, message, QStringLiteral("processing_failed")));
+        return;
+    }
     const QJsonObject &canned = m_fixture.processedRecording;
 
     // The canned meeting is stretched over the length of the upload.

@@ -29,6 +29,9 @@ public:
     struct Options
     {
         int processingDelayMs = 3000;
+        // Every recording upload fails once processed: its note turns failed and the request
+        // answers 500, so that the application's failed-upload path can be tried.
+        bool failUploads = false;
         // The speech-to-text protocol dictation grants speak: "soniox" or "assemblyai".
         QString dictationProvider = QStringLiteral("soniox");
     };

@@ -46,11 +46,15 @@ int main(int argc, char **argv)
         QStringLiteral("processing-delay-ms"),
         QStringLiteral("How long processing a recording or writing a summary takes."),
         QStringLiteral("N"), QStringLiteral("3000"));
+    const QCommandLineOption failUploadsOption(
+        QStringLiteral("fail-uploads"),
+        QStringLiteral("Fail every recording upload once processed (the note turns failed)."));
     const QCommandLineOption dictationOption(
         QStringLiteral("dictation-provider"),
         QStringLiteral("Speech-to-text protocol of dictation grants: soniox or assemblyai."),
         QStringLiteral("NAME"), QStringLiteral("soniox"));
-    parser.addOptions({ portOption, fixtureOption, delayOption, dictationOption });
+    parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption,
+                        dictationOption });
     parser.process(app);
 
     bool portOk = false;
@@ -72,7 +76,11 @@ int main(int argc, char **argv)
     if (!fixture)
         return fail(error);
 
-    DevService service(std::move(*fixture), DevService::Options { delay, dictationProvider });
+    DevService::Options options;
+    options.processingDelayMs = delay;
+    options.failUploads = parser.isSet(failUploadsOption);
+    options.dictationProvider = dictationProvider;
+    DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
                          printLine(QStringLiteral("code for %1: %2").arg(email, code));

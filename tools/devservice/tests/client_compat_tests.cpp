@@ -94,9 +94,9 @@ TEST_F(ClientAgainstDevServiceTest, SyncsSavesAndConflicts)
             ids.insert(note.id);
         cursor = page.cursor;
     } while (page.hasMore);
-    EXPECT_EQ(ids.size(), 12);
+    EXPECT_EQ(ids.size(), 19);
     const QList<Note> notes = QCoro::waitFor(api.fetchNotes());
-    ASSERT_EQ(notes.size(), 12);
+    ASSERT_EQ(notes.size(), 19);
 
     Note edited = notes.first();
     ASSERT_TRUE(edited.version);

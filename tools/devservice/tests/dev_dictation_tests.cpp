@@ -72,8 +72,10 @@ protected:
         QString error;
         auto fixture = SeedFixture::load(SeedFixture::builtInPath(), QDate::currentDate(), &error);
         ASSERT_TRUE(fixture) << error.toStdString();
-        service = std::make_unique<DevService>(std::move(*fixture),
-                                               DevService::Options { 0, provider });
+        DevService::Options options;
+        options.processingDelayMs = 0;
+        options.dictationProvider = provider;
+        service = std::make_unique<DevService>(std::move(*fixture), options);
         ASSERT_TRUE(service->listen(0));
         QObject::connect(service.get(), &DevService::codeIssued,
                          [this](const QString &, const QString &issued) { code = issued; });

@@ -253,10 +253,18 @@ TEST_F(DevServiceTest, ANewAddressStartsAnEmptyAccount)
     EXPECT_EQ(me.json.value("user").toObject().value("email"), "someone@example.com");
 }
 
-TEST_F(DevServiceTest, SeedHoldsADozenNotesNewestFirst)
+TEST_F(DevServiceTest, SeedHoldsADozenMeetingsAndANoteInEveryStateNewestFirst)
 {
     const QJsonArray list = notes(signIn());
-    ASSERT_EQ(list.size(), 12);
+    ASSERT_EQ(list.size(), 19);
+    // Beside the dozen meetings: failed, processing, shared, Markdown and markup-title notes.
+    const QSet<QString> states { "note-seed-failed-with-text",
+                                 "note-seed-failed-without-text",
+                                 "note-seed-processing-transcribing",
+                                 "note-seed-processing-summarising",
+                                 "note-seed-shared-by-sam",
+                                 "note-seed-markdown-content",
+                                 "note-seed-markup-title" };
     QDateTime previous = QDateTime::currentDateTimeUtc().addDays(1);
     for (const QJsonValue &value : list) {
         const QJsonObject note = value.toObject();
@@ -266,6 +274,8 @@ TEST_F(DevServiceTest, SeedHoldsADozenNotesNewestFirst)
         EXPECT_LE(created, previous);
         EXPECT_GT(created, QDateTime::currentDateTimeUtc().addDays(-40));
         previous = created;
+        if (states.contains(note.value("id").toString()))
+            continue;
         const qsizetype segments = note.value("transcript").toArray().size();
         EXPECT_GE(segments, 20);
         EXPECT_LE(segments, 60);
@@ -297,8 +307,8 @@ TEST_F(DevServiceTest, ChangeFeedPagesThroughEverythingThenReportsOnlyChanges)
         cursor = page.json.value("cursor").toString();
         hasMore = page.json.value("hasMore").toBool();
     }
-    EXPECT_EQ(pageSizes, (QList<int> { 5, 5, 2 }));
-    EXPECT_EQ(seen.size(), 12);
+    EXPECT_EQ(pageSizes, (QList<int> { 5, 5, 5, 4 }));
+    EXPECT_EQ(seen.size(), 19);
 
     // One note changes, one goes; the feed from the last cursor says exactly that.
     QJsonObject changed = notes(token).at(0).toObject();
@@ -371,7 +381,7 @@ TEST_F(DevServiceTest, SaveWithAStaleVersionGetsTheServersNote)
     const Reply fresh = call("POST", "/api/notes", token, created);
     ASSERT_EQ(fresh.status, 200);
     EXPECT_EQ(fresh.json.value("note").toObject().value("version"), 1);
-    EXPECT_EQ(notes(token).size(), 13);
+    EXPECT_EQ(notes(token).size(), 20);
 }
 
 TEST_F(DevServiceTest, RefusesMalformedSaves)
@@ -421,7 +431,30 @@ TEST_F(DevServiceTest, DeletedNotesAreGone)
     const Reply again = call("DELETE", "/api/notes/" + id, token);
     EXPECT_EQ(again.status, 404);
     EXPECT_EQ(again.json.value("code"), "not_found");
-    EXPECT_EQ(notes(token).size(), 11);
+    EXPECT_EQ(notes(token).size(), 18);
+}
+
+class DevServiceFailingTest : public DevServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start(processingDelayMs, { QStringLiteral("--fail-uploads") }));
+    }
+};
+
+TEST_F(DevServiceFailingTest, AnUploadFailsAndItsNoteTurnsFailed)
+{
+    const QString token = signIn();
+    QNetworkReply *pending
+        = m_network.post(request("/api/notes/process", token),
+                         recordingUpload("note-1765000000000-Fail1", QByteArray(4000, 'a'), true));
+    pending->setParent(nullptr);
+    const Reply failed = finish(pending);
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.json.value("code"), "processing_failed");
+    const Reply stored = call("GET", "/api/notes/note-1765000000000-Fail1", token);
+    EXPECT_EQ(stored.json.value("note").toObject().value("status"), "failed");
 }
 
 TEST_F(DevServiceTest, UploadBecomesAProcessedNoteAfterTheDelay)
@@ -500,7 +533,13 @@ TEST_F(DevServiceTest, UploadWithoutAudioIsRefused)
 TEST_F(DevServiceTest, RegenerationWritesFromTheTemplate)
 {
     const QString token = signIn();
-    const QJsonObject note = notes(token).at(0).toObject();
+    // A meeting with a transcript (the newest seeds are still processing).
+    QJsonObject note;
+    for (const QJsonValue &value : notes(token)) {
+        if (value.toObject().value("id") == "note-seed-weekly-product-sync")
+            note = value.toObject();
+    }
+    ASSERT_FALSE(note.isEmpty());
     const QString id = note.value("id").toString();
 
     const Reply appended = call("POST", "/api/notes/" + id + "/regenerate", token,
@@ -719,7 +758,7 @@ TEST(SeedFixtureTest, TheBuiltInSeedLoads)
     const auto fixture
         = SeedFixture::load(QStringLiteral(VESKO_DEVSERVICE_SEED), QDate::currentDate(), &error);
     ASSERT_TRUE(fixture) << error.toStdString();
-    EXPECT_EQ(fixture->notes.size(), 12);
+    EXPECT_EQ(fixture->notes.size(), 19);
     EXPECT_EQ(fixture->user.value("email"), "dev@vesko.local");
     EXPECT_TRUE(fixture->templateDetails.contains("default-summary"));
 }

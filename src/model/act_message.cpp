@@ -1,0 +1,309 @@
+#include "model/act_message.h"
+
+#include "model/note_content.h"
+
+#include <algorithm>
+
+namespace vesko {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ActQuote quoteOf(const ConversationReplyRef &reply)
+{
+    return { reply.id,
+             reply.role == ConversationRole::user ? ActMessageRole::user : ActMessageRole::vesko,
+             reply.text };
+}
+
+QDateTime messageDate(const QString &createdAt)
+{
+    return NoteContent::parseNoteDate(createdAt).value_or(
+        QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+}
+
+bool hasPlan(const std::optional<AgentTurn> &turn)
+{
+    return turn && turn->plan;
+}
+
+} // namespace
+
+QString rawValue(MascotState state)
+{
+    switch (state) {
+    case MascotState::idle:
+        return u"idle"_s;
+    case MascotState::thinking:
+        return u"thinking"_s;
+    case MascotState::working:
+        return u"working"_s;
+    }
+    return u"idle"_s;
+}
+
+std::optional<MascotState> mascotStateFromRawValue(QStringView raw)
+{
+    for (MascotState state : allMascotStates) {
+        if (raw == rawValue(state))
+            return state;
+    }
+    return std::nullopt;
+}
+
+ActMessage ActMessage::fromMessage(const ConversationMessage &message)
+{
+    ActMessage converted;
+    const bool isUser = message.role == ConversationRole::user;
+    converted.id = message.id;
+    if (!isUser)
+        converted.serverId = message.id;
+    converted.seq = message.seq;
+    converted.role = isUser ? Role::user : Role::vesko;
+    converted.text = message.text;
+    converted.at = messageDate(message.createdAt);
+    if (!isUser) {
+        converted.turn = message.turn;
+        if (hasPlan(message.turn))
+            converted.planState = message.planState.value_or(PlanState::pending);
+        converted.doneInfo = message.doneInfo;
+    }
+    if (message.replyTo)
+        converted.replyTo = quoteOf(*message.replyTo);
+    converted.reaction = message.reaction;
+    converted.reactions = message.reactions;
+    converted.attachments = message.attachments;
+    return converted;
+}
+
+ActMessage ActMessage::merged(const ConversationMessage &message,
+                              const QHash<QString, ActMessage> &known)
+{
+    const auto held = known.constFind(message.id);
+    if (held == known.constEnd())
+        return fromMessage(message);
+    ActMessage merged = *held;
+    merged.seq = message.seq;
+    merged.reaction = message.reaction;
+    merged.reactions = message.reactions;
+    if (message.replyTo)
+        merged.replyTo = quoteOf(*message.replyTo);
+    if (!message.attachments.isEmpty())
+        merged.attachments = message.attachments;
+    if (merged.role == Role::vesko && hasPlan(message.turn)) {
+        merged.turn = message.turn;
+        merged.planState = message.planState.value_or(PlanState::pending);
+        merged.doneInfo = message.doneInfo;
+    }
+    return merged;
+}
+
+bool ActMessage::isOnService() const
+{
+    if (serverId)
+        return true;
+    return role == Role::user
+        && (seq || receipt == ActReceipt::delivered || receipt == ActReceipt::read);
+}
+
+bool ActMessage::canReact() const
+{
+    return isOnService() && !streaming;
+}
+
+bool ActMessage::canDelete() const
+{
+    return role == Role::user && isOnService();
+}
+
+void ActMessage::setReaction(const std::optional<QString> &emoji, qint64 part)
+{
+    QMap<QString, QString> map;
+    if (reactions)
+        map = *reactions;
+    else if (reaction)
+        map.insert(u"0"_s, *reaction);
+    const QString key = QString::number(part);
+    if (emoji)
+        map.insert(key, *emoji);
+    else
+        map.remove(key);
+    reactions = map;
+    if (part == 0)
+        reaction = emoji;
+}
+
+QList<ActMessage> ActMessage::updatingReceipts(const QList<ActMessage> &messages,
+                                               std::optional<ActReceipt> to,
+                                               const std::optional<QSet<QString>> &ids,
+                                               const std::optional<QList<ActReceipt>> &from)
+{
+    QList<ActMessage> updated = messages;
+    for (ActMessage &message : updated) {
+        if (message.role != Role::user || !message.receipt)
+            continue;
+        if (ids && !ids->contains(message.id))
+            continue;
+        if (from && !from->contains(*message.receipt))
+            continue;
+        message.receipt = to;
+    }
+    return updated;
+}
+
+std::optional<QString> ActMessage::localId(const QString &id, const QList<ActMessage> &messages)
+{
+    for (const ActMessage &message : messages) {
+        if (message.serverId == id || message.id == id)
+            return message.id;
+    }
+    return std::nullopt;
+}
+
+bool ActMessage::showsTime(qsizetype index, const QList<ActMessage> &messages)
+{
+    if (index < 0 || index >= messages.size())
+        return false;
+    if (index == 0)
+        return true;
+    return messages.at(index).at > messages.at(index - 1).at.addSecs(600);
+}
+
+bool ActMessage::startsGroup(qsizetype index, const QList<ActMessage> &messages)
+{
+    if (index <= 0 || index >= messages.size())
+        return true;
+    if (messages.at(index).role != messages.at(index - 1).role)
+        return true;
+    return showsTime(index, messages);
+}
+
+QList<ActMessage> ActMessage::prependingOlder(const QList<ConversationMessage> &page,
+                                              const QList<ActMessage> &messages)
+{
+    QSet<QString> held;
+    held.reserve(messages.size());
+    for (const ActMessage &message : messages)
+        held.insert(message.id);
+    QList<ActMessage> result;
+    result.reserve(page.size() + messages.size());
+    for (const ConversationMessage &message : page) {
+        if (!held.contains(message.id))
+            result.append(fromMessage(message));
+    }
+    result.append(messages);
+    return result;
+}
+
+QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page,
+                                          const QList<ActMessage> &messages, bool hasMore)
+{
+    if (page.isEmpty()) {
+        if (hasMore)
+            return messages;
+        QList<ActMessage> local;
+        std::copy_if(messages.begin(), messages.end(), std::back_inserter(local),
+                     [](const ActMessage &message) { return message.isLocalOnly(); });
+        return local;
+    }
+
+    QSet<QString> pageIds;
+    pageIds.reserve(page.size());
+    qint64 smallestSeq = page.first().seq;
+    std::optional<QDateTime> newestDate;
+    for (const ConversationMessage &message : page) {
+        pageIds.insert(message.id);
+        smallestSeq = std::min(smallestSeq, message.seq);
+        if (const auto date = NoteContent::parseNoteDate(message.createdAt);
+            date && (!newestDate || *date > *newestDate))
+            newestDate = date;
+    }
+    const std::optional<QDateTime> firstDate = NoteContent::parseNoteDate(page.first().createdAt);
+
+    QList<ActMessage> older;
+    QList<ActMessage> tail;
+    QHash<QString, ActMessage> known;
+    for (const ActMessage &message : messages) {
+        if (message.isLocalOnly()) {
+            tail.append(message);
+            continue;
+        }
+        const QString key = message.serverId.value_or(message.id);
+        if (pageIds.contains(key)) {
+            if (!known.contains(key))
+                known.insert(key, message);
+            continue;
+        }
+        if (message.seq) {
+            if (hasMore && *message.seq < smallestSeq)
+                older.append(message);
+            continue;
+        }
+        if (hasMore && firstDate && message.at < *firstDate)
+            older.append(message);
+        else if (!(newestDate && *newestDate > message.at))
+            tail.append(message);
+    }
+
+    QList<ActMessage> result = std::move(older);
+    result.reserve(result.size() + page.size() + tail.size());
+    for (const ConversationMessage &message : page)
+        result.append(merged(message, known));
+    result.append(tail);
+    return result;
+}
+
+ActMessage ActMessage::refreshingPlan(const QHash<QString, ConversationMessage> &page) const
+{
+    if (!serverId)
+        return *this;
+    const auto copy = page.constFind(*serverId);
+    if (copy == page.constEnd() || !hasPlan(copy->turn))
+        return *this;
+    ActMessage refreshed = *this;
+    refreshed.turn = copy->turn;
+    refreshed.planState = copy->planState.value_or(PlanState::pending);
+    refreshed.doneInfo = copy->doneInfo;
+    return refreshed;
+}
+
+QList<ActMessage> ActMessage::refreshingPlans(const QList<ActMessage> &messages,
+                                              const QList<ConversationMessage> &page)
+{
+    QHash<QString, ConversationMessage> byId;
+    for (const ConversationMessage &message : page)
+        byId.insert(message.id, message); // a later copy of one id wins
+    QList<ActMessage> refreshed;
+    refreshed.reserve(messages.size());
+    for (const ActMessage &message : messages)
+        refreshed.append(message.refreshingPlan(byId));
+    return refreshed;
+}
+
+std::optional<qint64> ActMessage::firstServerSeq(const QList<ActMessage> &messages)
+{
+    for (const ActMessage &message : messages) {
+        if (message.seq)
+            return message.seq;
+    }
+    return std::nullopt;
+}
+
+qsizetype ActMessage::unseenCount(const QList<ActMessage> &messages,
+                                  const std::optional<QString> &after)
+{
+    qsizetype start = 0;
+    if (after) {
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            if (messages.at(i).id == *after) {
+                start = i + 1;
+                break;
+            }
+        }
+    }
+    return std::count_if(messages.begin() + start, messages.end(),
+                         [](const ActMessage &message) { return message.role == Role::vesko; });
+}
+
+} // namespace vesko

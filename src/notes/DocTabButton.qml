@@ -1,0 +1,85 @@
+import QtQuick
+import Vesko.Design
+
+// One tab of a note's tab row: its title (capped in width when asked), a spinner while its summary
+// is written, and a chevron when it has a menu. Weight and colour alone mark the active tab.
+HoverButton {
+    id: root
+
+    required property string title
+    required property bool isActive
+    required property bool hasMenu
+    required property bool menuOpen
+    required property bool showsSpinner
+    // 0: no cap.
+    required property real maxTitleWidth
+    required property string tooltip
+
+    readonly property color tint: root.isActive ? Theme.ink
+                                : root.hovered ? Theme.neutral900 : Theme.neutral500
+
+    implicitWidth: row.implicitWidth + 12
+    implicitHeight: row.implicitHeight + 8
+    activeFocusOnTab: true
+    Accessible.name: root.title
+    Accessible.role: Accessible.PageTab
+    Accessible.selectable: true
+    Accessible.selected: root.isActive
+    Accessible.description: root.hasMenu ? (root.menuOpen ? qsTr("Menu open") : qsTr("Has a menu")) : ""
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+
+    Row {
+        id: row
+        x: 6
+        y: 4
+        spacing: 5
+
+        Text {
+            id: label
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.maxTitleWidth > 0 ? Math.min(implicitWidth, root.maxTitleWidth) : implicitWidth
+            text: root.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font: Theme.systemFont(14, Theme.fontWeight(root.isActive ? 700 : 500))
+            color: root.tint
+        }
+
+        RingSpinner {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.showsSpinner
+            size: 11
+            lineWidth: 1.5
+            track: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+            arc: Theme.accent
+            period: 0.7
+            spinning: visible
+            opacity: 1
+            Accessible.ignored: true
+        }
+
+        VeskoIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.hasMenu
+            name: "chevronDown"
+            size: 12
+            lineWidth: 2.5
+            roundCaps: true
+            color: root.tint
+            opacity: root.isActive ? 1 : 0.55
+            rotation: root.menuOpen ? 180 : 0
+            Accessible.ignored: true
+
+            Behavior on rotation {
+                NumberAnimation { duration: Theme.motion(160); easing.type: Easing.InOutQuad }
+            }
+        }
+    }
+
+    HoverHelp {
+        helpText: root.tooltip
+        shown: root.hovered
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Vesko.Design
+
+// The document of a note whose processing failed: a heading and the failure text in full.
+Item {
+    id: root
+
+    required property string message
+
+    implicitHeight: column.implicitHeight + 48 + 16
+    height: implicitHeight
+
+    Rectangle {
+        y: 16
+        width: root.width
+        height: root.height - 16
+        radius: 12
+        color: Theme.dangerSurface
+        border.width: 1
+        border.color: Theme.dangerSurfaceStrong
+    }
+
+    Column {
+        id: column
+        x: 24
+        y: 16 + 24
+        width: root.width - 48
+        spacing: 6
+
+        Text {
+            width: parent.width
+            text: qsTr("Audio Processing Failed")
+            textFormat: Text.PlainText
+            font: Theme.appFont("Satoshi-Bold", 15)
+            color: Theme.dangerStrong
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "failureMessage"
+            width: parent.width
+            text: root.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeight: 1.3
+            font: Theme.appFont("Satoshi-Regular", 13)
+            color: Theme.dangerInk
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

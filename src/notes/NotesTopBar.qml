@@ -1,0 +1,384 @@
+import QtQuick
+import QtQuick.Dialogs
+import Vesko.Design
+import Vesko.Notes
+import Vesko.Store
+
+// The bar above the Notes tab: the search trigger, then the save indicator, Share, copy, the more
+// menu (copy text, export, audio, delete) and "Ask Vesko". Every action is on the selected note.
+Item {
+    id: root
+
+    required property WorkspaceStore store
+
+    property bool isMoreOpen: false
+
+    implicitHeight: 52
+    height: 52
+    z: 10
+
+    NotesTopBarModel {
+        id: bar
+        store: root.store
+        onAudioReady: name => {
+            audioDialog.selectedFile = bar.suggestedFileUrl(name);
+            audioDialog.open();
+        }
+    }
+
+    Rectangle {
+        y: 0.5
+        width: root.width
+        height: 51
+        color: Theme.paper
+    }
+    Rectangle {
+        y: 0.5 + 50
+        width: root.width
+        height: 1
+        color: Theme.border
+    }
+
+    // The search trigger.
+    HoverButton {
+        id: search
+        objectName: "searchTrigger"
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 280
+        height: 34
+        activeFocusOnTab: true
+        action: () => bar.openSearch()
+        Accessible.name: qsTr("Search notes")
+        Keys.onSpacePressed: bar.openSearch()
+        Keys.onReturnPressed: bar.openSearch()
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: Theme.borderTint(0x000000, search.hovered ? 0.055 : 0.032)
+            border.width: 1
+            border.color: Theme.borderTint(0x000000, search.hovered ? 0.08 : 0.05)
+        }
+        VeskoIcon {
+            id: searchIcon
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: "search"
+            size: 15
+            lineWidth: 2
+            roundCaps: true
+            color: search.hovered ? Theme.neutral600 : Theme.inkStoneFaint
+            Accessible.ignored: true
+        }
+        Text {
+            x: searchIcon.x + 15 + 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Search notes...")
+            textFormat: Text.PlainText
+            font: Theme.systemFont(13, 400)
+            color: search.hovered ? Theme.neutral700 : Theme.inkStone
+            Accessible.ignored: true
+        }
+        Row {
+            x: parent.width - 12 - width
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Accessible.ignored: true
+
+            Repeater {
+                // Ctrl stands for the command key here.
+                model: ["Ctrl", "K"]
+                PlainKeycap {
+                    required property string modelData
+                    text: modelData
+                    font: Theme.systemFont(11, Theme.fontWeight(500))
+                    foreground: search.hovered ? Theme.neutral600 : Theme.inkStoneSoft
+                    background: Theme.borderTint(0x000000, search.hovered ? 0.05 : 0.035)
+                    border: Theme.borderTint(0x000000, search.hovered ? 0.08 : 0.05)
+                    horizontalPadding: 4
+                    verticalPadding: 1
+                }
+            }
+        }
+        HoverHelp {
+            helpText: qsTr("Search notes (Ctrl+K)")
+            shown: search.hovered
+        }
+    }
+
+    // The trailing group; the recording chip's place stays empty for now.
+    Row {
+        id: trailing
+        x: root.width - 16 - width
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        SaveIndicator {
+            objectName: "saveIndicator"
+            anchors.verticalCenter: parent.verticalCenter
+            store: root.store
+        }
+
+        HoverButton {
+            id: share
+            objectName: "shareButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: shareRow.implicitWidth + 24
+            height: shareRow.implicitHeight + 10
+            enabled: bar.hasNote
+            activeFocusOnTab: true
+            action: () => bar.share()
+            Accessible.name: qsTr("Share")
+            Accessible.description: qsTr("Share note link")
+            Keys.onSpacePressed: bar.share()
+            Keys.onReturnPressed: bar.share()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: share.hovered ? Theme.surfaceSubtle : Theme.surface
+                border.width: 1
+                border.color: share.hovered ? Theme.toolbarBorderHover : Theme.toolbarBorder
+            }
+            Row {
+                id: shareRow
+                anchors.centerIn: parent
+                spacing: 6
+                VeskoIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "share"
+                    size: 14
+                    lineWidth: 2
+                    roundCaps: true
+                    color: Theme.ink
+                    Accessible.ignored: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Share")
+                    textFormat: Text.PlainText
+                    font: Theme.systemFont(13, Theme.fontWeight(500))
+                    color: Theme.ink
+                }
+            }
+            HoverHelp {
+                helpText: qsTr("Share note link")
+                shown: share.hovered
+            }
+        }
+
+        HeaderIconButton {
+            objectName: "copyButton"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "copy"
+            roundCaps: true
+            help: qsTr("Copy note as Markdown")
+            action: () => bar.copyMarkdown()
+            Accessible.name: qsTr("Copy note in Markdown format")
+        }
+
+        HeaderIconButton {
+            id: more
+            objectName: "moreButton"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "moreHorizontal"
+            roundCaps: false
+            help: qsTr("More actions")
+            action: () => root.isMoreOpen = !root.isMoreOpen
+            Accessible.name: qsTr("More actions")
+
+            FloatingMenuModifier {
+                id: moreMenu
+                alignment: Qt.AlignBottom | Qt.AlignRight
+                anchor: Qt.point(1, 0)
+                offset: Qt.size(0, 6)
+                closesOnEscape: true
+                menu: moreMenuComponent
+                onDismissed: root.isMoreOpen = false
+            }
+            Binding {
+                target: moreMenu
+                property: "isPresented"
+                value: root.isMoreOpen
+            }
+        }
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 1 + 8
+            height: 18
+            color: Theme.token("clear")
+            Rectangle {
+                x: 4
+                width: 1
+                height: 18
+                color: Theme.toolbarSeparator
+            }
+            Accessible.ignored: true
+        }
+
+        HoverButton {
+            id: ask
+            objectName: "askButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: askRow.implicitWidth + 20
+            height: askRow.implicitHeight + 12
+            activeFocusOnTab: true
+            action: () => bar.toggleAsk()
+            Accessible.name: qsTr("Ask Vesko")
+            Accessible.checkable: true
+            Accessible.checked: root.store.isAskDrawerOpen
+            Keys.onSpacePressed: bar.toggleAsk()
+            Keys.onReturnPressed: bar.toggleAsk()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: ask.hovered || root.store.isAskDrawerOpen ? Theme.borderTint(0x000000, 0.05)
+                                                                 : Theme.token("clear")
+            }
+            Row {
+                id: askRow
+                anchors.centerIn: parent
+                spacing: 6
+                VeskoIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "sparkle4"
+                    size: 15
+                    lineWidth: 2
+                    roundCaps: true
+                    color: Theme.ink
+                    Accessible.ignored: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Ask Vesko")
+                    textFormat: Text.PlainText
+                    font: Theme.systemFont(13.5, Theme.fontWeight(600))
+                    color: Theme.ink
+                }
+            }
+        }
+    }
+
+    Component {
+        id: moreMenuComponent
+
+        Item {
+            implicitWidth: Math.max(220, menuColumn.implicitWidth) + 10
+            implicitHeight: menuColumn.implicitHeight + 10
+
+            ShadowStack {
+                anchors.fill: parent
+                layers: [
+                    { color: Theme.shadowTint(0x000000, 0.07), radius: 12.5, x: 0, y: 10 },
+                    { color: Theme.shadowTint(0x000000, 0.04), radius: 3, x: 0, y: 4 }
+                ]
+                Rectangle {
+                    width: parent.width
+                    height: parent.height
+                    radius: 10
+                    color: Theme.surfaceRaised
+                    border.width: 1
+                    border.color: Theme.border
+                }
+            }
+
+            Column {
+                id: menuColumn
+                x: 5
+                y: 5
+                width: Math.max(220, implicitWidth)
+                spacing: 2
+
+                Repeater {
+                    model: [
+                        { name: "copyMarkdown", icon: "copy", title: qsTr("Copy note as Markdown") },
+                        { name: "copyText", icon: "alignRightLines", title: qsTr("Copy summary text") },
+                        { name: "exportMarkdown", icon: "download", title: qsTr("Download as Markdown") },
+                        { name: "downloadAudio", icon: "download", title: qsTr("Download audio source") }
+                    ]
+                    MenuRow {
+                        required property var modelData
+                        objectName: modelData.name
+                        width: 220
+                        icon: modelData.icon
+                        title: modelData.title
+                        font: Theme.systemFont(13.5, Theme.fontWeight(450))
+                        iconSize: 15
+                        spacing: 10
+                        topPadding: 8
+                        bottomPadding: 8
+                        leadingPadding: 12
+                        trailingPadding: 12
+                        radius: 6
+                        action: () => root.runMenuRow(modelData.name)
+                    }
+                }
+                Item {
+                    width: 220
+                    height: 9
+                    Rectangle {
+                        y: 4
+                        width: parent.width
+                        height: 1
+                        color: Theme.divider
+                    }
+                }
+                MenuRow {
+                    objectName: "deleteNote"
+                    width: 220
+                    icon: "trash"
+                    title: qsTr("Delete note")
+                    danger: true
+                    font: Theme.systemFont(13.5, Theme.fontWeight(450))
+                    iconSize: 15
+                    spacing: 10
+                    topPadding: 8
+                    bottomPadding: 8
+                    leadingPadding: 12
+                    trailingPadding: 12
+                    radius: 6
+                    action: () => root.runMenuRow("deleteNote")
+                }
+            }
+        }
+    }
+
+    // Every row closes the menu before it acts.
+    function runMenuRow(name) {
+        root.isMoreOpen = false;
+        if (name === "copyMarkdown")
+            bar.copyMarkdown();
+        else if (name === "copyText")
+            bar.copySummaryText();
+        else if (name === "exportMarkdown") {
+            if (bar.hasNote) {
+                exportDialog.selectedFile = bar.suggestedFileUrl(bar.exportFileName);
+                exportDialog.open();
+            }
+        } else if (name === "downloadAudio")
+            bar.downloadAudio();
+        else if (name === "deleteNote")
+            bar.deleteNote();
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        title: qsTr("Download as Markdown")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("Markdown (*.md)")]
+        onAccepted: bar.exportMarkdown(exportDialog.selectedFile)
+    }
+
+    FileDialog {
+        id: audioDialog
+        objectName: "audioDialog"
+        title: qsTr("Download audio source")
+        fileMode: FileDialog.SaveFile
+        onAccepted: bar.saveDownloadedAudio(audioDialog.selectedFile)
+        onRejected: bar.discardDownloadedAudio()
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtWebChannel
+import Vesko.Design
+import Vesko.Notes
+import Vesko.Store
+
+// A note's Markdown in the editor page: it grows to the page's height (at least 200), so the
+// surrounding scroll view scrolls it, and keeps the caret in view there. Without the web engine
+// or the page, the Markdown shows as plain selectable text.
+Item {
+    id: root
+
+    required property WorkspaceStore store
+    required property string noteId
+    required property string summaryId
+    required property string identity
+    required property string markdown
+    required property Flickable scrollView
+    property bool isEditable: false
+
+    readonly property EditorBridge bridge: bridge
+
+    height: EditorWebEngine.available ? bridge.contentHeight
+                                      : Math.max(200, fallback.implicitHeight + 24)
+
+    EditorBridge {
+        id: bridge
+        WebChannel.id: "vesko"
+        store: root.store
+        noteId: root.noteId
+        summaryId: root.summaryId
+        markdown: root.markdown
+        isEditable: root.isEditable
+        dark: Theme.dark
+
+        onCaretRevealRequested: (top, bottom) => root.reveal(top, bottom)
+    }
+
+    // Scrolls the note so that the caret keeps 12 points above and below it.
+    function reveal(top, bottom) {
+        const view = root.scrollView;
+        if (!view)
+            return;
+        const point = root.mapToItem(view.contentItem, 0, top - 12);
+        const height = bottom - top + 24;
+        if (point.y < view.contentY)
+            view.contentY = Math.max(0, point.y);
+        else if (point.y + height > view.contentY + view.height)
+            view.contentY = Math.min(view.contentHeight - view.height, point.y + height - view.height);
+    }
+
+    // The editor is being replaced: it hands over its last edit first.
+    function retire() {
+        const page = webLoader.item;
+        if (page && bridge.isReady) {
+            EditorWebEngine.keepUntilFlushed(root);
+            page.flush(() => root.destroy());
+        } else {
+            root.destroy();
+        }
+    }
+
+    Loader {
+        id: webLoader
+        anchors.fill: parent
+        active: EditorWebEngine.available
+        Component.onCompleted: {
+            if (EditorWebEngine.available)
+                webLoader.setSource(Qt.resolvedUrl("EditorWebView.qml"),
+                                    { bridge: bridge, scrollView: root.scrollView });
+        }
+    }
+
+    TextEdit {
+        id: fallback
+        objectName: "editorFallback"
+        visible: !EditorWebEngine.available
+        y: 12
+        width: root.width
+        text: root.markdown
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font: Theme.appFont("Satoshi-Regular", 15)
+        color: Theme.ink
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "store/workspace_store.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <QtWebEngineQuick/qquickwebengineprofile.h>
+
+#include <functional>
+
+class QWebEngineUrlRequestInterceptor;
+
+namespace vesko {
+
+// The host side of the note editor page, published to the page over the web channel as "vesko".
+// It hands the page its Markdown and editability as channel arguments (never as script text),
+// takes the page's messages ("ready", "change", "height", "caret", "openLink"), decides where the
+// page may navigate and which links open outside, and writes each edit to the note and tab it
+// was made for, also when the editor goes away while the page still reports.
+class EditorBridge : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(WorkspaceStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QString noteId READ noteId WRITE setNoteId NOTIFY targetChanged)
+    // Empty: the note's main summary; else the further summary it edits.
+    Q_PROPERTY(QString summaryId READ summaryId WRITE setSummaryId NOTIFY targetChanged)
+    // The text the editor opens with; taken once, later values are not sent to the page.
+    Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
+    Q_PROPERTY(bool isEditable READ isEditable WRITE setEditable NOTIFY isEditableChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
+    // The page's content height, never below 200.
+    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentHeightChanged)
+
+public:
+    enum class MessageKind { ignored, ready, change, height, caret, openLink };
+    struct Message
+    {
+        MessageKind kind = MessageKind::ignored;
+        QString text; // the Markdown of "change", the URL of "openLink"
+        double first = 0; // "height", or the caret's top
+        double second = 0; // the caret's bottom
+    };
+    // Reads one message of the page; anything malformed is `ignored`.
+    static Message parseMessage(const QJsonValue &body);
+    // Whether a link of the page may be opened outside: http, https, mailto and tel, in any case.
+    static bool isOpenableLink(const QUrl &url);
+    // Where the page may go: only to itself (reloads included).
+    static bool isPageItself(const QUrl &url, const QUrl &page);
+
+    // How links are opened; tests put a recorder here.
+    using LinkOpener = std::function<void(const QUrl &)>;
+    static void setLinkOpener(LinkOpener opener);
+
+    explicit EditorBridge(QObject *parent = nullptr);
+
+    WorkspaceStore *store() const { return m_store; }
+    void setStore(WorkspaceStore *store);
+    QString noteId() const { return m_noteId; }
+    void setNoteId(const QString &id);
+    QString summaryId() const { return m_summaryId; }
+    void setSummaryId(const QString &id);
+    QString markdown() const { return m_markdown; }
+    void setMarkdown(const QString &markdown);
+    bool isEditable() const { return m_isEditable; }
+    void setEditable(bool editable);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    bool isReady() const { return m_isReady; }
+    double contentHeight() const { return m_contentHeight; }
+
+    // From the page, over the channel.
+    Q_INVOKABLE void post(const QJsonValue &message);
+    // From the view.
+    Q_INVOKABLE bool acceptNavigation(const QUrl &url, bool isLinkActivation);
+    // The result of the page's flush(): its text when it was edited, else null.
+    Q_INVOKABLE void flushed(const QVariant &result);
+    // The page's content process ended; the view loads the page again.
+    Q_INVOKABLE void pageTerminated();
+
+    static QUrl pageUrl();
+
+Q_SIGNALS:
+    void storeChanged();
+    void targetChanged();
+    void markdownChanged();
+    void isEditableChanged();
+    void darkChanged();
+    void isReadyChanged();
+    void contentHeightChanged();
+    // To the page.
+    void deliverContent(const QString &markdown, bool editable);
+    void deliverEditable(bool editable);
+    void deliverDark(bool dark);
+    // To the view: keep the caret's rectangle (page coordinates) in view.
+    void caretRevealRequested(double top, double bottom);
+    // An edit reached the store.
+    void changed(const QString &markdown);
+
+private:
+    void applyChange(const QString &markdown);
+    void setReady(bool ready);
+
+    QPointer<WorkspaceStore> m_store;
+    QString m_noteId;
+    QString m_summaryId;
+    QString m_markdown;
+    bool m_markdownTaken = false;
+    bool m_isEditable = false;
+    bool m_dark = false;
+    bool m_isReady = false;
+    double m_contentHeight = 200;
+};
+
+// The web engine of the editor: one off-the-record profile shared by every editor, whose
+// requests are cut to the page's own file. Available once the application set up the engine
+// before it made its window, and while the page is among the resources.
+class EditorWebEngine : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(bool available READ available CONSTANT)
+    Q_PROPERTY(QUrl pageUrl READ pageUrl CONSTANT)
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+
+public:
+    // Call before the application object exists.
+    static void initialize();
+    static bool isInitialized();
+
+    explicit EditorWebEngine(QObject *parent = nullptr);
+    ~EditorWebEngine() override;
+
+    bool available() const;
+    QUrl pageUrl() const { return EditorBridge::pageUrl(); }
+    QQuickWebEngineProfile *profile();
+    // Keeps an editor that went off screen alive until it has handed over its last edit and
+    // destroys itself (or a second has passed).
+    Q_INVOKABLE void keepUntilFlushed(QObject *editor);
+
+private:
+    QQuickWebEngineProfile *m_profile = nullptr;
+    QWebEngineUrlRequestInterceptor *m_interceptor = nullptr;
+};
+
+} // namespace vesko

@@ -1,0 +1,325 @@
+#include "notes/notes_top_bar_model.h"
+
+#include "model/note_content.h"
+#include "service/workspace_api.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+namespace vesko {
+
+// ---- Save indicator ----
+
+SaveIndicatorState SaveIndicatorState::of(SaveStatus saveStatus, bool isOffline)
+{
+    SaveIndicatorState state;
+    state.displayed
+        = isOffline && saveStatus != SaveStatus::saving ? SaveStatus::error : saveStatus;
+    switch (state.displayed) {
+    case SaveStatus::saving:
+        state.text = QStringLiteral("Auto-saving");
+        state.help = QStringLiteral("Auto-saving changes to cloud...");
+        break;
+    case SaveStatus::saved:
+        state.text = QStringLiteral("Saved");
+        state.help = QStringLiteral("All changes saved to cloud");
+        break;
+    case SaveStatus::error:
+        state.text = isOffline && saveStatus != SaveStatus::error ? QStringLiteral("Offline")
+                                                                  : QStringLiteral("Save failed");
+        state.help = isOffline ? QStringLiteral("You're offline. Changes will sync when you "
+                                                "reconnect. Click to retry.")
+                               : QStringLiteral("Auto-save failed. Click to retry.");
+        break;
+    }
+    return state;
+}
+
+SaveIndicatorModel::SaveIndicatorModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SaveIndicatorModel::setStore(WorkspaceStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_store = store;
+    if (m_store) {
+        m_connections.append(connect(m_store, &WorkspaceStore::saveStatusChanged, this,
+                                     &SaveIndicatorModel::refresh));
+        m_connections.append(connect(m_store, &WorkspaceStore::isOfflineChanged, this,
+                                     &SaveIndicatorModel::refresh));
+    }
+    Q_EMIT storeChanged();
+    refresh();
+}
+
+QString SaveIndicatorModel::displayed() const
+{
+    switch (m_state.displayed) {
+    case SaveStatus::saving:
+        return QStringLiteral("saving");
+    case SaveStatus::saved:
+        return QStringLiteral("saved");
+    case SaveStatus::error:
+        return QStringLiteral("error");
+    }
+    return {};
+}
+
+void SaveIndicatorModel::refresh()
+{
+    const SaveIndicatorState state = m_store
+        ? SaveIndicatorState::of(m_store->saveStatus(), m_store->isOffline())
+        : SaveIndicatorState::of(SaveStatus::saved, false);
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT changed();
+}
+
+void SaveIndicatorModel::retry()
+{
+    if (!m_store || m_state.displayed != SaveStatus::error)
+        return;
+    [](QPointer<WorkspaceStore> store) -> QCoro::Task<> {
+        if (!store)
+            co_return;
+        auto flushed = store->flushPendingSave();
+        co_await std::move(flushed);
+        if (!store)
+            co_return;
+        auto synced = store->sync();
+        co_await std::move(synced);
+    }(m_store);
+}
+
+// ---- Top bar ----
+
+NotesTopBarModel::NotesTopBarModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void NotesTopBarModel::setStore(WorkspaceStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_store = store;
+    if (m_store) {
+        for (auto signal : { &WorkspaceStore::notesChanged, &WorkspaceStore::selectedNoteIdChanged,
+                             &WorkspaceStore::dateFilterChanged })
+            m_connections.append(
+                connect(m_store, signal, this, &NotesTopBarModel::selectionChanged));
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT selectionChanged();
+}
+
+bool NotesTopBarModel::hasNote() const
+{
+    return m_store && m_store->selectedNote().has_value();
+}
+
+QString NotesTopBarModel::exportFileName() const
+{
+    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
+    return NoteContent::exportFileName(note ? std::optional<QString>(note->title) : std::nullopt);
+}
+
+QUrl NotesTopBarModel::suggestedFileUrl(const QString &fileName) const
+{
+    return QUrl::fromLocalFile(
+        QDir::home().filePath(safeFileName(fileName, QStringLiteral("vesko-note.md"))));
+}
+
+void NotesTopBarModel::copy(const QString &text, const QString &success)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    bool accepted = false;
+    if (clipboard) {
+        clipboard->clear();
+        clipboard->setText(text);
+        accepted = clipboard->text() == text;
+    }
+    m_store->showToast(accepted ? success : QStringLiteral("Failed to copy note"), false, false);
+}
+
+void NotesTopBarModel::copyMarkdown()
+{
+    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
+    if (note)
+        copy(NoteContent::markdownExport(*note), QStringLiteral("Note copied in Markdown format"));
+}
+
+void NotesTopBarModel::copySummaryText()
+{
+    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
+    if (note)
+        copy(NoteContent::plainTextExport(*note), QStringLiteral("Summary copied as plain text"));
+}
+
+void NotesTopBarModel::exportMarkdown(const QUrl &fileUrl)
+{
+    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
+    if (!note || !fileUrl.isLocalFile())
+        return;
+    QSaveFile file(fileUrl.toLocalFile());
+    const QByteArray data = NoteContent::markdownExport(*note).toUtf8();
+    const bool written
+        = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    m_store->showToast(written ? QStringLiteral("Markdown exported")
+                               : QStringLiteral("Failed to export Markdown"),
+                       false, false);
+}
+
+QString NotesTopBarModel::safeFileName(const std::optional<QString> &offered,
+                                       const QString &fallback)
+{
+    if (!offered)
+        return fallback;
+    QString name = *offered;
+    name.replace(u'\\', u'/');
+    name = name.section(u'/', -1).trimmed();
+    name.remove(QChar(u'\0'));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return fallback;
+    return name;
+}
+
+bool NotesTopBarModel::replaceFileAtomically(const QString &target, const QString &sourcePath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return false;
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return file.commit();
+}
+
+void NotesTopBarModel::downloadAudio()
+{
+    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
+    if (!note || !note->audioUrl)
+        return;
+    m_store->showToast(QStringLiteral("Downloading audio source..."), false, false);
+    runDownload(this, m_store, *note);
+}
+
+QCoro::Task<> NotesTopBarModel::runDownload(QPointer<NotesTopBarModel> self,
+                                            QPointer<WorkspaceStore> store, Note note)
+{
+    if (!store || !store->api())
+        co_return;
+    std::optional<DownloadedAudio> downloaded;
+    std::exception_ptr failure;
+    try {
+        auto awaited = store->api()->downloadAudio(*note.audioUrl, true);
+        downloaded = co_await std::move(awaited);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!store) {
+        if (downloaded)
+            QFile::remove(downloaded->filePath);
+        co_return;
+    }
+    if (failure) {
+        store->handleError(failure, true);
+        store->showToast(QStringLiteral("Failed to download audio"), false, false);
+        co_return;
+    }
+    if (!self) {
+        QFile::remove(downloaded->filePath);
+        co_return;
+    }
+    // A second download replaces the first one, whose file nobody will save any more.
+    if (!self->m_downloadedPath.isEmpty())
+        QFile::remove(self->m_downloadedPath);
+    self->m_downloadedPath = downloaded->filePath;
+    const QString suffix = QFileInfo(downloaded->filePath).suffix();
+    const QString fallback = QStringLiteral("audio-") + note.id
+        + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+    Q_EMIT self->audioReady(safeFileName(downloaded->suggestedFileName, fallback));
+}
+
+void NotesTopBarModel::saveDownloadedAudio(const QUrl &fileUrl)
+{
+    const QString source = std::exchange(m_downloadedPath, QString());
+    if (source.isEmpty())
+        return;
+    const bool saved
+        = fileUrl.isLocalFile() && replaceFileAtomically(fileUrl.toLocalFile(), source);
+    QFile::remove(source);
+    if (!saved && m_store)
+        m_store->showToast(QStringLiteral("Failed to download audio"), false, false);
+}
+
+void NotesTopBarModel::discardDownloadedAudio()
+{
+    const QString source = std::exchange(m_downloadedPath, QString());
+    if (!source.isEmpty())
+        QFile::remove(source);
+}
+
+void NotesTopBarModel::share()
+{
+    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
+    if (note)
+        runShare(m_store, note->id, m_store->selectionRequests());
+}
+
+QCoro::Task<> NotesTopBarModel::runShare(QPointer<WorkspaceStore> store, QString noteId,
+                                         quint64 selection)
+{
+    if (!store)
+        co_return;
+    auto flushed = store->flushPendingSave();
+    co_await std::move(flushed);
+    if (!store)
+        co_return;
+    // The modal opens on the selected note: only when that is still the note that was clicked
+    // and no other selection was asked for while its edit was saving.
+    const std::optional<Note> selected = store->selectedNote();
+    if (selected && selected->id == noteId && store->selectionRequests() == selection)
+        store->setShareOpen(true);
+}
+
+void NotesTopBarModel::deleteNote()
+{
+    if (m_store && m_store->selectedNote())
+        m_store->setDeleteConfirmOpen(true);
+}
+
+void NotesTopBarModel::toggleAsk()
+{
+    if (m_store)
+        m_store->setAskDrawerOpen(!m_store->isAskDrawerOpen());
+}
+
+void NotesTopBarModel::openSearch()
+{
+    if (m_store)
+        m_store->setSearchOpen(true);
+}
+
+} // namespace vesko

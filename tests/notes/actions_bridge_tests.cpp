@@ -1,0 +1,296 @@
+#include "notes/editor_bridge.h"
+#include "notes/note_document_model.h"
+#include "notes/notes_top_bar_model.h"
+#include "notes_test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace vesko::test {
+namespace {
+
+class TopBarTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        storeWithNotes(QJsonArray {
+            ownNote("n-1", "2026-03-04T10:00:00Z", "Team Sync",
+                    { { "content", "## Agenda\n\n- [ ] Ship it" },
+                      { "audioUrl", "/api/notes/n-1/audio" } }),
+            ownNote("n-2", "2026-03-03T10:00:00Z", "Retro"),
+        });
+        bar.setStore(store.get());
+    }
+
+    QString readFile(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    NotesTopBarModel bar;
+};
+
+TEST_F(TopBarTest, CopiesTheNoteAsMarkdownAndAsText)
+{
+    bar.copyMarkdown();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Team Sync\n\n## Agenda\n\n- [ ] Ship it");
+    EXPECT_EQ(store->toast()->text, "Note copied in Markdown format");
+    EXPECT_FALSE(store->toast()->markedError);
+    bar.copySummaryText();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Team Sync\n\n"));
+    EXPECT_EQ(store->toast()->text, "Summary copied as plain text");
+}
+
+TEST_F(TopBarTest, ExportsMarkdownAtomicallyAndKeepsTheOldFileOnFailure)
+{
+    EXPECT_EQ(bar.exportFileName(), NoteContent::exportFileName(QString("Team Sync")));
+    bar.exportMarkdown(QUrl::fromLocalFile(path("note.md")));
+    EXPECT_EQ(readFile("note.md"), "# Team Sync\n\n## Agenda\n\n- [ ] Ship it");
+    EXPECT_EQ(store->toast()->text, "Markdown exported");
+
+    bar.exportMarkdown(QUrl::fromLocalFile(path("missing-folder/note.md")));
+    EXPECT_EQ(store->toast()->text, "Failed to export Markdown");
+}
+
+TEST(TopBarFiles, SafeNamesAndAtomicReplacement)
+{
+    EXPECT_EQ(NotesTopBarModel::safeFileName(QString("../../etc/passwd"), "f"), "passwd");
+    EXPECT_EQ(NotesTopBarModel::safeFileName(QString(".."), "f"), "f");
+    EXPECT_EQ(NotesTopBarModel::safeFileName(QString("a\\b.m4a"), "f"), "b.m4a");
+    EXPECT_EQ(NotesTopBarModel::safeFileName(std::nullopt, "audio-n.m4a"), "audio-n.m4a");
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("audio.m4a");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    // A source that cannot be read leaves the old file as it was.
+    EXPECT_FALSE(NotesTopBarModel::replaceFileAtomically(target, dir.filePath("gone")));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "old");
+    existing.close();
+    QFile source(dir.filePath("download"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("new audio");
+    source.close();
+    EXPECT_TRUE(NotesTopBarModel::replaceFileAtomically(target, source.fileName()));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "new audio");
+}
+
+TEST_F(TopBarTest, DownloadsAudioAndSavesItOverAnExistingFile)
+{
+    service.on("GET", "/api/notes/n-1/audio", FakeReply::text(200, "RIFFdata", "audio/mp4"));
+    QSignalSpy ready(&bar, &NotesTopBarModel::audioReady);
+    bar.downloadAudio();
+    EXPECT_EQ(store->toast()->text, "Downloading audio source...");
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_EQ(ready.first().first().toString(), "audio-n-1.m4a");
+
+    QFile old(path("saved.m4a"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous");
+    old.close();
+    bar.saveDownloadedAudio(QUrl::fromLocalFile(path("saved.m4a")));
+    EXPECT_EQ(readFile("saved.m4a"), "RIFFdata");
+
+    // Cancelling leaves no downloaded file behind.
+    bar.downloadAudio();
+    ASSERT_TRUE(ready.wait(5000));
+    const QStringList before = QDir(path("tmp")).entryList(QDir::Files, QDir::Name);
+    bar.discardDownloadedAudio();
+    QStringList leftovers;
+    QDirIterator files(path("tmp"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (QFileInfo(files.next()).fileName().startsWith("vesko-audio-"))
+            leftovers.append(files.filePath());
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(", ").toStdString();
+}
+
+TEST_F(TopBarTest, DownloadFailureAndNoAudio)
+{
+    run(store->selectNote("n-2"));
+    bar.downloadAudio(); // no audio: nothing at all
+    EXPECT_FALSE(store->toast());
+    run(store->selectNote("n-1"));
+    service.on("GET", "/api/notes/n-1/audio",
+               FakeReply::json(404, QJsonObject { { "error", "gone" } }));
+    bar.downloadAudio();
+    ASSERT_TRUE(waitUntil(
+        [&] { return store->toast() && store->toast()->text == "Failed to download audio"; }));
+}
+
+TEST_F(TopBarTest, ShareOpensOnlyForTheNoteClicked)
+{
+    FakeReply slow = FakeReply::json(
+        200,
+        QJsonObject { { "success", true },
+                      { "note", ownNote("n-1", "2026-03-04T10:00:00Z", "Renamed") } });
+    slow.chunks.first().delay = std::chrono::milliseconds(200);
+    service.on("POST", "/api/notes", slow);
+    store->updateNoteTitle("n-1", "Renamed");
+    bar.share(); // waits for the save of the edit
+    store->requestSelectNote("n-2"); // another note is chosen meanwhile
+    ASSERT_TRUE(waitUntil([&] { return store->selectedNote()->id == "n-2"; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->isShareOpen());
+
+    bar.share();
+    ASSERT_TRUE(waitUntil([&] { return store->isShareOpen(); }));
+}
+
+// ---- Editor bridge ----
+
+QJsonObject message(std::initializer_list<std::pair<QString, QJsonValue>> members)
+{
+    QJsonObject object;
+    for (const auto &[key, value] : members)
+        object.insert(key, value);
+    return object;
+}
+
+TEST(EditorBridgeMessages, MalformedMessagesAreIgnored)
+{
+    using Kind = EditorBridge::MessageKind;
+    const struct
+    {
+        QJsonValue body;
+        Kind kind;
+    } cases[] = {
+        { QJsonValue("ready"), Kind::ignored },
+        { QJsonObject {}, Kind::ignored },
+        { message({ { "type", 3 } }), Kind::ignored },
+        { message({ { "type", "scroll" } }), Kind::ignored },
+        { message({ { "type", "ready" } }), Kind::ready },
+        { message({ { "type", "change" } }), Kind::ignored },
+        { message({ { "type", "change" }, { "markdown", 5 } }), Kind::ignored },
+        { message({ { "type", "change" }, { "markdown", "x" } }), Kind::change },
+        { message({ { "type", "height" }, { "height", "12" } }), Kind::ignored },
+        { message({ { "type", "height" }, { "height", 640 } }), Kind::height },
+        { message({ { "type", "caret" }, { "top", 4 } }), Kind::ignored },
+        { message({ { "type", "caret" }, { "top", 4 }, { "bottom", 20.5 } }), Kind::caret },
+        { message({ { "type", "openLink" }, { "url", 1 } }), Kind::ignored },
+        { message({ { "type", "openLink" }, { "url", "https://x" } }), Kind::openLink },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EditorBridge::parseMessage(c.body).kind, c.kind)
+            << QJsonDocument(c.body.isObject() ? c.body.toObject() : QJsonObject())
+                   .toJson()
+                   .constData();
+}
+
+TEST(EditorBridgeLinks, OnlyFourSchemesOpenAndThePageStaysOnItself)
+{
+    for (const char *url :
+         { "https://example.com", "HTTPS://EXAMPLE.COM", "http://a", "mailto:a@b.c", "tel:+1" })
+        EXPECT_TRUE(EditorBridge::isOpenableLink(QUrl(url))) << url;
+    for (const char *url :
+         { "file:///etc/passwd", "ftp://a", "data:text/html,x", "javascript:alert(1)", "" })
+        EXPECT_FALSE(EditorBridge::isOpenableLink(QUrl(url))) << url;
+
+    QList<QUrl> opened;
+    EditorBridge::setLinkOpener([&](const QUrl &url) { opened.append(url); });
+    EditorBridge bridge;
+    EXPECT_TRUE(bridge.acceptNavigation(EditorBridge::pageUrl(), false));
+    EXPECT_TRUE(bridge.acceptNavigation(QUrl("qrc:/vesko/editor/editor.html#top"), false));
+    EXPECT_FALSE(bridge.acceptNavigation(QUrl("qrc:/vesko/editor/other.html"), false));
+    EXPECT_FALSE(bridge.acceptNavigation(QUrl("https://example.com/a"), false)); // by script
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(bridge.acceptNavigation(QUrl("https://example.com/a"), true)); // a click
+    EXPECT_FALSE(bridge.acceptNavigation(QUrl("file:///etc/passwd"), true));
+    EXPECT_EQ(opened, (QList<QUrl> { QUrl("https://example.com/a") }));
+
+    bridge.post(message({ { "type", "openLink" }, { "url", "HTTPS://example.com/b" } }));
+    bridge.post(message({ { "type", "openLink" }, { "url", "ftp://example.com" } }));
+    EXPECT_EQ(opened.size(), 2);
+    EditorBridge::setLinkOpener([](const QUrl &) {});
+}
+
+class EditorBridgeTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        storeWithNotes(
+            QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z", "Standup",
+                                 { { "summaries",
+                                     QJsonArray { QJsonObject { { "id", "s9" },
+                                                                { "templateName", "Minutes" },
+                                                                { "content", "# Minutes" } } } } }),
+                         ownNote("n-2", "2026-03-03T10:00:00Z", "Retro") });
+        bridge.setStore(store.get());
+        bridge.setNoteId("n-1");
+        bridge.setMarkdown("Summary of n-1");
+    }
+    EditorBridge bridge;
+};
+
+TEST_F(EditorBridgeTest, ReadyDeliversTheLatestEditabilityAndTextOnce)
+{
+    QSignalSpy content(&bridge, &EditorBridge::deliverContent);
+    QSignalSpy editable(&bridge, &EditorBridge::deliverEditable);
+    bridge.setEditable(true); // before ready: stored, not sent
+    EXPECT_EQ(editable.count(), 0);
+    bridge.setMarkdown("another text"); // taken once only
+    bridge.post(message({ { "type", "ready" } }));
+    ASSERT_EQ(content.count(), 1);
+    EXPECT_EQ(content.first().at(0).toString(), "Summary of n-1");
+    EXPECT_TRUE(content.first().at(1).toBool());
+    bridge.setEditable(true);
+    EXPECT_EQ(editable.count(), 0);
+    bridge.setEditable(false);
+    EXPECT_EQ(editable.count(), 1);
+
+    bridge.post(message({ { "type", "height" }, { "height", 120 } }));
+    EXPECT_EQ(bridge.contentHeight(), 200);
+    bridge.post(message({ { "type", "height" }, { "height", 640 } }));
+    EXPECT_EQ(bridge.contentHeight(), 640);
+}
+
+TEST_F(EditorBridgeTest, EditsReachTheirOwnNoteAndTabWhateverIsSelected)
+{
+    run(store->selectNote("n-2"));
+    bridge.post(message({ { "type", "change" }, { "markdown", "Edited **text**" } }));
+    EXPECT_EQ(store->noteById("n-1")->content, "Edited **text**");
+    EXPECT_EQ(store->noteById("n-2")->content, std::nullopt);
+
+    EditorBridge further;
+    further.setStore(store.get());
+    further.setNoteId("n-1");
+    further.setSummaryId("s9");
+    further.post(message({ { "type", "change" }, { "markdown", "# Minutes, edited" } }));
+    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, edited");
+    EXPECT_EQ(store->noteById("n-1")->content, "Edited **text**");
+}
+
+TEST_F(EditorBridgeTest, FlushAndCrashKeepTheLastEdit)
+{
+    QSignalSpy content(&bridge, &EditorBridge::deliverContent);
+    bridge.post(message({ { "type", "ready" } }));
+    bridge.post(message({ { "type", "change" }, { "markdown", "typed" } }));
+    bridge.flushed(QVariant()); // nothing edited since: nothing applied
+    bridge.flushed(QString("typed"));
+    EXPECT_EQ(store->noteById("n-1")->content, "typed");
+    bridge.flushed(QString("typed more"));
+    EXPECT_EQ(store->noteById("n-1")->content, "typed more");
+
+    bridge.pageTerminated();
+    EXPECT_FALSE(bridge.isReady());
+    bridge.post(message({ { "type", "ready" } }));
+    EXPECT_EQ(content.last().at(0).toString(), "typed more");
+}
+
+} // namespace
+} // namespace vesko::test

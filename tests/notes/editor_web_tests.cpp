@@ -1,0 +1,169 @@
+// The editor page in the real web engine, on an X display: the page takes its Markdown, edits
+// come back as Markdown to the note they belong to, nothing named in a note is fetched, a very
+// long note draws at its full height, and the wheel scrolls the note around the editor.
+#include "notes/editor_bridge.h"
+#include "notes_test_support.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+
+namespace {
+// The engine must be set up before the application object, which the test main makes.
+const bool webEngineReady = (vesko::EditorWebEngine::initialize(), true);
+} // namespace
+
+namespace vesko::test {
+namespace {
+
+class EditorWebTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(webEngineReady);
+        StoreTest::SetUp();
+        watch.listen(QHostAddress::LocalHost);
+        QObject::connect(&watch, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = watch.nextPendingConnection()) {
+                ++hits;
+                socket->close();
+            }
+        });
+        storeWithNotes(QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z") });
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void TearDown() override
+    {
+        delete view;
+        StoreTest::TearDown();
+    }
+
+    // A scroll view holding an editor of `markdown` at the top.
+    EditorBridge *open(const QString &markdown)
+    {
+        delete view;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Vesko.Notes
+            Flickable {
+                id: flick
+                required property var store
+                required property string markdown
+                property alias editor: editor
+                contentHeight: editor.height + 400
+                RichTextEditor {
+                    id: editor
+                    width: flick.width
+                    store: flick.store
+                    noteId: "n-1"
+                    summaryId: ""
+                    identity: "n-1|summary0"
+                    markdown: flick.markdown
+                    scrollView: flick
+                    isEditable: true
+                }
+            })",
+                          QUrl("qrc:/editor_test.qml"));
+        QObject *object = component.createWithInitialProperties(
+            { { "store", QVariant::fromValue(store.get()) }, { "markdown", markdown } });
+        EXPECT_TRUE(object) << component.errorString().toStdString();
+        view = qobject_cast<QQuickItem *>(object);
+        view->setParentItem(window.contentItem());
+        view->setSize(window.size());
+        auto *editor = view->property("editor").value<QQuickItem *>();
+        auto *bridge = editor->property("bridge").value<EditorBridge *>();
+        EXPECT_TRUE(waitUntil([&] { return bridge->isReady(); }, std::chrono::seconds(30)));
+        return bridge;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem *view = nullptr;
+    QTcpServer watch;
+    int hits = 0;
+};
+
+TEST_F(EditorWebTest, DocumentsSurviveTheRoundTripThroughAnEdit)
+{
+    const QStringList documents {
+        "## Action Items\n\n- [ ] Send the deck\n- [x] Book the room",
+        "## Roadmap\n\n- Sync\n  - links\n  - sharing\n- Hiring",
+        "### Steps\n\n1. First\n2. Second",
+        "### Code\n\n```sh\nscripts/test\n```",
+        "### Links\n\nSee [the plan](https://example.com/plan).",
+    };
+    for (const QString &markdown : documents) {
+        EditorBridge *bridge = open(markdown);
+        QSignalSpy changed(bridge, &EditorBridge::changed);
+        // Types a letter at the start of the first block, as the page's own input does.
+        auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+        ASSERT_TRUE(web);
+        QMetaObject::invokeMethod(
+            web, "runJavaScript",
+            Q_ARG(QString,
+                  QStringLiteral(
+                      "var e = document.querySelector('.ProseMirror'); e.focus();"
+                      "var t = e.querySelector('h1,h2,h3,p,li p'); var r = document.createRange();"
+                      "r.setStart(t.firstChild, 0); r.collapse(true);"
+                      "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                      "document.execCommand('insertText', false, 'Q');")),
+            Q_ARG(QJSValue, QJSValue()));
+        ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)))
+            << markdown.toStdString();
+        QString text = changed.last().first().toString();
+        text.remove(text.indexOf(u'Q'), 1);
+        EXPECT_EQ(text, markdown);
+        EXPECT_EQ(store->noteById("n-1")->content, changed.last().first().toString());
+    }
+}
+
+TEST_F(EditorWebTest, NothingInANoteIsFetchedOrRun)
+{
+    const QString address = QStringLiteral("http://127.0.0.1:%1/x").arg(watch.serverPort());
+    EditorBridge *bridge
+        = open(QStringLiteral("<img src=\"%1\"> and <script>location='%1'</script>\n\n"
+                              "![picture](%1)\n\n<%1>")
+                   .arg(address));
+    QTest::qWait(1500);
+    EXPECT_EQ(hits, 0);
+    EXPECT_TRUE(bridge->isReady());
+}
+
+TEST_F(EditorWebTest, ALongNoteGrowsTheEditorAndTheWheelScrollsTheNote)
+{
+    QString markdown;
+    for (int i = 0; i < 900; ++i)
+        markdown += QStringLiteral("Paragraph %1 of a very long note.\n\n").arg(i);
+    EditorBridge *bridge = open(markdown);
+    ASSERT_TRUE(
+        waitUntil([&] { return bridge->contentHeight() > 30000; }, std::chrono::seconds(20)));
+    QTest::qWait(300);
+    const QImage shot = window.grabWindow();
+    EXPECT_FALSE(shot.isNull());
+
+    const double before = view->property("contentY").toDouble();
+    QWheelEvent wheel(QPointF(300, 300), window.mapToGlobal(QPointF(300, 300)), QPoint(),
+                      QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &wheel);
+    QTest::qWait(100);
+    EXPECT_GT(view->property("contentY").toDouble(), before);
+}
+
+} // namespace
+} // namespace vesko::test
