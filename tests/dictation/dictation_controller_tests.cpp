@@ -706,6 +706,29 @@ TEST_F(DictationControllerTest, RecordingEndsAndTranscriptionRunsOn)
     EXPECT_TRUE(recorderFiles().isEmpty());
 }
 
+// A sign-out while recording takes the store away: the clip has nobody to go to, so it is
+// deleted unsent and the dictation simply ends.
+TEST_F(DictationControllerTest, RecordingWhoseStoreIsGoneIsDeletedUnsent)
+{
+    service.on("POST", "/api/dictate/stream", FakeReply::json(500, QJsonObject()));
+    composer.setText("Kept");
+    start();
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
+    spinFor(300ms);
+    ASSERT_EQ(recorderFiles().size(), 1);
+    stores.clear();
+    bool transcribing = false;
+    QObject::connect(controller.get(), &DictationController::isTranscribingChanged,
+                     [&] { transcribing = transcribing || controller->isTranscribing(); });
+    ASSERT_TRUE(finish(1s));
+    EXPECT_FALSE(transcribing);
+    EXPECT_FALSE(controller->isDictating());
+    EXPECT_FALSE(controller->writesEnabled());
+    EXPECT_TRUE(recorderFiles().isEmpty());
+    EXPECT_EQ(requestsTo("/api/dictate"), 0);
+    EXPECT_EQ(composer.text(), "Kept");
+}
+
 TEST_F(DictationControllerTest, NoPipeMeansARecordingFromTheStart)
 {
     controller->setPipeFactory([] { return std::shared_ptr<DictationAudioPipe>(); });

@@ -28,8 +28,8 @@ ConnectedAccount account(const char *id, bool active, bool calendar, bool isDefa
 {
     ConnectedAccount account;
     account.id = QString::fromLatin1(id);
-    account.status = active ? ConnectedAccount::Status::active
-                            : ConnectedAccount::Status::reauthRequired;
+    account.status
+        = active ? ConnectedAccount::Status::active : ConnectedAccount::Status::reauthRequired;
     account.calendar = calendar;
     account.isDefault = isDefault;
     return account;
@@ -106,10 +106,10 @@ TEST(ConnectedAccountTest, FieldFallbacks)
 
 TEST(ConnectedAccountTest, ListsDropWhatCannotBeRead)
 {
-    const QList<ConnectedAccount> accounts = readAccountList(
-        json(R"([{"id":"1","provider":"google"},{"provider":"google"},
+    const QList<ConnectedAccount> accounts
+        = readAccountList(json(R"([{"id":"1","provider":"google"},{"provider":"google"},
                  {"id":"3","provider":"microsoft"}])")
-            .toArray());
+                              .toArray());
     ASSERT_EQ(accounts.size(), 2);
     EXPECT_EQ(accounts.at(0).id, u"1"_s);
     EXPECT_EQ(accounts.at(1).id, u"3"_s);
@@ -127,10 +127,8 @@ TEST(ConnectedAccountTest, DefaultCalendarAccount)
         std::optional<QString> chosen;
     };
     const Case cases[] = {
-        { { a, b, c }, u"C"_s },
-        { { a, b }, u"A"_s },
-        { { noCalendar, a }, u"A"_s },
-        { { b, account("E", false, true, false) }, std::nullopt },
+        { { a, b, c }, u"C"_s },       { { a, b }, u"A"_s },
+        { { noCalendar, a }, u"A"_s }, { { b, account("E", false, true, false) }, std::nullopt },
         { {}, std::nullopt },
     };
     for (const Case &c : cases) {
@@ -153,12 +151,8 @@ TEST(CalendarProvidersTest, ConfiguredProvidersInOrder)
 TEST(ToolConnectionTest, IdentityKeysFailTheConnection)
 {
     const char *dropped[] = {
-        R"({"provider":"slack"})",
-        R"({"id":1,"provider":"slack"})",
-        R"({"id":"t"})",
-        R"({"id":"t","provider":3})",
-        R"({"id":"t","provider":"   \n\t"})",
-        R"([])",
+        R"({"provider":"slack"})",    R"({"id":1,"provider":"slack"})",     R"({"id":"t"})",
+        R"({"id":"t","provider":3})", R"({"id":"t","provider":"   \n\t"})", R"([])",
     };
     for (const char *text : dropped)
         EXPECT_FALSE(ToolConnection::fromJson(json(text))) << text;
@@ -185,10 +179,10 @@ TEST(ToolConnectionTest, ProviderCategoryAndWorkspace)
         { R"({"id":"t","provider":"Slack"})", std::nullopt, u"Slack"_s, std::nullopt, u"Slack"_s },
         { R"({"id":"t","provider":"notion","category":"tasks"})", std::nullopt, u"notion"_s,
           C::tasks, u"notion"_s },
-        { R"({"id":"t","provider":"linear","category":"chat"})", ToolProvider::linear,
-          u"linear"_s, C::chat, u"Linear"_s },
-        { R"({"id":"t","provider":"linear","category":"Chat"})", ToolProvider::linear,
-          u"linear"_s, C::tasks, u"Linear"_s },
+        { R"({"id":"t","provider":"linear","category":"chat"})", ToolProvider::linear, u"linear"_s,
+          C::chat, u"Linear"_s },
+        { R"({"id":"t","provider":"linear","category":"Chat"})", ToolProvider::linear, u"linear"_s,
+          C::tasks, u"Linear"_s },
         { R"({"id":"t","provider":"linear","category":5})", ToolProvider::linear, u"linear"_s,
           C::tasks, u"Linear"_s },
         { R"({"id":"t","provider":"asana","workspace":{"name":"  "}})", ToolProvider::asana,
@@ -197,8 +191,8 @@ TEST(ToolConnectionTest, ProviderCategoryAndWorkspace)
           u"asana"_s, C::tasks, u"Asana"_s },
         { R"({"id":"t","provider":"asana","workspace":"Acme"})", ToolProvider::asana, u"asana"_s,
           C::tasks, u"Asana"_s },
-        { R"({"id":"t","provider":"github","workspace":{"name":" Acme \n"}})",
-          ToolProvider::github, u"github"_s, C::tasks, u"Acme"_s },
+        { R"({"id":"t","provider":"github","workspace":{"name":" Acme \n"}})", ToolProvider::github,
+          u"github"_s, C::tasks, u"Acme"_s },
     };
     for (const Case &c : cases) {
         const ToolConnection tool = readTool(c.text);
@@ -273,7 +267,7 @@ TEST(ToolConnectionTest, ActiveConnectionsOfACategory)
         {"id":"4","provider":"linear"},
         {"id":"5","provider":"github","category":"chat"},
         {"id":"6","provider":"   "}])")
-                                                        .toArray());
+                                                         .toArray());
     ASSERT_EQ(tools.size(), 5);
     const auto ids = [](const QList<ToolConnection> &list) {
         QStringList ids;

@@ -53,8 +53,8 @@ int main(int argc, char **argv)
         QStringLiteral("dictation-provider"),
         QStringLiteral("Speech-to-text protocol of dictation grants: soniox or assemblyai."),
         QStringLiteral("NAME"), QStringLiteral("soniox"));
-    parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption,
-                        dictationOption });
+    parser.addOptions(
+        { portOption, fixtureOption, delayOption, failUploadsOption, dictationOption });
     parser.process(app);
 
     bool portOk = false;
