@@ -1,5 +1,7 @@
 #include "app/account_presentation.h"
 
+#include "service/http_transfer.h"
+#include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
 namespace vesko {
@@ -22,7 +24,8 @@ QString accountDisplayName(const VeskoUser &user)
     return QStringLiteral("Account");
 }
 
-std::optional<QUrl> avatarImageURL(const std::optional<QString> &avatarUrl, bool failed)
+std::optional<QUrl> avatarImageURL(const std::optional<QString> &avatarUrl, bool failed,
+                                   const QUrl &serviceBaseURL)
 {
     if (!avatarUrl || avatarUrl->isEmpty())
         return std::nullopt;
@@ -31,9 +34,15 @@ std::optional<QUrl> avatarImageURL(const std::optional<QString> &avatarUrl, bool
     if (failed)
         return std::nullopt;
     const QUrl url(*avatarUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return std::nullopt;
-    return url;
+    // The address comes from the account's profile: a file, resource or plain-http address
+    // would have the view read this machine's files or tell the network who is signed in.
+    if (url.scheme() == QLatin1String("https"))
+        return url;
+    if (!serviceBaseURL.host().isEmpty() && sameOrigin(url, serviceBaseURL))
+        return url;
+    return std::nullopt;
 }
 
 QString avatarInitial(const QString &text)
@@ -92,7 +101,8 @@ QUrl AccountPresentation::imageURL(bool failed) const
 {
     if (!m_store)
         return {};
-    return avatarImageURL(m_store->user().avatarUrl, failed).value_or(QUrl());
+    const QUrl serviceBaseURL = m_store->api() ? m_store->api()->baseURL() : QUrl();
+    return avatarImageURL(m_store->user().avatarUrl, failed, serviceBaseURL).value_or(QUrl());
 }
 
 } // namespace vesko

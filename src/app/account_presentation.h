@@ -20,8 +20,10 @@ QString accountDisplayName(const VeskoUser &user);
 
 // The picture to load for an avatar: none for a missing or empty address, for the service's own
 // placeholder pictures (anything naming "logo.svg" or the service's domain), after a failed load,
-// and for text that is no valid URL.
-std::optional<QUrl> avatarImageURL(const std::optional<QString> &avatarUrl, bool failed);
+// and for text that is no valid URL. Only https pictures load, or pictures from the service's own
+// origin (`serviceBaseURL`, which may be plain http on a developer's machine).
+std::optional<QUrl> avatarImageURL(const std::optional<QString> &avatarUrl, bool failed,
+                                   const QUrl &serviceBaseURL = QUrl());
 
 // The letter of an initial disc: the first character of `text`, upper-cased; "U" for no text.
 QString avatarInitial(const QString &text);

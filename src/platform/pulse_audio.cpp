@@ -41,12 +41,13 @@ QString flatpakIdOf(const pa_proplist *list, qint64 pid)
     return settings.value(QStringLiteral("Application/name")).toString();
 }
 
-AudioClient clientFrom(AudioClient::Direction direction, quint32 index, bool corked,
+AudioClient clientFrom(AudioClient::Direction direction, quint32 index, bool corked, quint32 owner,
                        const pa_proplist *list)
 {
     AudioClient client;
     client.direction = direction;
     client.index = index;
+    client.owner = owner;
     client.running = !corked;
     client.applicationId = property(list, PA_PROP_APPLICATION_ID);
     client.binary = property(list, PA_PROP_APPLICATION_PROCESS_BINARY);
@@ -94,6 +95,14 @@ struct PulseAudio::Private
     // taking the loop's lock.
     mutable std::mutex tableMutex;
     std::map<std::pair<int, quint32>, AudioClient> clients;
+    // The process behind each of the server's clients, for streams that name none themselves.
+    struct ClientProcess
+    {
+        QString binary;
+        qint64 processId = 0;
+        QString flatpakId;
+    };
+    std::map<quint32, ClientProcess> processes;
     QString defaultSource;
     QString defaultSink;
 
@@ -154,6 +163,7 @@ struct PulseAudio::Private
             {
                 std::lock_guard lock(self->tableMutex);
                 self->clients.clear();
+                self->processes.clear();
                 self->defaultSource.clear();
                 self->defaultSink.clear();
             }
@@ -168,12 +178,14 @@ struct PulseAudio::Private
     void subscribe()
     {
         pa_context_set_subscribe_callback(context, &Private::onEvent, this);
-        const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK_INPUT
-                                                 | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
-                                                 | PA_SUBSCRIPTION_MASK_SERVER);
+        const auto mask = pa_subscription_mask_t(
+            PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT
+            | PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CLIENT);
         if (auto *op = pa_context_subscribe(context, mask, nullptr, nullptr))
             pa_operation_unref(op);
         if (auto *op = pa_context_get_server_info(context, &Private::onServerInfo, this))
+            pa_operation_unref(op);
+        if (auto *op = pa_context_get_client_info_list(context, &Private::onClient, this))
             pa_operation_unref(op);
         if (auto *op = pa_context_get_sink_input_info_list(context, &Private::onSinkInput, this))
             pa_operation_unref(op);
@@ -191,6 +203,13 @@ struct PulseAudio::Private
         pa_operation *op = nullptr;
         if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
             op = pa_context_get_server_info(context, &Private::onServerInfo, self);
+        } else if (facility == PA_SUBSCRIPTION_EVENT_CLIENT) {
+            if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+                std::lock_guard lock(self->tableMutex);
+                self->processes.erase(index);
+            } else {
+                op = pa_context_get_client_info(context, index, &Private::onClient, self);
+            }
         } else if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
             const int direction = facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT
                 ? int(AudioClient::Direction::Output)
@@ -234,8 +253,9 @@ struct PulseAudio::Private
         auto *self = static_cast<Private *>(userdata);
         if (eol == 0 && info) {
             std::lock_guard lock(self->tableMutex);
-            self->clients[{ int(AudioClient::Direction::Output), info->index }] = clientFrom(
-                AudioClient::Direction::Output, info->index, info->corked, info->proplist);
+            self->clients[{ int(AudioClient::Direction::Output), info->index }]
+                = clientFrom(AudioClient::Direction::Output, info->index, info->corked,
+                             info->client, info->proplist);
         }
         pa_threaded_mainloop_signal(self->loop, 0);
     }
@@ -246,8 +266,25 @@ struct PulseAudio::Private
         auto *self = static_cast<Private *>(userdata);
         if (eol == 0 && info) {
             std::lock_guard lock(self->tableMutex);
-            self->clients[{ int(AudioClient::Direction::Input), info->index }] = clientFrom(
-                AudioClient::Direction::Input, info->index, info->corked, info->proplist);
+            self->clients[{ int(AudioClient::Direction::Input), info->index }]
+                = clientFrom(AudioClient::Direction::Input, info->index, info->corked, info->client,
+                             info->proplist);
+        }
+        pa_threaded_mainloop_signal(self->loop, 0);
+    }
+
+    static void onClient(pa_context *, const pa_client_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<Private *>(userdata);
+        if (eol == 0 && info) {
+            ClientProcess process;
+            process.binary = property(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+            process.processId
+                = property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).toLongLong();
+            // Read outside the table's lock: it may look at the process's files.
+            process.flatpakId = flatpakIdOf(info->proplist, process.processId);
+            std::lock_guard lock(self->tableMutex);
+            self->processes[info->index] = std::move(process);
         }
         pa_threaded_mainloop_signal(self->loop, 0);
     }
@@ -423,8 +460,18 @@ std::vector<AudioClient> PulseAudio::audioClients() const
     std::lock_guard lock(d->tableMutex);
     std::vector<AudioClient> result;
     result.reserve(d->clients.size());
-    for (const auto &[key, client] : d->clients)
-        result.push_back(client);
+    for (const auto &[key, client] : d->clients) {
+        AudioClient copy = client;
+        if (copy.binary.isEmpty() && copy.processId == 0) {
+            if (const auto it = d->processes.find(copy.owner); it != d->processes.end()) {
+                copy.binary = it->second.binary;
+                copy.processId = it->second.processId;
+                if (copy.flatpakId.isEmpty())
+                    copy.flatpakId = it->second.flatpakId;
+            }
+        }
+        result.push_back(std::move(copy));
+    }
     return result;
 }
 

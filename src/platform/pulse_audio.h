@@ -34,6 +34,11 @@ struct AudioClient
     QString binary; // "application.process.binary"
     QString name; // "application.name", the display name
     qint64 processId = 0; // "application.process.id"; 0 when unknown
+    // The server's client the stream belongs to (PA_INVALID_INDEX for none). PipeWire's pulse
+    // server names the process of a program that speaks PipeWire's own protocol (or ALSA or JACK
+    // through PipeWire) on that client only; the table fills `binary`, `processId` and
+    // `flatpakId` from it when the stream names no process.
+    quint32 owner = 0xFFFFFFFFu;
 };
 
 struct AudioDevice

@@ -43,12 +43,39 @@ WorkspaceAPI::WorkspaceAPI(const APIConfiguration &configuration, std::optional<
 
 WorkspaceAPI::~WorkspaceAPI() = default;
 
+namespace {
+
+// An id of "." or ".." would be read as a step along the path ("/api/notes/.." is "/api/"), and an
+// empty one leaves an empty segment ("/api/notes/" is the list): the request would reach another
+// resource than the one named. The paths of this client never hold such segments otherwise.
+bool holdsUnnamedSegment(const QString &path)
+{
+    qsizetype end = path.size();
+    for (const QChar stop : { QLatin1Char('?'), QLatin1Char('#') })
+        if (const qsizetype at = path.indexOf(stop); at >= 0 && at < end)
+            end = at;
+    const QList<QStringView> segments = QStringView(path).left(end).split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        // A path that starts with "/" has an empty first segment of its own.
+        if (i == 0 && segments[i].isEmpty())
+            continue;
+        const QString segment = QUrl::fromPercentEncoding(segments[i].toUtf8());
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<QUrl> WorkspaceAPI::url(const QString &path) const
 {
     const QUrl parsed(path, QUrl::StrictMode);
     if (parsed.isValid() && !parsed.scheme().isEmpty())
         return parsed;
     if (!m_baseURL.isValid() || m_baseURL.isEmpty())
+        return std::nullopt;
+    if (holdsUnnamedSegment(path))
         return std::nullopt;
     const QUrl relative(path, QUrl::TolerantMode);
     if (!relative.isValid())

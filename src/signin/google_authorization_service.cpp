@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
@@ -46,6 +47,32 @@ Q_SIGNALS:
 
 const QString kCallbackPage = QStringLiteral(
     "<html><body><p>You can close this tab and return to Vesko.</p></body></html>");
+
+// Qt's OAuth code logs what reaches the listener and the token endpoint as it came: the error
+// text of a redirect (which anyone who can reach the listener chooses) and a token reply it cannot
+// read. Neither belongs in a log; this service logs what it needs itself.
+QLoggingCategory::CategoryFilter g_previousLoggingFilter = nullptr;
+
+void silenceOAuthLogging(QLoggingCategory *category)
+{
+    if (g_previousLoggingFilter)
+        g_previousLoggingFilter(category);
+    const char *name = category->categoryName();
+    if (qstrcmp(name, "qt.networkauth.oauth2") != 0
+        && qstrcmp(name, "qt.networkauth.replyhandler") != 0)
+        return;
+    for (const QtMsgType type : { QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg })
+        category->setEnabled(type, false);
+}
+
+void installOAuthLoggingFilter()
+{
+    static const bool installed = [] {
+        g_previousLoggingFilter = QLoggingCategory::installFilter(silenceOAuthLogging);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 } // namespace
 
@@ -139,19 +166,31 @@ public:
             m_outcome->idToken = idToken;
             finish(nullptr);
         });
+        // Anything on this machine, a web page included, can send a request to the listener.
+        // Only a redirect that carries this attempt's state speaks for the provider; any other
+        // ends nothing, and the attempt goes on waiting for the real one.
         // The provider's refusal comes back on the redirect. The user declining on the consent
         // page, or closing it there, is a refusal of access: a cancellation, not a failure.
-        // A redirect without a code or with someone else's state, the flow drops without a
-        // signal of its own; once it has had its turn, a flow that has not moved on has failed.
+        // Its text comes from outside and is never logged. A redirect without a code, the flow
+        // drops without a signal of its own; once it has had its turn, a flow that has not
+        // moved on has failed.
         connect(m_listener, &QAbstractOAuthReplyHandler::callbackReceived, this,
                 [this](const QVariantMap &values) {
+                    const QString state = QUrl::fromPercentEncoding(
+                        values.value(QStringLiteral("state")).toByteArray());
+                    if (state.isEmpty() || state != m_flow->state()) {
+                        qCWarning(lcGoogle)
+                            << "Ignored a request to the sign-in listener that does not carry "
+                               "this sign-in's state";
+                        return;
+                    }
                     const QString error = values.value(QStringLiteral("error")).toString();
                     if (error == QLatin1String("access_denied")) {
                         finish(std::make_exception_ptr(GoogleAuthorizationError::cancelled()));
                         return;
                     }
                     if (!error.isEmpty()) {
-                        fail(QStringLiteral("the provider answered %1").arg(error));
+                        fail(QStringLiteral("the provider refused the sign-in"));
                         return;
                     }
                     QMetaObject::invokeMethod(
@@ -250,6 +289,7 @@ GoogleAuthorizationService::GoogleAuthorizationService(GoogleOAuthConfiguration 
     , m_openBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); })
     , m_clock(Clock::system())
 {
+    installOAuthLoggingFilter();
 }
 
 GoogleAuthorizationService::~GoogleAuthorizationService()

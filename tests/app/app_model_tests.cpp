@@ -59,26 +59,43 @@ TEST(AvatarInitial, TakesTheUntrimmedNameElseTheEmail)
               QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
-TEST(AvatarImageURL, LoadsOnlyOutsidePicturesThatHaveNotFailed)
+TEST(AvatarImageURL, LoadsOnlyOutsideHttpsPicturesOrTheServicesOwnThatHaveNotFailed)
 {
+    const QUrl localService(QStringLiteral("http://127.0.0.1:8787"));
     struct Case
     {
         std::optional<QString> url;
         bool failed;
+        QUrl service;
         bool loads;
     };
     const Case cases[] = {
-        { std::nullopt, false, false },
-        { QStringLiteral(""), false, false },
-        { QStringLiteral("https://cdn.example.com/a.png"), false, true },
-        { QStringLiteral("https://cdn.example.com/a.png"), true, false },
-        { QStringLiteral("https://cdn.example.com/logo.svg"), false, false },
-        { QStringLiteral("https://api.vesko.ai/avatars/1.png"), false, false },
-        { QStringLiteral("not a url at all"), false, false },
+        { std::nullopt, false, {}, false },
+        { QStringLiteral(""), false, {}, false },
+        { QStringLiteral("https://cdn.example.com/a.png"), false, {}, true },
+        { QStringLiteral("HTTPS://cdn.example.com/a.png"), false, {}, true },
+        { QStringLiteral("https://cdn.example.com/a.png"), true, {}, false },
+        { QStringLiteral("https://cdn.example.com/logo.svg"), false, {}, false },
+        { QStringLiteral("https://api.vesko.ai/avatars/1.png"), false, {}, false },
+        { QStringLiteral("not a url at all"), false, {}, false },
+        // Nothing of this machine, nor a picture that travels in the clear.
+        { QStringLiteral("http://cdn.example.com/a.png"), false, {}, false },
+        { QStringLiteral("file:///home/user/.ssh/id_rsa"), false, {}, false },
+        { QStringLiteral("qrc:/Vesko/App/Main.qml"), false, {}, false },
+        { QStringLiteral("data:image/png;base64,iVBORw0KGgo="), false, {}, false },
+        { QStringLiteral("ftp://cdn.example.com/a.png"), false, {}, false },
+        { QStringLiteral("https:///a.png"), false, {}, false },
+        // The service's own origin, plain http on a developer's machine, and only that.
+        { QStringLiteral("http://127.0.0.1:8787/avatars/1.png"), false, localService, true },
+        { QStringLiteral("http://127.0.0.1:8788/avatars/1.png"), false, localService, false },
+        { QStringLiteral("http://localhost:8787/avatars/1.png"), false, localService, false },
+        { QStringLiteral("http://127.0.0.1:8787/avatars/1.png"), true, localService, false },
+        { QStringLiteral("http://127.0.0.1:8787/avatars/1.png"), false, {}, false },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(avatarImageURL(c.url, c.failed).has_value(), c.loads)
-            << c.url.value_or("nil").toStdString();
+        EXPECT_EQ(avatarImageURL(c.url, c.failed, c.service).has_value(), c.loads)
+            << c.url.value_or("nil").toStdString() << " with "
+            << c.service.toString().toStdString();
 }
 
 TEST(ToastLook, FailureWordsAnywhereOrTheFlagMakeAnError)

@@ -2,6 +2,7 @@
 #include "design/theme_preference.h"
 #include "design/theme_state.h"
 #include "platform/user_defaults.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +133,8 @@ protected:
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        { QStringLiteral("--session"), QStringLiteral("--nofork"),
                          QStringLiteral("--print-address") });
-        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
-            GTEST_SKIP() << "dbus-daemon is not available";
+        VESKO_REQUIRE_COMPONENT(m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000),
+                                "dbus-daemon");
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         m_service = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(address, QStringLiteral("portal-service")));

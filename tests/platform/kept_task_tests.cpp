@@ -25,12 +25,14 @@ public:
 
     void startCounting()
     {
-        m_task.start([this, guard = QPointer(this)](CancellationToken token) -> QCoro::Task<> {
+        m_task.start([this, guard = QPointer(this),
+                      ended = m_ended](CancellationToken token) -> QCoro::Task<> {
             while (co_await sleep(*m_clock, 1s, token)) {
                 if (!alive(guard, token))
-                    co_return;
+                    break;
                 ++ticks;
             }
+            ++*ended;
             if (guard)
                 ++stoppedEarly;
         });
@@ -40,6 +42,8 @@ public:
     Clock *m_clock;
     int ticks = 0;
     int stoppedEarly = 0;
+    // Outlives the model: how many bodies have run to their end.
+    std::shared_ptr<int> m_ended = std::make_shared<int>(0);
 };
 
 } // namespace
@@ -90,11 +94,18 @@ TEST(KeptTaskTest, DestroyedModelEndsItsTaskWithoutTouchingIt)
     ManualClock clock;
     auto model = std::make_unique<Model>(&clock);
     model->startCounting();
+    clock.advance(1s);
+    ASSERT_EQ(model->ticks, 1);
+    const std::shared_ptr<int> ended = model->m_ended;
 
+    // A body that touched the model after this would be a use after free (the sanitizer build
+    // of the tests reports it).
     model.reset();
     clock.advance(5s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    SUCCEED();
+    EXPECT_EQ(*ended, 1) << "the body saw the cancellation and came to its end";
+    EXPECT_EQ(clock.activeTimerCount(), 0);
 }
 
 TEST(KeptTaskTest, TaskThatEndsByItselfIsNoLongerRunning)

@@ -153,10 +153,14 @@ TEST_F(SingleInstanceTest, RacingLaunchesMakeExactlyOneRunningProcess)
     }
     ASSERT_NE(primary, nullptr);
     EXPECT_EQ(forwarded, 5);
+    // Some hand-overs may already sit in the buffer that waiting for the role line filled.
     int received = 0;
-    while (received < 5 && primary->waitForReadyRead(2000)) {
+    QDeadlineTimer deadline(10000);
+    while (received < 5 && !deadline.hasExpired()) {
         while (primary->canReadLine())
             received += primary->readLine().startsWith("received:") ? 1 : 0;
+        if (received < 5)
+            primary->waitForReadyRead(100);
     }
     EXPECT_EQ(received, 5);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/host_time.h"
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QThread>
 
@@ -75,8 +76,8 @@ class AudioCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
     }
 
     PulseServer server;
@@ -87,8 +88,7 @@ protected:
 
 TEST_F(AudioCaptureTest, MicrophoneDeliversTheDefaultSourceInItsOwnFormat)
 {
-    const int module
-        = server.loadModule("module-sine-source", { "source_name=vesko_mic_16k", "rate=16000" });
+    const PulseServer::Microphone microphone = server.loadMicrophone("vesko_mic_16k", 16000, 1);
     server.setDefaultSource("vesko_mic_16k");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
@@ -109,7 +109,7 @@ TEST_F(AudioCaptureTest, MicrophoneDeliversTheDefaultSourceInItsOwnFormat)
     const int after = received.count();
     QThread::msleep(300);
     EXPECT_EQ(received.count(), after);
-    server.unloadModule(module);
+    server.unloadMicrophone(microphone);
 }
 
 TEST_F(AudioCaptureTest, MonitorAsDefaultSourceIsNoInputDevice)
@@ -130,8 +130,8 @@ TEST_F(AudioCaptureTest, MonitorAsDefaultSourceIsNoInputDevice)
 
 TEST_F(AudioCaptureTest, MicrophoneFollowsTheDefaultSourceWithOneRebuild)
 {
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_a", "rate=22050" });
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_b", "rate=32000" });
+    server.loadMicrophone("vesko_mic_a", 22050);
+    server.loadMicrophone("vesko_mic_b", 32000);
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 2; }));
@@ -148,7 +148,7 @@ TEST_F(AudioCaptureTest, MicrophoneFollowsTheDefaultSourceWithOneRebuild)
 
 TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
 {
-    const int module = server.loadModule("module-sine-source", { "source_name=vesko_mic_usb" });
+    const PulseServer::Microphone microphone = server.loadMicrophone("vesko_mic_usb");
     server.setDefaultSource("vesko_mic_usb");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
@@ -157,14 +157,14 @@ TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
     // The device goes and only a monitor is left as the default: rebuilds fail after 0.3 s,
     // then 1 s and 2 s later.
     server.setDefaultSource(server.defaultSink() + ".monitor");
-    server.unloadModule(module);
+    server.unloadMicrophone(microphone);
     ASSERT_TRUE(
         waitUntil([&] { return onQueue(capture, &AudioCapture::restartAttempts) >= 2; }, 6000));
     EXPECT_TRUE(onQueue(capture, &AudioCapture::isRunning));
     EXPECT_FALSE(onQueue(capture, &AudioCapture::hasStream));
 
     received.clear();
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_usb2" });
+    server.loadMicrophone("vesko_mic_usb2");
     server.setDefaultSource("vesko_mic_usb2");
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }, 4000));
     EXPECT_EQ(onQueue(capture, &AudioCapture::restartAttempts), 0);
@@ -173,7 +173,7 @@ TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
 
 TEST_F(AudioCaptureTest, StopCancelsAPendingRestart)
 {
-    server.loadModule("module-sine-source", { "source_name=vesko_mic_other" });
+    server.loadMicrophone("vesko_mic_other");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
     server.setDefaultSource("vesko_mic_other");

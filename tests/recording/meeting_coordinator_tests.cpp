@@ -5,6 +5,7 @@
 #include "platform/host_time.h"
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
         service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
         recorder = std::make_unique<MeetingRecorder>(
             std::make_shared<RecordingStore>(path("Recordings")), &clock);
@@ -354,7 +355,7 @@ TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
     // A quiet microphone that delivers in real time (the test source's sine arrives two seconds
     // at a time).
-    server.loadModule("module-null-source", { "source_name=vesko_quiet" });
+    server.loadQuietMicrophone("vesko_quiet");
     server.setDefaultSource("vesko_quiet");
     makeCoordinator();
     attach();

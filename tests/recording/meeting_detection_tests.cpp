@@ -3,6 +3,7 @@
 #include "recording/microphone_capture.h"
 
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -42,8 +43,8 @@ class MeetingDetectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
     }
     PulseServer server;
 };
@@ -78,6 +79,26 @@ TEST_F(MeetingDetectionTest, BinaryNameIdentifiesAnAppWithoutId)
     QFile::setPermissions(zoom, QFile::permissions(zoom) | QFileDevice::ExeOwner);
     server.startRecorder({}, {}, zoom);
     EXPECT_TRUE(waitUntil([] { return listsInput("us.zoom.xos"); }));
+}
+
+// A program that speaks PipeWire's own protocol (or ALSA or JACK through PipeWire) names its
+// process on the server's client only, not on its streams.
+TEST_F(MeetingDetectionTest, APipeWireProgramIsKnownByTheProcessOfItsClient)
+{
+    if (qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") != QLatin1String("pipewire"))
+        GTEST_SKIP() << "only PipeWire has programs of its own protocol";
+    QTemporaryDir dir;
+    const QString zoom = dir.path() + "/zoom";
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable("pw-cat"), zoom));
+    QFile::setPermissions(zoom, QFile::permissions(zoom) | QFileDevice::ExeOwner);
+    QProcess recorder;
+    recorder.setStandardOutputFile(QProcess::nullDevice());
+    recorder.start(zoom, { "--record", "--rate=48000", "--channels=1", "-" });
+    ASSERT_TRUE(recorder.waitForStarted(3000));
+
+    EXPECT_TRUE(waitUntil([] { return listsInput("us.zoom.xos"); }));
+    recorder.kill();
+    recorder.waitForFinished(3000);
 }
 
 TEST_F(MeetingDetectionTest, OtherAppsAreListedWithTheirName)

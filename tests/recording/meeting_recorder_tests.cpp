@@ -5,6 +5,7 @@
 #include "platform/host_time.h"
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -62,8 +63,8 @@ class MeetingRecorderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The audio server");
     }
 
     std::optional<MeetingRecorder::RecorderError::Kind> start(std::optional<MeetingApp> meeting

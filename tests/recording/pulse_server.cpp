@@ -108,14 +108,17 @@ QProcess *PulseServer::startRecorder(const QStringList &properties, const QStrin
 }
 
 QProcess *PulseServer::playTone(double seconds, double amplitude, const QStringList &properties,
-                                const QString &sink, double frequency)
+                                const QString &sink, double frequency, int rate, int channels,
+                                int latencyMs)
 {
-    const int frames = int(seconds * 48000);
-    QByteArray bytes(frames * 8, Qt::Uninitialized);
+    const int frames = int(seconds * rate);
+    QByteArray bytes(qsizetype(frames) * channels * qsizetype(sizeof(float)), Qt::Uninitialized);
     auto *samples = reinterpret_cast<float *>(bytes.data());
-    for (int i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1]
-            = float(amplitude * std::sin(2 * M_PI * frequency * i / 48000.0));
+    for (int i = 0; i < frames; ++i) {
+        const float sample = float(amplitude * std::sin(2 * M_PI * frequency * i / double(rate)));
+        for (int channel = 0; channel < channels; ++channel)
+            samples[i * channels + channel] = sample;
+    }
     const QString path = QStringLiteral("%1/tone-%2.raw").arg(m_toneDir).arg(m_processes.size());
     QFile file(path);
     file.open(QIODevice::WriteOnly);
@@ -123,16 +126,57 @@ QProcess *PulseServer::playTone(double seconds, double amplitude, const QStringL
     file.close();
 
     auto process = std::make_unique<QProcess>();
-    QStringList arguments { "--raw", "--format=float32le", "--rate=48000", "--channels=2" };
+    QStringList arguments { "--raw", "--format=float32le", "--rate=" + QString::number(rate),
+                            "--channels=" + QString::number(channels) };
     for (const QString &property : properties)
         arguments << "--property=" + property;
     if (!sink.isEmpty())
         arguments << "--device=" + sink;
+    if (latencyMs > 0)
+        arguments << "--latency-msec=" + QString::number(latencyMs);
     arguments << path;
     process->start("paplay", arguments);
     process->waitForStarted(3000);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
+}
+
+PulseServer::Microphone PulseServer::loadMicrophone(const QString &name, int rate, int channels,
+                                                    double amplitude)
+{
+    // Long enough for any test that uses it; a sine of its own rate keeps the file small.
+    constexpr double kToneSeconds = 30;
+    const QString feed = name + QStringLiteral("_feed");
+    Microphone microphone;
+    microphone.sink = loadModule("module-null-sink",
+                                 { "sink_name=" + feed, "rate=" + QString::number(rate),
+                                   "channels=" + QString::number(channels) });
+    // Played with a short latency, so that the sink renders, and its monitor delivers, small
+    // blocks: without a player PulseAudio's null sink renders up to two seconds at once.
+    microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels, 20);
+    // PipeWire's pulse server gives a remapped source the graph's rate unless its node names one;
+    // PulseAudio takes the rate argument and keeps the property as a plain one.
+    microphone.source
+        = loadModule("module-remap-source",
+                     { "source_name=" + name, "master=" + feed + ".monitor",
+                       "rate=" + QString::number(rate), "channels=" + QString::number(channels),
+                       "source_properties=audio.rate=" + QString::number(rate) });
+    return microphone;
+}
+
+void PulseServer::unloadMicrophone(const Microphone &microphone)
+{
+    if (microphone.source >= 0)
+        unloadModule(microphone.source);
+    stop(microphone.player);
+    if (microphone.sink >= 0)
+        unloadModule(microphone.sink);
+}
+
+void PulseServer::loadQuietMicrophone(const QString &name)
+{
+    if (loadModule("module-null-source", { "source_name=" + name }) < 0)
+        loadMicrophone(name, 48000, 1, 0);
 }
 
 void PulseServer::stop(QProcess *process)

@@ -33,10 +33,29 @@ public:
     // A process that records from `device` (a fake meeting app on the microphone).
     QProcess *startRecorder(const QStringList &properties, const QString &device = {},
                             const QString &program = QStringLiteral("parec"));
-    // Plays `seconds` of a stereo sine (48 kHz float) of the given amplitude into `sink`.
+    // Plays `seconds` of a sine (float samples, 48 kHz stereo unless told) of the given amplitude
+    // into `sink`.
     QProcess *playTone(double seconds, double amplitude, const QStringList &properties = {},
-                       const QString &sink = {}, double frequency = 1000);
+                       const QString &sink = {}, double frequency = 1000, int rate = 48000,
+                       int channels = 2, int latencyMs = 0);
     void stop(QProcess *process);
+
+    // A microphone of the given format, made of what PulseAudio and PipeWire's pulse server both
+    // offer: a null sink of that format fed by a tone player (of silence for an amplitude of 0),
+    // and a remapped source over its monitor, which is no monitor itself and so counts as a
+    // microphone. It delivers in real time, a few hundredths of a second at a time.
+    struct Microphone
+    {
+        int sink = -1;
+        int source = -1;
+        QProcess *player = nullptr;
+    };
+    Microphone loadMicrophone(const QString &name, int rate = 48000, int channels = 1,
+                              double amplitude = 0.5);
+    void unloadMicrophone(const Microphone &microphone);
+    // A silent microphone that delivers in small blocks: PulseAudio's null source where the
+    // server offers it, else a microphone as above with a feed of silence.
+    void loadQuietMicrophone(const QString &name);
 
     QString pactl(const QStringList &arguments) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/pulse_audio.h"
 #include "pulse_server.h"
+#include "support/test_environment.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,8 +22,8 @@ using vesko::testing::waitUntil;
 TEST(RecordingCrashTest, KilledRecordingsAreRecoveredWithAtMostASecondLost)
 {
     PulseServer server;
-    if (!server.isAvailable() || !PulseAudio::shared().isAvailable())
-        GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
+    VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                            "The audio server");
     QTemporaryDir root;
     // Something plays all along, so the system track grows in real time.
     server.playTone(30, 0.3);

@@ -246,3 +246,56 @@ TEST_P(EndpointTableTest, TimesOutAtItsOwnTime)
 
 INSTANTIATE_TEST_SUITE_P(AllEndpoints, EndpointTableTest, ::testing::ValuesIn(kEndpoints),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Every endpoint that names a record by its id, called with `id`.
+#define CALL_WITH_ID(expr)                                                                         \
+    [](WorkspaceAPI &api, QString id) -> QCoro::Task<> { return discard(expr); }
+
+const std::pair<const char *, QCoro::Task<> (*)(WorkspaceAPI &, QString)> kIdEndpoints[] = {
+    { "deleteNote", CALL_WITH_ID(api.deleteNote(id)) },
+    { "regenerate", CALL_WITH_ID(api.regenerate(id, "t", "replace", std::nullopt)) },
+    { "updateSharing", CALL_WITH_ID(api.updateSharing(id, { { "isShared", false } })) },
+    { "fetchConversationMessages", CALL_WITH_ID(api.fetchConversationMessages(id, 200)) },
+    { "deleteConversation", CALL_WITH_ID(api.deleteConversation(id)) },
+    { "renameConversation", CALL_WITH_ID(api.renameConversation(id, "T")) },
+    { "updatePlanState", CALL_WITH_ID(api.updatePlanState(id, PlanState::done, std::nullopt)) },
+    { "deleteAgentMessage", CALL_WITH_ID(api.deleteAgentMessage(id)) },
+    { "executeAgentMessage",
+      CALL_WITH_ID(
+          api.executeAgentMessage(id, AgentOutput { QJsonObject { { "kind", "note" } } })) },
+    { "fetchAgentAttachment", CALL_WITH_ID(api.fetchAgentAttachment(id)) },
+    { "setDefaultAccount", CALL_WITH_ID(api.setDefaultAccount(id)) },
+    { "disconnectAccount", CALL_WITH_ID(api.disconnectAccount(id)) },
+    { "fetchToolDirectory", CALL_WITH_ID(api.fetchToolDirectory(id)) },
+    { "setDefaultTool", CALL_WITH_ID(api.setDefaultTool(id)) },
+    { "disconnectTool", CALL_WITH_ID(api.disconnectTool(id)) },
+    { "fetchTemplate", CALL_WITH_ID(api.fetchTemplate(id)) },
+};
+
+#undef CALL_WITH_ID
+
+} // namespace
+
+// "." and ".." are path steps, and an empty id leaves the collection's own address: sent, they
+// would reach another resource than the one named ("DELETE /api/notes/.." is "DELETE /api/").
+// Ids that merely contain dots are ordinary ids.
+TEST_F(ServiceTest, IdsThatNameNoRecordAreRefusedBeforeAnyRequest)
+{
+    for (const auto &[name, call] : kIdEndpoints) {
+        for (const QString id : { ".", "..", "" }) {
+            SCOPED_TRACE(std::string(name) + " with \"" + id.toStdString() + "\"");
+            EXPECT_EQ(apiError(errorOf(call(api, id))), VeskoAPIError::invalidConfiguration());
+        }
+    }
+    EXPECT_THROW(api.makeAskRequest("..", {}, std::nullopt, std::nullopt), VeskoAPIError);
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    service.on("DELETE", "/api/notes/..a", FakeReply::empty(204));
+    service.on("DELETE", "/api/notes/...", FakeReply::empty(204));
+    service.on("DELETE", "/api/notes/a..b", FakeReply::empty(204));
+    for (const QString id : { "..a", "...", "a..b" })
+        EXPECT_EQ(errorOf(api.deleteNote(id)), nullptr) << id.toStdString();
+    EXPECT_EQ(service.requests().size(), 3);
+}

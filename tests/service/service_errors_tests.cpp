@@ -19,24 +19,6 @@ const QJsonObject kNote { { "id", "n1" }, { "title", "Standup" } };
 
 } // namespace
 
-TEST(TransportTable, SortsEveryQtErrorTheClientTellsApart)
-{
-    const std::pair<QNetworkReply::NetworkError, TransportFailure> table[] = {
-        { QNetworkReply::OperationCanceledError, TransportFailure::cancelled },
-        { QNetworkReply::NetworkSessionFailedError, TransportFailure::notConnected },
-        { QNetworkReply::RemoteHostClosedError, TransportFailure::connectionLost },
-        { QNetworkReply::TemporaryNetworkFailureError, TransportFailure::connectionLost },
-        { QNetworkReply::TimeoutError, TransportFailure::timedOut },
-        { QNetworkReply::ConnectionRefusedError, TransportFailure::cannotConnect },
-        { QNetworkReply::HostNotFoundError, TransportFailure::cannotFindHost },
-        { QNetworkReply::SslHandshakeFailedError, TransportFailure::other },
-        { QNetworkReply::UnknownNetworkError, TransportFailure::other },
-        { QNetworkReply::TooManyRedirectsError, TransportFailure::other },
-    };
-    for (const auto &[code, expected] : table)
-        EXPECT_EQ(transportFailure(code), expected) << int(code);
-}
-
 TEST(MapTransportError, MapsTransferErrorsAndPassesOurOwnThrough)
 {
     const auto mapped

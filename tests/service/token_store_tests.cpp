@@ -1,6 +1,7 @@
 #include "service_test_support.h"
 
 #include "service/token_store.h"
+#include "support/test_environment.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -25,8 +26,8 @@ class TokenStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!KeychainTokenStore::secretServiceAvailable())
-            GTEST_SKIP() << "no Secret Service on this session bus (run under scripts/test)";
+        VESKO_REQUIRE_COMPONENT(KeychainTokenStore::secretServiceAvailable(),
+                                "The Secret Service on the session bus");
         await(store.deleteToken());
     }
     void TearDown() override

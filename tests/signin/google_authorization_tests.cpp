@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -67,17 +68,41 @@ QString value(const QUrlQuery &query, const QString &key)
 struct Outcome
 {
     std::exception_ptr failure;
+    QString idToken;
 };
 
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<QString> task)
 {
+    QString idToken;
     try {
-        co_await std::move(task);
+        idToken = co_await std::move(task);
     } catch (...) {
-        co_return Outcome { std::current_exception() };
+        co_return Outcome { std::current_exception(), QString() };
     }
-    co_return Outcome {};
+    co_return Outcome { nullptr, idToken };
 }
+
+// Every message logged while it lives, whatever its category.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                s_messages << QString::fromLatin1(context.category ? context.category : "")
+                        + QLatin1Char(' ') + message;
+            });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+
+    static QString all() { return s_messages.join(QLatin1Char('\n')); }
+
+private:
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
 
 GoogleAuthorizationError::Kind errorKindOf(QCoro::Task<QString> task)
 {
@@ -355,10 +380,6 @@ TEST_F(GoogleFlowTest, FailuresAndCancellations)
               t.m_redirectWith = { { "error", "invalid_request" } };
           },
           Kind::failed },
-        { "a redirect with someone else's state", [](GoogleFlowTest &t) { t.m_forgeState = true; },
-          Kind::failed },
-        { "a redirect without a state", [](GoogleFlowTest &t) { t.m_omitState = true; },
-          Kind::failed },
         { "a redirect without a code", [](GoogleFlowTest &t) { t.m_redirectWith = {}; },
           Kind::failed },
         { "the code exchange is refused",
@@ -399,6 +420,75 @@ TEST_F(GoogleFlowTest, FailuresAndCancellations)
         });
         m_tokenReply
             = FakeReply::json(200, QJsonObject { { "access_token", "a" }, { "id_token", "t" } });
+    }
+}
+
+TEST_F(GoogleFlowTest, TheProvidersErrorTextIsNeverLogged)
+{
+    const LogCapture log;
+    m_redirectWith = { { "error", "invalid_request" },
+                       { "error_description", "<script>x</script> secret-words" } };
+
+    EXPECT_EQ(errorKindOf(m_service->signIn(nullptr, "n")), GoogleAuthorizationError::Kind::failed);
+
+    EXPECT_TRUE(log.all().contains("Google sign-in failed")) << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains("invalid_request")) << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains("secret-words")) << log.all().toStdString();
+}
+
+// Anything on the machine, a web page included, can reach the listener: a request that does not
+// carry the attempt's state must not end it, however it is dressed.
+TEST_F(GoogleFlowTest, ARequestWithoutThisSignInsStateEndsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<QString, QString>> query;
+        bool forgeState;
+    };
+    const QList<Case> cases = {
+        { "a refusal with someone else's state", { { "error", "access_denied" } }, true },
+        { "a refusal without a state", { { "error", "access_denied" } }, false },
+        { "an error with someone else's state",
+          { { "error", "server_error" }, { "error_description", "forged-words" } },
+          true },
+        { "a code with someone else's state", { { "code", "4/forged-code" } }, true },
+        { "a code without a state", { { "code", "4/forged-code" } }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LogCapture log;
+        m_redirectWith = c.query;
+        m_forgeState = c.forgeState;
+        m_omitState = !c.forgeState;
+        m_token = {};
+        QNetworkReply *forged = nullptr;
+        m_service->setBrowserOpener([this, &forged](const QUrl &url) {
+            forged = m_browser.get(QNetworkRequest(url));
+            return true;
+        });
+
+        QCoro::Task<QString> task = m_service->signIn(nullptr, "n");
+        ASSERT_NE(forged, nullptr);
+        QCoro::waitFor(qCoro(forged).waitForFinished());
+        EXPECT_EQ(forged->error(), QNetworkReply::NoError) << "the listener answered the request";
+        forged->deleteLater();
+        QTest::qWait(50);
+        EXPECT_FALSE(task.isReady());
+        EXPECT_FALSE(m_token.hasQueryItem("code")) << "nothing was exchanged";
+
+        // The provider's own redirect still completes the sign-in.
+        QUrl genuine(value(m_authorize, "redirect_uri"));
+        genuine.setQuery(
+            QUrlQuery({ { "code", "4/auth-code" }, { "state", value(m_authorize, "state") } }));
+        QNetworkReply *redirect = m_browser.get(QNetworkRequest(genuine));
+        const Outcome outcome = QCoro::waitFor(outcomeOf(std::move(task)));
+        redirect->deleteLater();
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_EQ(outcome.idToken, "eyJ.id.token");
+        EXPECT_EQ(value(m_token, "code"), "4/auth-code");
+        EXPECT_FALSE(log.all().contains("forged-words")) << log.all().toStdString();
+        EXPECT_FALSE(log.all().contains("server_error")) << log.all().toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
+#include "service/service_test_support.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
 
@@ -94,33 +95,21 @@ inline bool waitUntil(const std::function<bool()> &done,
     return true;
 }
 
+// Runs the task to its end and returns its result or throws its error. (QCoro::waitFor would
+// wait for ever on a task that throws.)
 template<typename T> T run(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    return await(std::move(task));
 }
 inline void run(QCoro::Task<> task)
 {
-    QCoro::waitFor(std::move(task));
+    await(std::move(task));
 }
 
 // Runs the task and hands back what it threw, if anything.
-struct Caught
-{
-    std::exception_ptr failure;
-};
-
 template<typename T> std::exception_ptr failureOf(QCoro::Task<T> task)
 {
-    return QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<Caught> {
-               Caught caught;
-               try {
-                   co_await std::move(inner);
-               } catch (...) {
-                   caught.failure = std::current_exception();
-               }
-               co_return caught;
-           }(std::move(task)))
-        .failure;
+    return errorOf(std::move(task));
 }
 
 template<typename Error> bool throws(const std::exception_ptr &failure)

@@ -1,0 +1,1 @@
+// Only compiles the shared precompiled header for libraries.

@@ -1,0 +1,5 @@
+// Only compiles the shared precompiled header for programs.
+int main()
+{
+    return 0;
+}
