@@ -1,5 +1,6 @@
 #include "dictation/audio_recorder.h"
 #include "dictation_fixture.h"
+#include "support/test_environment.h"
 
 #include "audio_file_probe.h"
 #include "platform/audio_duration.h"
@@ -51,11 +52,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         AppPaths::setRootsForTesting(m_dir.filePath("support"), m_dir.filePath("tmp"));
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable()) {
-            if (qEnvironmentVariableIsSet("VESKO_TEST_ENV"))
-                FAIL() << "The test audio server does not answer inside scripts/test-env";
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
-        }
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The test audio server");
     }
 
     QStringList files() const

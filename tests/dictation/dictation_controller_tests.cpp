@@ -5,6 +5,7 @@
 #include "dictation/dictation_audio_pipe.h"
 #include "dictation_fixture.h"
 #include "support/fake_speech_provider.h"
+#include "support/test_environment.h"
 
 #include "audio_file_probe.h"
 #include "platform/pulse_audio.h"
@@ -109,11 +110,8 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        if (!server.isAvailable() || !PulseAudio::shared().isAvailable()) {
-            if (qEnvironmentVariableIsSet("VESKO_TEST_ENV"))
-                FAIL() << "The test audio server does not answer inside scripts/test-env";
-            GTEST_SKIP() << "No audio server answers; run through scripts/test-env";
-        }
+        VESKO_REQUIRE_COMPONENT(server.isAvailable() && PulseAudio::shared().isAvailable(),
+                                "The test audio server");
         store = makeStore();
         controller = std::make_unique<DictationController>(&clock);
         composer.setText(QString());
