@@ -58,10 +58,14 @@ DictationStreamInfo DictationStreamInfo::read(const QByteArray &body)
     const QJsonValue wsUrl = object.value(QLatin1String("wsUrl"));
     info.wsUrl
         = wsUrl.isString() ? wsUrl.toString() : object.value(QLatin1String("url")).toString();
+    // An object or an array goes to the provider again as compact JSON; anything else is none.
     const QJsonValue config = object.value(QLatin1String("config"));
     if (config.isObject())
         info.configJSON
             = QString::fromUtf8(QJsonDocument(config.toObject()).toJson(QJsonDocument::Compact));
+    else if (config.isArray())
+        info.configJSON
+            = QString::fromUtf8(QJsonDocument(config.toArray()).toJson(QJsonDocument::Compact));
     if (info.provider.isEmpty() || info.wsUrl.isEmpty())
         throw VeskoAPIError::invalidResponse();
     return info;

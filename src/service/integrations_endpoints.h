@@ -59,7 +59,8 @@ struct DictationStreamInfo
     std::optional<QString> configJSON;
 
     // Reads the session reply; throws VeskoAPIError::invalidResponse when the body is no object
-    // or the provider or the URL is empty.
+    // or the provider or the URL is empty. A "wsUrl" that is a string wins over "url", even an
+    // empty one; a "config" object or array is kept as compact JSON text.
     static DictationStreamInfo read(const QByteArray &body);
     bool operator==(const DictationStreamInfo &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "dev_service.h"
 
+#include "dev_dictation.h"
+
 #include "multipart_form.h"
 #include "synthetic_recording.h"
 
@@ -308,6 +310,7 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
           this))
     , m_integrations(
           [this] { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); })
+    , m_dictation(new DevDictation(options.dictationProvider, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
@@ -470,6 +473,18 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
             patchSettings(request, *userId, respond);
         else
             respond(methodNotAllowed("GET, PATCH"));
+        return;
+    }
+
+    if (s[1] == QLatin1String("dictate") && s.size() <= 3) {
+        if (method != "POST")
+            respond(methodNotAllowed("POST"));
+        else if (s.size() == 2)
+            respond(m_dictation->transcribe(request));
+        else if (s[2] == QLatin1String("stream"))
+            respond(m_dictation->grant(request.body));
+        else
+            respond(notFound());
         return;
     }
 

@@ -14,12 +14,14 @@
 
 namespace vesko::devservice {
 
+class DevDictation;
 struct MultipartForm;
 
 // The account service on loopback, for running and driving the application on one machine:
 // sign-in by e-mail code, the current user, notes with their change feed and versioned saves,
-// deletion, recording processing with a canned result, summary regeneration, note audio, settings
-// and templates. Everything lives in memory and starts from a seed fixture.
+// deletion, recording processing with a canned result, summary regeneration, note audio, settings,
+// templates and dictation (grants on a loopback stand-in provider, canned transcriptions).
+// Everything lives in memory and starts from a seed fixture.
 class DevService : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
         // Every recording upload fails once processed: its note turns failed and the request
         // answers 500, so that the application's failed-upload path can be tried.
         bool failUploads = false;
+        // The speech-to-text protocol dictation grants speak: "soniox" or "assemblyai".
+        QString dictationProvider = QStringLiteral("soniox");
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);
@@ -114,6 +118,7 @@ private:
 
     HttpServer *m_server;
     DevIntegrations m_integrations;
+    DevDictation *m_dictation;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;

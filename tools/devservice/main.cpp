@@ -49,7 +49,12 @@ int main(int argc, char **argv)
     const QCommandLineOption failUploadsOption(
         QStringLiteral("fail-uploads"),
         QStringLiteral("Fail every recording upload once processed (the note turns failed)."));
-    parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption });
+    const QCommandLineOption dictationOption(
+        QStringLiteral("dictation-provider"),
+        QStringLiteral("Speech-to-text protocol of dictation grants: soniox or assemblyai."),
+        QStringLiteral("NAME"), QStringLiteral("soniox"));
+    parser.addOptions(
+        { portOption, fixtureOption, delayOption, failUploadsOption, dictationOption });
     parser.process(app);
 
     bool portOk = false;
@@ -61,6 +66,11 @@ int main(int argc, char **argv)
     if (!delayOk || delay < 0)
         return fail(QStringLiteral("--processing-delay-ms takes a number of milliseconds"));
 
+    const QString dictationProvider = parser.value(dictationOption);
+    if (dictationProvider != QLatin1String("soniox")
+        && dictationProvider != QLatin1String("assemblyai"))
+        return fail(QStringLiteral("--dictation-provider takes soniox or assemblyai"));
+
     QString error;
     auto fixture = SeedFixture::load(parser.value(fixtureOption), QDate::currentDate(), &error);
     if (!fixture)
@@ -69,6 +79,7 @@ int main(int argc, char **argv)
     DevService::Options options;
     options.processingDelayMs = delay;
     options.failUploads = parser.isSet(failUploadsOption);
+    options.dictationProvider = dictationProvider;
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
