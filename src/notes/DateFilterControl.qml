@@ -101,7 +101,8 @@ Item {
             alignment: Qt.AlignBottom | Qt.AlignLeft
             anchor: Qt.point(0, 0)
             offset: Qt.size(0, 6)
-            closesOnEscape: true
+            // Escape leaves the date popover open; the keyboard closes it from its trigger.
+            closesOnEscape: false
             menu: popover
             onDismissed: root.isOpen = false
         }

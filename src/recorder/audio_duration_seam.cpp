@@ -1,19 +1,26 @@
 #include "recorder/audio_duration_seam.h"
 
+#include "platform/audio_duration.h"
+
+#include <algorithm>
+#include <limits>
+
 namespace vesko {
 
 namespace {
 
-QCoro::Task<int> unknownDuration(QString)
+QCoro::Task<int> measuredDuration(QString path)
 {
-    co_return 0;
+    QCoro::Task<qint64> measuring = audioDurationSeconds(path);
+    const qint64 seconds = co_await measuring;
+    co_return int(std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max()));
 }
 
 } // namespace
 
 AudioDurationReader &audioDurationReader()
 {
-    static AudioDurationReader reader = unknownDuration;
+    static AudioDurationReader reader = measuredDuration;
     return reader;
 }
 

@@ -7,10 +7,9 @@
 
 namespace vesko {
 
-// Measures an imported file in whole seconds (0 when it cannot tell) away from the main thread.
-// The audio library's audioDurationSeconds is meant to sit here; the import goes through this
-// hook so that it can be swapped in (and so that tests can give a known length). Until then the
-// hook answers 0, which the import already handles: the file is uploaded with no duration.
+// Measures an imported file in whole seconds (0 when it cannot tell) away from the main thread,
+// with the audio library's audioDurationSeconds. The import goes through this hook so that tests
+// can give a known length.
 using AudioDurationReader = std::function<QCoro::Task<int>(QString path)>;
 AudioDurationReader &audioDurationReader();
 

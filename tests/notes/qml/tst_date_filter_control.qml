@@ -61,12 +61,12 @@ Item {
         }
 
         // Closing never changes the filter; Reset and the clear badge change it and stay open.
-        // Escape closes it as every overlay of the app does, so that the keyboard has a way out.
+        // Escape leaves it open: the keyboard closes it with its trigger (see below).
         function test_closing_data() {
             return [
                 { tag: "Apply", how: "apply", open: false, label: "Last 7 days" },
                 { tag: "the control again", how: "trigger", open: false, label: "Last 7 days" },
-                { tag: "Escape", how: "escape", open: false, label: "Last 7 days" },
+                { tag: "Escape", how: "escape", open: true, label: "Last 7 days" },
                 { tag: "a click outside", how: "outside", open: false, label: "Last 7 days" },
                 { tag: "Reset", how: "reset", open: true, label: "All dates" },
                 { tag: "the clear badge", how: "badge", open: true, label: "All dates" }
