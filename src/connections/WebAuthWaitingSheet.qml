@@ -103,7 +103,7 @@ Item {
                     implicitHeight: cancelText.implicitHeight + 14
                     focus: true
                     activeFocusOnTab: true
-                    action: () => root.sheet.cancel()
+                    onClicked: root.sheet.cancel()
                     Accessible.name: qsTr("Cancel")
                     Accessible.description: qsTr("Stop waiting for the sign-in")
 

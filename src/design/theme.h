@@ -181,6 +181,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor avatarRose READ avatarRose NOTIFY appearanceChanged)
     Q_PROPERTY(QColor avatarRoseDeep READ avatarRoseDeep NOTIFY appearanceChanged)
     Q_PROPERTY(QColor avatarHighlight READ avatarHighlight NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor onDanger READ onDanger NOTIFY appearanceChanged)
 
 public:
     explicit Theme(ThemeState *state, QObject *parent = nullptr);
@@ -355,6 +356,7 @@ public:
     QColor avatarRose() const { return color(ColorToken::avatarRose); }
     QColor avatarRoseDeep() const { return color(ColorToken::avatarRoseDeep); }
     QColor avatarHighlight() const { return color(ColorToken::avatarHighlight); }
+    QColor onDanger() const { return color(ColorToken::onDanger); }
 
     QJSValue dynamicHexColorFunction() const { return m_dynamicHexColor; }
     QJSValue borderTintFunction() const { return m_borderTint; }

@@ -6,28 +6,18 @@ HoverButton {
     id: root
 
     required property bool isOn
-    required property string text
 
     signal toggled
 
     implicitWidth: content.implicitWidth
     implicitHeight: content.implicitHeight
     activeFocusOnTab: true
-    action: () => root.toggled()
+    onClicked: root.toggled()
     Accessible.role: Accessible.CheckBox
     Accessible.name: root.text
     Accessible.checkable: true
     Accessible.checked: root.isOn
     Accessible.description: root.isOn ? qsTr("On") : qsTr("Off")
-    // Return runs the action as a click does; `clicked` alone would not.
-    function activate() {
-        if (typeof root.action === "function")
-            root.action();
-        root.clicked();
-    }
-
-    Keys.onReturnPressed: root.activate()
-    Keys.onEnterPressed: root.activate()
 
     Row {
         id: content

@@ -65,7 +65,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     seconds: -15
                     name: barModel.skipLabels[0]
-                    action: () => barModel.skip(-15)
+                    onClicked: barModel.skip(-15)
                 }
 
                 PlayPauseButton {
@@ -75,7 +75,7 @@ Item {
                     isBuffering: barModel.isBuffering
                     accessibleName: barModel.playAccessibleName
                     helpText: barModel.playToolTip
-                    action: () => barModel.togglePlayback()
+                    onClicked: barModel.togglePlayback()
                 }
 
                 PlayerSkipButton {
@@ -83,7 +83,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     seconds: 15
                     name: barModel.skipLabels[1]
-                    action: () => barModel.skip(15)
+                    onClicked: barModel.skip(15)
                 }
             }
 

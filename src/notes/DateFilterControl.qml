@@ -115,6 +115,8 @@ Item {
 
     ClearFilterBadge {
         objectName: "clearFilterBadge"
+        // Stays above the trigger, which rises while its popover stands.
+        z: trigger.z + 1
         x: root.width - 10 - width
         anchors.verticalCenter: parent.verticalCenter
         visible: filterModel.isActive

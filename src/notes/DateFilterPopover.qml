@@ -3,7 +3,7 @@ import Vesko.Design
 import Vesko.Notes
 
 // The date filter's popover: presets, the range chosen, the month with its calendar, "Reset" and
-// "Apply". Every choice takes effect at once; "Apply" and Escape only close it.
+// "Apply". Every choice takes effect at once; "Apply" only closes it, and Escape leaves it open.
 FocusScope {
     id: root
 
@@ -15,7 +15,6 @@ FocusScope {
     implicitHeight: column.implicitHeight + 24
     Accessible.role: Accessible.Dialog
     Accessible.name: qsTr("Date range")
-    Keys.onEscapePressed: root.close()
     Component.onCompleted: root.forceActiveFocus()
 
     ModalEntrance {

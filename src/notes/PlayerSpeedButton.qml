@@ -15,19 +15,10 @@ HoverButton {
     implicitWidth: content.implicitWidth + 14
     implicitHeight: 26
     activeFocusOnTab: true
-    action: () => root.bar.toggleSpeedMenu()
+    onClicked: root.bar.toggleSpeedMenu()
     Accessible.name: qsTr("Playback speed")
     Accessible.description: root.bar.speedText
     Accessible.role: Accessible.ButtonMenu
-    // Return runs the action as a click does; `clicked` alone would not.
-    function activate() {
-        if (typeof root.action === "function")
-            root.action();
-        root.clicked();
-    }
-
-    Keys.onReturnPressed: root.activate()
-    Keys.onEnterPressed: root.activate()
 
     Rectangle {
         objectName: "speedBackground"

@@ -121,7 +121,7 @@ Item {
                 hoverFill: Theme.token("accentHover")
                 helpText: qsTr("Save speaker name (Enter)")
                 Accessible.name: qsTr("Save speaker name")
-                action: () => root.submit()
+                onClicked: root.submit()
             }
 
             SquareGlyphButton {
@@ -136,7 +136,7 @@ Item {
                 border: Theme.neutral200
                 helpText: qsTr("Cancel (Esc)")
                 Accessible.name: qsTr("Cancel")
-                action: () => root.cancel()
+                onClicked: root.cancel()
             }
         }
 
@@ -164,7 +164,7 @@ Item {
                     objectName: "switchChip_" + speakerId
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     dotColor: Theme.token(colorToken)
-                    action: () => root.commit(speakerId, false)
+                    onClicked: root.commit(speakerId, false)
                 }
             }
         }

@@ -21,9 +21,9 @@ HoverButton {
         objectName: "pillFill"
         anchors.fill: parent
         radius: 6
-        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, root.hovered ? 0.12 : 0.05)
+        color: Qt.alpha(Theme.accent, root.hovered ? 0.12 : 0.05)
         border.width: 1
-        border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, root.hovered ? 0.35 : 0.15)
+        border.color: Qt.alpha(Theme.accent, root.hovered ? 0.35 : 0.15)
     }
 
     Row {

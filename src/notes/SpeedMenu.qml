@@ -77,7 +77,7 @@ Item {
                 rate: modelData
                 rateText: root.bar.labelFor(modelData)
                 isSelected: modelData === root.bar.speed
-                action: () => root.bar.selectSpeed(modelData)
+                onClicked: root.bar.selectSpeed(modelData)
             }
         }
     }

@@ -18,15 +18,6 @@ HoverButton {
     Accessible.checkable: true
     Accessible.checked: root.isSelected
     Accessible.selected: root.isSelected
-    // Return runs the action as a click does; `clicked` alone would not.
-    function activate() {
-        if (typeof root.action === "function")
-            root.action();
-        root.clicked();
-    }
-
-    Keys.onReturnPressed: root.activate()
-    Keys.onEnterPressed: root.activate()
 
     Rectangle {
         objectName: "rowBackground"

@@ -34,7 +34,7 @@ Item {
         anchors.fill: parent
         active: root.isActive
         sourceComponent: ShadowStack {
-            layers: [{ color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08), radius: 8, x: 0, y: 4 }]
+            layers: [{ color: Qt.alpha(Theme.accent, 0.08), radius: 8, x: 0, y: 4 }]
 
             Rectangle {
                 width: root.width
@@ -49,10 +49,10 @@ Item {
         objectName: "cardBackground"
         anchors.fill: parent
         radius: 10
-        color: root.isActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.07)
+        color: root.isActive ? Qt.alpha(Theme.accent, 0.07)
                              : Theme.borderTint(0x000000, 0.02)
         border.width: 1
-        border.color: root.isActive ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.4)
+        border.color: root.isActive ? Qt.alpha(Theme.accent, 0.4)
                                     : Theme.borderTint(0x000000, 0.04)
 
         Behavior on color {
@@ -111,7 +111,7 @@ Item {
                     speakerName: root.label
                     dotColor: Theme.token(root.colorToken)
                     accessibleName: root.pillAccessibleName
-                    action: () => root.editSpeaker()
+                    onClicked: root.editSpeaker()
                 }
 
                 Loader {
@@ -131,7 +131,7 @@ Item {
                 height: implicitHeight
                 timeRange: root.timeRange
                 helpText: root.jumpToolTip
-                action: () => root.seek()
+                onClicked: root.seek()
             }
         }
 

@@ -58,7 +58,7 @@ HoverButton {
                 size: root.isRecording ? 24 : 32
                 lineWidth: 2
                 roundCaps: true
-                color: Theme.token("white")
+                color: Theme.onDanger
                 Accessible.ignored: true
             }
         }

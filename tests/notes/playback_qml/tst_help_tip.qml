@@ -58,8 +58,8 @@ Item {
         // The tip lies over the control without taking its clicks.
         function test_clicks_reach_the_control() {
             let clicks = 0;
-            const host = createTemporaryObject(hostComponent, root,
-                                               { tipText: "Tip", action: () => { clicks += 1; } });
+            const host = createTemporaryObject(hostComponent, root, { tipText: "Tip" });
+            host.clicked.connect(() => { clicks += 1; });
             mouseClick(host, 15, 15);
             compare(clicks, 1);
         }

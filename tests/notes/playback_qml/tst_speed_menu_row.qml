@@ -65,8 +65,8 @@ Item {
         function test_click_and_return_run_the_action(data) {
             let chosen = 0;
             const row = createTemporaryObject(rowComponent, root,
-                                              { rate: 1.25, rateText: "1.25x", isSelected: false,
-                                                action: () => { chosen += 1; } });
+                                              { rate: 1.25, rateText: "1.25x", isSelected: false });
+            row.clicked.connect(() => { chosen += 1; });
             if (data.key) {
                 row.forceActiveFocus();
                 keyClick(Qt.Key_Return);
