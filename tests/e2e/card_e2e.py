@@ -171,7 +171,8 @@ def main():
         fail("no X display (run under scripts/test-env)")
     if subprocess.run(["pactl", "info"], capture_output=True).returncode:
         fail("no audio server (run under scripts/test-env)")
-    app_binary = build_app()
+    # By hand, an application already built for the service's address can be named instead.
+    app_binary = os.environ.get("VESKO_E2E_APP") or build_app()
     tone = tone_file()
 
     # The accessibility bus, which nothing starts on the test's private session bus.

@@ -26,6 +26,16 @@ using Phase = MeetingRecorder::Phase;
 
 namespace {
 
+// The card is an X11 window with X11 hints: this binary runs on test-env's X display (set before
+// the test main makes the application), whatever the other view tests use.
+const bool onTheXDisplay = [] {
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // As the end-to-end runs draw: Xvfb has no GPU.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return true;
+}();
+
 const MeetingApp zoom { "zoom", "Zoom", MeetingApp::Kind::App };
 const MeetingApp talk { "bundle:org.example.Talk", "Talk", MeetingApp::Kind::Other };
 
@@ -149,8 +159,6 @@ protected:
     {
         StoreTest::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on the X display of test-env";
-        // As the end-to-end runs draw: Xvfb has no GPU.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         recorder = std::make_unique<MeetingRecorder>(
             std::make_shared<RecordingStore>(path("Recordings")), &clock);
         MeetingCoordinator::Environment environment;
