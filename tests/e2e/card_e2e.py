@@ -4,7 +4,7 @@
 Builds (or reuses) the application whose Info.json names the development service at
 127.0.0.1:<port>, starts the service and the application on the test's X display with the
 accessibility bus, and signs in. Then a stand-in meeting app (paplay with a meeting app's
-identifiers) plays into the audio server; the card offers to record, and xdotool clicks "Start
+identifiers) records from and plays into the audio server; the card offers to record, and xdotool clicks "Start
 recording". The stand-in stops; 20 s later the card comes back with the meeting-ended countdown,
 30 s after that the recording is saved, uploaded to the service, and its note appears. A picture
 of the screen is kept at each step in <out>.
@@ -218,13 +218,19 @@ def main():
     notes_before = {note["id"] for note in service_notes(token)}
     shoot("01-workspace")
 
-    # A meeting app starts playing: the card offers to record it.
-    meeting = subprocess.Popen(["paplay", "--raw", "--format=float32le", "--rate=48000",
-                                "--channels=1"] + MEETING_APP + [tone],
-                               stderr=open(os.path.join(OUT, "card-paplay.log"), "w"))
-    processes.append(meeting)
+    # A meeting app joins a call: it takes the microphone (what marks a meeting) and plays the
+    # other side. The card offers to record it.
+    meeting = [
+        subprocess.Popen(["parec", "--raw"] + MEETING_APP, stdout=subprocess.DEVNULL,
+                         stderr=open(os.path.join(OUT, "card-parec.log"), "w")),
+        subprocess.Popen(["paplay", "--raw", "--format=float32le", "--rate=48000",
+                          "--channels=1"] + MEETING_APP + [tone],
+                         stderr=open(os.path.join(OUT, "card-paplay.log"), "w")),
+    ]
+    processes.extend(meeting)
     start = find(app, "Start recording", "push button", 30)
     find(app, "Joining a meeting?", None, 5)
+    time.sleep(1)
     shoot("02-prompt")
 
     # Clicked where a user would: the card takes the click without taking the focus.
@@ -236,11 +242,14 @@ def main():
     shoot("03-recording-controls-hidden")
 
     # The meeting ends: 20 s without it, the card comes back with the countdown.
-    meeting.terminate()
-    meeting.wait(5)
+    for process in meeting:
+        process.terminate()
+        process.wait(5)
     countdown = find(app, "Meeting ended · saving in ", None, 45, prefix=True)
-    find(app, "Keep recording", "push button", 5)
+    keep = find(app, "Keep recording", "push button", 5)
+    wait_for("the countdown on screen", lambda: not absent(app, keep.name, "push button"), 5)
     log("countdown: " + countdown.name)
+    time.sleep(1.5)  # the card grows to its notice on the next turn, then draws
     shoot("04-countdown")
 
     # 30 s later it stops by itself, saves, and the note arrives on the service and in the list.
