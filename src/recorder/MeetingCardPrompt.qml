@@ -61,20 +61,21 @@ Column {
     }
 
     RowLayout {
+        id: buttonRow
         width: root.width
         spacing: 8
 
         HoverButton {
             id: primary
             objectName: "primaryButton"
-            // The row gives it what the "Not now" button leaves.
             Layout.fillWidth: true
-            Layout.preferredWidth: 1
             Accessible.name: root.card.signedIn ? "Start recording" : "Open Vesko"
             onClicked: root.card.primaryAction()
 
+            // What the "Not now" button leaves of the row (not the button's own width, which
+            // follows this face).
             Rectangle {
-                width: primary.width
+                width: buttonRow.width - notNow.implicitWidth - buttonRow.spacing
                 height: Math.max(30, primaryLabel.implicitHeight)
                 radius: 8
                 color: primary.lit ? Theme.neutral800 : Theme.ink
