@@ -46,10 +46,9 @@ void traceStartupFrames(QQuickWindow *window, AuthenticationStore *authenticatio
         return;
     auto frames = std::make_shared<Frames>();
     frames->phase = indexOf(authentication->phase().kind);
-    QObject::connect(authentication, &AuthenticationStore::phaseChanged, window,
-                     [frames, authentication] {
-                         frames->phase = indexOf(authentication->phase().kind);
-                     });
+    QObject::connect(
+        authentication, &AuthenticationStore::phaseChanged, window,
+        [frames, authentication] { frames->phase = indexOf(authentication->phase().kind); });
     QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, window,
         [frames] { frames->synced = frames->phase.load(); }, Qt::DirectConnection);
