@@ -40,7 +40,8 @@ protected:
                 socket->close();
             }
         });
-        storeWithNotes(QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z") });
+        storeWithNotes(QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z"),
+                                    ownNote("n-2", "2026-03-03T10:00:00Z") });
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(900, 700);
         window.show();
@@ -131,6 +132,49 @@ TEST_F(EditorWebTest, DocumentsSurviveTheRoundTripThroughAnEdit)
         EXPECT_EQ(text, markdown);
         EXPECT_EQ(store->noteById("n-1")->content, changed.last().first().toString());
     }
+}
+
+// Types a letter at the start of the first block, as the page's own input does.
+void typeAtTheStart(QObject *web, const QString &letter)
+{
+    QMetaObject::invokeMethod(
+        web, "runJavaScript",
+        Q_ARG(QString,
+              QStringLiteral("var e = document.querySelector('.ProseMirror'); e.focus();"
+                             "var t = e.querySelector('h1,h2,h3,p,li p'); var r = "
+                             "document.createRange();"
+                             "r.setStart(t.firstChild, 0); r.collapse(true);"
+                             "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                             "document.execCommand('insertText', false, '%1');")
+                  .arg(letter)),
+        Q_ARG(QJSValue, QJSValue()));
+}
+
+// The page stays and takes note after note; each note's edits reach that note only.
+TEST_F(EditorWebTest, OnePageTakesNoteAfterNoteAndEditsStayWithTheirNote)
+{
+    EditorBridge *bridge = open(QStringLiteral("First note"));
+    auto *editor = view->property("editor").value<QQuickItem *>();
+    auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }));
+    QSignalSpy changed(bridge, &EditorBridge::changed);
+    typeAtTheStart(web, "Q");
+    ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
+
+    QMetaObject::invokeMethod(editor, "show", Q_ARG(QVariant, "n-2"), Q_ARG(QVariant, ""),
+                              Q_ARG(QVariant, "n-2|summary0"), Q_ARG(QVariant, "Second note"));
+    EXPECT_EQ(bridge->noteId(), "n-2");
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(view->findChild<QObject *>(QStringLiteral("editorWebView")), web); // the same page
+    EXPECT_EQ(store->noteById("n-1")->content, "QFirst note");
+    EXPECT_EQ(store->noteById("n-2")->content, std::nullopt);
+
+    changed.clear();
+    typeAtTheStart(web, "R");
+    ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->noteById("n-2")->content, "RSecond note");
+    EXPECT_EQ(store->noteById("n-1")->content, "QFirst note");
 }
 
 TEST_F(EditorWebTest, NothingInANoteIsFetchedOrRun)
