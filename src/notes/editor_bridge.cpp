@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QTimer>
@@ -44,6 +45,92 @@ public:
             qCInfo(lcEditor) << "blocked a request of the editor page, scheme"
                              << info.requestUrl().scheme();
         info.block(!allowed);
+    }
+};
+
+// Keys typed into the editor page go to the window's commands first, except the editing keys the
+// page uses. The web engine claims a key for the page whenever Qt's platform key bindings name it
+// an editing command, and on X11 Ctrl+K is "delete to the end of the line": the window's "Search
+// Notes…" never fired while a note was being edited, and the line after the caret was cut. A
+// released key that no command takes still reaches the page.
+class EditorKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static bool isEditingKey(const QKeyEvent &event)
+    {
+        const Qt::KeyboardModifiers modifiers = event.modifiers()
+            & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        // Typing (with Shift or Alt) is the page's; Ctrl with Alt or Meta is the window's.
+        if (!(modifiers & Qt::ControlModifier))
+            return true;
+        if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (event.key()) {
+        // Clipboard, undo, marks, lists and blocks of the page's own keymap.
+        case Qt::Key_A:
+        case Qt::Key_B:
+        case Qt::Key_C:
+        case Qt::Key_I:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Y:
+        case Qt::Key_Z:
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BracketRight:
+        case Qt::Key_8:
+        case Qt::Key_9:
+        case Qt::Key_0:
+        case Qt::Key_Asterisk:
+        case Qt::Key_ParenLeft:
+        case Qt::Key_ParenRight:
+        // Moving and deleting by word, line and document.
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Insert:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !isInEditorPage(watched))
+            return false;
+        if (isEditingKey(*static_cast<QKeyEvent *>(event)))
+            return false;
+        // Not accepted and not seen by the engine: the window's shortcuts are tried next.
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool isInEditorPage(QObject *watched)
+    {
+        auto *item = qobject_cast<QQuickItem *>(watched);
+        for (int depth = 0; item && depth < 8; ++depth, item = item->parentItem()) {
+            if (item->objectName() == QLatin1String("editorWebView"))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -388,6 +475,8 @@ QQuickWebEngineProfile *EditorWebEngine::profile()
         m_profile->setSpellCheckEnabled(false);
         m_interceptor = new EditorRequestInterceptor(this);
         m_profile->setUrlRequestInterceptor(m_interceptor);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->installEventFilter(new EditorKeyFilter(this));
     }
     return m_profile;
 }

@@ -210,10 +210,9 @@ TEST_F(EditorWebTest, ALongNoteGrowsTheEditorAndTheWheelScrollsTheNote)
 }
 
 // Keys typed into the editor reach the page, and the window's shortcuts (the menu's, as the app
-// declares them) still fire while the page has the keyboard, as they do anywhere else.
-// Disabled for now: it passes run on its own, but under ctest's isolated environment on the X
-// display no shortcut fires after the typed letter; run it with --gtest_also_run_disabled_tests.
-TEST_F(EditorWebTest, DISABLED_WindowShortcutsFireWhileTheEditorHasTheKeyboard)
+// declares them) still fire while the page has the keyboard, as they do anywhere else. Ctrl+K
+// is also X11's "delete to the end of the line", which the engine used to take for the page.
+TEST_F(EditorWebTest, WindowShortcutsFireWhileTheEditorHasTheKeyboard)
 {
     EditorBridge *bridge = open(QStringLiteral("Plain words"), R"(
         property var fired: []
