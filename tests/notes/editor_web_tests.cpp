@@ -227,17 +227,19 @@ TEST_F(EditorWebTest, WindowShortcutsFireWhileTheEditorHasTheKeyboard)
     QSignalSpy changed(bridge, &EditorBridge::changed);
     window.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
     const QPointF inside = web->mapToScene(QPointF(40, 12));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return web->hasActiveFocus(); }, std::chrono::seconds(5)));
-    // The page has the keyboard: a typed letter becomes an edit.
-    // The page takes the keyboard a moment after the click: type until a letter lands.
+    // The page has the keyboard: a typed letter becomes an edit. On a busy machine the page may
+    // not yet take input when the first click lands: click and type until a letter lands.
     ASSERT_TRUE(waitUntil(
         [&] {
+            QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
+            if (!waitUntil([&] { return web->hasActiveFocus(); }, std::chrono::milliseconds(500)))
+                return false;
             QTest::keyClick(&window, Qt::Key_Z);
             return waitUntil([&] { return !changed.isEmpty(); }, std::chrono::milliseconds(500));
         },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(15)));
     ASSERT_TRUE(changed.last().first().toString().contains(u'z'));
 
     struct Press
