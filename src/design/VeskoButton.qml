@@ -123,16 +123,6 @@ T.AbstractButton {
     Accessible.name: root.text
     Accessible.description: root.loading ? qsTr("In progress") : ""
     Accessible.selected: root.active
-    // Qt's control template writes its own role (a button) over the one a view declares
-    // (a tab, a menu item, a check box) when accessibility comes on: at creation under a screen
-    // reader, or later when one starts. The declared role is put back, so that the tree reads
-    // what the view says.
-    Accessible.onRoleChanged: {
-        if (root.Accessible.role !== Accessible.Button)
-            priv.declaredRole = root.Accessible.role
-        else if (priv.declaredRole !== Accessible.Button)
-            root.Accessible.role = priv.declaredRole
-    }
     // A screen reader's press (and a test's) acts as a click.
     Accessible.onPressAction: {
         if (root.enabled)
@@ -161,8 +151,6 @@ T.AbstractButton {
         id: priv
 
         property bool keyDown: false
-        // The role the view declared over the kit's Button, if any.
-        property int declaredRole: Accessible.Button
         readonly property real shift: root.down && root.enabled ? root.pressOffset : 0
         readonly property real shrink: root.down && root.enabled ? root.pressScale : 1
     }

@@ -9,7 +9,6 @@
 #include "store/workspace_store.h"
 #include "support/fake_media_engine.h"
 
-#include <QAccessible>
 #include <QJsonDocument>
 #include <QObject>
 #include <QQmlEngine>
@@ -105,10 +104,6 @@ public:
                                                       QStringLiteral("/api/notes/note-1/audio"),
                                                       duration, m_engine));
     }
-
-    // A screen reader comes on, as one does when it starts after the window: every control is
-    // told that accessibility is now active (Qt's control template then sets its own role).
-    Q_INVOKABLE void startScreenReader() { QAccessible::setActive(true); }
 
     // The label the store now gives turn `index` of the note.
     Q_INVOKABLE QString speakerLabel(int index) const

@@ -224,46 +224,6 @@ Item {
             verify(findChild(column, "noteDocument").visible);
         }
 
-        function byAccessibleName(item, name) {
-            if (item.Accessible && item.Accessible.name === name && item.Accessible.role !== Accessible.List)
-                return item;
-            for (let i = 0; i < item.children.length; ++i) {
-                const found = byAccessibleName(item.children[i], name);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
-        // What a screen reader (and the end-to-end test) reads: the kit's buttons keep the roles
-        // the views give them once accessibility comes on.
-        function test_controls_keep_their_roles_under_a_screen_reader() {
-            const column = createTemporaryObject(columnComponent, root);
-            Fixture.store.requestSelectNote("note-1");
-            Fixture.store.activeNoteTab = "transcript";
-            tryVerify(() => findChild(column, "transcriptView") !== null);
-            const view = findChild(column, "transcriptView");
-            waitForRendering(view);
-            const pill = findChild(turn(view, 1), "speakerPill");
-            verify(pill);
-            mouseClick(pill);
-            const editor = findChild(turn(view, 1), "speakerEditCard");
-            verify(editor);
-            const speed = findChild(view, "speedControl");
-            mouseClick(speed);
-            const menu = findChild(speed, "speedMenuModifier").menuItem;
-            verify(menu);
-            Fixture.startScreenReader();
-
-            const tab = byAccessibleName(column, "Transcript");
-            verify(tab);
-            compare(tab.Accessible.role, Accessible.PageTab);
-            compare(speed.Accessible.role, Accessible.ButtonMenu);
-            compare(findChild(menu, "speedRow_1.5").Accessible.role, Accessible.MenuItem);
-            compare(findChild(editor, "applyToAll").Accessible.role, Accessible.CheckBox);
-            compare(findChild(view, "playPause").Accessible.role, Accessible.Button);
-        }
-
         function test_the_edit_card_screenshot() {
             const view = makeView();
             mouseClick(findChild(turn(view, 1), "speakerPill"));
