@@ -30,6 +30,12 @@ def position(app):
     return find(app, "Playback position", "slider").description
 
 
+def seconds(text):
+    """The seconds of the elapsed part of a position such as "1:05 of 13:00"."""
+    minutes, secs = text.split(" of ")[0].split(":")[-2:]
+    return int(minutes) * 60 + int(secs)
+
+
 def main():
     app = start_signed_in()
 
@@ -42,7 +48,9 @@ def main():
     keys("Return")
     title = find(app, "Note title", "text")
     wait_for("the note to open", lambda: text_of(title) == "Engineering standup")
-    press(find(app, "Transcript", "page tab"))
+    # Qt 6.4's accessibility bridge reads every kit button (on Qt Quick's button template) as a
+    # push button, whatever role the view declares: a tab, a menu row and a check box included.
+    press(find(app, "Transcript", "push button"))
     find(app, "Play recording", "push button", 20)
     find(app, "Jonas Weber, 0:13 - 0:32", "list item")
     shoot("01-player-bar")
@@ -52,10 +60,13 @@ def main():
     strip = find(app, "Playback position", "slider")
     x, y, w, h = strip.queryComponent().getExtents(0)
     subprocess.run(["xdotool", "mousemove", str(x + 1), str(y + h // 2), "click", "1"], check=True)
-    wait_for("the position at the start", lambda: position(app).startswith("0:00 of 13:00"))
+    # The strip's first pixel is a few seconds into a 13-minute recording.
+    wait_for("the position near the start",
+             lambda: position(app).endswith(" of 13:00") and seconds(position(app)) < 20)
+    clicked = position(app)
     keys("space")
     find(app, "Pause recording", "push button", 30)
-    wait_for("the clock to run", lambda: not position(app).startswith("0:00 of"), 30)
+    wait_for("the clock to run", lambda: position(app) != clicked, 30)
     keys("space")
     find(app, "Play recording", "push button")
 
@@ -69,7 +80,7 @@ def main():
 
     # Pick 1.5x.
     press(find(app, "Playback speed", "push button"))
-    row = find(app, "1.5x", "menu item")
+    row = find(app, "1.5x", "push button")
     shoot("03-speed-menu")
     press(row)
     wait_for("the speed to show", lambda: find(app, "Playback speed", "push button").description
@@ -79,7 +90,7 @@ def main():
     # Rename Jonas for all of his turns.
     press(find(app, "Edit speaker Jonas Weber", "push button"))
     find(app, "Speaker name", "text")
-    find(app, "Rename all", "check box", exact=False)
+    find(app, "Rename all", "push button", exact=False)
     shoot("04-edit-card")
     keys("ctrl+a")
     type_text("Jonas W.")
