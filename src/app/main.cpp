@@ -1,3 +1,4 @@
+#include "app/startup_trace.h"
 #include "app/vesko_app.h"
 #include "connections/web_auth_sheet.h"
 #include "notes/editor_bridge.h"
@@ -14,6 +15,7 @@ Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 
@@ -65,6 +67,8 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     app.attachWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    vesko::traceStartupFrames(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                              app.authentication());
     app.startMeetingDetection();
     return QApplication::exec();
 }

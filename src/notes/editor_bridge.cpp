@@ -2,14 +2,14 @@
 
 #include "platform/logging.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QTimer>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <algorithm>
 
@@ -33,19 +33,41 @@ EditorBridge::LinkOpener &linkOpener()
 bool webEngineInitialized = false;
 
 // Admits the editor page and nothing else: no remote address, no other file of the resources.
-class EditorRequestInterceptor : public QWebEngineUrlRequestInterceptor
+bool admitsEditorRequest(const QUrl &url)
 {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const bool allowed = EditorBridge::isPageItself(info.requestUrl(), EditorBridge::pageUrl());
-        if (!allowed)
-            qCInfo(lcEditor) << "blocked a request of the editor page, scheme"
-                             << info.requestUrl().scheme();
-        info.block(!allowed);
-    }
-};
+    const bool allowed = EditorBridge::isPageItself(url, EditorBridge::pageUrl());
+    if (!allowed)
+        qCInfo(lcEditor) << "blocked a request of the editor page, scheme" << url.scheme();
+    return allowed;
+}
+
+using MakeProfile = QObject *(*)(QObject *parent, bool (*admits)(const QUrl &));
+
+// The engine's half of the editor (editor_engine_module.cpp), loaded once: the installed module
+// beside the application's libraries, else the one of the build tree.
+MakeProfile engineModule()
+{
+    static const MakeProfile make = []() -> MakeProfile {
+        const QString candidates[] = {
+            QCoreApplication::applicationDirPath()
+                + QStringLiteral("/../" VESKO_EDITOR_ENGINE_INSTALLED_RELATIVE),
+            QStringLiteral(VESKO_EDITOR_ENGINE_BUILT),
+        };
+        for (const QString &path : candidates) {
+            if (!QFile::exists(path))
+                continue;
+            QLibrary module(path);
+            if (auto *function
+                = reinterpret_cast<MakeProfile>(module.resolve("vesko_make_editor_profile")))
+                return function;
+            qCWarning(lcEditor) << "the editor's engine module does not load:"
+                                << module.errorString();
+        }
+        qCWarning(lcEditor) << "no editor engine module: notes show as plain text";
+        return nullptr;
+    }();
+    return make;
+}
 
 } // namespace
 
@@ -269,7 +291,10 @@ void EditorWebEngine::initialize()
         qCWarning(lcEditor) << "running as root: the editor page runs without the sandbox";
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
-    QtWebEngineQuick::initialize();
+    // What the engine needs before the application object: one OpenGL context its threads share
+    // with the windows'. The attribute has the application make it, as the engine's own set-up
+    // would, without loading the engine: that waits until an editor first appears.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     webEngineInitialized = true;
 }
 
@@ -288,7 +313,7 @@ EditorWebEngine::~EditorWebEngine() = default;
 bool EditorWebEngine::available() const
 {
     static const bool pagePresent = QFile::exists(QStringLiteral(":/vesko/editor/editor.html"));
-    return webEngineInitialized && pagePresent;
+    return webEngineInitialized && pagePresent && engineModule();
 }
 
 void EditorWebEngine::keepUntilFlushed(QObject *editor)
@@ -305,20 +330,12 @@ void EditorWebEngine::keepUntilFlushed(QObject *editor)
     });
 }
 
-QQuickWebEngineProfile *EditorWebEngine::profile()
+QObject *EditorWebEngine::profile()
 {
     if (!available())
         return nullptr;
-    if (!m_profile) {
-        // No storage name: an off-the-record profile, nothing of the page reaches the disk.
-        m_profile = new QQuickWebEngineProfile(this);
-        m_profile->setOffTheRecord(true);
-        m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-        m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-        m_profile->setSpellCheckEnabled(false);
-        m_interceptor = new EditorRequestInterceptor(this);
-        m_profile->setUrlRequestInterceptor(m_interceptor);
-    }
+    if (!m_profile)
+        m_profile = engineModule()(this, admitsEditorRequest);
     return m_profile;
 }
 

@@ -9,11 +9,8 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 #include <functional>
-
-class QWebEngineUrlRequestInterceptor;
 
 namespace vesko {
 
@@ -121,7 +118,9 @@ private:
 
 // The web engine of the editor: one off-the-record profile shared by every editor, whose
 // requests are cut to the page's own file. Available once the application set up the engine
-// before it made its window, and while the page is among the resources.
+// before it made its window, while the page is among the resources and the engine's module
+// (libvesko_editor_engine.so) loads; the module, and with it the engine, is loaded when an
+// editor first asks, not at start-up.
 class EditorWebEngine : public QObject
 {
     Q_OBJECT
@@ -130,7 +129,8 @@ class EditorWebEngine : public QObject
 
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(QUrl pageUrl READ pageUrl CONSTANT)
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    // A WebEngineProfile; null when the engine is not available.
+    Q_PROPERTY(QObject *profile READ profile CONSTANT)
 
 public:
     // Call before the application object exists.
@@ -142,14 +142,13 @@ public:
 
     bool available() const;
     QUrl pageUrl() const { return EditorBridge::pageUrl(); }
-    QQuickWebEngineProfile *profile();
+    QObject *profile();
     // Keeps an editor that went off screen alive until it has handed over its last edit and
     // destroys itself (or a second has passed).
     Q_INVOKABLE void keepUntilFlushed(QObject *editor);
 
 private:
-    QQuickWebEngineProfile *m_profile = nullptr;
-    QWebEngineUrlRequestInterceptor *m_interceptor = nullptr;
+    QObject *m_profile = nullptr;
 };
 
 } // namespace vesko

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -5,11 +6,28 @@
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
 
+// Where the card views' pictures go, in the build tree.
+class CardRenders : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString folder MEMBER folder CONSTANT)
+public:
+    QString folder = QStringLiteral(CARD_RENDER_DIR);
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
 public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        QDir().mkpath(m_cardRenders.folder);
+        qmlRegisterSingletonInstance("RecorderTestOutput", 1, 0, "CardRenders", &m_cardRenders);
+    }
+
+private:
+    CardRenders m_cardRenders;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(recorder, Setup)
