@@ -1,7 +1,9 @@
-// How long a sign-in's callback takes to reach the waiting connect: from starting `vesko
-// ai.tarnwick.app:/integrations/callback?…` (what the desktop entry runs) to the running process
-// handing the address to the waiting sheet. The forwarder builds no GUI, so this should stay well
-// under a second. The bench process plays the running application.
+// How long a sign-in's callback takes to reach the waiting connect: from starting `vesko-callback
+// ai.tarnwick.app:/integrations/callback?…` (what the scheme's desktop entry runs) to the running
+// process handing the address to the waiting sheet. The forwarder builds no GUI and loads only Qt
+// Core and Qt Network, so this should stay well under a second. `program:1` measures the same hand-
+// over through `vesko` itself, which maps the whole application's libraries before its main() can
+// forward. The bench process plays the running application.
 #include "connections/web_auth_sheet.h"
 #include "platform/single_instance.h"
 
@@ -33,6 +35,8 @@ public Q_SLOTS:
 
 void callbackReachesTheWaitingConnect(benchmark::State &state)
 {
+    const QString program
+        = state.range(0) == 0 ? QStringLiteral(VESKO_FORWARDER) : QStringLiteral(VESKO_BINARY);
     Browser browser;
     for (auto _ : state) {
         bool received = false;
@@ -47,7 +51,7 @@ void callbackReachesTheWaitingConnect(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QProcess forwarder;
-        forwarder.start(QStringLiteral(VESKO_BINARY),
+        forwarder.start(program,
                         { QStringLiteral("ai.tarnwick.app:/integrations/callback?result=bench") });
         const QDeadlineTimer deadline(10000);
         while (!received && !deadline.hasExpired())
@@ -66,6 +70,9 @@ void callbackReachesTheWaitingConnect(benchmark::State &state)
     }
 }
 BENCHMARK(callbackReachesTheWaitingConnect)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("program")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

@@ -1,5 +1,6 @@
 import QtQuick
 import Vesko.App
+import Vesko.Connections
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
@@ -31,6 +32,7 @@ FocusScope {
             templateGallery: galleryView,
             deleteNote: deleteView,
             search: searchView,
+            webAuth: webAuthView,
             about: aboutView,
             toast: toastView
         })
@@ -107,6 +109,12 @@ FocusScope {
         SearchPalette {
             store: root.store
             onClose: root.overlays.close(root.layerName)
+        }
+    }
+    Component {
+        id: webAuthView
+        WebAuthWaitingSheet {
+            sheet: WebAuthSheet
         }
     }
     Component {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vesko.App
-import Vesko.Connections
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
@@ -95,17 +94,6 @@ Item {
                     title: qsTr("Ask Vesko")
                 }
             }
-        }
-    }
-
-    // Above everything the workspace shows: the wait for a sign-in in the browser, while an
-    // account or a tool connects. Its Cancel and Escape end the wait.
-    Loader {
-        objectName: "webAuthOverlay"
-        anchors.fill: parent
-        active: WebAuthSheet.waiting
-        sourceComponent: WebAuthWaitingSheet {
-            sheet: WebAuthSheet
         }
     }
 }

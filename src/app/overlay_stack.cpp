@@ -1,5 +1,7 @@
 #include "app/overlay_stack.h"
 
+#include "connections/web_auth_sheet.h"
+
 #include <QMetaEnum>
 
 namespace vesko {
@@ -45,7 +47,11 @@ void openAccountSettings(WorkspaceStore &store)
 
 OverlayStack::OverlayStack(QObject *parent)
     : QAbstractListModel(parent)
+    , m_webAuth(WebAuthSheet::shared())
 {
+    // A connect waits on the one sheet of the application, whichever model started it.
+    connect(m_webAuth, &WebAuthSheet::waitingChanged, this, &OverlayStack::refresh);
+    refresh();
 }
 
 OverlayStack::~OverlayStack() = default;
@@ -146,6 +152,9 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
         if (store->isSearchOpen())
             rows.append({ Layer::search, {}, OverlayEscape::Closes });
     }
+    // Over the screen that started the connect; Escape, like Cancel, ends the wait.
+    if (m_webAuth && m_webAuth->waiting())
+        rows.append({ Layer::webAuth, {}, OverlayEscape::Closes });
     if (m_aboutOpen)
         rows.append({ Layer::about, {}, OverlayEscape::Closes });
     if (store) {
@@ -263,6 +272,10 @@ void OverlayStack::close(Layer layer)
     case Layer::about:
         setAboutOpen(false);
         return;
+    case Layer::webAuth:
+        if (m_webAuth)
+            m_webAuth->cancel();
+        return;
     default:
         break;
     }
@@ -297,6 +310,7 @@ void OverlayStack::close(Layer layer)
         break;
     case Layer::accountMenu:
     case Layer::about:
+    case Layer::webAuth:
         break;
     }
 }

@@ -9,6 +9,8 @@
 
 namespace vesko {
 
+class WebAuthSheet;
+
 // What Escape does to one overlay: close it, take the key and leave it standing (a deletion that
 // runs), or let the key pass on to the overlay below.
 enum class OverlayEscape { Closes, Swallows, Passes };
@@ -20,7 +22,8 @@ void openAccountSettings(WorkspaceStore &store);
 // The open overlays of the window, bottom to top, derived from the workspace store's flags and
 // the window's own (About, the account menu): the account menu, the transcription-ready alert,
 // the new-note, settings and share screens, the template gallery, the delete-note dialog, the
-// search palette, About and the toast. Each row says which view shows it, where it stands,
+// search palette, the wait for a sign-in in the browser (while a connect waits on the web
+// authentication sheet), About and the toast. Each row says which view shows it, where it stands,
 // whether it takes the keyboard focus and what Escape does to it; Escape goes to the topmost
 // overlay that takes it. A row keeps its place while its overlay stays the same one, so a view is
 // made anew only when its overlay opens or is replaced (an alert for another note, a new toast).
@@ -46,6 +49,7 @@ public:
         templateGallery,
         deleteNote,
         search,
+        webAuth,
         about,
         toast,
     };
@@ -121,6 +125,7 @@ private:
     void refresh();
 
     QPointer<WorkspaceStore> m_store;
+    QPointer<WebAuthSheet> m_webAuth;
     QList<QMetaObject::Connection> m_connections;
     QList<Row> m_rows;
     bool m_aboutOpen = false;

@@ -3,9 +3,10 @@ import QtQuick.Layouts
 import Vesko.Design
 
 // Shown over the window while a provider's sign-in runs in the browser: what to do there, a
-// spinner, and "Cancel", which ends the wait with nothing. Escape cancels too; a click beside the
-// card does not, as the sign-in may still finish.
-Item {
+// spinner, and "Cancel", which ends the wait with nothing. Escape cancels too, through the
+// window's overlay stack, where the sheet is one layer; a click beside the card does not, as the
+// sign-in may still finish. Cancel holds the keyboard focus whenever the sheet has it.
+FocusScope {
     id: root
 
     // The sign-in that waits; its cancel() ends the wait.
@@ -17,11 +18,6 @@ Item {
 
     anchors.fill: parent
     focus: true
-
-    Keys.onEscapePressed: event => {
-        root.sheet.cancel();
-        event.accepted = true;
-    }
 
     ModalBackdrop {
         objectName: "backdrop"
@@ -136,6 +132,4 @@ Item {
             }
         }
     }
-
-    Component.onCompleted: cancelButton.forceActiveFocus()
 }

@@ -33,8 +33,9 @@ HoverButton {
         }
     }
 
-    HelpTip {
-        hovered: root.hovered
-        text: root.name
+    HoverHelp {
+        objectName: "helpTip"
+        helpText: root.name
+        shown: root.hovered
     }
 }

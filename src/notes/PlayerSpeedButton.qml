@@ -62,9 +62,10 @@ HoverButton {
         }
     }
 
-    HelpTip {
-        hovered: root.hovered
-        text: root.bar.speedToolTip
+    HoverHelp {
+        objectName: "helpTip"
+        helpText: root.bar.speedToolTip
+        shown: root.hovered
     }
 
     FloatingMenuModifier {

@@ -64,8 +64,9 @@ HoverButton {
         }
     }
 
-    HelpTip {
-        hovered: root.hovered
-        text: qsTr("Click to edit speaker")
+    HoverHelp {
+        objectName: "helpTip"
+        helpText: qsTr("Click to edit speaker")
+        shown: root.hovered
     }
 }

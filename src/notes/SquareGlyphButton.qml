@@ -38,8 +38,9 @@ HoverButton {
         }
     }
 
-    HelpTip {
-        hovered: root.hovered
-        text: root.helpText
+    HoverHelp {
+        objectName: "helpTip"
+        helpText: root.helpText
+        shown: root.hovered
     }
 }

@@ -80,9 +80,10 @@ Item {
         }
     }
 
-    HelpTip {
-        hovered: cardArea.containsMouse
-        text: qsTr("Click to jump audio to this segment")
+    HoverHelp {
+        objectName: "helpTip"
+        helpText: qsTr("Click to jump audio to this segment")
+        shown: cardArea.containsMouse
     }
 
     Column {

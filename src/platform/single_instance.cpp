@@ -208,6 +208,15 @@ SingleInstance::Role SingleInstance::start(const QStringList &arguments, int tim
     return Role::Unresponsive;
 }
 
+SingleInstance::Role SingleInstance::forward(const QStringList &arguments, int timeoutMs)
+{
+    const Role role = start(arguments, timeoutMs);
+    // The launch this program makes next takes the lock itself.
+    if (role == Role::Primary)
+        releaseStartupLock();
+    return role;
+}
+
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
 {

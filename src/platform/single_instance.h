@@ -32,6 +32,9 @@ public:
 
     // Call before the application object exists; it uses no Qt event loop.
     static Role start(const QStringList &arguments, int timeoutMs = 3000);
+    // The same hand-over for a program that only forwards and never runs the application itself
+    // (the callback forwarder): Primary means that no process runs, and nothing is held.
+    static Role forward(const QStringList &arguments, int timeoutMs = 3000);
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;

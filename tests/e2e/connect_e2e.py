@@ -2,15 +2,15 @@
 """End to end: connecting a tool and a calendar account through the browser and the callback.
 
 Inside scripts/test-env (a private D-Bus session and Xvfb):
-  1. installs the build (the application and its desktop entry, which handles the callback scheme)
-     into a prefix, and registers a stand-in browser for http and https in the XDG folders;
+  1. installs the build (the application, the callback forwarder and the desktop entry that hands
+     the callback scheme to the forwarder) into a prefix, and registers a stand-in browser for http and https in the XDG folders;
   2. starts the development service and signs in by e-mail code;
   3. starts the test program that owns the connections model, listens as the running application
      and shows the waiting sheet; it connects Slack, reads its directory, connects Google, waits
      through a Microsoft connect that is cancelled, and disconnects Slack;
   4. for each consent page the browser opens, reads the waiting sheet through AT-SPI, then lets
      the browser follow Allow: the callback goes through xdg-open to the installed desktop entry,
-     whose `vesko` hands it to the test program and exits;
+     whose `vesko-callback` hands it to the test program and exits;
   5. checks the development service's state after each step.
 A screenshot of the waiting sheet is saved in <out>.
 
@@ -138,7 +138,7 @@ def main():
                     "x-scheme-handler/https"], check=True, env=environment)
     handler = subprocess.run(["xdg-mime", "query", "default", "x-scheme-handler/ai.tarnwick.app"],
                              capture_output=True, text=True, env=environment).stdout.strip()
-    if handler != "ai.tarnwick.app.desktop":
+    if handler != "ai.tarnwick.app.callback.desktop":
         fail(f"the installed desktop entry does not handle the callback scheme ({handler!r})")
 
     # 2. The service, and a session.

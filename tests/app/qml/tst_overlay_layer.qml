@@ -54,6 +54,7 @@ Item {
             return [
                 { tag: "a modal takes the keyboard", layer: "settings", placement: OverlayStack.Fill, focus: true },
                 { tag: "About takes the keyboard", layer: "about", placement: OverlayStack.Fill, focus: true },
+                { tag: "the wait for a sign-in takes the keyboard", layer: "webAuth", placement: OverlayStack.Fill, focus: true },
                 { tag: "a toast leaves it", layer: "toast", placement: OverlayStack.BottomCentre, focus: false }
             ]
         }

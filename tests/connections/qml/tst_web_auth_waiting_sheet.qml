@@ -58,7 +58,6 @@ Item {
 
         function test_eachWayOutCancels_data() {
             return [
-                { tag: "escape", key: Qt.Key_Escape },
                 { tag: "space on Cancel", key: Qt.Key_Space },
                 { tag: "return on Cancel", key: Qt.Key_Return },
                 { tag: "click on Cancel", click: true },

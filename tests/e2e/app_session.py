@@ -1,0 +1,240 @@
+"""The real application against the development service, for the end-to-end tests that sign in to
+it (notes_reader_e2e.py, transcript_e2e.py).
+
+Builds (or reuses) the application whose Info.json names the service at 127.0.0.1:<port>, starts
+the accessibility bus, the service and the application on the test's X display, and signs in with
+the code the service prints. Then the test reads the service with a session of its own, and finds,
+presses, clicks and types through the accessibility tree and xdotool. Logs and screenshots go to
+<out>, each file named after the test's prefix.
+
+Every such test takes the same arguments:
+
+    <test>.py <source dir> <build dir> <devservice binary> <out dir>
+"""
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import urllib.request
+
+import a11y
+
+SOURCE, BUILD, DEVSERVICE, OUT = sys.argv[1:5]
+PORT = int(os.environ.get("VESKO_E2E_PORT", "18787"))
+EMAIL = "dev@vesko.local"
+APP_BUILD = os.environ.get("VESKO_E2E_APP_BUILD", BUILD.rstrip("/") + "-e2e-app")
+# What the test started, stopped last first when it ends (see stop_all).
+processes = []
+window_id = None
+
+_prefix = "e2e"
+_note_id = None
+
+
+def configure(prefix, note_id=None):
+    """Names the test's logs and screenshots, and the note that service_note reads."""
+    global _prefix, _note_id
+    _prefix = prefix
+    _note_id = note_id
+
+
+def out_path(name):
+    return os.path.join(OUT, "%s-%s" % (_prefix, name))
+
+
+def log(text):
+    print("e2e %s: %s" % (_prefix, text), file=sys.stderr, flush=True)
+
+
+def fail(text):
+    log("FAILED: " + text)
+    shoot("failure")
+    for name in ("devservice.log", "app.log"):
+        path = out_path(name)
+        if os.path.exists(path):
+            log(name + ":")
+            with open(path, errors="replace") as f:
+                sys.stderr.write("".join(f.readlines()[-40:]))
+    raise SystemExit(1)
+
+
+def wait_for(what, check, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            value = check()
+        except Exception:  # the tree changes under our feet while the window redraws
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def shoot(name):
+    if window_id:
+        subprocess.run(["import", "-window", window_id, out_path("%s.png" % name)],
+                       stderr=subprocess.DEVNULL, check=False)
+
+
+def build_app():
+    configure_command = ["cmake", "-S", SOURCE, "-B", APP_BUILD, "-G", "Ninja",
+                         "-DVESKO_API_SCHEME=http", "-DVESKO_API_HOST=127.0.0.1",
+                         "-DVESKO_API_PORT=%d" % PORT, "-DVESKO_BUILD_TESTS=OFF",
+                         "-DVESKO_BUILD_BENCHMARKS=OFF"]
+    if not os.path.exists(os.path.join(APP_BUILD, "CMakeCache.txt")):
+        configure_command.append("-DCMAKE_BUILD_TYPE=RelWithDebInfo")
+    with open(out_path("build.log"), "w") as logfile:
+        if subprocess.run(configure_command, stdout=logfile, stderr=subprocess.STDOUT).returncode:
+            fail("configure")
+        jobs = os.environ.get("VESKO_BUILD_JOBS", str(os.cpu_count()))
+        if subprocess.run(["cmake", "--build", APP_BUILD, "--target", "vesko", "-j", jobs],
+                          stdout=logfile, stderr=subprocess.STDOUT).returncode:
+            fail("build (see %s)" % os.path.basename(out_path("build.log")))
+    return os.path.join(APP_BUILD, "src", "app", "vesko")
+
+
+class _AccessibilityBus:
+    """The accessibility bus's launcher with its bus and registry, ended as one group."""
+
+    def __init__(self):
+        self.launcher = a11y.start_accessibility_bus()
+
+    def terminate(self):
+        a11y.stop_accessibility_bus(self.launcher)
+
+    def wait(self, timeout=None):
+        return self.launcher.wait(timeout)
+
+    def kill(self):
+        try:
+            os.killpg(self.launcher.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+def start_signed_in():
+    """Builds and starts everything, signs in, and returns the application's accessible."""
+    global window_id
+    os.makedirs(OUT, exist_ok=True)
+    if not os.environ.get("DISPLAY"):
+        fail("no X display (run under scripts/test-env)")
+    app_binary = build_app()
+
+    # The accessibility bus, which nothing starts on the test's private session bus.
+    try:
+        processes.append(_AccessibilityBus())
+    except a11y.NotFound as error:
+        fail(str(error))
+
+    service = subprocess.Popen([DEVSERVICE, "--port", str(PORT), "--processing-delay-ms", "500"],
+                               stdout=open(out_path("devservice.out"), "w"),
+                               stderr=open(out_path("devservice.log"), "w"))
+    processes.append(service)
+    wait_for("the development service",
+             lambda: "listening on" in open(out_path("devservice.out")).read())
+
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software",
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    app_process = subprocess.Popen([app_binary], env=environment,
+                                   stdout=open(out_path("app.log"), "w"),
+                                   stderr=subprocess.STDOUT)
+    processes.append(app_process)
+    window_id = wait_for("the main window", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Vesko$"], capture_output=True,
+        text=True).stdout.split()[:1], 40)[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=False)
+
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for("the application in the accessibility tree", lambda: next(
+        (a for a in desktop if a and a.name.lower() == "vesko"), None), 30)
+
+    # Sign in with the code the service prints.
+    click(find(app, "Email address", "text", 30))
+    type_text(EMAIL)
+    keys("Return")
+    code = wait_for("the sign-in code", latest_code)
+    time.sleep(1)
+    type_text(code)
+    find(app, "Search notes", "push button", 40)
+    return app
+
+
+def stop_all():
+    for process in reversed(processes):
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+# ---- the service, read with our own session ----
+
+def service_call(method, path, body=None, token=None):
+    data = json.dumps(body).encode() if body is not None else None
+    request = urllib.request.Request("http://127.0.0.1:%d%s" % (PORT, path), data=data,
+                                     method=method)
+    request.add_header("Content-Type", "application/json")
+    if token:
+        request.add_header("Authorization", "Bearer " + token)
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return json.loads(reply.read() or b"{}")
+
+
+def latest_code():
+    with open(out_path("devservice.out")) as f:
+        codes = re.findall(r"^code for %s: (\d{6})$" % re.escape(EMAIL), f.read(), re.M)
+    return codes[-1] if codes else None
+
+
+def own_session():
+    before = latest_code()
+    service_call("POST", "/api/auth/email/send-otp", {"email": EMAIL})
+    code = wait_for("a code for the test's session", lambda: (c := latest_code()) != before and c)
+    return service_call("POST", "/api/auth/email/verify-otp",
+                        {"email": EMAIL, "code": code})["token"]
+
+
+def service_note(token, note_id=None):
+    return service_call("GET", "/api/notes/" + (note_id or _note_id), token=token)["note"]
+
+
+# ---- the screen, through the accessibility tree ----
+
+def find(app, name, role=None, timeout=15.0, exact=True):
+    import pyatspi
+
+    def match(acc):
+        if acc is None or (role and acc.getRoleName() != role):
+            return False
+        return acc.name == name if exact else name in (acc.name or "")
+
+    return wait_for("%r (%s)" % (name, role or "any"),
+                    lambda: pyatspi.findDescendant(app, match), timeout)
+
+
+def press(acc):
+    acc.queryAction().doAction(0)
+
+
+def click(acc):
+    x, y, w, h = acc.queryComponent().getExtents(0)  # screen coordinates
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
+                   check=True)
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(names), check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+
+
+def text_of(acc):
+    return acc.queryText().getText(0, -1)
