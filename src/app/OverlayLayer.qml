@@ -2,6 +2,7 @@ import QtQuick
 import Vesko.App
 import Vesko.Design
 import Vesko.Notes
+import Vesko.Recorder
 import Vesko.Store
 
 // One overlay of the window: loads the view of its layer and puts it where the layer stands
@@ -70,9 +71,11 @@ FocusScope {
     }
     Component {
         id: newNoteView
-        PlaceholderModal {
-            title: qsTr("New Note")
-            onClose: root.overlays.close(root.layerName)
+        CreateNoteModal {
+            model: CreateNoteModel {
+                store: root.store
+                meetings: VeskoApp.meetings
+            }
         }
     }
     Component {

@@ -1,3 +1,6 @@
+#include "create_note_fixture.h"
+
+#include <QDir>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -9,7 +12,13 @@ class Setup : public QObject
 {
     Q_OBJECT
 public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        QDir().mkpath(vesko::test::CreateNoteFixture::screenshotDir());
+        qmlRegisterType<vesko::test::CreateNoteFixture>("Vesko.RecorderTest", 1, 0,
+                                                        "CreateNoteFixture");
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(recorder, Setup)
