@@ -156,7 +156,15 @@ def write_wav(path, seconds=3, rate=16000):
 
 
 def open_modal(app):
-    keys("ctrl+n")
+    # The sidebar's button: the shortcut does not reach the window while the note's editor page
+    # has the keyboard.
+    import pyatspi
+    button = pyatspi.findDescendant(app, lambda a: a and a.getRoleName() == "push button"
+                                    and a.name in ("Create", "Create Note", "New Note"))
+    if button:
+        press(button)
+    else:
+        keys("ctrl+n")
     return find(app, "Create Note", "dialog", 15)
 
 
@@ -214,14 +222,15 @@ def main():
     type_text(code)
     find(app, "Search notes", "push button", 40)
     token = own_session()
-    before = len(service_notes(token))
+    seen = {n["id"] for n in service_notes(token)}
+    before = len(seen)
     shoot("01-workspace")
 
     # Import: the drop zone opens the panel; the file's path typed into it is uploaded.
     wav = os.path.join(home, "standup.wav")
     write_wav(wav)
     open_modal(app)
-    press(find(app, "Import Audio", "page tab"))
+    press(find(app, "Import Audio"))
     shoot("02-modal-import")
     press(find(app, "Upload audio file", "push button"))
     find(app, "Upload", "push button", 20)
@@ -236,14 +245,14 @@ def main():
     imported = wait_for("the imported note on the service",
                         lambda: len(service_notes(token)) == before + 1 and service_notes(token), 30)
     shoot("04-imported")
-    newest = max(imported, key=lambda n: n.get("createdAt") or "")
+    newest = next(n for n in imported if n["id"] not in seen)
     log("imported note %s, %s s" % (newest.get("id"), newest.get("durationSeconds")))
     if round(newest.get("durationSeconds") or 0) != 3:
         fail("the imported note lasts %r s, not 3" % newest.get("durationSeconds"))
 
     # Record: start from the record tab (the modal closes), reopen, stop; the recording uploads.
     open_modal(app)
-    press(find(app, "Record Audio", "page tab"))
+    press(find(app, "Record Audio"))
     start = find(app, "Start recording", "push button")
     shoot("05-modal-record-idle")
     press(start)
