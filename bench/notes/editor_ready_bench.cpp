@@ -1,6 +1,6 @@
 // Selecting a note until its editor is ready: a note with 20 KB of Markdown is selected in the
-// notes workspace, and the time runs until its editor page has taken the text (the bridge is ready
-// and has reported the page's height). Runs on a real display (xvfb-run) with the web engine:
+// notes workspace, and the time runs until its editor page has taken the text (the page is ready
+// and has reported on the note's document). Runs on a real display (xvfb-run) with the web engine:
 //     xvfb-run -a build/bench/notes/editor_ready_bench [runs]
 #include "model/note_record.h"
 #include "notes/editor_bridge.h"
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     auto readyBridge = [&]() -> EditorBridge * {
         const auto bridges = root->findChildren<EditorBridge *>();
         for (EditorBridge *bridge : bridges) {
-            if (bridge->isReady() && bridge->noteId() == store.selectedNote()->id
+            if (bridge->isShowingDocument() && bridge->noteId() == store.selectedNote()->id
                 && bridge->contentHeight() > 200)
                 return bridge;
         }

@@ -3,9 +3,11 @@
 // - grouping the notes by day for the list, with nothing read yet (first draw) and with the
 //   store's creation days read (a redraw after an edit), and the store's date filter followed by
 //   the grouping, cold and warm;
-// - one keystroke of the search palette over every note (the first query folds the notes' text,
-//   the keystrokes after it reuse it).
+// - one keystroke of the search palette over every note: the first of a palette just opened and
+//   the ones after it (the notes' folded text is prepared with the store once the notes load);
+// - that preparation over the whole account, which runs in slices of at most a few milliseconds.
 #include "model/note_content.h"
+#include "notes/note_search_text.h"
 #include "notes/notes_list_model.h"
 #include "notes/search_palette_model.h"
 #include "platform/app_paths.h"
@@ -195,9 +197,10 @@ BENCHMARK(BM_ListModelReloadAfterAnEdit)->Unit(benchmark::kMillisecond);
 void BM_SearchKeystroke(benchmark::State &state)
 {
     Account &a = shared();
+    NoteSearchText::of(a.store.get())->prepareAll(); // done in slices once the notes load
     SearchPaletteModel palette;
     palette.setStore(a.store.get());
-    palette.setQuery("r"); // folds every note once
+    palette.setQuery("r");
     const QStringList keystrokes { "re", "rev", "revi", "revie", "review" };
     int i = 0;
     for (auto _ : state) {
@@ -207,9 +210,11 @@ void BM_SearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// A palette just opened takes its first letter.
 void BM_SearchFirstKeystroke(benchmark::State &state)
 {
     Account &a = shared();
+    NoteSearchText::of(a.store.get())->prepareAll(); // done in slices once the notes load
     for (auto _ : state) {
         SearchPaletteModel palette;
         palette.setStore(a.store.get());
@@ -218,6 +223,20 @@ void BM_SearchFirstKeystroke(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SearchFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+// Folding the whole account's text afresh, as after the notes load (the app runs it in slices).
+void BM_SearchTextPreparation(benchmark::State &state)
+{
+    Account &a = shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        delete NoteSearchText::of(a.store.get());
+        NoteSearchText *text = NoteSearchText::of(a.store.get());
+        state.ResumeTiming();
+        text->prepareAll();
+    }
+}
+BENCHMARK(BM_SearchTextPreparation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

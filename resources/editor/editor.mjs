@@ -1,7 +1,11 @@
-// The note editor page. It shows one Markdown document in a ProseMirror editor and talks to the
-// application through the web channel object "vesko":
-//   host → page: deliverContent(markdown, editable), deliverEditable(editable), deliverDark(dark);
-//   page → host: post({type: "ready" | "change" | "height" | "caret" | "openLink", ...}).
+// The note editor page. It shows one Markdown document at a time in a ProseMirror editor and talks
+// to the application through the web channel object "vesko":
+//   host → page: deliverContent(markdown, editable, doc), deliverEditable(editable),
+//                deliverDark(dark);
+//   page → host: post({type: "ready" | "change" | "height" | "caret" | "openLink", doc, ...}).
+// One page serves note after note: every document comes with a number ("doc"), and everything
+// the page reports carries the number of the document it holds, so that the host writes an edit
+// to the note it was made in even when it arrives after the next note went in.
 // The Markdown arrives as a channel argument and is parsed here with HTML off, so nothing in a
 // note is ever run or fetched.
 import { EditorState, Plugin } from "prosemirror-state";
@@ -25,10 +29,21 @@ let editable = false;
 let view = null;
 // Whether the document was edited since the host last gave it; only edits are reported.
 let edited = false;
+// The text last reported in a "change" of the document held.
+let reported = null;
+// The number of the document held; -1 before the host gave one.
+let doc = -1;
 let lastHeight = -1;
 
 function post(message) {
-  if (bridge) bridge.post(message);
+  if (!bridge) return;
+  if (doc >= 0 && message.type !== "ready") message.doc = doc;
+  bridge.post(message);
+}
+
+function reportChange(markdown) {
+  reported = markdown;
+  post({ type: "change", markdown });
 }
 
 function inputRulesOf(s) {
@@ -164,7 +179,7 @@ function makeView() {
       view.updateState(next);
       if (tr.docChanged) {
         edited = true;
-        post({ type: "change", markdown: serializeMarkdown(next.doc) });
+        reportChange(serializeMarkdown(next.doc));
       }
       if (tr.docChanged || tr.selectionSet) reportCaret();
     },
@@ -193,17 +208,31 @@ window.veskoEditor = {
     document.body.classList.toggle("readonly", !editable);
     if (view) view.setProps({ editable: () => editable });
   },
-  setContent(markdown) {
+  // Replaces the whole document. The one it replaces first reports an edit not yet reported,
+  // under its own number. `number` is the new document's number (kept when not given).
+  setContent(markdown, number) {
+    if (edited) {
+      const last = serializeMarkdown(view.state.doc);
+      if (last !== reported) reportChange(last);
+    }
+    if (typeof number === "number" && number >= 0) doc = number;
     edited = false;
+    reported = null;
     view.updateState(stateFor(parseMarkdown(String(markdown || ""))));
+    // Always reported after new content: it tells the host the document has been taken.
+    lastHeight = -1;
     reportHeight();
   },
   // Reports the latest text now; returns it when the document was edited, else null.
   flush() {
     if (!edited) return null;
     const markdown = serializeMarkdown(view.state.doc);
-    post({ type: "change", markdown });
+    reportChange(markdown);
     return markdown;
+  },
+  // The number of the document held.
+  document() {
+    return doc;
   },
   // For checks: the Markdown of the document as it stands.
   markdown() {
@@ -223,9 +252,9 @@ function connect() {
   if (typeof QWebChannel === "undefined" || typeof qt === "undefined") return;
   new QWebChannel(qt.webChannelTransport, (channel) => {
     bridge = channel.objects.vesko;
-    bridge.deliverContent.connect((markdown, value) => {
+    bridge.deliverContent.connect((markdown, value, number) => {
       window.veskoEditor.setEditable(value);
-      window.veskoEditor.setContent(markdown);
+      window.veskoEditor.setContent(markdown, number);
     });
     bridge.deliverEditable.connect((value) => window.veskoEditor.setEditable(value));
     bridge.deliverDark.connect((dark) => document.body.classList.toggle("dark", !!dark));

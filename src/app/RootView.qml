@@ -60,17 +60,21 @@ Item {
 
     Repeater {
         model: root.workspaceKey !== "" ? [root.workspaceKey] : []
-        onItemAdded: (index, item) => priv.workspace = item
-        onItemRemoved: (index, item) => {
-            if (priv.workspace === item)
-                priv.workspace = null
-        }
 
-        delegate: WorkspaceSession {
+        // By its file, not inline: the workspace's many types load with the first sign-in, not
+        // before the sign-in screen's first frame.
+        delegate: Loader {
             width: root.width
             height: root.height
-            authentication: root.authentication
-            overlays: root.overlays
+            onLoaded: priv.workspace = item
+            Component.onCompleted: setSource(Qt.resolvedUrl("WorkspaceSession.qml"), {
+                authentication: root.authentication,
+                overlays: root.overlays
+            })
+            Component.onDestruction: {
+                if (priv.workspace === item)
+                    priv.workspace = null
+            }
         }
     }
 

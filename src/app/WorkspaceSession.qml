@@ -10,6 +10,9 @@ Item {
 
     required property AuthenticationStore authentication
     required property OverlayStack overlays
+    // Empty: the service the application is configured for.
+    property url serviceUrl
+
 
     readonly property WorkspaceStore store: workspaceRoot.store
 
@@ -20,6 +23,7 @@ Item {
         authentication: root.authentication
         commands: VeskoApp.commands
         meetings: VeskoApp.meetings
+        serviceUrl: root.serviceUrl
     }
 
     Loader {

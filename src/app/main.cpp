@@ -1,3 +1,4 @@
+#include "app/startup_trace.h"
 #include "app/vesko_app.h"
 #include "connections/web_auth_sheet.h"
 #include "notes/editor_bridge.h"
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     app.attachWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    vesko::traceStartupFrames(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                              app.authentication());
     app.startMeetingDetection();
     return QApplication::exec();
 }

@@ -5,13 +5,19 @@
 #include "platform/info_dictionary.h"
 #include "platform/logging.h"
 #include "platform/user_defaults.h"
+#include "recorder/meeting_card_window.h"
+#include "recorder/meeting_menu_bar.h"
+#include "recorder/system_symbol.h"
 #include "signin/authentication_store.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QJSEngine>
+#include <QKeySequence>
 #include <QMenu>
+#include <QPalette>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 
@@ -21,7 +27,6 @@ VESKO_LOGGING_CATEGORY(lcApp, "App");
 
 namespace {
 VeskoApp *g_instance = nullptr;
-constexpr const char *kMeetingDetectionKey = "meetingDetection.enabled";
 } // namespace
 
 VeskoApp::VeskoApp(UserDefaults *defaults, QObject *parent)
@@ -87,9 +92,13 @@ MeetingCoordinator *VeskoApp::meetings()
 
 void VeskoApp::startMeetingDetection()
 {
-    followSignInPhase(meetings(), authentication());
-    meetings()->activate();
-    meetings()->refreshCard();
+    if (!m_menuBarLabel) {
+        m_menuBarLabel = std::make_unique<MeetingMenuBarLabel>(
+            meetings(), authentication(), m_defaults, [this] { showMainWindow(); });
+    }
+    m_menuBarLabel->appear();
+    if (m_tray && !m_menuBarMenu)
+        attachTrayMenu();
 }
 
 void VeskoApp::followSignInPhase(MeetingCoordinator *coordinator,
@@ -113,6 +122,9 @@ void VeskoApp::followSignInPhase(MeetingCoordinator *coordinator,
 void VeskoApp::attachWindow(QQuickWindow *window)
 {
     m_window = window;
+    // The floating card is a window of its own over the same QML engine, made on first show.
+    if (window)
+        MeetingCardWindow::install(qmlEngine(window));
 }
 
 void VeskoApp::showMainWindow()
@@ -140,24 +152,10 @@ void VeskoApp::installTray()
         return;
     }
     m_trayMenu = std::make_unique<QMenu>();
-    QAction *open = m_trayMenu->addAction(tr("Open Vesko"));
-    connect(open, &QAction::triggered, this, &VeskoApp::showMainWindow);
-    QAction *detection = m_trayMenu->addAction(tr("Detect Meetings"));
-    detection->setCheckable(true);
-    detection->setChecked(m_defaults->boolValue(QString::fromLatin1(kMeetingDetectionKey), true));
-    connect(detection, &QAction::toggled, this, [this](bool on) {
-        m_defaults->setValue(QString::fromLatin1(kMeetingDetectionKey), on);
-    });
-    connect(m_defaults, &UserDefaults::valueChanged, detection,
-            [this, detection](const QString &key) {
-                if (key == QLatin1String(kMeetingDetectionKey))
-                    detection->setChecked(m_defaults->boolValue(key, true));
-            });
-    m_trayMenu->addSeparator();
-    QAction *quitAction = m_trayMenu->addAction(tr("Quit Vesko"));
-    connect(quitAction, &QAction::triggered, this, &VeskoApp::quit);
-
-    m_tray = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
+    // The menu's rows follow the meeting coordinator, which is made once the window is up
+    // (startMeetingDetection); until then the tray shows the idle look.
+    m_tray = std::make_unique<QSystemTrayIcon>(systemSymbolIcon(
+        QStringLiteral("waveform"), QGuiApplication::palette().color(QPalette::WindowText)));
     m_tray->setToolTip(QStringLiteral("Vesko"));
     m_tray->setContextMenu(m_trayMenu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
@@ -166,6 +164,53 @@ void VeskoApp::installTray()
                     showMainWindow();
             });
     m_tray->show();
+}
+
+void VeskoApp::attachTrayMenu()
+{
+    m_menuBarMenu = std::make_unique<MeetingMenuBarMenu>(meetings(), m_defaults);
+    m_menuBarMenu->terminate = [this] { quit(); };
+    // Queued: a toggle's own action is still delivering its click when the rows change.
+    connect(m_menuBarMenu.get(), &MeetingMenuBarMenu::rebuilt, this, &VeskoApp::rebuildTrayMenu,
+            Qt::QueuedConnection);
+    connect(m_menuBarMenu.get(), &MeetingMenuBarMenu::labelChanged, this,
+            &VeskoApp::updateTrayIcon);
+    // The stop entry carries the running time, read as the menu opens.
+    connect(m_trayMenu.get(), &QMenu::aboutToShow, this, [this] {
+        m_menuBarMenu->rebuild();
+        rebuildTrayMenu();
+    });
+    rebuildTrayMenu();
+    updateTrayIcon();
+}
+
+void VeskoApp::rebuildTrayMenu()
+{
+    m_trayMenu->clear();
+    for (const MeetingMenuBarMenu::Entry &entry : m_menuBarMenu->entries()) {
+        if (entry.kind == MeetingMenuBarMenu::EntryKind::Separator) {
+            m_trayMenu->addSeparator();
+            continue;
+        }
+        QAction *action = m_trayMenu->addAction(entry.title);
+        action->setEnabled(entry.enabled);
+        if (entry.kind == MeetingMenuBarMenu::EntryKind::Toggle) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked);
+        }
+        if (!entry.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(entry.shortcut));
+        // By the entry's action, not its row: the rows change with the recorder's phase.
+        connect(action, &QAction::triggered, m_menuBarMenu.get(),
+                [menu = m_menuBarMenu.get(), what = entry.action] { menu->trigger(what); });
+    }
+}
+
+void VeskoApp::updateTrayIcon()
+{
+    const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
+    m_tray->setIcon(systemSymbolIcon(m_menuBarMenu->iconName(), ink));
+    m_tray->setToolTip(m_menuBarMenu->accessibleLabel());
 }
 
 } // namespace vesko

@@ -18,6 +18,8 @@ class QSystemTrayIcon;
 
 namespace vesko {
 
+class MeetingMenuBarLabel;
+class MeetingMenuBarMenu;
 class UserDefaults;
 
 // The application: prepares fonts and appearance before any window exists, keeps the objects
@@ -58,8 +60,9 @@ public:
 
     // The main window, once QML made it: the tray reopens it.
     void attachWindow(QQuickWindow *window);
-    // Meeting detection runs from launch, signed in or not; the coordinator knows who is signed
-    // in from the sign-in phase, and nobody once the user signed out.
+    // Meeting detection runs from launch, signed in or not, tray or not: the tray label's duties
+    // (the way to open the window, the coordinator's activation, the first-launch login item, the
+    // signed-in user kept in step with the sign-in phase) run here.
     void startMeetingDetection();
     static void followSignInPhase(MeetingCoordinator *coordinator,
                                   AuthenticationStore *authentication);
@@ -68,12 +71,17 @@ public:
 
 private:
     void installTray();
+    void attachTrayMenu();
+    void rebuildTrayMenu();
+    void updateTrayIcon();
 
     UserDefaults *m_defaults;
     std::unique_ptr<AuthenticationStore> m_authentication;
     std::unique_ptr<MeetingCoordinator> m_meetings;
     std::unique_ptr<WorkspaceCommands> m_commands;
     QPointer<QQuickWindow> m_window;
+    std::unique_ptr<MeetingMenuBarLabel> m_menuBarLabel;
+    std::unique_ptr<MeetingMenuBarMenu> m_menuBarMenu;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
 };

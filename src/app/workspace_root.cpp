@@ -121,6 +121,17 @@ void WorkspaceRoot::setCommands(WorkspaceCommands *commands)
     Q_EMIT commandsChanged();
 }
 
+void WorkspaceRoot::setServiceUrl(const QUrl &url)
+{
+    if (url == serviceUrl())
+        return;
+    if (url.isEmpty())
+        m_configuration.reset();
+    else
+        m_configuration = APIConfiguration { url };
+    Q_EMIT serviceUrlChanged();
+}
+
 void WorkspaceRoot::setMeetings(MeetingCoordinator *meetings)
 {
     if (m_meetings == meetings)

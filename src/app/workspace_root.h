@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -34,6 +35,9 @@ class WorkspaceRoot : public QObject, public QQmlParserStatus
     Q_PROPERTY(WorkspaceCommands *commands READ commands WRITE setCommands NOTIFY commandsChanged)
     Q_PROPERTY(MeetingCoordinator *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
     Q_PROPERTY(WorkspaceStore *store READ store NOTIFY storeChanged)
+    // Where the store finds the service; empty for the application's configured one. Read when
+    // the root is complete.
+    Q_PROPERTY(QUrl serviceUrl READ serviceUrl WRITE setServiceUrl NOTIFY serviceUrlChanged)
 
 public:
     explicit WorkspaceRoot(QObject *parent = nullptr);
@@ -49,6 +53,8 @@ public:
     {
         m_configuration = std::move(configuration);
     }
+    QUrl serviceUrl() const { return m_configuration ? m_configuration->baseURL : QUrl(); }
+    void setServiceUrl(const QUrl &url);
 
     MeetingCoordinator *meetings() const { return m_meetings; }
     void setMeetings(MeetingCoordinator *meetings);
@@ -69,6 +75,7 @@ Q_SIGNALS:
     void commandsChanged();
     void meetingsChanged();
     void storeChanged();
+    void serviceUrlChanged();
 
 private:
     struct StoreRelease

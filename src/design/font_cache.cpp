@@ -2,11 +2,12 @@
 
 #include "platform/logging.h"
 
-#include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 
 #include <charconv>
@@ -102,33 +103,100 @@ double pointSizeForDesignSize(double size)
     return size * 72.0 / logicalDpi();
 }
 
+QString bundledFontFile(const QString &family, int weight)
+{
+    // As resources/fonts/cut_fonts.py names the files it cuts.
+    QString style;
+    switch (weight) {
+    case 400:
+        style = QStringLiteral("Regular");
+        break;
+    case 500:
+        style = QStringLiteral("Medium");
+        break;
+    case 600:
+        style = QStringLiteral("SemiBold");
+        break;
+    case 700:
+        style = QStringLiteral("Bold");
+        break;
+    default:
+        style = QLatin1Char('W') + QString::number(weight);
+    }
+    return QStringLiteral(":/vesko/fonts/") + QString(family).remove(QLatin1Char(' '))
+        + QLatin1Char('-') + style + QStringLiteral(".ttf");
+}
+
+namespace {
+
+QMutex registrationLock;
+bool substitutionsMade = false;
+QSet<QString> registeredFiles;
+
+QGuiApplication *guiApplication()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+}
+
+// Registration needs the GUI application and its thread; a call from elsewhere hands the file to
+// that thread (a font asked for there before it arrives falls back meanwhile). The lock is not
+// held while the font database works: it tells the application, whose listeners may ask for fonts.
+void registerFile(const QString &path)
+{
+    auto *app = guiApplication();
+    if (!app)
+        return;
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [path] { registerFile(path); });
+        return;
+    }
+    {
+        QMutexLocker locker(&registrationLock);
+        if (registeredFiles.contains(path))
+            return;
+        registeredFiles.insert(path);
+    }
+    if (QFontDatabase::addApplicationFont(path) < 0)
+        qCWarning(lcFonts) << "could not register" << path;
+    else
+        qCDebug(lcFonts) << "registered" << path;
+}
+
+} // namespace
+
 void registerBundledFonts()
 {
-    // Registration needs the GUI application and its thread; a call from anywhere else leaves
-    // the work to the next call from there.
-    static QMutex lock;
-    static bool registered = false;
-    QMutexLocker locker(&lock);
-    if (registered)
-        return;
-    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread())
-        return;
-    registered = true;
-    int count = 0;
-    QDirIterator files(QStringLiteral(":/vesko/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            qCWarning(lcFonts) << "could not register" << path;
-        else
-            ++count;
+    // The files themselves are registered face by face as views first ask for them (see
+    // registerBundledFace): parsing every one at start-up cost time before the first frame and
+    // memory for faces most windows never draw.
+    {
+        QMutexLocker locker(&registrationLock);
+        auto *app = guiApplication();
+        if (substitutionsMade || !app || QThread::currentThread() != app->thread())
+            return;
+        substitutionsMade = true;
     }
-    // Views that name a family directly still reach the cut instances.
+    // Views that name a family directly still reach the cut instances, at their regular faces.
     QFont::insertSubstitution(QStringLiteral("Satoshi"), QStringLiteral("DM Sans 14pt"));
     QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Inter 14pt"));
     QFont::insertSubstitution(QStringLiteral("Newsreader"), QStringLiteral("Newsreader 16pt"));
-    qCDebug(lcFonts) << count << "font files registered";
+    for (const char *family : { "DM Sans 14pt", "Inter 14pt", "Newsreader 16pt" })
+        registerFile(bundledFontFile(QString::fromLatin1(family), 400));
+}
+
+void registerBundledFace(const QString &family, int weight)
+{
+    const QString path = bundledFontFile(family, weight);
+    {
+        QMutexLocker locker(&registrationLock);
+        if (registeredFiles.contains(path))
+            return;
+    }
+    if (!QFile::exists(path)) {
+        qCWarning(lcFonts) << "no bundled font file" << path;
+        return;
+    }
+    registerFile(path);
 }
 
 std::optional<ResolvedFace> resolveFixedFace(const QString &name)
@@ -226,6 +294,8 @@ QFont FontCache::appFont(const QString &name, double size)
     // A face nobody registered goes to the font database as named; its own substitution and the
     // system fallback decide what is drawn.
     const auto face = resolveFixedFace(name);
+    if (face)
+        registerBundledFace(face->family, face->weight);
     QFont font(face ? face->family : name);
     if (face)
         font.setWeight(QFont::Weight(face->weight));
@@ -243,6 +313,8 @@ QFont FontCache::variableFont(const QString &name, double size, double weight,
 
     registerBundledFonts();
     const auto face = resolveVariableFace(name, weight, opticalSize);
+    if (face)
+        registerBundledFace(face->family, face->weight);
     QFont font(face ? face->family : name);
     font.setWeight(QFont::Weight(
         face ? face->weight

@@ -9,10 +9,17 @@
 
 namespace vesko {
 
-// Registers every font file the application carries (":/vesko/fonts/*.ttf") for this process.
-// Does its work once, on the GUI thread of a running GUI application; a file that fails is
-// skipped. Safe to call again, from anywhere.
+// Makes the font files the application carries (":/vesko/fonts/*.ttf") reachable for this
+// process: the family substitutions and the regular faces at once, every other face when a view
+// first asks for it (registerBundledFace, which the font cache calls). Does its work once, on the
+// GUI thread of a running GUI application; a file that fails is skipped. Safe to call again, from
+// anywhere.
 void registerBundledFonts();
+// Registers the bundled file of one cut face ("Inter 14pt", 550) unless it is already; from a
+// thread other than the GUI thread, the registration goes to the GUI thread.
+void registerBundledFace(const QString &family, int weight);
+// The resource path of that file.
+QString bundledFontFile(const QString &family, int weight);
 
 // The process-wide cache of the fonts views ask for, keyed as "Satoshi-Medium|13.0" for a fixed
 // face and "Inter-Regular|13.0|550.0|14.0" for a variable one (-1 for no optical size). Sizes are

@@ -182,6 +182,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor avatarRoseDeep READ avatarRoseDeep NOTIFY appearanceChanged)
     Q_PROPERTY(QColor avatarHighlight READ avatarHighlight NOTIFY appearanceChanged)
     Q_PROPERTY(QColor onDanger READ onDanger NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor noticeAmber READ noticeAmber NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor noticeAmberText READ noticeAmberText NOTIFY appearanceChanged)
 
 public:
     explicit Theme(ThemeState *state, QObject *parent = nullptr);
@@ -357,6 +359,8 @@ public:
     QColor avatarRoseDeep() const { return color(ColorToken::avatarRoseDeep); }
     QColor avatarHighlight() const { return color(ColorToken::avatarHighlight); }
     QColor onDanger() const { return color(ColorToken::onDanger); }
+    QColor noticeAmber() const { return color(ColorToken::noticeAmber); }
+    QColor noticeAmberText() const { return color(ColorToken::noticeAmberText); }
 
     QJSValue dynamicHexColorFunction() const { return m_dynamicHexColor; }
     QJSValue borderTintFunction() const { return m_borderTint; }

@@ -13,10 +13,12 @@ Item {
     required property EditorBridge bridge
     required property Flickable scrollView
 
-    // Runs the page's flush(); `done` is called once its answer is in.
+    // Runs the page's flush(); `done` is called once its answer is in. The answer belongs to
+    // the document asked, whatever has been given since.
     function flush(done) {
+        const document = root.bridge.document;
         view.runJavaScript("window.veskoEditor.flush()", result => {
-            root.bridge.flushed(result);
+            root.bridge.flushed(result, document);
             done();
         });
     }

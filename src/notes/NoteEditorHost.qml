@@ -2,8 +2,10 @@ import QtQuick
 import Vesko.Notes
 import Vesko.Store
 
-// Keeps one editor per identity (note, tab and revision): a new identity makes a new editor with
-// the Markdown it is given; the editor it replaces first hands over its last edit, then goes.
+// Keeps one editor for note after note: a new identity (note, tab and revision) puts the Markdown
+// it is given into the same editor page, which first hands over the last edit of the document it
+// leaves to that document's own note and tab. Making a page costs seconds; swapping its content
+// costs milliseconds. With nothing to edit, the page stays loaded, empty and hidden.
 Item {
     id: root
 
@@ -26,8 +28,11 @@ Item {
         if (root.current && root.current.identity === wanted)
             return;
         if (root.current) {
-            root.current.retire();
-            root.current = null;
+            if (wanted === "")
+                root.current.show("", "", "", "");
+            else
+                root.current.show(root.noteId, root.summaryId, wanted, root.markdown);
+            return;
         }
         if (wanted === "")
             return;
@@ -44,6 +49,7 @@ Item {
     onIdentityChanged: Qt.callLater(root.replace)
     onActiveChanged: Qt.callLater(root.replace)
     Component.onCompleted: root.replace()
+    // The host goes (its note view with it): the page hands over its last edit, then goes too.
     Component.onDestruction: {
         if (root.current)
             root.current.retire();

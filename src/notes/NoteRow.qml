@@ -9,7 +9,7 @@ HoverButton {
     required property string noteId
     required property string title
     required property int statusKind
-    required property string timeText
+    required property string statusText
     required property string durationText
     required property bool isSelected
 
@@ -65,10 +65,7 @@ HoverButton {
             id: statusLine
             objectName: "rowStatus"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.statusKind === NotesListModel.Failed ? qsTr("Processing failed")
-                : root.statusKind === NotesListModel.Uploading ? qsTr("Uploading audio...")
-                : root.statusKind === NotesListModel.Generating ? qsTr("Generating summary...")
-                : root.timeText
+            text: root.statusText
             textFormat: Text.PlainText
             font: root.statusKind === NotesListModel.Uploading || root.statusKind === NotesListModel.Generating
                   ? Theme.appFont("Satoshi-Medium", 11) : Theme.appFont("Satoshi-Regular", 11.5)

@@ -6,7 +6,8 @@ import Vesko.Store
 
 // A note's Markdown in the editor page: it grows to the page's height (at least 200), so the
 // surrounding scroll view scrolls it, and keeps the caret in view there. Without the web engine
-// or the page, the Markdown shows as plain selectable text.
+// or the page, the Markdown shows as plain selectable text. One editor serves document after
+// document (`show`): its page stays loaded and takes the next text.
 Item {
     id: root
 
@@ -23,17 +24,29 @@ Item {
     height: EditorWebEngine.available ? bridge.contentHeight
                                       : Math.max(200, fallback.implicitHeight + 24)
 
+    // The note, tab and text go to the bridge as one document (at creation and through
+    // `show`), never through bindings: the bridge keeps each document's note and tab for the
+    // edits the page may still report on it.
     EditorBridge {
         id: bridge
         WebChannel.id: "vesko"
         store: root.store
-        noteId: root.noteId
-        summaryId: root.summaryId
-        markdown: root.markdown
         isEditable: root.isEditable
         dark: Theme.dark
 
         onCaretRevealRequested: (top, bottom) => root.reveal(top, bottom)
+    }
+
+    Component.onCompleted: bridge.showDocument(root.noteId, root.summaryId, root.markdown)
+
+    // Puts another document into this editor's page. An edit of the one it leaves still goes
+    // to that one's note and tab.
+    function show(noteId, summaryId, identity, markdown) {
+        root.noteId = noteId;
+        root.summaryId = summaryId;
+        root.markdown = markdown;
+        root.identity = identity;
+        bridge.showDocument(noteId, summaryId, markdown);
     }
 
     // Scrolls the note so that the caret keeps 12 points above and below it.

@@ -2,14 +2,15 @@
 
 #include "platform/logging.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QTimer>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <algorithm>
 
@@ -33,17 +34,125 @@ EditorBridge::LinkOpener &linkOpener()
 bool webEngineInitialized = false;
 
 // Admits the editor page and nothing else: no remote address, no other file of the resources.
-class EditorRequestInterceptor : public QWebEngineUrlRequestInterceptor
+bool admitsEditorRequest(const QUrl &url)
+{
+    const bool allowed = EditorBridge::isPageItself(url, EditorBridge::pageUrl());
+    if (!allowed)
+        qCInfo(lcEditor) << "blocked a request of the editor page, scheme" << url.scheme();
+    return allowed;
+}
+
+using MakeProfile = QObject *(*)(QObject *parent, bool (*admits)(const QUrl &));
+
+// The engine's half of the editor (editor_engine_module.cpp), loaded once: the installed module
+// beside the application's libraries, else the one of the build tree.
+MakeProfile engineModule()
+{
+    static const MakeProfile make = []() -> MakeProfile {
+        const QString candidates[] = {
+            QCoreApplication::applicationDirPath()
+                + QStringLiteral("/../" VESKO_EDITOR_ENGINE_INSTALLED_RELATIVE),
+            QStringLiteral(VESKO_EDITOR_ENGINE_BUILT),
+        };
+        for (const QString &path : candidates) {
+            if (!QFile::exists(path))
+                continue;
+            QLibrary module(path);
+            if (auto *function
+                = reinterpret_cast<MakeProfile>(module.resolve("vesko_make_editor_profile")))
+                return function;
+            qCWarning(lcEditor) << "the editor's engine module does not load:"
+                                << module.errorString();
+        }
+        qCWarning(lcEditor) << "no editor engine module: notes show as plain text";
+        return nullptr;
+    }();
+    return make;
+}
+
+// Keys typed into the editor page go to the window's commands first, except the editing keys the
+// page uses. The web engine claims a key for the page whenever Qt's platform key bindings name it
+// an editing command, and on X11 Ctrl+K is "delete to the end of the line": the window's "Search
+// Notes…" never fired while a note was being edited, and the line after the caret was cut. A
+// released key that no command takes still reaches the page.
+class EditorKeyFilter : public QObject
 {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    using QObject::QObject;
+
+    static bool isEditingKey(const QKeyEvent &event)
     {
-        const bool allowed = EditorBridge::isPageItself(info.requestUrl(), EditorBridge::pageUrl());
-        if (!allowed)
-            qCInfo(lcEditor) << "blocked a request of the editor page, scheme"
-                             << info.requestUrl().scheme();
-        info.block(!allowed);
+        const Qt::KeyboardModifiers modifiers = event.modifiers()
+            & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        // Typing (with Shift or Alt) is the page's; Ctrl with Alt or Meta is the window's.
+        if (!(modifiers & Qt::ControlModifier))
+            return true;
+        if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (event.key()) {
+        // Clipboard, undo, marks, lists and blocks of the page's own keymap.
+        case Qt::Key_A:
+        case Qt::Key_B:
+        case Qt::Key_C:
+        case Qt::Key_I:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Y:
+        case Qt::Key_Z:
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BracketRight:
+        case Qt::Key_8:
+        case Qt::Key_9:
+        case Qt::Key_0:
+        case Qt::Key_Asterisk:
+        case Qt::Key_ParenLeft:
+        case Qt::Key_ParenRight:
+        // Moving and deleting by word, line and document.
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Insert:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !isInEditorPage(watched))
+            return false;
+        if (isEditingKey(*static_cast<QKeyEvent *>(event)))
+            return false;
+        // Not accepted and not seen by the engine: the window's shortcuts are tried next.
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool isInEditorPage(QObject *watched)
+    {
+        auto *item = qobject_cast<QQuickItem *>(watched);
+        for (int depth = 0; item && depth < 8; ++depth, item = item->parentItem()) {
+            if (item->objectName() == QLatin1String("editorWebView"))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -61,6 +170,9 @@ EditorBridge::Message EditorBridge::parseMessage(const QJsonValue &body)
     if (!type.isString())
         return message;
     const QString kind = type.toString();
+    const QJsonValue document = object.value(QStringLiteral("doc"));
+    if (document.isDouble() && document.toDouble() >= 0)
+        message.document = document.toInt(-1);
     if (kind == QLatin1String("ready")) {
         message.kind = MessageKind::ready;
     } else if (kind == QLatin1String("change")) {
@@ -184,25 +296,80 @@ void EditorBridge::setReady(bool ready)
 {
     if (m_isReady == ready)
         return;
+    const bool wasShowing = isShowingDocument();
     m_isReady = ready;
     Q_EMIT isReadyChanged();
+    if (wasShowing != isShowingDocument())
+        Q_EMIT isShowingDocumentChanged();
+}
+
+void EditorBridge::setShownDocument(int document)
+{
+    // The page takes documents in the order given: once it reports on one, nothing more comes
+    // of those given before it.
+    m_earlier.removeIf([document](const auto &it) { return it.key() < document; });
+    if (m_shownDocument == document)
+        return;
+    const bool wasShowing = isShowingDocument();
+    m_shownDocument = document;
+    if (wasShowing != isShowingDocument())
+        Q_EMIT isShowingDocumentChanged();
+}
+
+void EditorBridge::showDocument(const QString &noteId, const QString &summaryId,
+                                const QString &markdown)
+{
+    // The page may still report on the document it holds, until it has taken this one.
+    if (m_isReady)
+        m_earlier.insert(m_document, Target { m_noteId, m_summaryId });
+    const bool wasShowing = isShowingDocument();
+    ++m_document;
+    m_markdownTaken = true;
+    m_markdown = markdown;
+    setNoteId(noteId);
+    setSummaryId(summaryId);
+    Q_EMIT markdownChanged();
+    if (wasShowing)
+        Q_EMIT isShowingDocumentChanged();
+    if (m_isReady)
+        Q_EMIT deliverContent(m_markdown, m_isEditable, m_document);
+}
+
+EditorBridge::Addressee EditorBridge::addresseeOf(const Message &message) const
+{
+    if (message.document < 0 || message.document == m_document)
+        return Addressee::current;
+    return m_earlier.contains(message.document) ? Addressee::earlier : Addressee::none;
 }
 
 void EditorBridge::post(const QJsonValue &body)
 {
     const Message message = parseMessage(body);
+    const Addressee addressee = addresseeOf(message);
+    if (message.document >= 0 && addressee != Addressee::none)
+        setShownDocument(message.document);
     switch (message.kind) {
     case MessageKind::ignored:
         return;
     case MessageKind::ready:
+        // A page loaded afresh (first or after its process ended): it holds nothing yet, and
+        // nothing more comes of the page before it.
+        m_earlier.clear();
+        m_shownDocument = -1;
         setReady(true);
         Q_EMIT deliverDark(m_dark);
-        Q_EMIT deliverContent(m_markdown, m_isEditable);
+        Q_EMIT deliverContent(m_markdown, m_isEditable, m_document);
         return;
     case MessageKind::change:
-        applyChange(message.text);
+        if (addressee == Addressee::current)
+            applyChange(message.text);
+        else if (addressee == Addressee::earlier)
+            writeToStore(m_earlier.value(message.document), message.text);
         return;
     case MessageKind::height: {
+        // The height of a document that is being left is not this one's.
+        if (addressee != Addressee::current)
+            return;
         const double height = std::max(message.first, kMinimumHeight);
         if (height != m_contentHeight) {
             m_contentHeight = height;
@@ -211,7 +378,8 @@ void EditorBridge::post(const QJsonValue &body)
         return;
     }
     case MessageKind::caret:
-        Q_EMIT caretRevealRequested(message.first, message.second);
+        if (addressee == Addressee::current)
+            Q_EMIT caretRevealRequested(message.first, message.second);
         return;
     case MessageKind::openLink: {
         const QUrl url(message.text, QUrl::StrictMode);
@@ -225,14 +393,19 @@ void EditorBridge::post(const QJsonValue &body)
 void EditorBridge::applyChange(const QString &markdown)
 {
     m_markdown = markdown;
-    // The edit belongs to the note and tab this editor was made for, whatever shows now.
-    if (m_store && !m_noteId.isEmpty()) {
-        if (m_summaryId.isEmpty())
-            m_store->updateNoteContent(m_noteId, markdown);
-        else
-            m_store->updateSummaryContent(m_noteId, m_summaryId, markdown);
-    }
+    writeToStore(Target { m_noteId, m_summaryId }, markdown);
     Q_EMIT changed(markdown);
+}
+
+void EditorBridge::writeToStore(const Target &target, const QString &markdown)
+{
+    // The edit belongs to the note and tab its document was given for, whatever shows now.
+    if (!m_store || target.noteId.isEmpty())
+        return;
+    if (target.summaryId.isEmpty())
+        m_store->updateNoteContent(target.noteId, markdown);
+    else
+        m_store->updateSummaryContent(target.noteId, target.summaryId, markdown);
 }
 
 bool EditorBridge::acceptNavigation(const QUrl &url, bool isLinkActivation)
@@ -244,18 +417,24 @@ bool EditorBridge::acceptNavigation(const QUrl &url, bool isLinkActivation)
     return false;
 }
 
-void EditorBridge::flushed(const QVariant &result)
+void EditorBridge::flushed(const QVariant &result, int document)
 {
     if (result.typeId() != QMetaType::QString)
         return;
     const QString markdown = result.toString();
-    if (markdown != m_markdown)
-        applyChange(markdown);
+    if (document < 0 || document == m_document) {
+        if (markdown != m_markdown)
+            applyChange(markdown);
+    } else if (m_earlier.contains(document)) {
+        writeToStore(m_earlier.value(document), markdown);
+    }
 }
 
 void EditorBridge::pageTerminated()
 {
     // The reloaded page gets the last text reported, so edits made before the crash survive.
+    // The page that ended reports nothing more.
+    m_earlier.clear();
     setReady(false);
 }
 
@@ -269,7 +448,10 @@ void EditorWebEngine::initialize()
         qCWarning(lcEditor) << "running as root: the editor page runs without the sandbox";
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
-    QtWebEngineQuick::initialize();
+    // What the engine needs before the application object: one OpenGL context its threads share
+    // with the windows'. The attribute has the application make it, as the engine's own set-up
+    // would, without loading the engine: that waits until an editor first appears.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     webEngineInitialized = true;
 }
 
@@ -288,7 +470,7 @@ EditorWebEngine::~EditorWebEngine() = default;
 bool EditorWebEngine::available() const
 {
     static const bool pagePresent = QFile::exists(QStringLiteral(":/vesko/editor/editor.html"));
-    return webEngineInitialized && pagePresent;
+    return webEngineInitialized && pagePresent && engineModule();
 }
 
 void EditorWebEngine::keepUntilFlushed(QObject *editor)
@@ -305,19 +487,14 @@ void EditorWebEngine::keepUntilFlushed(QObject *editor)
     });
 }
 
-QQuickWebEngineProfile *EditorWebEngine::profile()
+QObject *EditorWebEngine::profile()
 {
     if (!available())
         return nullptr;
     if (!m_profile) {
-        // No storage name: an off-the-record profile, nothing of the page reaches the disk.
-        m_profile = new QQuickWebEngineProfile(this);
-        m_profile->setOffTheRecord(true);
-        m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-        m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-        m_profile->setSpellCheckEnabled(false);
-        m_interceptor = new EditorRequestInterceptor(this);
-        m_profile->setUrlRequestInterceptor(m_interceptor);
+        m_profile = engineModule()(this, admitsEditorRequest);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->installEventFilter(new EditorKeyFilter(this));
     }
     return m_profile;
 }

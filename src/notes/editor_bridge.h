@@ -2,6 +2,7 @@
 
 #include "store/workspace_store.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
@@ -9,11 +10,8 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 #include <functional>
-
-class QWebEngineUrlRequestInterceptor;
 
 namespace vesko {
 
@@ -22,6 +20,11 @@ namespace vesko {
 // takes the page's messages ("ready", "change", "height", "caret", "openLink"), decides where the
 // page may navigate and which links open outside, and writes each edit to the note and tab it
 // was made for, also when the editor goes away while the page still reports.
+//
+// One page serves note after note: `showDocument` puts the next document in. Each document the
+// page is given carries a number, and the page tags what it reports with the number of the
+// document it holds, so that an edit of the document being left (which the page reports before
+// it takes the next one) still reaches that document's note and tab.
 class EditorBridge : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ class EditorBridge : public QObject
     Q_PROPERTY(bool isReady READ isReady NOTIFY isReadyChanged)
     // The page's content height, never below 200.
     Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentHeightChanged)
+    // Whether the page holds the document last given (it has reported on it since).
+    Q_PROPERTY(bool isShowingDocument READ isShowingDocument NOTIFY isShowingDocumentChanged)
 
 public:
     enum class MessageKind { ignored, ready, change, height, caret, openLink };
@@ -47,6 +52,7 @@ public:
         QString text; // the Markdown of "change", the URL of "openLink"
         double first = 0; // "height", or the caret's top
         double second = 0; // the caret's bottom
+        int document = -1; // the number of the document it is about; -1 when not told
     };
     // Reads one message of the page; anything malformed is `ignored`.
     static Message parseMessage(const QJsonValue &body);
@@ -75,13 +81,21 @@ public:
     void setDark(bool dark);
     bool isReady() const { return m_isReady; }
     double contentHeight() const { return m_contentHeight; }
+    bool isShowingDocument() const { return m_isReady && m_shownDocument == m_document; }
+    int document() const { return m_document; }
+
+    // Puts another document into the page (at once when it is ready, else when it is): the
+    // edits of the one it leaves still go to that one's note and tab.
+    Q_INVOKABLE void showDocument(const QString &noteId, const QString &summaryId,
+                                  const QString &markdown);
 
     // From the page, over the channel.
     Q_INVOKABLE void post(const QJsonValue &message);
     // From the view.
     Q_INVOKABLE bool acceptNavigation(const QUrl &url, bool isLinkActivation);
-    // The result of the page's flush(): its text when it was edited, else null.
-    Q_INVOKABLE void flushed(const QVariant &result);
+    // The result of the page's flush(): its text when it was edited, else null. `document` is
+    // the number of the document that was asked for it (-1: the one given last).
+    Q_INVOKABLE void flushed(const QVariant &result, int document = -1);
     // The page's content process ended; the view loads the page again.
     Q_INVOKABLE void pageTerminated();
 
@@ -95,8 +109,9 @@ Q_SIGNALS:
     void darkChanged();
     void isReadyChanged();
     void contentHeightChanged();
+    void isShowingDocumentChanged();
     // To the page.
-    void deliverContent(const QString &markdown, bool editable);
+    void deliverContent(const QString &markdown, bool editable, int document);
     void deliverEditable(bool editable);
     void deliverDark(bool dark);
     // To the view: keep the caret's rectangle (page coordinates) in view.
@@ -105,8 +120,19 @@ Q_SIGNALS:
     void changed(const QString &markdown);
 
 private:
+    struct Target
+    {
+        QString noteId;
+        QString summaryId;
+    };
     void applyChange(const QString &markdown);
+    void writeToStore(const Target &target, const QString &markdown);
     void setReady(bool ready);
+    void setShownDocument(int document);
+    // What a message of the page is about: the document given last, one given before it that
+    // the page may still report on, or none.
+    enum class Addressee { current, earlier, none };
+    Addressee addresseeOf(const Message &message) const;
 
     QPointer<WorkspaceStore> m_store;
     QString m_noteId;
@@ -117,11 +143,18 @@ private:
     bool m_dark = false;
     bool m_isReady = false;
     double m_contentHeight = 200;
+    // The number of the document given last, and of the one the page last reported on.
+    int m_document = 0;
+    int m_shownDocument = -1;
+    // Documents given before the last whose reports may still be on their way.
+    QHash<int, Target> m_earlier;
 };
 
 // The web engine of the editor: one off-the-record profile shared by every editor, whose
 // requests are cut to the page's own file. Available once the application set up the engine
-// before it made its window, and while the page is among the resources.
+// before it made its window, while the page is among the resources and the engine's module
+// (libvesko_editor_engine.so) loads; the module, and with it the engine, is loaded when an
+// editor first asks, not at start-up.
 class EditorWebEngine : public QObject
 {
     Q_OBJECT
@@ -130,7 +163,8 @@ class EditorWebEngine : public QObject
 
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(QUrl pageUrl READ pageUrl CONSTANT)
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    // A WebEngineProfile; null when the engine is not available.
+    Q_PROPERTY(QObject *profile READ profile CONSTANT)
 
 public:
     // Call before the application object exists.
@@ -142,14 +176,13 @@ public:
 
     bool available() const;
     QUrl pageUrl() const { return EditorBridge::pageUrl(); }
-    QQuickWebEngineProfile *profile();
+    QObject *profile();
     // Keeps an editor that went off screen alive until it has handed over its last edit and
     // destroys itself (or a second has passed).
     Q_INVOKABLE void keepUntilFlushed(QObject *editor);
 
 private:
-    QQuickWebEngineProfile *m_profile = nullptr;
-    QWebEngineUrlRequestInterceptor *m_interceptor = nullptr;
+    QObject *m_profile = nullptr;
 };
 
 } // namespace vesko

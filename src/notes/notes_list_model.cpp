@@ -1,5 +1,7 @@
 #include "notes/notes_list_model.h"
 
+#include "notes/note_search_text.h"
+
 namespace vesko {
 
 using namespace NoteContent;
@@ -105,6 +107,22 @@ QString NotesListModel::durationTextOf(const Row &row)
     return compactDurationLabel(row.durationSeconds);
 }
 
+QString NotesListModel::statusTextOf(const Row &row, const QDateTime &now,
+                                     const NoteCalendar &calendar)
+{
+    switch (row.statusKind) {
+    case StatusKind::Failed:
+        return QStringLiteral("Processing failed");
+    case StatusKind::Uploading:
+        return QStringLiteral("Uploading audio...");
+    case StatusKind::Generating:
+        return QStringLiteral("Generating summary...");
+    case StatusKind::Timed:
+        break;
+    }
+    return timeTextOf(row, now, calendar);
+}
+
 NotesListModel::NotesListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -129,6 +147,9 @@ void NotesListModel::setStore(WorkspaceStore *store)
                                      &NotesListModel::isLoadingChanged));
         m_connections.append(connect(m_store, &WorkspaceStore::selectedNoteIdChanged, this,
                                      &NotesListModel::refreshSelection));
+        // The list is there once the notes load: their search text is prepared from then on,
+        // in the background, for the palette's first keystroke.
+        NoteSearchText::of(m_store);
     }
     Q_EMIT storeChanged();
     Q_EMIT isLoadingChanged();
@@ -228,6 +249,8 @@ QVariant NotesListModel::data(const QModelIndex &index, int role) const
         return m_store ? timeTextOf(row, m_store->clock().now(), m_store->calendar()) : QString();
     case DurationTextRole:
         return durationTextOf(row);
+    case StatusTextRole:
+        return m_store ? statusTextOf(row, m_store->clock().now(), m_store->calendar()) : QString();
     case DayKeyRole:
         return row.dayKey;
     case DayTitleRole:
@@ -247,6 +270,7 @@ QHash<int, QByteArray> NotesListModel::roleNames() const
              { StatusKindRole, "statusKind" },
              { TimeTextRole, "timeText" },
              { DurationTextRole, "durationText" },
+             { StatusTextRole, "statusText" },
              { DayKeyRole, "dayKey" },
              { DayTitleRole, "dayTitle" },
              { DayCountRole, "dayCount" },

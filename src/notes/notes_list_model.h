@@ -50,6 +50,8 @@ public:
         StatusKindRole,
         TimeTextRole,
         DurationTextRole,
+        // The status line's first text: the processing state, else the time text.
+        StatusTextRole,
         DayKeyRole,
         DayTitleRole,
         DayCountRole,
@@ -82,6 +84,10 @@ public:
     static QString timeTextOf(const Row &row, const QDateTime &now,
                               const NoteContent::NoteCalendar &calendar);
     static QString durationTextOf(const Row &row);
+    // The first text of a row's status line: "Processing failed", "Uploading audio...",
+    // "Generating summary...", or the time text of a timed row.
+    static QString statusTextOf(const Row &row, const QDateTime &now,
+                                const NoteContent::NoteCalendar &calendar);
     static StatusKind statusKindOf(const Note &note);
 
     explicit NotesListModel(QObject *parent = nullptr);

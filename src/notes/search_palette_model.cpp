@@ -3,16 +3,11 @@
 #include "model/note_content.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace vesko {
 
 namespace {
-
-QString fold(const QString &text)
-{
-    // Composed form first, so that a decomposed "é" and a composed one read the same.
-    return text.normalized(QString::NormalizationForm_C).toLower();
-}
 
 bool isSpaceSeparatorOrTab(QChar c)
 {
@@ -23,7 +18,7 @@ bool isSpaceSeparatorOrTab(QChar c)
 
 QString normalisedSearchQuery(const QString &query)
 {
-    return fold(query.trimmed());
+    return foldSearchText(query.trimmed());
 }
 
 static bool foldedMatches(const QString &title, const QString &summary, const QString &content,
@@ -41,9 +36,9 @@ bool noteMatchesQuery(const Note &note, const QString &normalisedQuery)
         return true;
     QStringList tags;
     for (const QString &tag : note.tags)
-        tags.append(fold(tag));
-    return foldedMatches(fold(note.title), fold(note.summary),
-                         fold(note.content.value_or(QString())), tags, normalisedQuery);
+        tags.append(foldSearchText(tag));
+    return foldedMatches(foldSearchText(note.title), foldSearchText(note.summary),
+                         foldSearchText(note.content.value_or(QString())), tags, normalisedQuery);
 }
 
 QString searchSnippet(const Note &note)
@@ -83,7 +78,7 @@ void SearchPaletteModel::setStore(WorkspaceStore *store)
         return;
     disconnect(m_notesConnection);
     m_store = store;
-    m_folded.clear();
+    m_text = NoteSearchText::of(store);
     if (m_store)
         m_notesConnection
             = connect(m_store, &WorkspaceStore::notesChanged, this, [this] { recompute(); });
@@ -115,54 +110,38 @@ void SearchPaletteModel::setSelectedIndex(int index)
     Q_EMIT selectedIndexChanged();
 }
 
-const SearchPaletteModel::Folded &SearchPaletteModel::folded(const Note &note)
-{
-    Folded &entry = m_folded[note.id];
-    const QString content = note.content.value_or(QString());
-    if (!entry.sourceTitle.isSharedWith(note.title) && entry.sourceTitle != note.title) {
-        entry.sourceTitle = note.title;
-        entry.title = fold(note.title);
-    }
-    if (!entry.sourceSummary.isSharedWith(note.summary) && entry.sourceSummary != note.summary) {
-        entry.sourceSummary = note.summary;
-        entry.summary = fold(note.summary);
-    }
-    if (!entry.sourceContent.isSharedWith(content) && entry.sourceContent != content) {
-        entry.sourceContent = content;
-        entry.content = fold(content);
-    }
-    if (entry.sourceTags != note.tags) {
-        entry.sourceTags = note.tags;
-        entry.tags.clear();
-        for (const QString &tag : note.tags)
-            entry.tags.append(fold(tag));
-    }
-    return entry;
-}
-
 void SearchPaletteModel::recompute(bool notesMayHaveChanged)
 {
-    QList<Note> results;
+    QList<qsizetype> results;
     std::optional<QString> resultsQuery;
+    const QString normalised = normalisedSearchQuery(m_query);
+    // Text that holds the longer query holds the shorter one too: typing on only narrows, among
+    // the notes the last results were found in.
+    const bool narrows = m_store && !notesMayHaveChanged && m_resultsQuery
+        && !m_resultsQuery->isEmpty() && normalised.contains(*m_resultsQuery);
+    QList<Note> notes = narrows ? m_notes : m_store ? m_store->notes() : QList<Note>();
     if (m_store) {
-        const QString normalised = normalisedSearchQuery(m_query);
         resultsQuery = normalised;
         if (normalised.isEmpty()) {
-            results = m_store->notes();
-        } else {
-            // Text that holds the longer query holds the shorter one too: typing on only narrows.
-            const bool narrows = !notesMayHaveChanged && m_resultsQuery
-                && !m_resultsQuery->isEmpty() && normalised.contains(*m_resultsQuery);
-            const QList<Note> &candidates = narrows ? m_results : m_store->notes();
-            for (const Note &note : candidates) {
-                const Folded &text = folded(note);
+            results.resize(notes.size());
+            std::iota(results.begin(), results.end(), qsizetype(0));
+        } else if (narrows) {
+            for (qsizetype at : std::as_const(m_results)) {
+                const NoteSearchText::Entry &text = m_text->entryOf(notes.at(at));
                 if (foldedMatches(text.title, text.summary, text.content, text.tags, normalised))
-                    results.append(note);
+                    results.append(at);
+            }
+        } else {
+            for (qsizetype at = 0; at < notes.size(); ++at) {
+                const NoteSearchText::Entry &text = m_text->entryOf(notes.at(at));
+                if (foldedMatches(text.title, text.summary, text.content, text.tags, normalised))
+                    results.append(at);
             }
         }
     }
     const int before = count();
     beginResetModel();
+    m_notes = std::move(notes);
     m_results = std::move(results);
     m_resultsQuery = std::move(resultsQuery);
     endResetModel();
@@ -193,8 +172,8 @@ QString SearchPaletteModel::emptySubtitle() const
 QStringList SearchPaletteModel::resultIds() const
 {
     QStringList ids;
-    for (const Note &note : m_results)
-        ids.append(note.id);
+    for (qsizetype row = 0; row < m_results.size(); ++row)
+        ids.append(resultAt(row).id);
     return ids;
 }
 
@@ -207,7 +186,7 @@ QVariant SearchPaletteModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Note &note = m_results.at(index.row());
+    const Note &note = resultAt(index.row());
     switch (role) {
     case NoteIdRole:
         return note.id;
@@ -258,7 +237,7 @@ bool SearchPaletteModel::openSelection()
 {
     if (m_selectedIndex < 0 || m_selectedIndex >= count())
         return false;
-    openNote(m_results.at(m_selectedIndex).id);
+    openNote(resultAt(m_selectedIndex).id);
     return true;
 }
 
@@ -283,7 +262,7 @@ int SearchPaletteModel::preselectCurrentNote()
     if (!current)
         return -1;
     for (qsizetype i = 0; i < m_results.size(); ++i) {
-        if (m_results.at(i).id == current->id) {
+        if (resultAt(i).id == current->id) {
             setSelectedIndex(int(i));
             return int(i);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/note_record.h"
+#include "notes/note_search_text.h"
 #include "store/workspace_store.h"
 
 #include <QAbstractListModel>
@@ -24,7 +25,7 @@ QString searchSnippet(const Note &note);
 QList<int> highlightRanges(const QString &text, const QString &query);
 
 // The search palette's results and keyboard selection over every note of the store. It makes no
-// request; it keeps the notes' lower-cased text between keystrokes, and nothing else.
+// request; the notes' lower-cased text comes from the store's `NoteSearchText`.
 class SearchPaletteModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -88,30 +89,22 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    struct Folded
-    {
-        QString title;
-        QString summary;
-        QString content;
-        QStringList tags;
-        // What they were folded from, to tell when a note's text changed.
-        QString sourceTitle;
-        QString sourceSummary;
-        QString sourceContent;
-        QStringList sourceTags;
-    };
-    const Folded &folded(const Note &note);
     // Searches again. A query that only lengthens the last one (typing on) searches among the
     // last results; `notesMayHaveChanged` searches every note.
     void recompute(bool notesMayHaveChanged = true);
+    const Note &resultAt(qsizetype row) const { return m_notes.at(m_results.at(row)); }
 
     QPointer<WorkspaceStore> m_store;
     QString m_query;
     int m_selectedIndex = 0;
-    QList<Note> m_results;
+    // The store's notes as the results were found among (a shared copy, so taking it costs
+    // nothing), and the results as places in it: a keystroke copies no note.
+    QList<Note> m_notes;
+    QList<qsizetype> m_results;
     // The folded query m_results were found with, while they stand for the store's notes.
     std::optional<QString> m_resultsQuery;
-    QHash<QString, Folded> m_folded;
+    // The notes' folded text, kept with the store and prepared before the first keystroke.
+    QPointer<NoteSearchText> m_text;
     QMetaObject::Connection m_notesConnection;
 };
 

@@ -118,6 +118,16 @@ QString MeetingCardModel::subtitle() const
     return recordingSubtitle(m_coordinator ? m_coordinator->recorder()->meeting() : std::nullopt);
 }
 
+double MeetingCardModel::micLevel() const
+{
+    return m_coordinator ? m_coordinator->recorder()->micLevel() : 0;
+}
+
+double MeetingCardModel::systemLevel() const
+{
+    return m_coordinator ? m_coordinator->recorder()->systemLevel() : 0;
+}
+
 int MeetingCardModel::micLitCount() const
 {
     return meterLitCount(m_coordinator ? m_coordinator->recorder()->micLevel() : 0);
@@ -154,6 +164,14 @@ QString MeetingCardModel::countdownText() const
     if (!hasCountdown())
         return QString();
     return vesko::countdownText(countdownSeconds(m_clock->now(), *m_coordinator->autoStopAt()));
+}
+
+void MeetingCardModel::setPanelShown(bool shown)
+{
+    if (m_panelShown == shown)
+        return;
+    m_panelShown = shown;
+    Q_EMIT panelShownChanged();
 }
 
 void MeetingCardModel::pointerEntered()

@@ -27,6 +27,8 @@ class MeetingCardModel : public QObject
     Q_PROPERTY(QString neverAskText READ neverAskText NOTIFY cardChanged)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY tick)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY recorderChanged)
+    Q_PROPERTY(double micLevel READ micLevel NOTIFY levelsChanged)
+    Q_PROPERTY(double systemLevel READ systemLevel NOTIFY levelsChanged)
     Q_PROPERTY(int micLitCount READ micLitCount NOTIFY levelsChanged)
     Q_PROPERTY(int systemLitCount READ systemLitCount NOTIFY levelsChanged)
     Q_PROPERTY(bool isMicOnly READ isMicOnly NOTIFY recorderChanged)
@@ -34,6 +36,8 @@ class MeetingCardModel : public QObject
     Q_PROPERTY(bool stopEnabled READ stopEnabled NOTIFY recorderChanged)
     Q_PROPERTY(bool hasCountdown READ hasCountdown NOTIFY countdownChanged)
     Q_PROPERTY(QString countdownText READ countdownText NOTIFY tick)
+    // Whether the card's window is on screen: the live dot and the spinner run only then.
+    Q_PROPERTY(bool panelShown READ panelShown NOTIFY panelShownChanged)
 public:
     // The card's states, as the view switches on them.
     enum Kind { Prompt = 0, Hidden = 1, Recording = 2, Saving = 3 };
@@ -52,6 +56,8 @@ public:
     QString neverAskText() const;
     QString elapsedText() const;
     QString subtitle() const;
+    double micLevel() const;
+    double systemLevel() const;
     int micLitCount() const;
     int systemLitCount() const;
     bool isMicOnly() const;
@@ -59,6 +65,8 @@ public:
     bool stopEnabled() const;
     bool hasCountdown() const;
     QString countdownText() const;
+    bool panelShown() const { return m_panelShown; }
+    void setPanelShown(bool shown);
 
     // Pointer and clicks, as the view reports them.
     Q_INVOKABLE void pointerEntered();
@@ -81,6 +89,7 @@ Q_SIGNALS:
     void levelsChanged();
     void countdownChanged();
     void tick();
+    void panelShownChanged();
     // The card's size may have changed: the window re-measures and keeps its top-right corner.
     void layoutChangeRequested();
 
@@ -94,6 +103,7 @@ private:
     Clock *m_clock;
     bool m_expanded = true;
     bool m_lastCompact = false;
+    bool m_panelShown = false;
     std::unique_ptr<Timer> m_collapse;
     std::unique_ptr<Timer> m_ticker;
 };

@@ -591,8 +591,9 @@ TEST_F(DictationControllerTest, StopWhileTheFallbackRecorderStartsRecordsNothing
 
 TEST_F(DictationControllerTest, SilentMicrophoneRestartsTwiceThenGivesUp)
 {
-    const int module = server.loadModule("module-null-source", { "source_name=vesko_silent_mic" });
-    ASSERT_GE(module, 0);
+    // PipeWire's pulse server has no null source; the fixture builds a silent microphone there.
+    server.loadQuietMicrophone("vesko_silent_mic");
+    ASSERT_TRUE(server.pactl({ "list", "short", "sources" }).contains("vesko_silent_mic"));
     server.setDefaultSource("vesko_silent_mic");
     service.on("POST", "/api/dictate/stream", FakeReply::stall());
     LogCapture log;

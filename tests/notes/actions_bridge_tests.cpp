@@ -311,5 +311,65 @@ TEST_F(EditorBridgeTest, FlushAndCrashKeepTheLastEdit)
     EXPECT_EQ(content.last().at(0).toString(), "typed more");
 }
 
+// One page serves note after note: what the page reports carries the number of the document it
+// held, and reaches that document's note and tab, also after the next document went in.
+TEST_F(EditorBridgeTest, OnePageKeepsEachDocumentsEditsWithItsOwnNoteAndTab)
+{
+    QSignalSpy content(&bridge, &EditorBridge::deliverContent);
+    bridge.post(message({ { "type", "ready" } }));
+    ASSERT_EQ(content.count(), 1);
+    const int first = content.last().at(2).toInt();
+    bridge.post(message({ { "type", "height" }, { "height", 300 }, { "doc", first } }));
+    EXPECT_TRUE(bridge.isShowingDocument());
+
+    bridge.showDocument("n-1", "s9", "# Minutes");
+    ASSERT_EQ(content.count(), 2);
+    EXPECT_EQ(content.last().at(0).toString(), "# Minutes");
+    const int second = content.last().at(2).toInt();
+    EXPECT_GT(second, first);
+    EXPECT_FALSE(bridge.isShowingDocument()); // until the page reports on it
+    // Before taking the new text the page reports the last edit of the one it leaves, and its
+    // height then is the old document's.
+    bridge.post(message({ { "type", "change" }, { "markdown", "Left behind" }, { "doc", first } }));
+    bridge.post(message({ { "type", "height" }, { "height", 900 }, { "doc", first } }));
+    EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
+    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes");
+    EXPECT_EQ(bridge.contentHeight(), 300);
+    EXPECT_FALSE(bridge.isShowingDocument());
+
+    bridge.post(message({ { "type", "height" }, { "height", 250 }, { "doc", second } }));
+    EXPECT_TRUE(bridge.isShowingDocument());
+    EXPECT_EQ(bridge.contentHeight(), 250);
+    bridge.post(
+        message({ { "type", "change" }, { "markdown", "# Minutes, edited" }, { "doc", second } }));
+    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, edited");
+    EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
+    // Once the page has reported on the new document, the old one is done: a stray report of
+    // it, or of a document never given, changes nothing.
+    bridge.post(message({ { "type", "change" }, { "markdown", "stray" }, { "doc", first } }));
+    bridge.post(message({ { "type", "change" }, { "markdown", "stray" }, { "doc", second + 5 } }));
+    EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
+    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, edited");
+
+    // Two notes in quick succession: the flush answer of the first still goes to the first.
+    bridge.showDocument("n-2", "", "Retro text");
+    const int third = content.last().at(2).toInt();
+    bridge.showDocument("n-1", "", "Left behind");
+    bridge.flushed(QString("# Minutes, flushed"), second);
+    bridge.post(
+        message({ { "type", "change" }, { "markdown", "Retro, typed" }, { "doc", third } }));
+    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, flushed");
+    EXPECT_EQ(store->noteById("n-2")->content, "Retro, typed");
+    EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
+
+    // A page that ends reports nothing more; the reloaded one gets the document given last.
+    bridge.pageTerminated();
+    bridge.post(message({ { "type", "change" }, { "markdown", "late" }, { "doc", third } }));
+    EXPECT_EQ(store->noteById("n-2")->content, "Retro, typed");
+    bridge.post(message({ { "type", "ready" } }));
+    EXPECT_EQ(content.last().at(0).toString(), "Left behind");
+    EXPECT_EQ(content.last().at(2).toInt(), bridge.document());
+}
+
 } // namespace
 } // namespace vesko::test

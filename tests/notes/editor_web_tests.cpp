@@ -40,7 +40,8 @@ protected:
                 socket->close();
             }
         });
-        storeWithNotes(QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z") });
+        storeWithNotes(QJsonArray { ownNote("n-1", "2026-03-04T10:00:00Z"),
+                                    ownNote("n-2", "2026-03-03T10:00:00Z") });
         engine.addImportPath(QStringLiteral("qrc:/"));
         window.resize(900, 700);
         window.show();
@@ -133,6 +134,49 @@ TEST_F(EditorWebTest, DocumentsSurviveTheRoundTripThroughAnEdit)
     }
 }
 
+// Types a letter at the start of the first block, as the page's own input does.
+void typeAtTheStart(QObject *web, const QString &letter)
+{
+    QMetaObject::invokeMethod(
+        web, "runJavaScript",
+        Q_ARG(QString,
+              QStringLiteral("var e = document.querySelector('.ProseMirror'); e.focus();"
+                             "var t = e.querySelector('h1,h2,h3,p,li p'); var r = "
+                             "document.createRange();"
+                             "r.setStart(t.firstChild, 0); r.collapse(true);"
+                             "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);"
+                             "document.execCommand('insertText', false, '%1');")
+                  .arg(letter)),
+        Q_ARG(QJSValue, QJSValue()));
+}
+
+// The page stays and takes note after note; each note's edits reach that note only.
+TEST_F(EditorWebTest, OnePageTakesNoteAfterNoteAndEditsStayWithTheirNote)
+{
+    EditorBridge *bridge = open(QStringLiteral("First note"));
+    auto *editor = view->property("editor").value<QQuickItem *>();
+    auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }));
+    QSignalSpy changed(bridge, &EditorBridge::changed);
+    typeAtTheStart(web, "Q");
+    ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
+
+    QMetaObject::invokeMethod(editor, "show", Q_ARG(QVariant, "n-2"), Q_ARG(QVariant, ""),
+                              Q_ARG(QVariant, "n-2|summary0"), Q_ARG(QVariant, "Second note"));
+    EXPECT_EQ(bridge->noteId(), "n-2");
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(view->findChild<QObject *>(QStringLiteral("editorWebView")), web); // the same page
+    EXPECT_EQ(store->noteById("n-1")->content, "QFirst note");
+    EXPECT_EQ(store->noteById("n-2")->content, std::nullopt);
+
+    changed.clear();
+    typeAtTheStart(web, "R");
+    ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->noteById("n-2")->content, "RSecond note");
+    EXPECT_EQ(store->noteById("n-1")->content, "QFirst note");
+}
+
 TEST_F(EditorWebTest, NothingInANoteIsFetchedOrRun)
 {
     const QString address = QStringLiteral("http://127.0.0.1:%1/x").arg(watch.serverPort());
@@ -166,10 +210,9 @@ TEST_F(EditorWebTest, ALongNoteGrowsTheEditorAndTheWheelScrollsTheNote)
 }
 
 // Keys typed into the editor reach the page, and the window's shortcuts (the menu's, as the app
-// declares them) still fire while the page has the keyboard, as they do anywhere else.
-// Disabled for now: it passes run on its own, but under ctest's isolated environment on the X
-// display no shortcut fires after the typed letter; run it with --gtest_also_run_disabled_tests.
-TEST_F(EditorWebTest, DISABLED_WindowShortcutsFireWhileTheEditorHasTheKeyboard)
+// declares them) still fire while the page has the keyboard, as they do anywhere else. Ctrl+K
+// is also X11's "delete to the end of the line", which the engine used to take for the page.
+TEST_F(EditorWebTest, WindowShortcutsFireWhileTheEditorHasTheKeyboard)
 {
     EditorBridge *bridge = open(QStringLiteral("Plain words"), R"(
         property var fired: []
@@ -184,17 +227,19 @@ TEST_F(EditorWebTest, DISABLED_WindowShortcutsFireWhileTheEditorHasTheKeyboard)
     QSignalSpy changed(bridge, &EditorBridge::changed);
     window.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
     const QPointF inside = web->mapToScene(QPointF(40, 12));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return web->hasActiveFocus(); }, std::chrono::seconds(5)));
-    // The page has the keyboard: a typed letter becomes an edit.
-    // The page takes the keyboard a moment after the click: type until a letter lands.
+    // The page has the keyboard: a typed letter becomes an edit. On a busy machine the page may
+    // not yet take input when the first click lands: click and type until a letter lands.
     ASSERT_TRUE(waitUntil(
         [&] {
+            QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
+            if (!waitUntil([&] { return web->hasActiveFocus(); }, std::chrono::milliseconds(500)))
+                return false;
             QTest::keyClick(&window, Qt::Key_Z);
             return waitUntil([&] { return !changed.isEmpty(); }, std::chrono::milliseconds(500));
         },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(15)));
     ASSERT_TRUE(changed.last().first().toString().contains(u'z'));
 
     struct Press

@@ -85,6 +85,55 @@ TEST_F(NotesListTest, RowsCarryTheirDayStatusAndSelection)
     EXPECT_TRUE(model.data(model.index(2), NotesListModel::IsSelectedRole).toBool());
 }
 
+// The status line's text, by the note's state; the view shows it as it comes.
+TEST_F(NotesListTest, StatusTextFollowsTheNotesState)
+{
+    struct Case
+    {
+        const char *id;
+        QJsonObject fields;
+        const char *statusText;
+        const char *durationText;
+    };
+    const Case cases[] = {
+        { "ready", { { "status", "ready" } }, "Mar 4th, 09:05", "4m 5s" },
+        { "capturing", { { "status", "capturing" } }, "Mar 4th, 09:04", "4m 5s" },
+        { "failed", { { "status", "failed" } }, "Processing failed", "" },
+        { "transcribing",
+          { { "status", "processing" }, { "processingMode", "transcribing" } },
+          "Uploading audio...",
+          "" },
+        { "summarising",
+          { { "status", "processing" }, { "processingMode", "summarising" } },
+          "Generating summary...",
+          "" },
+        { "no-mode", { { "status", "processing" } }, "Generating summary...", "" },
+    };
+    QJsonArray notes;
+    int minute = 5;
+    for (const Case &c : cases) {
+        QJsonObject fields = c.fields;
+        fields.insert("durationSeconds", 245);
+        notes.append(ownNote(
+            c.id, QStringLiteral("2026-03-04T09:%1:00Z").arg(minute--, 2, 10, QLatin1Char('0')),
+            "Row", fields));
+    }
+    storeWithNotes(notes);
+    NotesListModel rows;
+    QAbstractItemModelTester rowsTester(&rows);
+    rows.setStore(store.get());
+    ASSERT_EQ(rows.rowCount(), int(std::size(cases)));
+    for (const Case &c : cases) {
+        const QModelIndex row = rows.index(rows.rowOfNote(c.id));
+        EXPECT_EQ(rows.data(row, NotesListModel::StatusTextRole).toString(),
+                  QString::fromUtf8(c.statusText))
+            << c.id;
+        EXPECT_EQ(rows.data(row, NotesListModel::DurationTextRole).toString(),
+                  QString::fromUtf8(c.durationText))
+            << c.id;
+    }
+}
+
 TEST_F(NotesListTest, FilterEmptiesTheListAndShowAllBringsItBack)
 {
     DateFilter today;
@@ -182,6 +231,30 @@ TEST_F(SearchTest, TypingOnFindsWhatAFreshSearchFinds)
     EXPECT_EQ(palette.resultIds(), (QStringList { "n-2", "n-3" }));
     palette.setQuery("week");
     EXPECT_EQ(palette.resultIds(), (QStringList { "n-2", "n-3" }));
+}
+
+// The notes' text is folded with the store, off the keystroke: once the notes have loaded and the
+// loop has run, a palette's first keystroke folds nothing, and an edited note is folded again.
+TEST_F(SearchTest, TheFirstKeystrokeFindsTheTextPrepared)
+{
+    NoteSearchText *text = NoteSearchText::of(store.get());
+    ASSERT_EQ(text, NoteSearchText::of(store.get())); // one per store
+    ASSERT_TRUE(waitUntil([&] { return text->isPrepared(); }));
+    const qint64 folded = text->foldCount();
+    SearchPaletteModel fresh;
+    fresh.setStore(store.get());
+    fresh.setQuery("budget");
+    EXPECT_EQ(fresh.resultIds(), QStringList { "n-1" });
+    EXPECT_EQ(text->foldCount(), folded);
+
+    // An edit: the next keystroke sees it at once, pass or no pass.
+    store->updateNoteContent("n-3", "Mango and BUDGET lines");
+    EXPECT_FALSE(text->isPrepared());
+    fresh.setQuery("mango");
+    EXPECT_EQ(fresh.resultIds(), QStringList { "n-3" });
+    ASSERT_TRUE(waitUntil([&] { return text->isPrepared(); }));
+    fresh.setQuery("budget");
+    EXPECT_EQ(fresh.resultIds(), (QStringList { "n-1", "n-3" }));
 }
 
 TEST(SearchHighlight, MarksEveryOccurrenceAsTyped)

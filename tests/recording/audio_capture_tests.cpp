@@ -5,12 +5,14 @@
 #include "pulse_server.h"
 #include "support/test_environment.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <mutex>
 
 using namespace vesko;
@@ -135,13 +137,39 @@ TEST_F(AudioCaptureTest, MicrophoneFollowsTheDefaultSourceWithOneRebuild)
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 2; }));
+    auto notices = std::make_shared<std::atomic<int>>(0);
+    const quint64 listener
+        = PulseAudio::shared().addDefaultDeviceListener([notices](PulseAudio::DefaultDevice which) {
+              if (which == PulseAudio::DefaultDevice::Input)
+                  ++*notices;
+          });
+    const auto removeListener
+        = qScopeGuard([listener] { PulseAudio::shared().removeDefaultDeviceListener(listener); });
 
-    // Two notices a tenth of a second apart make one rebuild, 0.3 s after the second.
+    // Two notices make one rebuild, 0.3 s after the second. On a loaded machine two changes can
+    // land further apart than that, so the control queue is held while they arrive: the capture
+    // then takes both notices in one go, as it would two that came a tenth of a second apart.
+    // Reading the default back asks the server, and the notice of a change is given before that
+    // answer, so each change has reached the capture's listener when its wait ends.
+    std::promise<void> release;
+    capture.queue().async([held = release.get_future().share()] { held.wait(); });
     server.setDefaultSource("vesko_mic_a");
-    QThread::msleep(100);
+    EXPECT_TRUE(
+        waitUntil([] { return PulseAudio::shared().defaultSourceName() == "vesko_mic_a"; }));
     server.setDefaultSource("vesko_mic_b");
+    EXPECT_TRUE(
+        waitUntil([] { return PulseAudio::shared().defaultSourceName() == "vesko_mic_b"; }));
+    // A marker queued behind the notices, with the same delay, comes due after every rebuild
+    // they scheduled: once it has run, a second rebuild would have shown.
+    auto settled = std::make_shared<std::atomic_bool>(false);
+    capture.queue().async([&capture, settled] {
+        capture.queue().asyncAfter(AudioCapture::kRestartDelay, [settled] { *settled = true; });
+    });
+    release.set_value();
     ASSERT_TRUE(waitUntil([&] { return received.format().sampleRate == 32000; }));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitUntil([&] { return settled->load(); }));
+
+    EXPECT_EQ(*notices, 2);
     EXPECT_EQ(onQueue(capture, &AudioCapture::rebuildCount), 1);
     capture.stop();
 }

@@ -119,6 +119,9 @@ TEST_F(MeetingDetectionTest, PlayingProcessesAreOutputsOnly)
     ASSERT_TRUE(
         waitUntil([] { return snapshotAudioProcesses().outputs.contains("com.google.Chrome"); }));
     EXPECT_FALSE(listsInput("com.google.Chrome"));
+    // On PipeWire the test environment's microphone plays a tone as well, under no application's
+    // name: an unnamed stream is nobody's, so this one is the only output listed.
+    EXPECT_EQ(snapshotAudioProcesses().outputs, QSet<QString> { "com.google.Chrome" });
 }
 
 TEST_F(MeetingDetectionTest, OwnStreamsAreNeverListed)

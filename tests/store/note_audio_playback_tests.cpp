@@ -91,13 +91,32 @@ double advanceOver(NoteAudioPlayer &player, std::chrono::milliseconds wall)
     return player.progress()->time() - from;
 }
 
-QString sinkInputs()
+QString pactlList(const QString &what)
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-                { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"), what });
     pactl.waitForFinished(5000);
     return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+// The streams playing into the test environment's output. The environment's microphone has a
+// player of its own, into a sink of its own, which does not count.
+QStringList sinkInputs()
+{
+    const QString sinkName = qEnvironmentVariable("VESKO_TEST_PULSE_SINK");
+    QString sink;
+    for (const QString &line : pactlList(QStringLiteral("sinks")).split('\n')) {
+        const QStringList columns = line.split('\t');
+        if (columns.size() > 1 && columns[1] == sinkName)
+            sink = columns[0];
+    }
+    QStringList inputs;
+    for (const QString &line : pactlList(QStringLiteral("sink-inputs")).split('\n')) {
+        const QStringList columns = line.split('\t');
+        if (!sink.isEmpty() && columns.size() > 1 && columns[1] == sink)
+            inputs.append(line);
+    }
+    return inputs;
 }
 
 class PlaybackTest : public ::testing::Test
@@ -150,7 +169,7 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
     player->play();
     ASSERT_TRUE(playing(*player)) << "no audio played";
     EXPECT_EQ(player->loadedDuration(), 40.0);
-    EXPECT_FALSE(sinkInputs().trimmed().isEmpty()) << "nothing plays into the audio server";
+    EXPECT_FALSE(sinkInputs().isEmpty()) << "nothing plays into the audio server";
 
     // Every request for the audio is ranged and carries the bearer header of the service's
     // own origin; the first asks only for a small window.

@@ -341,9 +341,10 @@ TEST_F(PlayerTest, OnlyTheLatestSeekClearsTheSeekingFlag)
 
 TEST_F(PlayerTest, ALateCompletionLeavesTheNewerSeekPending)
 {
+    // Before the player: tearing the player down assigns the clock once more.
+    int spied = 0;
     auto player = makePlayer();
     FakeMediaPlayer *media = readyPlayer(*player);
-    int spied = 0;
     QObject::connect(player->progress(), &PlaybackProgress::clockChanged, [&] { ++spied; });
     player->seek(10, false);
     // The engine reports seek 1 as finished after seek 2 was requested.

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -19,12 +20,14 @@ class SignInTestbed : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(vesko::AuthenticationStore *store READ store NOTIFY storeChanged)
+    Q_PROPERTY(QUrl serverUrl READ serverUrl NOTIFY storeChanged)
 
 public:
     explicit SignInTestbed(QObject *parent = nullptr);
     ~SignInTestbed() override;
 
     AuthenticationStore *store() const { return m_store.get(); }
+    QUrl serverUrl() const { return m_server->baseUrl(); }
 
     // A new store; with `googleConfigured`, Google sign-in is offered but its browser never
     // answers, so the store stays busy with it.
