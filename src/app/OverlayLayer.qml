@@ -3,6 +3,7 @@ import Vesko.App
 import Vesko.Connections
 import Vesko.Design
 import Vesko.Notes
+import Vesko.Recorder
 import Vesko.Store
 
 // One overlay of the window: loads the view of its layer and puts it where the layer stands
@@ -72,9 +73,11 @@ FocusScope {
     }
     Component {
         id: newNoteView
-        PlaceholderModal {
-            title: qsTr("New Note")
-            onClose: root.overlays.close(root.layerName)
+        CreateNoteModal {
+            model: CreateNoteModel {
+                store: root.store
+                meetings: VeskoApp.meetings
+            }
         }
     }
     Component {

@@ -133,9 +133,10 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
         const bool hasNote = store->selectedNote().has_value();
         if (const auto &alert = store->readyAlert())
             rows.append({ Layer::readyAlert, alert->noteId, OverlayEscape::Passes });
-        // The new-note, settings and share layers show stand-ins for now; Escape closes them.
+        // The new-note modal keeps Escape rules of its own (its gallery, a file dialog over it).
         if (store->isCreateOpen())
-            rows.append({ Layer::newNote, {}, OverlayEscape::Closes });
+            rows.append({ Layer::newNote, {}, OverlayEscape::Passes });
+        // The settings and share layers show stand-ins for now; Escape closes them.
         if (store->isSettingsOpen())
             rows.append({ Layer::settings, {}, OverlayEscape::Closes });
         if (store->isShareOpen() && hasNote)

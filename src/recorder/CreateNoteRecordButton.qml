@@ -39,27 +39,35 @@ HoverButton {
             width: 80 + 2 * root.face.ringWidth
             height: width
             radius: root.cornerRadius + root.face.ringWidth
-            color: Theme.token("dangerBright")
+            color: Theme.token("recordRed")
             opacity: root.isRecording ? root.face.ringOpacity : 0
         }
 
-        Rectangle {
-            objectName: "face"
+        // The idle button casts a soft red shadow; the recording one none.
+        ShadowStack {
+            objectName: "faceShadow"
             anchors.centerIn: parent
             width: 80
             height: 80
-            radius: root.cornerRadius
-            color: Theme.token("dangerBright")
+            layers: root.isRecording ? [] : [{ color: Qt.alpha(Theme.token("recordRed"), 0.3), radius: 8, x: 0, y: 8 }]
 
-            VeskoIcon {
-                objectName: "icon"
-                anchors.centerIn: parent
-                name: root.isRecording ? "squareFilled" : "luMic"
-                size: root.isRecording ? 24 : 32
-                lineWidth: 2
-                roundCaps: true
-                color: Theme.onDanger
-                Accessible.ignored: true
+            Rectangle {
+                objectName: "face"
+                width: 80
+                height: 80
+                radius: root.cornerRadius
+                color: Theme.token("recordRed")
+
+                VeskoIcon {
+                    objectName: "icon"
+                    anchors.centerIn: parent
+                    name: root.isRecording ? "squareFilled" : "luMic"
+                    size: root.isRecording ? 24 : 32
+                    lineWidth: 2
+                    roundCaps: true
+                    color: Theme.onDanger
+                    Accessible.ignored: true
+                }
             }
         }
     }

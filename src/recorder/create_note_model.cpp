@@ -1,10 +1,13 @@
 #include "recorder/create_note_model.h"
 
 #include "platform/user_defaults.h"
+#include "recorder/audio_file_picker.h"
 #include "recorder/recorder_rules.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMimeDatabase>
 
 namespace vesko {
 
@@ -92,6 +95,11 @@ void TemplateChipsModel::setChips(const QList<TemplateChoice> &chips, const QStr
     endResetModel();
 }
 
+CreateNoteModel::CreateNoteModel(QObject *parent)
+    : CreateNoteModel(nullptr, nullptr, UserDefaults::standard(), parent)
+{
+}
+
 CreateNoteModel::CreateNoteModel(WorkspaceStore *store, MeetingCoordinator *meetings,
                                  UserDefaults *defaults, QObject *parent)
     : QObject(parent)
@@ -107,13 +115,40 @@ CreateNoteModel::CreateNoteModel(WorkspaceStore *store, MeetingCoordinator *meet
             Q_EMIT templateChanged();
         }
     });
-    if (meetings) {
-        MeetingRecorder *recorder = meetings->recorder();
-        for (auto signal : { &MeetingRecorder::phaseChanged, &MeetingRecorder::systemAudioChanged,
-                             &MeetingRecorder::startedAtChanged })
-            connect(recorder, signal, this, &CreateNoteModel::recorderChanged);
-    }
+    followRecorder();
     refreshChips();
+}
+
+void CreateNoteModel::setStore(WorkspaceStore *store)
+{
+    if (store == m_store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
+}
+
+void CreateNoteModel::setMeetings(MeetingCoordinator *meetings)
+{
+    if (meetings == m_meetings)
+        return;
+    m_meetings = meetings;
+    Q_EMIT meetingsChanged();
+    followRecorder();
+    Q_EMIT recorderChanged();
+}
+
+void CreateNoteModel::followRecorder()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_recorderConnections))
+        disconnect(connection);
+    m_recorderConnections.clear();
+    if (!m_meetings)
+        return;
+    MeetingRecorder *recorder = m_meetings->recorder();
+    for (auto signal : { &MeetingRecorder::phaseChanged, &MeetingRecorder::systemAudioChanged,
+                         &MeetingRecorder::startedAtChanged })
+        m_recorderConnections.append(
+            connect(recorder, signal, this, &CreateNoteModel::recorderChanged));
 }
 
 QString CreateNoteModel::tab() const
@@ -233,6 +268,13 @@ bool CreateNoteModel::handleEscape(bool anotherDialogOpen)
     return true;
 }
 
+bool CreateNoteModel::handleKey(int key)
+{
+    if (key != Qt::Key_Escape)
+        return false;
+    return handleEscape(QGuiApplication::modalWindow() != nullptr);
+}
+
 void CreateNoteModel::toggleRecording()
 {
     if (!m_meetings)
@@ -278,8 +320,29 @@ bool CreateNoteModel::handleDrop(const QList<QUrl> &urls)
 
 QStringList CreateNoteModel::pickFilters() const
 {
-    return { QStringLiteral("Audio files (*.mp3 *.wav *.m4a *.aac *.ogg *.oga *.opus *.flac "
-                            "*.webm *.aif *.aiff *.wma *.amr *.caf)") };
+    QStringList globs;
+    const QMimeDatabase database;
+    for (const QMimeType &type : database.allMimeTypes()) {
+        if (type.name().startsWith(QLatin1String("audio/"))
+            || type.name() == QLatin1String("video/webm"))
+            globs.append(type.globPatterns());
+    }
+    globs.removeDuplicates();
+    globs.sort();
+    return { QStringLiteral("Audio files (%1)").arg(globs.join(QLatin1Char(' '))) };
+}
+
+void CreateNoteModel::pickAudioFile()
+{
+    if (!audioFilePicker())
+        return;
+    QPointer<CreateNoteModel> self(this);
+    // The panel's filter goes by name only, and a name can be typed: what comes back is checked
+    // as a drop is, so that a document is never sent off as a recording.
+    audioFilePicker()(pickFilters(), [self](const QUrl &file) {
+        if (self && isAudioFile(file))
+            self->importAudio(file);
+    });
 }
 
 void CreateNoteModel::refreshChips()

@@ -38,12 +38,16 @@ private:
 
 // The new-note modal: its tab and template (kept in the defaults), its error banner, the
 // gallery layer, the record tab's figures, the import and the record toggle. The modal only
-// clears the store's isCreateOpen to close; work it started runs on after it closes.
+// clears the store's isCreateOpen to close; work it started runs on after it closes. A view makes
+// one with the account's store and the application's coordinator; it then keeps its choices in
+// the standard defaults, where the coordinator reads the template of every recording.
 class CreateNoteModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the workspace")
+    Q_PROPERTY(vesko::WorkspaceStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(
+        vesko::MeetingCoordinator *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString templateId READ templateId NOTIFY templateChanged)
     Q_PROPERTY(QString templateName READ templateName NOTIFY templateChanged)
@@ -60,8 +64,14 @@ class CreateNoteModel : public QObject
         QString recorderTimeAccessibleLabel READ recorderTimeAccessibleLabel NOTIFY recorderChanged)
     Q_PROPERTY(QString hintText READ hintText NOTIFY recorderChanged)
 public:
+    explicit CreateNoteModel(QObject *parent = nullptr);
     CreateNoteModel(WorkspaceStore *store, MeetingCoordinator *meetings, UserDefaults *defaults,
                     QObject *parent = nullptr);
+
+    WorkspaceStore *store() const { return m_store; }
+    void setStore(WorkspaceStore *store);
+    MeetingCoordinator *meetings() const { return m_meetings; }
+    void setMeetings(MeetingCoordinator *meetings);
 
     QString tab() const;
     void setTab(const QString &tab);
@@ -92,6 +102,9 @@ public:
     void applyGalleryChoice(const TemplateChoice &choice);
     // Escape: closes unless the gallery, the search palette or another window's dialog has it.
     Q_INVOKABLE bool handleEscape(bool anotherDialogOpen = false);
+    // A key press as the modal's key monitor sees it: Escape as above, where another dialog is a
+    // modal window of the application (the open panel); every other key passes.
+    Q_INVOKABLE bool handleKey(int key);
 
     // Record tab: start when idle, stop with the modal's template when recording, else nothing.
     Q_INVOKABLE void toggleRecording();
@@ -100,10 +113,14 @@ public:
     Q_INVOKABLE void importAudio(const QUrl &file);
     Q_INVOKABLE bool acceptsDrop(const QList<QUrl> &urls) const;
     Q_INVOKABLE bool handleDrop(const QList<QUrl> &urls);
-    // The file types the open panel offers.
+    // The file types the open panel offers: every audio type of the MIME database, and WebM.
     Q_INVOKABLE QStringList pickFilters() const;
+    // The drop zone's click: the open panel; its file is imported when it is audio.
+    Q_INVOKABLE void pickAudioFile();
 
 Q_SIGNALS:
+    void storeChanged();
+    void meetingsChanged();
     void tabChanged();
     void templateChanged();
     void errorMessageChanged();
@@ -112,9 +129,11 @@ Q_SIGNALS:
 
 private:
     void refreshChips();
+    void followRecorder();
 
     QPointer<WorkspaceStore> m_store;
     QPointer<MeetingCoordinator> m_meetings;
+    QList<QMetaObject::Connection> m_recorderConnections;
     UserDefaults *m_defaults;
     QString m_errorMessage;
     bool m_isGalleryOpen = false;

@@ -1,3 +1,5 @@
+#include "create_note_fixture.h"
+
 #include <QDir>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -24,6 +26,9 @@ public Q_SLOTS:
         engine->addImportPath(QStringLiteral("qrc:/"));
         QDir().mkpath(m_cardRenders.folder);
         qmlRegisterSingletonInstance("RecorderTestOutput", 1, 0, "CardRenders", &m_cardRenders);
+        QDir().mkpath(vesko::test::CreateNoteFixture::screenshotDir());
+        qmlRegisterType<vesko::test::CreateNoteFixture>("Vesko.RecorderTest", 1, 0,
+                                                        "CreateNoteFixture");
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/login_item.h"
 #include "platform/pulse_audio.h"
+#include "recorder/audio_file_picker.h"
 #include "recorder/create_note_model.h"
 #include "recorder/meeting_card_model.h"
 #include "recorder/meeting_menu_bar.h"
@@ -11,9 +12,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 
 #include <QCoro/QCoroTimer>
 
@@ -362,8 +365,58 @@ TEST_F(RecorderControlsTest, EscapeClosesUnlessSomethingAboveHasIt)
     modal.setGalleryOpen(false);
     EXPECT_FALSE(modal.handleEscape(true));
     EXPECT_TRUE(store->isCreateOpen());
-    EXPECT_TRUE(modal.handleEscape());
+
+    // A key monitor sees every window's keys: Escape meant for a modal window (the open panel)
+    // stays with it, and only Escape is the modal's.
+    {
+        QWindow panel;
+        panel.setModality(Qt::ApplicationModal);
+        panel.show();
+        ASSERT_EQ(QGuiApplication::modalWindow(), &panel);
+        EXPECT_FALSE(modal.handleKey(Qt::Key_Escape));
+        EXPECT_TRUE(store->isCreateOpen());
+    }
+    EXPECT_FALSE(modal.handleKey(Qt::Key_Return));
+    EXPECT_TRUE(store->isCreateOpen());
+    EXPECT_TRUE(modal.handleKey(Qt::Key_Escape));
     EXPECT_FALSE(store->isCreateOpen());
+}
+
+TEST_F(RecorderControlsTest, PanelOffersEveryAudioTypeAndImportsOnlyAudio)
+{
+    CreateNoteModel modal(store.get(), coordinator.get(), defaults.get());
+    const QStringList filters = modal.pickFilters();
+    ASSERT_EQ(filters.size(), 1);
+    for (const char *glob : { "*.mp3", "*.wav", "*.webm", "*.m4a", "*.ogg", "*.flac" })
+        EXPECT_TRUE(filters.first().contains(QLatin1String(glob))) << glob;
+    for (const char *glob : { "*.txt", "*.pdf", "*.mp4" })
+        EXPECT_FALSE(filters.first().contains(QLatin1String(glob))) << glob;
+
+    // The panel's answer goes through the same check as a drop: a typed name of a document is
+    // not sent off as a recording.
+    QUrl answer;
+    int opened = 0;
+    audioFilePicker() = [&](const QStringList &, std::function<void(const QUrl &)> done) {
+        ++opened;
+        done(answer);
+    };
+    audioDurationReader() = [](QString) -> QCoro::Task<int> { co_return 7; };
+    store->setCreateOpen(true);
+    answer = QUrl::fromLocalFile(path("defaults.ini"));
+    modal.pickAudioFile();
+    QFile wav(path("talk"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(4096, '\x07'));
+    wav.close();
+    answer = QUrl::fromLocalFile(path("talk"));
+    modal.pickAudioFile();
+    EXPECT_EQ(opened, 2);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 10s));
+    EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);
+    EXPECT_EQ(fieldOf(requestsTo(service, "POST", "/api/notes/process").first(), "duration"), "7");
+    audioFilePicker() = nullptr;
+    audioDurationReader() = [](QString) -> QCoro::Task<int> { co_return 0; };
 }
 
 TEST_F(RecorderControlsTest, ImportUploadsWithTheTemplateReadAtTheStartAndCloses)

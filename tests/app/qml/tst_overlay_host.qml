@@ -80,7 +80,7 @@ Item {
 
         function test_eachFlagShowsItsLayer_data() {
             return [
-                { tag: "new note", flag: "isCreateOpen", layer: "newNote", card: "placeholderCard", name: "New Note" },
+                { tag: "new note", flag: "isCreateOpen", layer: "newNote", card: "createNoteCard", name: "Create Note" },
                 { tag: "settings", flag: "isSettingsOpen", layer: "settings", card: "placeholderCard", name: "Settings" },
                 { tag: "share", flag: "isShareOpen", layer: "share", card: "placeholderCard", name: "Share" },
                 { tag: "search", flag: "isSearchOpen", layer: "search", card: "searchCard", name: "" },
@@ -143,7 +143,7 @@ Item {
 
         function test_aPlaceholderClosesByItsButton(data) {
             const made = makeScene()
-            made.store.isCreateOpen = true
+            made.store.isSettingsOpen = true
             const view = layerViews(made.scene)[0].view
             const close = findChild(view, "placeholderClose")
             if (data.how === "click") {
@@ -152,7 +152,7 @@ Item {
                 verify(close.activeFocus, "the card's button has the keyboard")
                 keyClick(Qt.Key_Return)
             }
-            verify(!made.store.isCreateOpen)
+            verify(!made.store.isSettingsOpen)
         }
 
         function test_aToastAndAnAlertLeaveTheKeyboardAlone() {
