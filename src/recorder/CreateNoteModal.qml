@@ -158,15 +158,21 @@ FocusScope {
         }
     }
 
+    // The keyboard goes back to the card when the gallery closes; not as the modal is made, when
+    // the overlay still has to note where the keyboard was, to hand it back on closing.
+    Connections {
+        target: root.model
+        function onIsGalleryOpenChanged() {
+            if (!root.model.isGalleryOpen)
+                card.forceActiveFocus()
+        }
+    }
+
     Loader {
         objectName: "galleryLoader"
         anchors.fill: parent
         active: root.model.isGalleryOpen
         focus: active
-        onActiveChanged: {
-            if (!active)
-                card.forceActiveFocus()
-        }
         sourceComponent: CreateNoteGalleryPlaceholder {
             focus: true
             activeTemplateName: root.model.templateName
