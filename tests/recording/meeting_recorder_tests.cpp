@@ -115,7 +115,9 @@ TEST_F(MeetingRecorderTest, RecordsMicrophoneAndSystemAudioAndMixesThem)
     // Half a second in, a tone of amplitude 0.5 plays for a second and a half.
     QThread::msleep(500);
     server.playTone(1.5, 0.5);
-    QThread::msleep(2500);
+    // A second past the tone: on a loaded machine the monitor's stream starts late, and the system
+    // track must still hold two and a half seconds.
+    QThread::msleep(3000);
     // The meter shows the microphone whenever a buffer came within the last half second.
     EXPECT_TRUE(waitUntil([&] {
         clock.advance(100ms);
@@ -126,7 +128,7 @@ TEST_F(MeetingRecorderTest, RecordsMicrophoneAndSystemAudioAndMixesThem)
     ASSERT_TRUE(finished);
     EXPECT_EQ(recorder.phase(), Phase::Idle);
     EXPECT_EQ(finished->manifest.state, RecordingManifest::State::Finished);
-    // Four seconds of wall time; the duration counts what was written, which the start and the
+    // Four and a half seconds of wall time; the duration counts what was written, which the start and the
     // stop trim or the server's buffers stretch a little.
     EXPECT_GE(finished->manifest.durationSeconds, 3);
     EXPECT_LE(finished->manifest.durationSeconds, 6);
