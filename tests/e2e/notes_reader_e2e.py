@@ -79,11 +79,7 @@ def main():
         fail("the clipboard holds %r" % clipboard[:200])
 
     # Export it: the save panel opens in the home folder with the suggested name; Save writes it.
-    # Under Xvfb the panel opens and takes Save, but the file has not appeared yet; the step runs
-    # only with VESKO_E2E_EXPORT=1 until that is understood (the view test saves through the
-    # panel and reads the file).
-    if os.environ.get("VESKO_E2E_EXPORT") == "1":
-        export_through_the_save_panel(app, clipboard)
+    export_through_the_save_panel(app, clipboard)
 
     log("passed; screenshots in " + OUT)
 
@@ -96,7 +92,9 @@ def export_through_the_save_panel(app, clipboard):
     press(find(app, "Download as Markdown"))
     save = find(app, "Save", "push button", 20)
     shoot("06-save-panel")
-    press(save)
+    # Clicked like a user: the panel's own buttons do not run their action through the
+    # accessibility press under Xvfb.
+    click(save)
     exported = wait_for("the exported file", lambda: os.path.exists(target) and open(target).read())
     if exported != clipboard:
         fail("the exported file holds %r" % exported[:200])
