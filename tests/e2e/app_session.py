@@ -1,5 +1,5 @@
 """The real application against the development service, for the end-to-end tests that sign in to
-it (notes_reader_e2e.py, transcript_e2e.py).
+it (notes_reader_e2e.py, transcript_e2e.py, new_note_e2e.py, card_e2e.py).
 
 Builds (or reuses) the application whose Info.json names the service at 127.0.0.1:<port>, starts
 the accessibility bus, the service and the application on the test's X display, and signs in with
@@ -116,13 +116,15 @@ class _AccessibilityBus:
             pass
 
 
-def start_signed_in():
-    """Builds and starts everything, signs in, and returns the application's accessible."""
+def start_signed_in(environment=None):
+    """Builds and starts everything, signs in, and returns the application's accessible.
+    `environment` adds to or overrides the application's environment."""
     global window_id
     os.makedirs(OUT, exist_ok=True)
     if not os.environ.get("DISPLAY"):
         fail("no X display (run under scripts/test-env)")
-    app_binary = build_app()
+    # By hand, an application already built for the service's address can be named instead.
+    app_binary = os.environ.get("VESKO_E2E_APP") or build_app()
 
     # The accessibility bus, which nothing starts on the test's private session bus.
     try:
@@ -137,9 +139,9 @@ def start_signed_in():
     wait_for("the development service",
              lambda: "listening on" in open(out_path("devservice.out")).read())
 
-    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app_process = subprocess.Popen([app_binary], env=environment,
+    app_environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software",
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(environment or {}))
+    app_process = subprocess.Popen([app_binary], env=app_environment,
                                    stdout=open(out_path("app.log"), "w"),
                                    stderr=subprocess.STDOUT)
     processes.append(app_process)

@@ -12,98 +12,26 @@ of the screen is kept at each step in <out>.
     card_e2e.py <source dir> <build dir> <devservice binary> <out dir>
 """
 import glob
-import json
 import math
 import os
-import re
 import struct
 import subprocess
 import sys
 import time
-import urllib.request
 
-SOURCE, BUILD, DEVSERVICE, OUT = sys.argv[1:5]
-PORT = int(os.environ.get("VESKO_E2E_PORT", "18787"))
-EMAIL = "dev@vesko.local"
-APP_BUILD = os.environ.get("VESKO_E2E_APP_BUILD", BUILD.rstrip("/") + "-e2e-app")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import app_session  # noqa: E402
+from app_session import (OUT, click, fail, log, own_session, processes, service_call,  # noqa: E402
+                         start_signed_in, stop_all, wait_for)
+
 MEETING_APP = ["--property=application.id=us.zoom.xos", "--property=application.name=zoom.us"]
-processes = []
-
-
-def log(text):
-    print("e2e card: " + text, file=sys.stderr, flush=True)
-
-
-def fail(text):
-    log("FAILED: " + text)
-    shoot("failure")
-    for name in ("devservice.log", "app.log"):
-        path = os.path.join(OUT, "card-" + name)
-        if os.path.exists(path):
-            log(name + ":")
-            with open(path, errors="replace") as f:
-                sys.stderr.write("".join(f.readlines()[-40:]))
-    raise SystemExit(1)
-
-
-def wait_for(what, check, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            value = check()
-        except Exception:  # the tree changes under our feet while the windows redraw
-            value = None
-        if value:
-            return value
-        time.sleep(0.2)
-    fail("timed out waiting for " + what)
+app_session.configure("card")
 
 
 def shoot(name):
     # The whole screen: the card is a window of its own beside the main window.
     subprocess.run(["import", "-window", "root", os.path.join(OUT, "card-%s.png" % name)],
                    stderr=subprocess.DEVNULL, check=False)
-
-
-def build_app():
-    configure = ["cmake", "-S", SOURCE, "-B", APP_BUILD, "-G", "Ninja", "-DVESKO_API_SCHEME=http",
-                 "-DVESKO_API_HOST=127.0.0.1", "-DVESKO_API_PORT=%d" % PORT,
-                 "-DVESKO_BUILD_TESTS=OFF", "-DVESKO_BUILD_BENCHMARKS=OFF"]
-    if not os.path.exists(os.path.join(APP_BUILD, "CMakeCache.txt")):
-        configure.append("-DCMAKE_BUILD_TYPE=RelWithDebInfo")
-    with open(os.path.join(OUT, "card-build.log"), "w") as logfile:
-        if subprocess.run(configure, stdout=logfile, stderr=subprocess.STDOUT).returncode:
-            fail("configure")
-        jobs = os.environ.get("VESKO_BUILD_JOBS", str(os.cpu_count()))
-        if subprocess.run(["cmake", "--build", APP_BUILD, "--target", "vesko", "-j", jobs],
-                          stdout=logfile, stderr=subprocess.STDOUT).returncode:
-            fail("build (see card-build.log)")
-    return os.path.join(APP_BUILD, "src", "app", "vesko")
-
-
-# ---- the service, read with our own session ----
-
-def service_call(method, path, body=None, token=None):
-    data = json.dumps(body).encode() if body is not None else None
-    request = urllib.request.Request("http://127.0.0.1:%d%s" % (PORT, path), data=data, method=method)
-    request.add_header("Content-Type", "application/json")
-    if token:
-        request.add_header("Authorization", "Bearer " + token)
-    with urllib.request.urlopen(request, timeout=10) as reply:
-        return json.loads(reply.read() or b"{}")
-
-
-def latest_code():
-    with open(os.path.join(OUT, "card-devservice.out")) as f:
-        codes = re.findall(r"^code for %s: (\d{6})$" % re.escape(EMAIL), f.read(), re.M)
-    return codes[-1] if codes else None
-
-
-def own_session():
-    before = latest_code()
-    service_call("POST", "/api/auth/email/send-otp", {"email": EMAIL})
-    code = wait_for("a code for the test's session", lambda: (c := latest_code()) != before and c)
-    return service_call("POST", "/api/auth/email/verify-otp", {"email": EMAIL, "code": code})["token"]
 
 
 def service_notes(token):
@@ -136,19 +64,6 @@ def absent(app, name, role=None):
     return pyatspi.findDescendant(app, showing) is None
 
 
-def click(acc):
-    x, y, w, h = acc.queryComponent().getExtents(0)  # screen coordinates
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(names), check=True)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
-
-
 def tone_file(seconds=300, rate=48000):
     """A quiet 330 Hz tone, raw float32 mono: the other side of the call."""
     path = os.path.join(OUT, "card-meeting-tone.raw")
@@ -166,54 +81,11 @@ def recordings():
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    if not os.environ.get("DISPLAY"):
-        fail("no X display (run under scripts/test-env)")
     if subprocess.run(["pactl", "info"], capture_output=True).returncode:
         fail("no audio server (run under scripts/test-env)")
-    # By hand, an application already built for the service's address can be named instead.
-    app_binary = os.environ.get("VESKO_E2E_APP") or build_app()
+    os.makedirs(OUT, exist_ok=True)
     tone = tone_file()
-
-    # The accessibility bus, which nothing starts on the test's private session bus.
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    processes.append(launcher)
-    wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
-
-    service = subprocess.Popen([DEVSERVICE, "--port", str(PORT), "--processing-delay-ms", "500"],
-                               stdout=open(os.path.join(OUT, "card-devservice.out"), "w"),
-                               stderr=open(os.path.join(OUT, "card-devservice.log"), "w"))
-    processes.append(service)
-    wait_for("the development service", lambda: "listening on" in open(
-        os.path.join(OUT, "card-devservice.out")).read())
-
-    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app_process = subprocess.Popen([app_binary], env=environment,
-                                   stdout=open(os.path.join(OUT, "card-app.log"), "w"),
-                                   stderr=subprocess.STDOUT)
-    processes.append(app_process)
-    window_id = wait_for("the main window", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Vesko$"], capture_output=True,
-        text=True).stdout.split()[:1], 40)[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=False)
-
-    import pyatspi
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("the application in the accessibility tree", lambda: next(
-        (a for a in desktop if a and a.name.lower() == "vesko"), None), 30)
-
-    # Sign in with the code the service prints.
-    click(find(app, "Email address", "text", 30))
-    type_text(EMAIL)
-    keys("Return")
-    code = wait_for("the sign-in code", latest_code)
-    time.sleep(1)
-    type_text(code)
-    find(app, "Search notes", "push button", 40)
+    app = start_signed_in()
     token = own_session()
     notes_before = {note["id"] for note in service_notes(token)}
     shoot("01-workspace")
@@ -267,10 +139,4 @@ def main():
 try:
     main()
 finally:
-    for process in reversed(processes):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
+    stop_all()
