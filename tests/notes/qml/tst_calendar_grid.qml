@@ -32,7 +32,7 @@ Item {
     }
 
     function cellsOf(grid) {
-        const days = findChild(grid, "calendarDays");
+        const days = grid.children[1]; // the Grid of days, under the weekday row
         const found = [];
         for (let i = 0; i < days.children.length; ++i) {
             if (days.children[i].key !== undefined)

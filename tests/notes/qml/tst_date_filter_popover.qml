@@ -11,7 +11,7 @@ Item {
     height: 600
 
     DateFilterModel {
-        id: filter
+        id: filterModel
         calendarActive: true
     }
 
@@ -21,7 +21,7 @@ Item {
             x: 20
             y: 20
             width: 280
-            filter: filter
+            filter: filterModel
         }
     }
 
@@ -60,8 +60,8 @@ Item {
 
         function init() {
             Fixture.reset();
-            filter.store = Fixture.store;
-            filter.reset();
+            filterModel.store = Fixture.store;
+            filterModel.reset();
         }
 
         function test_dialog() {
@@ -91,13 +91,13 @@ Item {
             verify(first, data.first);
             mouseClick(first);
             verify(title.text !== shown);
-            compare(title.text, filter.monthTitle);
+            compare(title.text, filterModel.monthTitle);
             const back = byName(popover, data.back);
             back.forceActiveFocus();
             keyClick(Qt.Key_Space);
             compare(title.text, shown);
             // Moving through months leaves the filter alone.
-            compare(filter.preset, "all");
+            compare(filterModel.preset, "all");
         }
 
         function test_pick_day() {
@@ -111,7 +111,7 @@ Item {
             }
             verify(cell);
             mouseClick(cell);
-            compare(filter.preset, "custom");
+            compare(filterModel.preset, "custom");
             verify(findChild(popover, "rangeStart").text !== "Anytime");
             tryCompare(cell.Accessible, "checked", true);
         }
@@ -129,7 +129,7 @@ Item {
         function test_keys(data) {
             const popover = createTemporaryObject(popoverComponent, root);
             const spy = createTemporaryObject(spyComponent, root, { target: popover, signalName: "close" });
-            filter.applyPreset("last7");
+            filterModel.applyPreset("last7");
             const button = data.button === "" ? null : findChild(popover, data.button);
             if (button) {
                 compare(button.Accessible.role, Accessible.Button);
@@ -138,7 +138,7 @@ Item {
             }
             keyClick(data.key);
             compare(spy.count, data.closes);
-            compare(filter.preset, data.preset);
+            compare(filterModel.preset, data.preset);
         }
     }
 }

@@ -76,11 +76,11 @@ Item {
         }
 
         function test_title_cap(data) {
-            const long = "Quarterly planning with the whole sales team";
+            const longTitle = "Quarterly planning with the whole sales team";
             const tab = createTemporaryObject(tabComponent, root, {
-                title: long, isActive: false, hasMenu: false, menuOpen: false,
+                title: longTitle, isActive: false, hasMenu: false, menuOpen: false,
                 maxTitleWidth: data.cap });
-            const label = findText(tab, long);
+            const label = findText(tab, longTitle);
             if (data.cap > 0) {
                 compare(label.width, data.cap);
                 compare(label.elide, Text.ElideRight);
