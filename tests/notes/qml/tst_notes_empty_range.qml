@@ -66,7 +66,7 @@ Item {
                 button.forceActiveFocus();
                 keyClick(data.key);
             }
-            verify(showAll.count >= 1);
+            compare(showAll.count, 1);
         }
     }
 }

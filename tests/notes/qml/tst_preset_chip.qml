@@ -63,7 +63,7 @@ Item {
                 chip.forceActiveFocus();
                 keyClick(data.key);
             }
-            verify(picked.count >= 1);
+            compare(picked.count, 1);
         }
     }
 }
