@@ -12,7 +12,9 @@ HoverButton {
 
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 4
-    activeFocusOnTab: indicator.displayed === "error"
+    // Through the focus policy: the kit button sets its own, which would otherwise overwrite a
+    // bound activeFocusOnTab and leave "Saved" a tab stop that does nothing.
+    focusPolicy: indicator.displayed === "error" ? Qt.TabFocus : Qt.NoFocus
     onClicked: indicator.retry()
     Accessible.name: indicator.text
     Accessible.description: indicator.help
