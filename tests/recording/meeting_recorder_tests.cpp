@@ -128,8 +128,8 @@ TEST_F(MeetingRecorderTest, RecordsMicrophoneAndSystemAudioAndMixesThem)
     ASSERT_TRUE(finished);
     EXPECT_EQ(recorder.phase(), Phase::Idle);
     EXPECT_EQ(finished->manifest.state, RecordingManifest::State::Finished);
-    // Four and a half seconds of wall time; the duration counts what was written, which the start and the
-    // stop trim or the server's buffers stretch a little.
+    // Four and a half seconds of wall time; the duration counts what was written, which the start
+    // and the stop trim or the server's buffers stretch a little.
     EXPECT_GE(finished->manifest.durationSeconds, 3);
     EXPECT_LE(finished->manifest.durationSeconds, 6);
     EXPECT_EQ(recorder.store().readManifest(id), finished->manifest);
