@@ -17,8 +17,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
-from app_session import (OUT, click, fail, find, keys, log, own_session, press, processes,  # noqa: E402
-                         service_note, shoot, start_signed_in, text_of, type_text, wait_for)
+from app_session import (OUT, click, fail, find, keys, log, own_session, press,  # noqa: E402
+                         service_note, shoot, start_signed_in, stop_all, text_of, type_text,
+                         wait_for)
 
 NOTE_ID = "note-seed-markdown-content"
 app_session.configure("notes", NOTE_ID)
@@ -103,9 +104,4 @@ def export_through_the_save_panel(app, clipboard):
 try:
     main()
 finally:
-    for process in reversed(processes):
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
+    stop_all()
