@@ -5,8 +5,8 @@ import Vesko.Design
 // { color, radius, x, y } (colour usually a Theme.shadowTint, radius a blur radius in points,
 // y positive downward); entries after the third are ignored, and an empty list draws none.
 // The shadow falls from the stack's bounds rounded by `cornerRadius`, by default the radius of
-// the content's first item (the surface, in every use); its colour is the surface's, mixed towards
-// the layer's colour by that colour's alpha. Each layer is one shader drawing the blurred rounded
+// the content's first item (the surface, in every use), in the layer's colour, as dense as the
+// surface is opaque. Each layer is one shader drawing the blurred rounded
 // rectangle from its closed form: nothing of the content is rendered offscreen and no shader is
 // compiled at run time.
 Item {

@@ -78,10 +78,9 @@ T.Switch {
         ShaderEffect {
             id: knobShadow
 
-            // Read by the shader, by name; a surface of the shadow's own colour makes it a plain
-            // drop shadow.
+            // Read by the shader, by name.
             property color tint: Theme.shadowTint(0x000000, 0.18)
-            property color surface: knobShadow.tint
+            property color surface: knob.color
             property size area: Qt.size(knobShadow.width, knobShadow.height)
             property rect shape: Qt.rect(knobShadow.reach, knobShadow.reach, knob.width, knob.height)
             property real corner: knob.radius

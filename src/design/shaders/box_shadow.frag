@@ -1,9 +1,9 @@
 #version 440
 
 // One drop shadow of a rounded rectangle: the rectangle's silhouette blurred by a Gaussian of
-// deviation `deviation` cut off at `reach` points. Its colour is the surface's colour mixed
-// towards `tint` by the tint's alpha, at the surface's alpha (colours come premultiplied, as the
-// scene graph hands them over) -- the colour the kit's shadows always had. Computed from the
+// deviation `deviation` cut off at `reach` points, in the colour `tint` (colours come
+// premultiplied, as the scene graph hands them over). The surface casting it counts only by its
+// opacity: a translucent surface casts a lighter shadow, a clear one none. Computed from the
 // closed form of the blur, so it needs neither an offscreen copy of the content nor a blur pass:
 // across a row the blurred coverage is a difference of error functions; down the column it is
 // summed over a few bands.
@@ -72,8 +72,5 @@ void main()
             below = above;
         }
     }
-    vec3 surfaceRgb = surface.rgb / max(surface.a, 0.00390625);
-    vec3 tintRgb = tint.rgb / max(tint.a, 0.00390625);
-    float alpha = coverage * surface.a;
-    fragColor = vec4(mix(surfaceRgb, tintRgb, tint.a) * alpha, alpha) * qt_Opacity;
+    fragColor = tint * (coverage * surface.a * qt_Opacity);
 }
