@@ -455,8 +455,13 @@ TEST_F(DictationControllerTest, AFailedGrantRecordsInsteadAndTheServiceTranscrib
     EXPECT_EQ(info.codecName, "aac");
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_EQ(info.channels, 1);
-    // 1.5 s waited, and up to two seconds the sine source hands over ahead when it starts.
-    EXPECT_GE(info.durationSeconds, 1.4);
+    // 1.5 s waited, and up to two seconds PulseAudio's sine source hands over ahead when it
+    // starts. PipeWire hands over nothing ahead, and a new stream there delivers only once the
+    // session manager has linked it, which a loaded machine may keep waiting for a few tenths of
+    // a second.
+    const bool pipeWire
+        = qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") == QLatin1String("pipewire");
+    EXPECT_GE(info.durationSeconds, pipeWire ? 1.1 : 1.4);
     EXPECT_LE(info.durationSeconds, 4.0);
 }
 
