@@ -148,7 +148,14 @@ TEST_F(InstanceRecordingTest, ASecondLaunchLeavesTheRecordingOfTheFirstToItAndIt
     EXPECT_TRUE(QFileInfo::exists(folder + "/manifest.json"));
     EXPECT_GT(RecordingStore::fileSize(folder + "/mic.pcm"), 0);
 
-    // The first stops: its recording goes up, once, and its folder goes.
+    // The first stops once it holds more than a second of audio (a shorter recording is
+    // discarded as empty; PipeWire's microphone starts later than PulseAudio's): its recording
+    // goes up, once, and its folder goes.
+    constexpr qint64 kOneSecond = 24000 * 2; // the track's 16-bit samples at 24 kHz
+    QDeadlineTimer enough(10000);
+    while (RecordingStore::fileSize(folder + "/mic.pcm") <= kOneSecond && !enough.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(RecordingStore::fileSize(folder + "/mic.pcm"), kOneSecond);
     first->write("stop\n");
     EXPECT_EQ(lineStartingWith(first, "stopped:"), "1");
     EXPECT_EQ(lineStartingWith(first, "uploaded"), "");

@@ -56,6 +56,26 @@ std::vector<double> crossings(const std::vector<float> &samples, size_t from)
     return result;
 }
 
+// Where a 16 kHz tone fell silent from `from` on: stretches of 1 ms or more with every sample
+// within two steps of zero, as [begin, end). A tone of 440 Hz at any level the tests use is that
+// near zero for a sample at a time; a microphone that delivered silence for a while leaves such a
+// stretch.
+std::vector<std::pair<size_t, size_t>> silences(const std::vector<float> &samples, size_t from)
+{
+    constexpr float kQuiet = 2.5f / 32768;
+    constexpr size_t kLongest = 16;
+    std::vector<std::pair<size_t, size_t>> result;
+    size_t begin = from;
+    for (size_t i = from; i <= samples.size(); ++i) {
+        if (i < samples.size() && std::fabs(samples[i]) <= kQuiet)
+            continue;
+        if (i - begin >= kLongest)
+            result.emplace_back(begin, i);
+        begin = i + 1;
+    }
+    return result;
+}
+
 // The log lines of the "Dictation" category while it lives.
 class LogCapture
 {
@@ -262,7 +282,8 @@ TEST_F(DictationControllerTest, SonioxGetsItsConfigurationFirstAndAnEmptyFrameLa
 // frame, at the level the gain steers it to.
 TEST_F(DictationControllerTest, FramesCarryTheToneInOrderAtTheLevelAfterGain)
 {
-    // The sine source's own level, from a capture of its own.
+    // The sine source's own level, from a capture of its own; samples of exactly zero are
+    // silence the server put in (see below), no part of the tone.
     std::mutex mutex;
     double sum = 0;
     qint64 count = 0;
@@ -274,9 +295,11 @@ TEST_F(DictationControllerTest, FramesCarryTheToneInOrderAtTheLevelAfterGain)
                 const auto *samples = static_cast<const float *>(buffer.data);
                 for (qint64 i = 0; i < buffer.frameLength; ++i) {
                     const float x = samples[i * buffer.format.channels];
+                    if (x == 0)
+                        continue;
                     sum += double(x) * x;
+                    ++count;
                 }
-                count += buffer.frameLength;
             });
         });
         ASSERT_TRUE(spinUntil([&] {
@@ -297,13 +320,53 @@ TEST_F(DictationControllerTest, FramesCarryTheToneInOrderAtTheLevelAfterGain)
     const std::vector<float> audio = pcm(provider.last().audio());
     const size_t settled = 16000; // after the first second the gain has settled
     ASSERT_GT(audio.size(), settled + 16000);
-    const std::vector<double> ups = crossings(audio, settled);
-    ASSERT_GT(ups.size(), 400u);
-    const double period = (ups.back() - ups.front()) / double(ups.size() - 1);
+
+    // PulseAudio's sine source never pauses, so the tone has no silence in it. On PipeWire the
+    // test's microphone is a player feeding a sink through the graph, and on a loaded machine the
+    // graph now and then misses a period: the microphone then delivers a period of silence (in
+    // the server, before any of it reaches the application). The tone is checked between such
+    // stretches, not across them; a frame the application loses, repeats or reorders shifts the
+    // tone without any silence and fails either way.
+    const auto quiet = silences(audio, settled);
+    if (qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") != QLatin1String("pipewire")) {
+        EXPECT_TRUE(quiet.empty()) << "the tone fell silent " << quiet.size() << " times";
+    }
+    size_t silent = 0;
+    for (const auto &[begin, end] : quiet)
+        silent += end - begin;
+    ASSERT_GT(audio.size() - settled - silent, 16000u) << "too little of the tone to judge";
+    // Segments of sound, each without the tone's first and last period next to a silence (the
+    // resampler's filter spreads the edge over a few samples).
+    constexpr double kEdge = 40;
+    std::vector<std::vector<double>> segments(1);
+    size_t next = 0;
+    for (const double up : crossings(audio, settled)) {
+        while (next < quiet.size() && up >= double(quiet[next].second)) {
+            segments.emplace_back();
+            ++next;
+        }
+        const bool nearSilence = (next < quiet.size() && up > double(quiet[next].first) - kEdge)
+            || (next > 0 && up < double(quiet[next - 1].second) + kEdge);
+        if (!nearSilence)
+            segments.back().push_back(up);
+    }
+
+    double spanned = 0;
+    size_t intervals = 0;
+    for (const auto &ups : segments) {
+        if (ups.size() < 2)
+            continue;
+        spanned += ups.back() - ups.front();
+        intervals += ups.size() - 1;
+    }
+    ASSERT_GT(intervals, 400u);
+    const double period = spanned / double(intervals);
     EXPECT_NEAR(16000.0 / period, 440.0, 2.0);
     double worst = 0;
-    for (size_t i = 1; i < ups.size(); ++i)
-        worst = std::max(worst, std::fabs(ups[i] - ups[i - 1] - period));
+    for (const auto &ups : segments) {
+        for (size_t i = 1; i < ups.size(); ++i)
+            worst = std::max(worst, std::fabs(ups[i] - ups[i - 1] - period));
+    }
     EXPECT_LT(worst, 1.0) << "a frame is missing, repeated or out of order";
 
     // The gain steers the speech level toward 0.1 RMS, within 1x to 12x, and soft-clips above
@@ -313,7 +376,17 @@ TEST_F(DictationControllerTest, FramesCarryTheToneInOrderAtTheLevelAfterGain)
     const double peak = expected * std::sqrt(2.0);
     if (peak > 0.7)
         expected = -1; // clipped: only bounds can be said
-    const double outputRms = rmsOf(audio, settled, audio.size());
+    // The level of the tone where it sounds.
+    double squares = 0;
+    size_t from = settled;
+    for (size_t i = 0; i <= quiet.size(); ++i) {
+        const size_t to = i < quiet.size() ? quiet[i].first : audio.size();
+        const double rms = rmsOf(audio, from, to);
+        squares += rms * rms * double(to - from);
+        if (i < quiet.size())
+            from = quiet[i].second;
+    }
+    const double outputRms = std::sqrt(squares / double(audio.size() - settled - silent));
     if (expected > 0)
         EXPECT_NEAR(outputRms, expected, expected * 0.05) << "input RMS " << inputRms;
     else
@@ -382,8 +455,13 @@ TEST_F(DictationControllerTest, AFailedGrantRecordsInsteadAndTheServiceTranscrib
     EXPECT_EQ(info.codecName, "aac");
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_EQ(info.channels, 1);
-    // 1.5 s waited, and up to two seconds the sine source hands over ahead when it starts.
-    EXPECT_GE(info.durationSeconds, 1.4);
+    // 1.5 s waited, and up to two seconds PulseAudio's sine source hands over ahead when it
+    // starts. PipeWire hands over nothing ahead, and a new stream there delivers only once the
+    // session manager has linked it, which a loaded machine may keep waiting for a few tenths of
+    // a second.
+    const bool pipeWire
+        = qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") == QLatin1String("pipewire");
+    EXPECT_GE(info.durationSeconds, pipeWire ? 1.1 : 1.4);
     EXPECT_LE(info.durationSeconds, 4.0);
 }
 

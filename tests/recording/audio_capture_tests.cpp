@@ -204,8 +204,15 @@ TEST_F(AudioCaptureTest, StopCancelsAPendingRestart)
     server.loadMicrophone("vesko_mic_other");
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start(received.handler()); });
+    // The control queue is held while the default changes, so that the notice schedules its
+    // rebuild just before the stop, however long the notice takes on a loaded machine. Reading
+    // the default back asks the server, which gives the notice before that answer.
+    std::promise<void> release;
+    capture.queue().async([held = release.get_future().share()] { held.wait(); });
     server.setDefaultSource("vesko_mic_other");
-    QThread::msleep(50);
+    EXPECT_TRUE(
+        waitUntil([] { return PulseAudio::shared().defaultSourceName() == "vesko_mic_other"; }));
+    release.set_value();
     capture.stop();
     QThread::msleep(600);
     EXPECT_EQ(onQueue(capture, &AudioCapture::rebuildCount), 0);

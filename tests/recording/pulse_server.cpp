@@ -62,14 +62,26 @@ QString PulseServer::defaultSource() const
     return pactl({ "get-default-source" });
 }
 
+// PulseAudio takes a new default at once. PipeWire's pulse server hands the choice to the session
+// manager, which makes it the default a moment later: until then the server still names the old
+// one, to the application as to pactl. Tests mean the new default from here on.
 void PulseServer::setDefaultSink(const QString &name)
 {
     pactl({ "set-default-sink", name });
+    waitForDefault({ "get-default-sink" }, name);
 }
 
 void PulseServer::setDefaultSource(const QString &name)
 {
     pactl({ "set-default-source", name });
+    waitForDefault({ "get-default-source" }, name);
+}
+
+void PulseServer::waitForDefault(const QStringList &query, const QString &name) const
+{
+    QDeadlineTimer deadline(5000);
+    while (pactl(query) != name && !deadline.hasExpired())
+        QThread::msleep(10);
 }
 
 int PulseServer::loadModule(const QString &name, const QStringList &arguments)
@@ -153,9 +165,13 @@ PulseServer::Microphone PulseServer::loadMicrophone(const QString &name, int rat
     microphone.sink = loadModule("module-null-sink",
                                  { "sink_name=" + feed, "rate=" + QString::number(rate),
                                    "channels=" + QString::number(channels) });
-    // Played with a short latency, so that the sink renders, and its monitor delivers, small
-    // blocks: without a player PulseAudio's null sink renders up to two seconds at once.
-    microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels, 20);
+    // On PulseAudio played with a short latency, so that the sink renders, and its monitor
+    // delivers, small blocks: without a player PulseAudio's null sink renders up to two seconds
+    // at once. PipeWire's sink renders a period of the graph at a time whatever the player asks
+    // for; there the server holds a third of a second ahead, so that a player kept waiting for
+    // the processor leaves no gap in the tone.
+    const int latencyMs = m_pipeWire ? 300 : 20;
+    microphone.player = playTone(kToneSeconds, amplitude, {}, feed, 440, rate, channels, latencyMs);
     // PipeWire's pulse server gives a remapped source the graph's rate unless its node names one;
     // PulseAudio takes the rate argument and keeps the property as a plain one.
     QStringList remap { "source_name=" + name, "master=" + feed + ".monitor",

@@ -60,6 +60,8 @@ public:
     QString pactl(const QStringList &arguments) const;
 
 private:
+    void waitForDefault(const QStringList &query, const QString &name) const;
+
     bool m_available = false;
     // PipeWire's pulse server rather than PulseAudio itself.
     bool m_pipeWire = false;

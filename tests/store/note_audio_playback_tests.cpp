@@ -82,13 +82,16 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 }
 
 // Media seconds the player's clock advances over `wall` of real time.
+// How far playback moves in `wall` of wall-clock time: measured over about that long and scaled
+// to the time that really passed, since on a loaded machine the wait can overrun.
 double advanceOver(NoteAudioPlayer &player, std::chrono::milliseconds wall)
 {
     const double from = player.progress()->time();
     QElapsedTimer timer;
     timer.start();
     waitUntil([&] { return timer.elapsed() >= wall.count(); }, wall + 1s);
-    return player.progress()->time() - from;
+    const double moved = player.progress()->time() - from;
+    return moved * double(wall.count()) / double(std::max<qint64>(timer.elapsed(), 1));
 }
 
 QString pactlList(const QString &what)
