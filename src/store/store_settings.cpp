@@ -201,8 +201,8 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
         // Teardown wakes this wait, so a store closed within that second leaves no coroutine
         // waiting on a timer that may never fire.
         Clock &clock = *m_clock;
-        const bool waited
-            = co_await sleep(clock, kMinimumSavingTime - elapsed, m_syncCancel.token());
+        const CancellationToken closing = m_syncCancel.token();
+        const bool waited = co_await sleep(clock, kMinimumSavingTime - elapsed, closing);
         if (!waited || !guard)
             co_return;
     }
