@@ -14,6 +14,10 @@ The first round warms the caches and is not counted; the figures are medians of 
 
     startup_memory.py <vesko built for 127.0.0.1:PORT> <vesko-devservice> <bare_list_window>
                       [--port PORT] [--rounds N] [--settle SECONDS] [--app-env NAME=VALUE ...]
+                      [--smaps FOLDER]
+
+--smaps keeps /proc/<pid>/smaps of the last round's bare window, sign-in screen and workspace
+(bare.smaps, signin.smaps, workspace.smaps) in FOLDER, to see which mappings make a difference.
 """
 
 import argparse
@@ -73,6 +77,11 @@ class Output:
         raise RuntimeError(f"timed out waiting for {what}")
 
 
+def keep_smaps(pid, folder, name):
+    if folder:
+        shutil.copyfile(f"/proc/{pid}/smaps", os.path.join(folder, name))
+
+
 def memory(pid):
     """RSS and PSS of one process in MiB."""
     values = {}
@@ -128,7 +137,7 @@ def xdotool(*arguments, check=True):
     return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, check=check)
 
 
-def run_bare(binary, settle):
+def run_bare(binary, settle, smaps=None):
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb")
     started = time.monotonic_ns()
     process = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -138,6 +147,7 @@ def run_bare(binary, settle):
         frame = int(output.wait(r"^first frame at (\d+)$", "the bare window's first frame",
                                 process=process).group(1))
         time.sleep(settle)
+        keep_smaps(process.pid, smaps, "bare.smaps")
         return {"frame_ms": (frame - started) / 1e6, **memory(process.pid)}
     finally:
         stop(process)
@@ -149,7 +159,7 @@ def clear_keyring():
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 
 
-def run_app(binary, service, extra_env, settle, home, log):
+def run_app(binary, service, extra_env, settle, home, log, smaps=None):
     for folder in ("config", "data", "state"):
         shutil.rmtree(os.path.join(home, folder), ignore_errors=True)
         os.makedirs(os.path.join(home, folder))
@@ -171,6 +181,7 @@ def run_app(binary, service, extra_env, settle, home, log):
         result = {"frame_ms": (frame - started) / 1e6}
         time.sleep(settle)
         result["signin"] = memory(process.pid)
+        keep_smaps(process.pid, smaps, "signin.smaps")
 
         window = xdotool("search", "--onlyvisible", "--name", "^Vesko$").stdout.split()[0]
         # Xvfb has no window manager to give the window the keyboard.
@@ -186,6 +197,7 @@ def run_app(binary, service, extra_env, settle, home, log):
         output.wait(r"first frame in phase signedIn", "the workspace", process=process)
         time.sleep(settle + 2)
         result["workspace"] = memory(process.pid)
+        keep_smaps(process.pid, smaps, "workspace.smaps")
         result["helpers_pss"] = helper_pss(process.pid)
         return result
     finally:
@@ -204,10 +216,14 @@ def main():
                         help="seconds between a first frame and the memory reading")
     parser.add_argument("--app-env", action="append", default=[], metavar="NAME=VALUE",
                         help="an environment variable for the application only")
+    parser.add_argument("--smaps", metavar="FOLDER",
+                        help="keep the last round's /proc/<pid>/smaps of each side in FOLDER")
     arguments = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("startup_memory: no X display (run it under scripts/test-env)")
     extra_env = dict(item.split("=", 1) for item in arguments.app_env)
+    if arguments.smaps:
+        os.makedirs(arguments.smaps, exist_ok=True)
 
     work = tempfile.mkdtemp(prefix="vesko-startup-bench.")
     service_process = subprocess.Popen(
@@ -221,9 +237,9 @@ def main():
         bare_runs, app_runs = [], []
         with open(os.path.join(work, "app.log"), "w", encoding="utf-8") as log:
             for round_number in range(arguments.rounds + 1):
-                bare = run_bare(arguments.bare, arguments.settle)
+                bare = run_bare(arguments.bare, arguments.settle, arguments.smaps)
                 app = run_app(arguments.app, service, extra_env, arguments.settle,
-                              os.path.join(work, "home"), log)
+                              os.path.join(work, "home"), log, arguments.smaps)
                 counted = round_number > 0
                 print(f"round {round_number}{'' if counted else ' (warm-up)'}: "
                       f"bare {bare['frame_ms']:.0f} ms {bare['rss']:.1f} MiB; "

@@ -37,6 +37,14 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // Qt Quick's atlas for small images is as large as the screen's next power of two by default
+    // (2048 by 1024 for our window: 8 MiB held from the first icon on); the icons, marks and
+    // avatars it holds fit in a fraction of that, and larger images get textures of their own.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")
+        && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     // The note editor's web engine must be set up before the application object.
     vesko::EditorWebEngine::initialize();
     // The tray icon needs the widgets application; everything on screen is Qt Quick.

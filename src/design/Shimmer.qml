@@ -1,10 +1,12 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vesko.Design
 
 // Sweeps a soft highlight across `target` (a placeholder), from the leading to the trailing edge,
 // every `period` seconds. Place it over the target (anchors.fill); the highlight shows only where
-// the target draws. Colours pair with stops as far as the shorter list reaches.
+// the target draws. Colours pair with stops as far as the shorter list reaches (eight at most).
+// The target is a rectangle under the shimmer, filling it: its corner radius and its colour's
+// alpha shape the highlight. One shader draws the masked band, where a mask effect would render
+// the band and the target offscreen for every placeholder on the page.
 Item {
     id: root
 
@@ -23,47 +25,43 @@ Item {
         return result;
     }
 
-    Item {
+    ShaderEffect {
         id: band
+        objectName: "shimmerBand"
+
+        readonly property var pairs: root.pairs.slice(0, 8)
+
+        function pairColor(i) { return i < band.pairs.length ? band.pairs[i].color : "transparent" }
+        function pairPosition(i) { return i < band.pairs.length ? band.pairs[i].position : 1 }
+
         anchors.fill: parent
-        visible: false
 
-        Rectangle {
-            objectName: "shimmerBand"
-            width: 2.5 * root.width
-            height: root.height
-            x: root.width * (3.5 * root.phase) - 2.5 * root.width
-            gradient: Gradient {
-                id: sweep
-                objectName: "shimmerGradient"
-                orientation: Gradient.Horizontal
-            }
-        }
-    }
+        // Read by the shader, by name.
+        property size area: Qt.size(band.width, band.height)
+        property real corner: root.target && root.target.radius !== undefined ? root.target.radius : 0
+        property real maskAlpha: root.target && root.target.color !== undefined ? root.target.color.a : 1
+        property real bandX: root.width * (3.5 * root.phase) - 2.5 * root.width
+        property real bandWidth: 2.5 * root.width
+        property int stopCount: band.pairs.length
+        property color c0: band.pairColor(0)
+        property color c1: band.pairColor(1)
+        property color c2: band.pairColor(2)
+        property color c3: band.pairColor(3)
+        property color c4: band.pairColor(4)
+        property color c5: band.pairColor(5)
+        property color c6: band.pairColor(6)
+        property color c7: band.pairColor(7)
+        property real s0: band.pairPosition(0)
+        property real s1: band.pairPosition(1)
+        property real s2: band.pairPosition(2)
+        property real s3: band.pairPosition(3)
+        property real s4: band.pairPosition(4)
+        property real s5: band.pairPosition(5)
+        property real s6: band.pairPosition(6)
+        property real s7: band.pairPosition(7)
 
-    OpacityMask {
-        anchors.fill: parent
-        source: band
-        maskSource: root.target
+        fragmentShader: "qrc:/vesko/design/shaders/shimmer.frag.qsb"
     }
-
-    Component {
-        id: stopComponent
-        GradientStop {}
-    }
-
-    onPairsChanged: {
-        const previous = [];
-        for (let i = 0; i < sweep.stops.length; ++i)
-            previous.push(sweep.stops[i]);
-        const made = [];
-        for (const pair of root.pairs)
-            made.push(stopComponent.createObject(sweep, { color: pair.color, position: pair.position }));
-        sweep.stops = made;
-        for (const stop of previous)
-            stop.destroy();
-    }
-    Component.onCompleted: pairsChanged()
 
     NumberAnimation on phase {
         from: 0

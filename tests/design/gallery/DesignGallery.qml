@@ -127,6 +127,51 @@ Rectangle {
             Text { textFormat: Text.PlainText; text: "SpaceMono-Regular 12 — let x = 42"; font: Theme.appFont("SpaceMono-Regular", 12); color: Theme.ink }
         }
 
+        // Deeper and wider shadows than the views use, so that a change to how shadows are drawn
+        // shows in the picture; on the window colour and on a dark ground.
+        Caption { text: "Shadows" }
+        Row {
+            spacing: 40
+            Repeater {
+                model: [Theme.windowBackground, Theme.ink]
+                Rectangle {
+                    required property color modelData
+                    width: 420
+                    height: 150
+                    color: modelData
+                    ShadowStack {
+                        x: 30
+                        y: 20
+                        width: 160
+                        height: 90
+                        layers: [
+                            { color: Theme.shadowTint(0x000000, 0.45), radius: 24, x: 0, y: 12 },
+                            { color: Theme.shadowTint(0x000000, 0.3), radius: 3, x: 0, y: 2 }
+                        ]
+                        Rectangle {
+                            width: 160
+                            height: 90
+                            radius: 24
+                            color: Theme.surfaceRaised
+                        }
+                    }
+                    ShadowStack {
+                        x: 240
+                        y: 40
+                        width: 120
+                        height: 40
+                        layers: [{ color: Theme.shadowTint(0x000000, 0.5), radius: 8, x: 6, y: 4 }]
+                        Rectangle {
+                            width: 120
+                            height: 40
+                            radius: 20
+                            color: Theme.accent
+                        }
+                    }
+                }
+            }
+        }
+
         Caption { text: "Controls" }
         Row {
             spacing: 20
