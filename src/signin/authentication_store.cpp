@@ -102,7 +102,14 @@ AuthenticationStore::AuthenticationStore(std::shared_ptr<AuthenticationServicing
     setClock(Clock::system());
 }
 
-AuthenticationStore::~AuthenticationStore() = default;
+AuthenticationStore::~AuthenticationStore()
+{
+    // A Google sign-in still waiting for the browser is given up with the store: its loopback
+    // listener closes now rather than when the wait is abandoned minutes later, and its
+    // coroutine, which holds the authorisation service, ends.
+    if (m_operation == Operation::google)
+        m_googleAuthorization->signOut();
+}
 
 void AuthenticationStore::setClock(Clock *clock)
 {

@@ -4,6 +4,7 @@
 #include "model/note_content.h"
 #include "service/workspace_api.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <QEventLoop>
@@ -152,9 +153,11 @@ void WorkspaceStore::endSaveTurn(const QString &noteId)
     waiters->pop_front();
     if (waiters->empty())
         m_saveWaiters.erase(waiters);
-    // From the event loop, not from inside the save that ends here.
+    // From the event loop, not from inside the save that ends here. Not tied to the store: a
+    // store closed before the wake-up arrives would drop it, and the waiting save, no longer in
+    // the list its destructor wakes, would stay suspended for good. It sees the store gone.
     QMetaObject::invokeMethod(
-        this, [next] { next.resume(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 // --- Text edits ------------------------------------------------------------------------------

@@ -198,9 +198,12 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
     // The indicator shows "saving" for at least a second, so that a quick save is still seen.
     const std::chrono::milliseconds elapsed = m_clock->monotonic() - startedAt;
     if (elapsed < kMinimumSavingTime) {
+        // Teardown wakes this wait, so a store closed within that second leaves no coroutine
+        // waiting on a timer that may never fire.
         Clock &clock = *m_clock;
-        co_await sleep(clock, kMinimumSavingTime - elapsed);
-        if (!guard)
+        const CancellationToken closing = m_syncCancel.token();
+        const bool waited = co_await sleep(clock, kMinimumSavingTime - elapsed, closing);
+        if (!waited || !guard)
             co_return;
     }
     if (token != m_settingsSaveToken)

@@ -610,7 +610,8 @@ private:
     bool m_supportsChangesFeed = true;
     KeptTask m_syncTask;
     bool m_isSyncing = false;
-    // Cancelled by teardown(): a pass under way ends without touching the store.
+    // Cancelled by teardown(): a pass under way, or a setting's save waiting to show "saved",
+    // ends without touching the store.
     CancellationSource m_syncCancel;
     bool m_isTornDown = false;
     bool m_pendingWriteScheduled = false;

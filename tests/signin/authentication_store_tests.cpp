@@ -10,7 +10,9 @@
 #include "signin/google_authorization_service.h"
 #include "support/fake_service.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -658,6 +660,23 @@ TEST_F(GoogleSignInStoreTest, TheIdTokenAndItsNonceAreExchangedForASession)
     EXPECT_EQ(m_store->phase(), AuthenticationStore::Phase::signedIn(user(kAda)));
     EXPECT_EQ(keychainToken(), "session-token");
     EXPECT_FALSE(m_store->operation());
+}
+
+TEST_F(GoogleSignInStoreTest, ClosingTheStoreGivesUpASignInWaitingForTheBrowser)
+{
+    // The browser never reports back. The waiting sign-in holds the authorisation service; a
+    // store that goes must end it, not leave it (and its loopback listener) waiting.
+    m_google->setBrowserOpener([](const QUrl &) { return true; });
+    m_store->startSignInWithGoogle(&m_window);
+    ASSERT_EQ(m_store->operation(), AuthenticationStore::Operation::google);
+    const std::weak_ptr<GoogleAuthorizationService> google = m_google;
+    m_google.reset();
+
+    m_store.reset();
+    QDeadlineTimer deadline(5000);
+    while (!google.expired() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(google.expired());
 }
 
 TEST_F(GoogleSignInStoreTest, TheServiceRefusingTheIdTokenShowsItsSentence)

@@ -269,6 +269,34 @@ TEST_F(EditTest, ActionItemTickTogglesTheChecklistAndSavesAtOnce)
     EXPECT_TRUE(store->noteById("a")->content->contains("- [ ] Book room"));
 }
 
+TEST_F(EditTest, ClosingTheStoreBeforeAWaitingSaveIsWokenEndsThatSave)
+{
+    // Two saves of one note take turns; the first, as it ends, wakes the second from the event
+    // loop. A store closed before that wake-up arrives must still end the second save, which
+    // would otherwise stay suspended for good (the sanitizer build reports it as a leak).
+    twoNotes();
+    Note first = *store->noteById("a");
+    first.title = "One";
+    Note second = first;
+    second.title = "Two";
+    store->saveEditedNote(first);
+    store->saveEditedNote(second);
+    ASSERT_EQ(store->inFlightSaves().size(), 1);
+
+    // The first save's answer updates the note just before it wakes the second: close the store
+    // from a call queued ahead of that wake-up.
+    bool closing = false;
+    QObject::connect(store.get(), &WorkspaceStore::notesChanged, store.get(), [this, &closing] {
+        if (std::exchange(closing, true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { store.reset(); }, Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !store; }));
+    waitUntil([] { return false; }, 100ms);
+    EXPECT_EQ(saves().size(), 1) << "the waiting save ends without sending";
+}
+
 TEST_F(EditTest, SpeakerEdits)
 {
     const QJsonObject transcriptNote

@@ -97,6 +97,27 @@ TEST_F(SettingsTest, SlowSaveMovesToSavedAtOnce)
     EXPECT_EQ(store->settings().displayLanguage, "de");
 }
 
+TEST_F(SettingsTest, ClosingTheStoreWhileSavingShowsEndsTheWait)
+{
+    // The save is answered at once and then waits on the clock to show "saving" for a second;
+    // a store closed meanwhile (the window, a sign-out) must end that wait, not leave it pending
+    // on a timer that may never fire (the sanitizer build reports the frame as a leak).
+    service.on("PATCH", "/api/user/settings", [](const RecordedRequest &request) {
+        QJsonObject stored = request.json();
+        stored.insert("displayLanguage", "fr");
+        return FakeReply::json(200, QJsonObject { { "settings", stored } });
+    });
+    makeStore();
+    store->setSetting(SettingKey::notifyShareInvites, false);
+    ASSERT_TRUE(waitUntil([&] { return store->settings().displayLanguage == "fr"; }));
+    EXPECT_EQ(store->savingSettingKey(), SettingKey::notifyShareInvites);
+    EXPECT_EQ(clock.activeTimerCount(), 1) << "only the wait for the second to pass";
+
+    store.reset();
+    EXPECT_EQ(clock.activeTimerCount(), 0);
+    clock.advance(5s);
+}
+
 TEST_F(SettingsTest, FailedThemeChangeRestoresTheAppearanceAndTheStoredValue)
 {
     service.on("PATCH", "/api/user/settings",

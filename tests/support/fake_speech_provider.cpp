@@ -99,6 +99,8 @@ FakeSpeechProvider::~FakeSpeechProvider()
     for (Live *live : std::as_const(m_live)) {
         live->socket->disconnect(this);
         live->socket->abort();
+        // The server hands its connections over without a parent: they are ours to delete.
+        delete live->socket;
         delete live;
     }
 }

@@ -8,7 +8,25 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <QDeadlineTimer>
 #include <QStandardPaths>
+
+namespace {
+
+// The application's event loop runs until it quits; a test program's runs only inside the
+// tests' waits. What the last tests left under way when their fixtures went (a refused
+// connection's error, a socket's deferred delete, and the coroutine either resumes) gets a short
+// loop here, so that it ends, as it would in the application, before the leak check at exit.
+void finishWhatTheTestsLeft()
+{
+    QDeadlineTimer deadline(250);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 25);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,5 +36,7 @@ int main(int argc, char **argv)
     TestApplication::setOrganizationName(QStringLiteral("Tarnwick"));
     TestApplication::setApplicationName(QStringLiteral("vesko-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    finishWhatTheTestsLeft();
+    return result;
 }

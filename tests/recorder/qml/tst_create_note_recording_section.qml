@@ -47,7 +47,8 @@ Item {
             // A click while recording stops it (and hands it over); the section goes back to idle.
             mouseClick(findChild(section, "recordButton"))
             tryVerify(() => fixture.recorderPhase() === "idle", 15000)
-            tryVerify(() => fixture.uploadCount() === 1, 10000)
+            // Finishing the file and sending it take longer in the sanitizer build.
+            tryVerify(() => fixture.uploadCount() === 1, 30000)
         }
     }
 }

@@ -109,7 +109,8 @@ protected:
     QHttpMultiPart *recordingUpload(const QString &noteId, const QByteArray &audio,
                                     bool autoSummarise)
     {
-        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        // Kept until the test ends: the reply reads it while it uploads.
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, &m_network);
         const QList<QPair<QString, QString>> fields {
             { "templateId", "default-summary" },
             { "duration", "125" },
@@ -521,7 +522,7 @@ TEST_F(DevServiceTest, UploadWithoutAudioIsRefused)
     upload.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     EXPECT_EQ(finish(m_network.post(upload, QByteArray("{}"))).status, 400);
 
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, &m_network);
     QHttpPart field;
     field.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"noteId\"");
     field.setBody("note-x");
