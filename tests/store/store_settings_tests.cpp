@@ -23,6 +23,16 @@ protected:
         });
     }
 
+    // The answer carries the change and a language set elsewhere, which shows when it arrived.
+    void answerPatchesWithALanguageSetElsewhere()
+    {
+        service.on("PATCH", "/api/user/settings", [](const RecordedRequest &request) {
+            QJsonObject stored = request.json();
+            stored.insert("displayLanguage", "fr");
+            return FakeReply::json(200, QJsonObject { { "settings", stored } });
+        });
+    }
+
     QString storedTheme() const { return defaults->string("vesko.themePreference"); }
     ThemePreference appliedTheme() const { return ThemeState::shared()->preference(); }
 };
@@ -57,12 +67,7 @@ TEST_F(SettingsTest, StoredThemeIsAppliedAtCreation)
 
 TEST_F(SettingsTest, QuickSaveShowsSavingForASecondThenSavedForTwo)
 {
-    // The service's answer also carries a language set elsewhere, which shows when it arrived.
-    service.on("PATCH", "/api/user/settings", [](const RecordedRequest &request) {
-        QJsonObject stored = request.json();
-        stored.insert("displayLanguage", "fr");
-        return FakeReply::json(200, QJsonObject { { "settings", stored } });
-    });
+    answerPatchesWithALanguageSetElsewhere();
     makeStore();
 
     store->setSetting(SettingKey::notifyShareInvites, false);
@@ -102,11 +107,7 @@ TEST_F(SettingsTest, ClosingTheStoreWhileSavingShowsEndsTheWait)
     // The save is answered at once and then waits on the clock to show "saving" for a second;
     // a store closed meanwhile (the window, a sign-out) must end that wait, not leave it pending
     // on a timer that may never fire (the sanitizer build reports the frame as a leak).
-    service.on("PATCH", "/api/user/settings", [](const RecordedRequest &request) {
-        QJsonObject stored = request.json();
-        stored.insert("displayLanguage", "fr");
-        return FakeReply::json(200, QJsonObject { { "settings", stored } });
-    });
+    answerPatchesWithALanguageSetElsewhere();
     makeStore();
     store->setSetting(SettingKey::notifyShareInvites, false);
     ASSERT_TRUE(waitUntil([&] { return store->settings().displayLanguage == "fr"; }));
