@@ -150,6 +150,10 @@ protected:
     {
         using namespace std::chrono_literals;
         ASSERT_TRUE(service.waitForRequests(int(service.requests().size()) + 1));
+        // The client restarts its idle time at each upload progress, which Qt's network thread
+        // reports through the event loop, possibly after the service already read the request:
+        // let those reports in first, or a late one restarts the wait past the clock's advance.
+        spinUntil([] { return false; }, 200ms);
         clock.advance(timeout - 1s);
         QCoreApplication::processEvents();
         EXPECT_FALSE(task.isReady()) << "the call ended before its time-out";
