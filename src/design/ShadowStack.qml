@@ -26,36 +26,27 @@ Item {
         id: priv
 
         readonly property Item surface: body.children.length > 0 ? body.children[0] : null
-        readonly property color surfaceColor: priv.surface && priv.surface.color !== undefined
-                                              ? priv.surface.color : "white"
+        readonly property real surfaceAlpha: priv.surface && priv.surface.color !== undefined
+                                             ? priv.surface.color.a : 1
     }
 
     Repeater {
         model: root.layerCount
 
-        ShaderEffect {
+        BoxShadow {
             id: shadow
 
             required property int index
             readonly property var spec: root.layers[index]
             readonly property real blur: Math.max(0, shadow.spec.radius)
 
-            // Read by the shader, by name.
-            property color tint: shadow.spec.color
-            property color surface: priv.surfaceColor
-            property size area: Qt.size(shadow.width, shadow.height)
-            property rect shape: Qt.rect(shadow.reach, shadow.reach, root.width, root.height)
-            property real corner: root.cornerRadius
+            caster: Qt.rect(shadow.spec.x, shadow.spec.y, root.width, root.height)
+            surfaceAlpha: priv.surfaceAlpha
+            tint: shadow.spec.color
+            corner: root.cornerRadius
             // A blur radius r spreads by r points, with a deviation of r / 2.
-            property real deviation: Math.max(0.1, shadow.blur / 2)
-            property real reach: Math.max(0.5, Math.ceil(shadow.blur))
-
-            x: shadow.spec.x - shadow.reach
-            y: shadow.spec.y - shadow.reach
-            width: root.width + 2 * shadow.reach
-            height: root.height + 2 * shadow.reach
-            visible: shadow.tint.a > 0 && root.width > 0 && root.height > 0
-            fragmentShader: "qrc:/vesko/design/shaders/box_shadow.frag.qsb"
+            deviation: Math.max(0.1, shadow.blur / 2)
+            reach: Math.max(0.5, Math.ceil(shadow.blur))
         }
     }
 

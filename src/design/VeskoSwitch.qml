@@ -72,38 +72,13 @@ T.Switch {
             }
         }
 
-        // The knob's drop shadow (blur radius 3, one point down), drawn by the kit's precompiled
-        // shadow shader: a mask effect here would bake a blur shader while the sign-in card
-        // first shows.
-        ShaderEffect {
-            id: knobShadow
-
-            // Read by the shader, by name.
-            property color tint: Theme.shadowTint(0x000000, 0.18)
-            property color surface: knob.color
-            property size area: Qt.size(knobShadow.width, knobShadow.height)
-            property rect shape: Qt.rect(knobShadow.reach, knobShadow.reach, knob.width, knob.height)
-            property real corner: knob.radius
-            property real deviation: (3 + 1) / 3.3333
-            property real reach: 3
-
-            x: knob.x - knobShadow.reach
-            y: knob.y + 1 - knobShadow.reach
-            width: knob.width + 2 * knobShadow.reach
-            height: knob.height + 2 * knobShadow.reach
-            fragmentShader: "qrc:/vesko/design/shaders/box_shadow.frag.qsb"
-        }
-
-        // The shadow effect this replaces drew the knob once more over its shadow; at half
-        // opacity (disabled) the knob's brightness comes from being drawn twice, so it still is.
-        Rectangle {
-            x: knob.x
-            y: knob.y
-            width: knob.width
-            height: knob.height
-            radius: knob.radius
-            color: knob.color
-            Accessible.ignored: true
+        // The knob's drop shadow (blur radius 3, one point down).
+        BoxShadow {
+            caster: Qt.rect(knob.x, knob.y + 1, knob.width, knob.height)
+            tint: Theme.shadowTint(0x000000, 0.18)
+            corner: knob.radius
+            deviation: (3 + 1) / 3.3333
+            reach: 3
         }
 
         Rectangle {

@@ -2,11 +2,11 @@
 
 // One drop shadow of a rounded rectangle: the rectangle's silhouette blurred by a Gaussian of
 // deviation `deviation` cut off at `reach` points, in the colour `tint` (colours come
-// premultiplied, as the scene graph hands them over). The surface casting it counts only by its
-// opacity: a translucent surface casts a lighter shadow, a clear one none. Computed from the
-// closed form of the blur, so it needs neither an offscreen copy of the content nor a blur pass:
-// across a row the blurred coverage is a difference of error functions; down the column it is
-// summed over a few bands.
+// premultiplied, as the scene graph hands them over), as dense as the casting surface is opaque
+// (`surfaceAlpha`): a translucent surface casts a lighter shadow, a clear one none. Computed from
+// the closed form of the blur, so it needs neither an offscreen copy of the content nor a blur
+// pass: across a row the blurred coverage is a difference of error functions; down the column it
+// is summed over a few bands.
 
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -15,7 +15,7 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec4 tint;
-    vec4 surface;
+    float surfaceAlpha;
     vec2 area;      // the shadow item's size in points
     vec4 shape;     // the rectangle inside it: x, y, width, height
     float corner;   // its corner radius
@@ -72,5 +72,5 @@ void main()
             below = above;
         }
     }
-    fragColor = tint * (coverage * surface.a * qt_Opacity);
+    fragColor = tint * (coverage * surfaceAlpha * qt_Opacity);
 }
