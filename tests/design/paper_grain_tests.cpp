@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vesko;
 
 TEST(PaperGrain, TheFirstDotsSitWhereTheFormulaPutsThem)
@@ -27,6 +29,47 @@ TEST(PaperGrain, SameSizeSameDotsAndResizingScalesThem)
         EXPECT_DOUBLE_EQ(large[i].y(), small[i].y() * 2);
         EXPECT_EQ(large[i].size(), small[i].size()) << "dots keep their diameter";
     }
+}
+
+TEST(PaperGrain, EachDotTintsThePixelUnderItsCentreByTheShareItCovers)
+{
+    std::vector<QSGGeometry::ColoredPoint2D> vertices(PaperGrain::dotCount * 6);
+    const QColor ink(200, 100, 0);
+    PaperGrain::writeVertices(vertices.data(), QSizeF(400, 300), ink);
+
+    // Dot 0: 1.2 across at (7.62, 13.02), so centred in pixel (8, 13); it covers that pixel whole.
+    // Dot 1: 0.7 across at (36.91, 58.73), centred in pixel (37, 59); it covers 38 % of it.
+    struct Case
+    {
+        int dot;
+        float left, top;
+        qreal share;
+    };
+    for (const Case &c : { Case{ 0, 8, 13, 1.0 }, Case{ 1, 37, 59, 0.3848 } }) {
+        const QSGGeometry::ColoredPoint2D *quad = &vertices[c.dot * 6];
+        std::vector<QPointF> corners;
+        for (int i = 0; i < 6; ++i) {
+            corners.emplace_back(quad[i].x, quad[i].y);
+            const qreal alpha = PaperGrain::density * c.share;
+            EXPECT_NEAR(quad[i].a, alpha * 255, 0.51) << "dot " << c.dot;
+            EXPECT_NEAR(quad[i].r, 200 * alpha, 0.51) << "premultiplied";
+            EXPECT_NEAR(quad[i].g, 100 * alpha, 0.51) << "premultiplied";
+            EXPECT_EQ(quad[i].b, 0);
+        }
+        // Two triangles that together cover exactly the pixel.
+        const std::vector<QPointF> expected = { { c.left, c.top },         { c.left + 1, c.top },
+                                                { c.left, c.top + 1 },     { c.left + 1, c.top },
+                                                { c.left + 1, c.top + 1 }, { c.left, c.top + 1 } };
+        EXPECT_EQ(corners, expected) << "dot " << c.dot;
+    }
+}
+
+TEST(PaperGrain, AClearInkDrawsNothing)
+{
+    std::vector<QSGGeometry::ColoredPoint2D> vertices(PaperGrain::dotCount * 6);
+    PaperGrain::writeVertices(vertices.data(), QSizeF(400, 300), QColor(0, 0, 0, 0));
+    for (const auto &vertex : vertices)
+        ASSERT_EQ(vertex.a, 0);
 }
 
 TEST(GoogleMark, AWideSpaceGetsASquareMarkAtItsLeftEdge)
