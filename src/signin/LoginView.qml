@@ -26,7 +26,6 @@ Rectangle {
         contentWidth: width
         contentHeight: frame.height
         boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         // At least 580 high, with the stack centred in it and 24 points free at either side.
         Item {
