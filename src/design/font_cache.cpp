@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutexLocker>
+#include <QResource>
 #include <QScreen>
 #include <QSet>
 #include <QThread>
@@ -138,6 +139,19 @@ QGuiApplication *guiApplication()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
 }
 
+// A resource stored uncompressed is handed over where it lies in the executable: given a file
+// name, the font database would read the whole file into memory, and FreeType a second copy for
+// every face it opens from it.
+int addFont(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char *>(resource.data()), resource.size()));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
 // Registration needs the GUI application and its thread; a call from elsewhere hands the file to
 // that thread (a font asked for there before it arrives falls back meanwhile). The lock is not
 // held while the font database works: it tells the application, whose listeners may ask for fonts.
@@ -156,7 +170,7 @@ void registerFile(const QString &path)
             return;
         registeredFiles.insert(path);
     }
-    if (QFontDatabase::addApplicationFont(path) < 0)
+    if (addFont(path) < 0)
         qCWarning(lcFonts) << "could not register" << path;
     else
         qCDebug(lcFonts) << "registered" << path;
