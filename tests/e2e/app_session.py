@@ -1,8 +1,9 @@
 """The real application against the development service, for the end-to-end tests that sign in to
 it (notes_reader_e2e.py, transcript_e2e.py, new_note_e2e.py, card_e2e.py).
 
-Builds (or reuses) the application whose Info.json names the service at 127.0.0.1:<port>, starts
-the accessibility bus, the service and the application on the test's X display, and signs in with
+Takes the application whose Info.json names the service at 127.0.0.1:<port> (VESKO_E2E_APP and
+VESKO_E2E_PORT, which the build's test list sets to <build>/tests/e2e/vesko-e2e), starts the
+accessibility bus, the service and the application on the test's X display, and signs in with
 the code the service prints. Then the test reads the service with a session of its own, and finds,
 presses, clicks and types through the accessibility tree and xdotool. Logs and screenshots go to
 <out>, each file named after the test's prefix.
@@ -25,7 +26,7 @@ import a11y
 SOURCE, BUILD, DEVSERVICE, OUT = sys.argv[1:5]
 PORT = int(os.environ.get("VESKO_E2E_PORT", "18787"))
 EMAIL = "dev@vesko.local"
-APP_BUILD = os.environ.get("VESKO_E2E_APP_BUILD", BUILD.rstrip("/") + "-e2e-app")
+APP = os.environ.get("VESKO_E2E_APP") or os.path.join(BUILD, "tests", "e2e", "vesko-e2e")
 # What the test started, stopped last first when it ends (see stop_all).
 processes = []
 window_id = None
@@ -80,23 +81,6 @@ def shoot(name):
                        stderr=subprocess.DEVNULL, check=False)
 
 
-def build_app():
-    configure_command = ["cmake", "-S", SOURCE, "-B", APP_BUILD, "-G", "Ninja",
-                         "-DVESKO_API_SCHEME=http", "-DVESKO_API_HOST=127.0.0.1",
-                         "-DVESKO_API_PORT=%d" % PORT, "-DVESKO_BUILD_TESTS=OFF",
-                         "-DVESKO_BUILD_BENCHMARKS=OFF"]
-    if not os.path.exists(os.path.join(APP_BUILD, "CMakeCache.txt")):
-        configure_command.append("-DCMAKE_BUILD_TYPE=RelWithDebInfo")
-    with open(out_path("build.log"), "w") as logfile:
-        if subprocess.run(configure_command, stdout=logfile, stderr=subprocess.STDOUT).returncode:
-            fail("configure")
-        jobs = os.environ.get("VESKO_BUILD_JOBS", str(os.cpu_count()))
-        if subprocess.run(["cmake", "--build", APP_BUILD, "--target", "vesko", "-j", jobs],
-                          stdout=logfile, stderr=subprocess.STDOUT).returncode:
-            fail("build (see %s)" % os.path.basename(out_path("build.log")))
-    return os.path.join(APP_BUILD, "src", "app", "vesko")
-
-
 class _AccessibilityBus:
     """The accessibility bus's launcher with its bus and registry, ended as one group."""
 
@@ -123,8 +107,9 @@ def start_signed_in(environment=None):
     os.makedirs(OUT, exist_ok=True)
     if not os.environ.get("DISPLAY"):
         fail("no X display (run under scripts/test-env)")
-    # By hand, an application already built for the service's address can be named instead.
-    app_binary = os.environ.get("VESKO_E2E_APP") or build_app()
+    if not os.access(APP, os.X_OK):
+        fail("no application built for the development service at " + APP)
+    app_binary = APP
 
     # The accessibility bus, which nothing starts on the test's private session bus.
     try:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real application against the development service on a real X display.
-#   1. builds a copy of the application whose Info.json names the service at 127.0.0.1:<port>
-#      (a build folder beside the main one, so that ccache reuses the main build's objects);
+#   1. takes the application whose Info.json names the service at 127.0.0.1:<port> (VESKO_E2E_APP
+#      and VESKO_E2E_PORT, which the build's test list sets to <build>/tests/e2e/vesko-e2e);
 #   2. starts the development service on that port and the application;
 #   3. runs sign_in_e2e.py, which reads the window through the accessibility tree (AT-SPI):
 #      signs in with the seeded account's e-mail code, checks the seeded notes' titles, collapses
@@ -15,9 +15,9 @@ build_dir="$2"
 devservice="$3"
 out="$4"
 port="${VESKO_E2E_PORT:-18787}"
+app="${VESKO_E2E_APP:-$build_dir/tests/e2e/vesko-e2e}"
 # The seeded account, whose notes the service holds.
 email="dev@vesko.local"
-app_build="${VESKO_E2E_APP_BUILD:-${build_dir%/}-e2e-app}"
 
 log() { echo "e2e: $*" >&2; }
 fail() {
@@ -35,17 +35,7 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out"/*.out "$out"/*.txt
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "python3-pyatspi is missing (scripts/bootstrap installs it)"
 
-log "building the application for 127.0.0.1:$port in $app_build"
-configure=(-S "$source_dir" -B "$app_build" -G Ninja -DVESKO_API_SCHEME=http
-           -DVESKO_API_HOST=127.0.0.1 -DVESKO_API_PORT="$port" -DVESKO_BUILD_TESTS=OFF
-           -DVESKO_BUILD_BENCHMARKS=OFF)
-[ -f "$app_build/CMakeCache.txt" ] || configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-# The test environment points TMPDIR and HOME at throwaway folders; the build keeps the
-# developer's ccache wherever it was.
-cmake "${configure[@]}" >"$out/configure.log" 2>&1 || fail "configure (see $out/configure.log)"
-cmake --build "$app_build" --target vesko -j "${VESKO_BUILD_JOBS:-$(nproc)}" >"$out/build.log" 2>&1 ||
-    fail "build (see $out/build.log)"
-app="$app_build/src/app/vesko"
+[ -x "$app" ] || fail "no application built for the development service at $app"
 
 pids=()
 cleanup() {

@@ -1,0 +1,84 @@
+#include "app/run_application.h"
+
+#include "app/startup_trace.h"
+#include "app/vesko_app.h"
+#include "connections/web_auth_sheet.h"
+#include "notes/editor_bridge.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+
+int vesko::runApplication(int argc, char *argv[])
+{
+    // A later launch (a second click, the login item, a link with our scheme) hands over to the
+    // running process before anything of the GUI exists: two processes would run two meeting
+    // coordinators over one set of recordings.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (vesko::SingleInstance::start(arguments)) {
+    case vesko::SingleInstance::Role::Forwarded:
+        return 0;
+    case vesko::SingleInstance::Role::Unresponsive:
+        std::fprintf(stderr, "Vesko is already running but does not respond.\n");
+        return 1;
+    case vesko::SingleInstance::Role::Primary:
+        break;
+    }
+
+    // Qt Quick's atlas for small images is as large as the screen's next power of two by default
+    // (2048 by 1024 for our window: 8 MiB held from the first icon on); the icons, marks and
+    // avatars it holds fit in a fraction of that, and larger images get textures of their own.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")
+        && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
+    // The note editor's web engine must be set up before the application object.
+    vesko::EditorWebEngine::initialize();
+    // The tray icon needs the widgets application; everything on screen is Qt Quick.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vesko"));
+    QApplication::setOrganizationDomain(QStringLiteral("ai.tarnwick.app"));
+    QApplication::setDesktopFileName(QStringLiteral("ai.tarnwick.app"));
+
+    vesko::SingleInstance instance;
+    instance.listen();
+
+    vesko::VeskoApp app(nullptr);
+    QObject::connect(&instance, &vesko::SingleInstance::argumentsReceived, &app,
+                     [&app](const QStringList &arguments) {
+                         // A sign-in's callback goes to the connect that waits for it, and
+                         // nowhere else; the user is back from the browser either way. (A
+                         // callback given to the first launch finds nothing waiting: dropped.)
+                         vesko::WebAuthSheet::offerLaunchArguments(arguments);
+                         app.showMainWindow();
+                     });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &application,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Vesko/App/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    app.attachWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    vesko::traceStartupFrames(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()),
+                              app.authentication());
+    app.startMeetingDetection();
+    return QApplication::exec();
+}
