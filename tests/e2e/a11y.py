@@ -112,9 +112,10 @@ def is_showing(accessible):
     return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
 
 
-def descendants(root, predicate=lambda accessible: True):
-    """Every descendant that satisfies predicate, depth first."""
-    found = []
+def _walk(root, predicate, prune_hidden):
+    """Yields every descendant that satisfies predicate, depth first. With prune_hidden, the
+    subtree of an element that is not visible is skipped: nothing in it is on screen, and reading
+    it over the bus is what makes a walk of a whole window slow."""
     stack = [root]
     while stack:
         node = stack.pop()
@@ -130,12 +131,21 @@ def descendants(root, predicate=lambda accessible: True):
             if child is None:
                 continue
             try:
+                if prune_hidden and not child.getState().contains(pyatspi.STATE_VISIBLE):
+                    continue
+            except Exception:
+                continue
+            try:
                 if predicate(child):
-                    found.append(child)
+                    yield child
             except Exception:
                 pass
             stack.append(child)
-    return found
+
+
+def descendants(root, predicate=lambda accessible: True, prune_hidden=False):
+    """Every descendant that satisfies predicate, depth first."""
+    return list(_walk(root, predicate, prune_hidden))
 
 
 def matches(name=None, role=None, showing=True):
@@ -151,18 +161,18 @@ def matches(name=None, role=None, showing=True):
 def find(root, name=None, role=None, timeout=DEFAULT_TIMEOUT, showing=True):
     """The first shown element with that name and role (either may be None), waiting for it."""
     what = f"{role or 'element'} named {name!r}" if name is not None else f"a {role}"
-    return wait_for(what, lambda: next(iter(descendants(root, matches(name, role, showing))), None),
+    return wait_for(what, lambda: next(_walk(root, matches(name, role, showing), showing), None),
                     timeout)
 
 
 def find_all(root, name=None, role=None, showing=True):
-    return descendants(root, matches(name, role, showing))
+    return descendants(root, matches(name, role, showing), prune_hidden=showing)
 
 
 def wait_gone(root, name=None, role=None, timeout=DEFAULT_TIMEOUT):
     """Waits until no shown element with that name and role is left."""
     wait_for(f"{role or 'element'} named {name!r} to go",
-             lambda: not descendants(root, matches(name, role)), timeout)
+             lambda: next(_walk(root, matches(name, role), True), None) is None, timeout)
 
 
 def press(accessible):
@@ -181,10 +191,23 @@ def centre(accessible):
     return extents.x + extents.width // 2, extents.y + extents.height // 2
 
 
-def click(accessible):
-    """Clicks the middle of the element on screen with the pointer, as a user would."""
+def move_pointer(x, y):
+    """Puts the pointer at (x, y) and waits until it is there. xdotool's own wait (--sync) waits
+    for the pointer to move, which it does not when it is there already: then the wait lasts
+    until xdotool gives up, some 15 s later."""
+    location = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                              text=True, check=True).stdout
+    here = dict(line.split("=", 1) for line in location.split())
+    if (int(here["X"]), int(here["Y"])) != (x, y):
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+
+
+def click(accessible, button=1):
+    """Clicks the middle of the element on screen with the pointer, as a user would (button 5
+    turns the wheel down a step)."""
     x, y = centre(accessible)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+    move_pointer(x, y)
+    subprocess.run(["xdotool", "click", str(button)], check=True)
 
 
 def type_text(text, delay_ms=40):

@@ -67,8 +67,7 @@ def every_title_in_the_list(app, titles):
         seen |= shown & set(titles)
         if len(seen) == len(titles):
             return
-        x, y = a11y.centre(notes_list)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "5"], check=True)
+        a11y.click(notes_list, button=5)
         time.sleep(0.15)
     missing = [title for title in titles if title not in seen]
     raise AssertionError(f"the notes list never showed {missing}")
