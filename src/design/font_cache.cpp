@@ -147,7 +147,7 @@ int addFont(const QString &path)
     const QResource resource(path);
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
         return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                reinterpret_cast<const char *>(resource.data()), resource.size()));
+            reinterpret_cast<const char *>(resource.data()), resource.size()));
     }
     return QFontDatabase::addApplicationFont(path);
 }

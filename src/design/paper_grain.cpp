@@ -55,9 +55,8 @@ void PaperGrain::writeVertices(QSGGeometry::ColoredPoint2D *vertex, const QSizeF
         const float right = left + 1;
         const float bottom = top + 1;
         const qreal alpha = ink.alphaF() * density * coverage(dot.width());
-        const auto channel = [alpha](qreal value) {
-            return static_cast<uchar>(std::lround(value * alpha * 255));
-        };
+        const auto channel
+            = [alpha](qreal value) { return static_cast<uchar>(std::lround(value * alpha * 255)); };
         const uchar r = channel(ink.redF());
         const uchar g = channel(ink.greenF());
         const uchar b = channel(ink.blueF());

@@ -45,7 +45,7 @@ TEST(PaperGrain, EachDotTintsThePixelUnderItsCentreByTheShareItCovers)
         float left, top;
         qreal share;
     };
-    for (const Case &c : { Case{ 0, 8, 13, 1.0 }, Case{ 1, 37, 59, 0.3848 } }) {
+    for (const Case &c : { Case { 0, 8, 13, 1.0 }, Case { 1, 37, 59, 0.3848 } }) {
         const QSGGeometry::ColoredPoint2D *quad = &vertices[c.dot * 6];
         std::vector<QPointF> corners;
         for (int i = 0; i < 6; ++i) {
@@ -57,9 +57,9 @@ TEST(PaperGrain, EachDotTintsThePixelUnderItsCentreByTheShareItCovers)
             EXPECT_EQ(quad[i].b, 0);
         }
         // Two triangles that together cover exactly the pixel.
-        const std::vector<QPointF> expected = { { c.left, c.top },         { c.left + 1, c.top },
-                                                { c.left, c.top + 1 },     { c.left + 1, c.top },
-                                                { c.left + 1, c.top + 1 }, { c.left, c.top + 1 } };
+        const std::vector<QPointF> expected
+            = { { c.left, c.top },     { c.left + 1, c.top },     { c.left, c.top + 1 },
+                { c.left + 1, c.top }, { c.left + 1, c.top + 1 }, { c.left, c.top + 1 } };
         EXPECT_EQ(corners, expected) << "dot " << c.dot;
     }
 }
