@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vesko.Design
 
 // The product's square mark from the application's images, with rounded corners and a faint
@@ -23,17 +22,14 @@ Item {
         visible: false
     }
 
-    Rectangle {
-        id: mask
+    // The image's own texture through the kit's rounded-corner shader: no mask or copy of the
+    // image rendered offscreen, and no effects module loaded for the sign-in screen.
+    ShaderEffect {
         anchors.fill: parent
-        radius: 0.21 * root.size
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        source: image
-        maskSource: mask
+        property variant source: image
+        property size area: Qt.size(width, height)
+        property real corner: 0.21 * root.size
+        fragmentShader: "qrc:/vesko/design/shaders/rounded_image.frag.qsb"
     }
 
     Rectangle {
