@@ -43,7 +43,10 @@ Item {
             compare(findChild(section, "recordButton").Accessible.name, "Stop recording")
             verify(findChild(section, "recordingHint").text.startsWith("You can close this window")
                    || findChild(section, "recordingHint").text.startsWith("Recording your microphone only"))
-            tryVerify(() => findChild(section, "recorderTime").Accessible.name === "Recording time 0 minutes 1 seconds", 4000)
+            // The clock runs: a busy machine (the sanitizer build on two cores) can skip a second
+            // between two looks, so any running time passes.
+            tryVerify(() => /^Recording time 0 minutes [1-9][0-9]* seconds$/.test(
+                          findChild(section, "recorderTime").Accessible.name), 10000)
             // A click while recording stops it (and hands it over); the section goes back to idle.
             mouseClick(findChild(section, "recordButton"))
             tryVerify(() => fixture.recorderPhase() === "idle", 15000)
