@@ -10,7 +10,7 @@ presses, clicks and types through the accessibility tree and xdotool. Logs and s
 
 Every such test takes the same arguments:
 
-    <test>.py <source dir> <build dir> <devservice binary> <out dir>
+    <test>.py <build dir> <devservice binary> <out dir>
 """
 import json
 import os
@@ -23,7 +23,7 @@ import urllib.request
 
 import a11y
 
-SOURCE, BUILD, DEVSERVICE, OUT = sys.argv[1:5]
+BUILD, DEVSERVICE, OUT = sys.argv[1:4]
 PORT = int(os.environ.get("VESKO_E2E_PORT", "18787"))
 EMAIL = "dev@vesko.local"
 APP = os.environ.get("VESKO_E2E_APP") or os.path.join(BUILD, "tests", "e2e", "vesko-e2e")

@@ -9,7 +9,7 @@ recording". The stand-in stops; 20 s later the card comes back with the meeting-
 30 s after that the recording is saved, uploaded to the service, and its note appears. A picture
 of the screen is kept at each step in <out>.
 
-    card_e2e.py <source dir> <build dir> <devservice binary> <out dir>
+    card_e2e.py <build dir> <devservice binary> <out dir>
 """
 import glob
 import math

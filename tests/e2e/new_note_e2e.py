@@ -8,7 +8,7 @@ file dialog: opens the modal, imports a WAV file through the open panel and wait
 the service; then starts a recording from the record tab, lets it run, stops it from the reopened
 modal and waits for the recorded note on the service. A screenshot of each step is kept in <out>.
 
-    new_note_e2e.py <source dir> <build dir> <devservice binary> <out dir>
+    new_note_e2e.py <build dir> <devservice binary> <out dir>
 """
 import math
 import os

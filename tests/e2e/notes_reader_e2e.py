@@ -8,7 +8,7 @@ edits its summary, picks the "7D" filter, copies the note and exports it through
 It checks the service's copy of the note (read with the test's own session), the clipboard and the
 exported file; a screenshot of each screen is kept in <out>.
 
-    notes_reader_e2e.py <source dir> <build dir> <devservice binary> <out dir>
+    notes_reader_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
 import subprocess

@@ -10,7 +10,7 @@ start, 1.5x is picked from the speed menu, and a speaker is renamed for all of t
 rename is read back from the service with the test's own session. A screenshot of each step is kept
 in <out> (the player bar, the speed menu, the highlighted turn, the edit card).
 
-    transcript_e2e.py <source dir> <build dir> <devservice binary> <out dir>
+    transcript_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
 import subprocess
