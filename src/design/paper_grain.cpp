@@ -94,7 +94,7 @@ QSGNode *PaperGrain::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 
     writeVertices(node->geometry()->vertexDataAsColoredPoint2D(), size(),
                   colorToken(ColorToken::signInInk).resolve(ThemeState::shared()->appearance()));
-    node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+    node->markDirty(QSGNode::DirtyGeometry);
     return node;
 }
 

@@ -81,9 +81,8 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return true;
 }
 
-// Media seconds the player's clock advances over `wall` of real time.
-// How far playback moves in `wall` of wall-clock time: measured over about that long and scaled
-// to the time that really passed, since on a loaded machine the wait can overrun.
+// Media seconds the player's clock advances over `wall` of real time: measured over about that
+// long and scaled to the time that really passed, since on a loaded machine the wait can overrun.
 double advanceOver(NoteAudioPlayer &player, std::chrono::milliseconds wall)
 {
     const double from = player.progress()->time();
