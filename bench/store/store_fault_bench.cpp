@@ -2,17 +2,88 @@
 // same notes: every edit of both must be in the service's notes once the service recovers.
 //
 //     store_fault_bench [edits] [fault rate] [seed]
+//         one run; the second device renames the notes this one types into
+//     store_fault_bench --restarts [seeds] [edits]
+//         this computer's process is killed and started again every 50 edits, over several seeds
+//     store_fault_bench --appending [edits] [seed]
+//         the second device appends lines to the text of the notes this one types into
 #include "store/fault_injection_run.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void printToasts(const vesko::test::FaultRunResult &result)
+{
+    if (result.toasts.isEmpty())
+        std::printf("  told: nothing\n");
+    for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it)
+        std::printf("  told %d times: \"%s\"\n", it.value(), it.key().toUtf8().constData());
+}
+
+int restarts(int seeds, int edits)
+{
+    int made = 0;
+    int found = 0;
+    bool settled = true;
+    for (int i = 0; i < seeds; ++i) {
+        vesko::test::FaultRun run;
+        run.edits = edits;
+        run.restartEvery = 50;
+        run.seed = 20260311 + unsigned(i);
+        const vesko::test::FaultRunResult result = vesko::test::runFaultInjection(run);
+        std::printf("seed %u: %d restarts, edits made %d, found %d; renames made %d, found %d; "
+                    "%d faults, settled %s, %.1f s\n",
+                    run.seed, result.restarts, result.editsMade, result.editsFound,
+                    result.renamesMade, result.renamesFound, result.faults,
+                    result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+        made += result.editsMade;
+        found += result.editsFound;
+        settled = settled && result.settled && result.renamesFound == result.renamesMade;
+    }
+    std::printf("%d seeds, a restart every 50 edits, 10 %% of requests failing: edits made %d, "
+                "found %d\n",
+                seeds, made, found);
+    return settled && found == made ? 0 : 1;
+}
+
+int appending(int edits, unsigned seed)
+{
+    vesko::test::FaultRun run;
+    run.edits = edits;
+    run.seed = seed;
+    run.secondDeviceAppends = true;
+    run.secondDeviceEvery = 2;
+    const vesko::test::FaultRunResult result = vesko::test::runFaultInjection(run);
+    std::printf("%d edits, the second device appending to the same notes' text, %.0f %% of "
+                "requests failing:\n",
+                run.edits, run.faultRate * 100);
+    std::printf("  lines typed here %d, kept %d\n", result.editsMade, result.editsFound);
+    std::printf("  lines appended there %d, kept %d\n", result.renamesMade, result.renamesFound);
+    std::printf("  lines lost %d\n", result.editsMade - result.editsFound + result.renamesMade
+                    - result.renamesFound);
+    printToasts(result);
+    std::printf("  %d requests, %d faults, %d conflicts answered, settled %s, %.1f s\n",
+                result.requests, result.faults, result.conflicts, result.settled ? "yes" : "no",
+                result.wallMilliseconds / 1000.0);
+    return result.settled ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--restarts") == 0)
+        return restarts(argc > 2 ? std::atoi(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 500);
+    if (argc > 1 && std::strcmp(argv[1], "--appending") == 0)
+        return appending(argc > 2 ? std::atoi(argv[2]) : 1000,
+                         argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 10)) : 20260311);
     vesko::test::FaultRun run;
     if (argc > 1)
         run.edits = std::atoi(argv[1]);
@@ -28,6 +99,7 @@ int main(int argc, char **argv)
     std::printf("  %d requests, %d faults injected, %d conflicts answered, settled %s, %.1f s\n",
                 result.requests, result.faults, result.conflicts, result.settled ? "yes" : "no",
                 result.wallMilliseconds / 1000.0);
+    printToasts(result);
     const bool whole = result.settled && result.editsFound == result.editsMade
         && result.renamesFound == result.renamesMade;
     return whole ? 0 : 1;

@@ -22,7 +22,7 @@ import {
   emDash,
   ellipsis,
 } from "prosemirror-inputrules";
-import { schema, parseMarkdown, serializeMarkdown } from "./markdown.mjs";
+import { schema, parseDocument, serializeDocument } from "./markdown.mjs";
 
 let bridge = null;
 let editable = false;
@@ -31,6 +31,21 @@ let view = null;
 let edited = false;
 // The text last reported in a "change" of the document held.
 let reported = null;
+// What the document held was read from: writing gives back unchanged whatever was not edited.
+let original = null;
+
+function markdownOf(state) {
+  return serializeDocument(state.doc, original);
+}
+
+// A table keeps its shape while typing: Enter in a cell adds no cell.
+function stayInCell(state) {
+  const { $from } = state.selection;
+  for (let depth = $from.depth; depth > 0; depth--) {
+    if ($from.node(depth).type === schema.nodes.table_cell) return true;
+  }
+  return false;
+}
 // The number of the document held; -1 before the host gave one.
 let doc = -1;
 let lastHeight = -1;
@@ -76,7 +91,7 @@ function keymapOf(s) {
     "Shift-Ctrl-8": wrapInList(s.nodes.bullet_list),
     "Shift-Ctrl-9": wrapInList(s.nodes.ordered_list),
     "Shift-Ctrl-0": setBlockType(s.nodes.paragraph),
-    Enter: splitListItem(s.nodes.list_item),
+    Enter: chainCommands(stayInCell, splitListItem(s.nodes.list_item)),
     "Mod-[": liftListItem(s.nodes.list_item),
     "Mod-]": sinkListItem(s.nodes.list_item),
     "Shift-Tab": liftListItem(s.nodes.list_item),
@@ -171,7 +186,7 @@ function linkAt(target) {
 
 function makeView() {
   view = new EditorView(document.getElementById("editor"), {
-    state: stateFor(parseMarkdown("")),
+    state: stateFor(parseDocument("").doc),
     editable: () => editable,
     nodeViews: { list_item: (node, v, getPos) => new TaskItemView(node, v, getPos) },
     dispatchTransaction(tr) {
@@ -179,7 +194,7 @@ function makeView() {
       view.updateState(next);
       if (tr.docChanged) {
         edited = true;
-        reportChange(serializeMarkdown(next.doc));
+        reportChange(markdownOf(next));
       }
       if (tr.docChanged || tr.selectionSet) reportCaret();
     },
@@ -212,13 +227,15 @@ window.veskoEditor = {
   // under its own number. `number` is the new document's number (kept when not given).
   setContent(markdown, number) {
     if (edited) {
-      const last = serializeMarkdown(view.state.doc);
+      const last = markdownOf(view.state);
       if (last !== reported) reportChange(last);
     }
     if (typeof number === "number" && number >= 0) doc = number;
     edited = false;
     reported = null;
-    view.updateState(stateFor(parseMarkdown(String(markdown || ""))));
+    const parsed = parseDocument(String(markdown || ""));
+    original = parsed.original;
+    view.updateState(stateFor(parsed.doc));
     // Always reported after new content: it tells the host the document has been taken.
     lastHeight = -1;
     reportHeight();
@@ -226,7 +243,7 @@ window.veskoEditor = {
   // Reports the latest text now; returns it when the document was edited, else null.
   flush() {
     if (!edited) return null;
-    const markdown = serializeMarkdown(view.state.doc);
+    const markdown = markdownOf(view.state);
     reportChange(markdown);
     return markdown;
   },
@@ -236,7 +253,7 @@ window.veskoEditor = {
   },
   // For checks: the Markdown of the document as it stands.
   markdown() {
-    return serializeMarkdown(view.state.doc);
+    return markdownOf(view.state);
   },
 };
 

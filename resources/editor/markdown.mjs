@@ -1,5 +1,16 @@
-// The note's Markdown dialect: CommonMark without HTML (a note's raw HTML stays text), plus task
-// list items ("- [ ] " and "- [x] "). Shared by the page and the round-trip check.
+// The note's Markdown dialect and its lossless round trip. Shared by the page and its tests.
+//
+// Reading: CommonMark with the GFM tables and strikethrough, task list items ("- [ ] ",
+// "- [x] "), soft line breaks kept as line breaks, and raw HTML kept as text (never an element).
+// Whatever has no node of its own (an HTML block, a link reference definition, a block the
+// schema cannot hold) becomes a raw block that shows its source and gives it back unchanged.
+//
+// Writing: a note is only ever rewritten where it was edited. Every top-level block remembers
+// the exact source it was read from, with the blank lines around it; a block left alone is
+// written back as that source, byte for byte. A block that was edited is written afresh and the
+// difference between the fresh writing of the original block and of the edited one is laid onto
+// the original source, so that the way the user wrote the rest of that block (an underlined
+// heading, "__strong__", entities, indentation) stays as it was too.
 import MarkdownIt from "markdown-it";
 import { Schema } from "prosemirror-model";
 import {
@@ -9,8 +20,13 @@ import {
   MarkdownParser,
   MarkdownSerializer,
 } from "prosemirror-markdown";
+import { diffChars, diffWordsWithSpace } from "diff";
 
-const nodes = baseSchema.spec.nodes
+// Top-level blocks carry the number of the block of the source they were read from.
+const origin = { origin: { default: null } };
+const withOrigin = (spec) => ({ ...spec, attrs: { ...(spec.attrs || {}), ...origin } });
+
+let nodes = baseSchema.spec.nodes
   .update("list_item", {
     content: "paragraph block*",
     defining: true,
@@ -51,9 +67,63 @@ const nodes = baseSchema.spec.nodes
       "🖼 " + (node.attrs.alt || node.attrs.src || ""),
     ],
     parseDOM: [],
+  })
+  .addToEnd("table", {
+    content: "table_row+",
+    group: "block",
+    isolating: true,
+    toDOM: () => ["table", ["tbody", 0]],
+    parseDOM: [{ tag: "table" }],
+  })
+  .addToEnd("table_row", {
+    content: "table_cell+",
+    toDOM: () => ["tr", 0],
+    parseDOM: [{ tag: "tr" }],
+  })
+  .addToEnd("table_cell", {
+    content: "inline*",
+    isolating: true,
+    attrs: { header: { default: false }, align: { default: null } },
+    toDOM: (node) => [
+      node.attrs.header ? "th" : "td",
+      node.attrs.align ? { style: "text-align: " + node.attrs.align } : {},
+      0,
+    ],
+    parseDOM: [
+      { tag: "th", getAttrs: () => ({ header: true }) },
+      { tag: "td", getAttrs: () => ({ header: false }) },
+    ],
+  })
+  // Source the editor has no node for: shown as it is written, never as markup, and written
+  // back unchanged. It can be deleted as a whole but not edited.
+  .addToEnd("raw_block", {
+    group: "block",
+    atom: true,
+    selectable: true,
+    attrs: { text: { default: "" } },
+    toDOM: (node) => ["pre", { class: "md-raw", contenteditable: "false" }, node.attrs.text],
+    parseDOM: [{ tag: "pre.md-raw", getAttrs: (dom) => ({ text: dom.textContent }) }],
   });
+for (const name of [
+  "paragraph",
+  "blockquote",
+  "horizontal_rule",
+  "heading",
+  "code_block",
+  "ordered_list",
+  "bullet_list",
+  "table",
+  "raw_block",
+]) {
+  nodes = nodes.update(name, withOrigin(nodes.get(name)));
+}
 
-export const schema = new Schema({ nodes, marks: baseSchema.spec.marks });
+const marks = baseSchema.spec.marks.addToEnd("strikethrough", {
+  parseDOM: [{ tag: "s" }, { tag: "del" }],
+  toDOM: () => ["s", 0],
+});
+
+export const schema = new Schema({ nodes, marks });
 
 // Marks list items that begin with "[ ] " or "[x] " as tasks and takes the box off their text.
 function taskLists(md) {
@@ -66,21 +136,27 @@ function taskLists(md) {
       if (paragraph.type !== "paragraph_open" || inline.type !== "inline") continue;
       const match = /^\[([ xX])\](?: |$)/.exec(inline.content);
       if (!match) continue;
+      const first = inline.children && inline.children[0];
+      if (!first || first.type !== "text" || !first.content.startsWith(match[0])) continue;
       tokens[i].attrSet("checked", match[1] === " " ? "false" : "true");
       inline.content = inline.content.slice(match[0].length);
-      const first = inline.children && inline.children[0];
-      if (first && first.type === "text") first.content = first.content.slice(match[0].length);
+      first.content = first.content.slice(match[0].length);
     }
   });
 }
 
-const tokenizer = MarkdownIt("commonmark", { html: false, linkify: false }).use(taskLists);
+// HTML is read so that its blocks are known as such, and then kept as text.
+const tokenizer = MarkdownIt("commonmark", { html: true, linkify: false })
+  .enable(["table", "strikethrough"])
+  .use(taskLists);
 
-function bulletOf(tokens, i) {
-  return tokens[i].markup || "-";
+function alignOf(token) {
+  const style = token.attrGet("style") || "";
+  const match = /text-align:\s*(left|right|center)/.exec(style);
+  return match ? match[1] : null;
 }
 
-export const parser = new MarkdownParser(schema, tokenizer, {
+const tokenSpecs = {
   ...defaultMarkdownParser.tokens,
   list_item: {
     block: "list_item",
@@ -93,10 +169,40 @@ export const parser = new MarkdownParser(schema, tokenizer, {
     block: "bullet_list",
     getAttrs: (tok, tokens, i) => ({
       tight: defaultMarkdownParser.tokens.bullet_list.getAttrs(tok, tokens, i).tight,
-      bullet: bulletOf(tokens, i),
+      bullet: tok.markup || "-",
     }),
   },
-});
+  table: { block: "table" },
+  thead: { ignore: true },
+  tbody: { ignore: true },
+  tr: { block: "table_row" },
+  th: { block: "table_cell", getAttrs: (tok) => ({ header: true, align: alignOf(tok) }) },
+  td: { block: "table_cell", getAttrs: (tok) => ({ header: false, align: alignOf(tok) }) },
+  s: { mark: "strikethrough" },
+  html_block: { node: "raw_block", getAttrs: (tok) => ({ text: tok.content.replace(/\n$/, "") }) },
+};
+
+// Turns a list of markdown-it tokens into document content.
+const tokenParser = new MarkdownParser(schema, null, tokenSpecs);
+tokenParser.tokenHandlers.softbreak = (state) => state.addText("\n");
+tokenParser.tokenHandlers.html_inline = (state, tok) => state.addText(tok.content);
+
+function nodesOf(tokens) {
+  tokenParser.tokenizer = { parse: () => tokens };
+  return tokenParser.parse("");
+}
+
+function cellMarkdown(cell) {
+  const text = serializer.serialize(schema.node("doc", null, [schema.node("paragraph", null, cell.content)]));
+  return text.replace(/\n/g, " ").replace(/(^|[^\\])\|/g, "$1\\|");
+}
+
+function alignMarker(align) {
+  if (align === "left") return ":---";
+  if (align === "right") return "---:";
+  if (align === "center") return ":---:";
+  return "---";
+}
 
 export const serializer = new MarkdownSerializer(
   {
@@ -108,15 +214,379 @@ export const serializer = new MarkdownSerializer(
       if (node.attrs.checked !== null) state.write(node.attrs.checked ? "[x] " : "[ ] ");
       state.renderContent(node);
     },
+    code_block(state, node) {
+      const backticks = node.textContent.match(/`{3,}/gm);
+      const fence = backticks ? backticks.sort().slice(-1)[0] + "`" : "```";
+      state.write(fence + (node.attrs.params || "") + "\n");
+      // An empty block is the two fences alone, not a blank line between them.
+      if (node.textContent) {
+        state.text(node.textContent, false);
+        state.write("\n");
+      }
+      state.write(fence);
+      state.closeBlock(node);
+    },
+    table(state, node) {
+      const rows = [];
+      node.forEach((row) => {
+        const cells = [];
+        row.forEach((cell) => cells.push(cellMarkdown(cell)));
+        rows.push(cells);
+      });
+      const aligns = [];
+      node.firstChild.forEach((cell) => aligns.push(alignMarker(cell.attrs.align)));
+      const line = (cells) => "| " + cells.join(" | ") + " |";
+      const lines = [line(rows[0]), line(aligns)];
+      for (const row of rows.slice(1)) lines.push(line(row));
+      state.text(lines.join("\n"), false);
+      state.closeBlock(node);
+    },
+    table_row() {},
+    table_cell() {},
+    raw_block(state, node) {
+      state.text(node.attrs.text, false);
+      state.closeBlock(node);
+    },
   },
-  defaultMarkdownSerializer.marks,
+  {
+    ...defaultMarkdownSerializer.marks,
+    strikethrough: { open: "~~", close: "~~", mixable: true, expelEnclosingWhitespace: true },
+  },
   { tightLists: true },
 );
 
-export function parseMarkdown(text) {
-  return parser.parse(text || "");
+// ---- Reading ----
+
+// The source cut into lines as markdown-it counts them.
+function linesOf(source) {
+  const starts = [0];
+  const ends = [];
+  const breaks = /\r\n?|\n/g;
+  let match;
+  while ((match = breaks.exec(source))) {
+    ends.push(match.index);
+    starts.push(match.index + match[0].length);
+  }
+  ends.push(source.length);
+  return { starts, ends, count: starts.length };
 }
 
-export function serializeMarkdown(doc) {
-  return serializer.serialize(doc);
+const isBlank = (source, lines, i) => /^[ \t]*$/.test(source.slice(lines.starts[i], lines.ends[i]));
+
+// The top-level blocks of the source in order, each with its line span: the groups of tokens
+// markdown-it made at the top, and the runs of lines it made none of.
+function piecesOf(source, tokens, lines) {
+  const groups = [];
+  for (let i = 0; i < tokens.length; i++) {
+    const token = tokens[i];
+    if (token.level !== 0 || !token.map) continue;
+    let end = i;
+    if (token.nesting === 1) {
+      let depth = 0;
+      for (end = i; end < tokens.length; end++) {
+        depth += tokens[end].nesting;
+        if (depth === 0) break;
+      }
+    }
+    groups.push({ from: token.map[0], to: token.map[1], tokens: tokens.slice(i, end + 1) });
+    i = end;
+  }
+  const pieces = [];
+  let line = 0;
+  const uncovered = (from, to) => {
+    let start = -1;
+    for (let i = from; i <= to; i++) {
+      const blank = i === to || isBlank(source, lines, i);
+      if (!blank && start < 0) start = i;
+      if (blank && start >= 0) {
+        pieces.push({ from: start, to: i, tokens: null });
+        start = -1;
+      }
+    }
+  };
+  for (const group of groups) {
+    if (group.from < line) continue; // never happens with markdown-it's maps; kept safe
+    uncovered(line, group.from);
+    let to = Math.min(group.to, lines.count);
+    while (to > group.from + 1 && isBlank(source, lines, to - 1)) to--;
+    pieces.push({ from: group.from, to, tokens: group.tokens });
+    line = Math.max(group.to, to);
+  }
+  uncovered(line, lines.count);
+  return pieces;
+}
+
+// The node of one top-level piece, or a raw block of its source when the tokens make anything
+// but exactly one node.
+function nodeOf(piece, src, number) {
+  let node = null;
+  if (piece.tokens && piece.tokens[0].type !== "html_block") {
+    try {
+      const doc = nodesOf(piece.tokens);
+      if (doc.childCount === 1) node = doc.firstChild;
+    } catch (error) {
+      node = null;
+    }
+  }
+  if (!node) return schema.nodes.raw_block.create({ text: src, origin: number });
+  return node.type.create({ ...node.attrs, origin: number }, node.content, node.marks);
+}
+
+// Reads a note's Markdown. `original` is what writing needs to give back what was not edited.
+export function parseDocument(text) {
+  const source = String(text || "");
+  const tokens = tokenizer.parse(source, {});
+  const lines = linesOf(source);
+  const pieces = piecesOf(source, tokens, lines);
+  const blocks = [];
+  let previousEnd = 0;
+  for (const piece of pieces) {
+    const start = lines.starts[piece.from];
+    const end = lines.ends[piece.to - 1];
+    const src = source.slice(start, end);
+    const before = source.slice(previousEnd, start);
+    blocks.push({ node: nodeOf(piece, src, blocks.length), src, before });
+    previousEnd = end;
+  }
+  const lead = blocks.length ? blocks[0].before : "";
+  const trail = source.slice(previousEnd);
+  const children = blocks.map((block) => block.node);
+  const doc = children.length
+    ? schema.topNodeType.create(null, children)
+    : schema.topNodeType.createAndFill();
+  return { doc, original: { source, blocks, lead, trail } };
+}
+
+export function parseMarkdown(text) {
+  return parseDocument(text).doc;
+}
+
+// ---- Writing ----
+
+// The edits that turn `from` into `to`, as replaced ranges of `from`; null when the two are too
+// far apart to say.
+function editsBetween(from, to, byWords = false) {
+  const options = { maxEditLength: 4000 };
+  const changes = byWords ? diffWordsWithSpace(from, to, options) : diffChars(from, to, options);
+  if (!changes) return null;
+  const edits = [];
+  let at = 0;
+  let current = null;
+  for (const change of changes) {
+    if (change.added) {
+      if (current && current.end === at) current.text += change.value;
+      else edits.push((current = { start: at, end: at, text: change.value }));
+    } else if (change.removed) {
+      if (current && current.end === at) current.end += change.value.length;
+      else edits.push((current = { start: at, end: at + change.value.length, text: "" }));
+      at += change.value.length;
+    } else {
+      at += change.value.length;
+      current = null;
+    }
+  }
+  return edits;
+}
+
+// Whether edit `a` comes wholly before edit `b`; null when both insert at the same place.
+function comesBefore(a, b) {
+  if (a.end < b.start) return true;
+  if (a.end === b.start) return a.start === a.end && b.start === b.end ? null : true;
+  return false;
+}
+
+const overlaps = (a, b) => comesBefore(a, b) === false && comesBefore(b, a) === false;
+
+// A diff may place an insertion or a deletion anywhere along a run of equal characters ("x\n"
+// after "\n" is "\nx" before it). Where the user's edit overlaps one of the source's, the same
+// edit shifted along such a run may not.
+function slid(edit, base, others) {
+  const fits = (candidate) => !others.some((other) => overlaps(candidate, other));
+  if (edit.start === edit.end && edit.text) {
+    for (const step of [-1, 1]) {
+      let candidate = { ...edit };
+      for (;;) {
+        const p = candidate.start;
+        const text = candidate.text;
+        if (step < 0 && p > 0 && base[p - 1] === text[text.length - 1])
+          candidate = { start: p - 1, end: p - 1, text: base[p - 1] + text.slice(0, -1) };
+        else if (step > 0 && p < base.length && base[p] === text[0])
+          candidate = { start: p + 1, end: p + 1, text: text.slice(1) + base[p] };
+        else break;
+        if (fits(candidate)) return candidate;
+      }
+    }
+  } else if (!edit.text) {
+    for (const step of [-1, 1]) {
+      let candidate = { ...edit };
+      for (;;) {
+        const { start, end } = candidate;
+        if (step < 0 && start > 0 && base[start - 1] === base[end - 1])
+          candidate = { start: start - 1, end: end - 1, text: "" };
+        else if (step > 0 && end < base.length && base[start] === base[end])
+          candidate = { start: start + 1, end: end + 1, text: "" };
+        else break;
+        if (fits(candidate)) return candidate;
+      }
+    }
+  }
+  return null;
+}
+
+const sameEdit = (a, b) => a.start === b.start && a.end === b.end && a.text === b.text;
+
+// Both lists of edits applied to `base`, or null where they overlap.
+function applyBoth(base, fromSource, fromUserGiven) {
+  // The user's edits that the source's writing already holds (an escape the edit made needless,
+  // as the source never had it) are the source's own; the others find a place of their own.
+  const fromUser = [];
+  const pieces = [];
+  for (const edit of fromUserGiven) {
+    if (fromSource.some((other) => sameEdit(other, edit))) continue;
+    if (edit.start === edit.end || !edit.text) {
+      pieces.push(edit);
+      continue;
+    }
+    // A replacement is a deletion with an insertion before it; each finds its own place.
+    pieces.push({ start: edit.start, end: edit.start, text: edit.text });
+    pieces.push({ start: edit.start, end: edit.end, text: "" });
+  }
+  const within = (edit, other) => other.start <= edit.start && edit.end <= other.end;
+  for (const edit of pieces) {
+    if (fromSource.some((other) => sameEdit(other, edit))) continue;
+    // An escape the edit made needless, where the source has none to remove.
+    if (!edit.text && /^\\+$/.test(base.slice(edit.start, edit.end))
+        && fromSource.some((other) => other.start < other.end && within(edit, other)))
+      continue;
+    if (!fromSource.some((other) => overlaps(edit, other))) {
+      fromUser.push(edit);
+      continue;
+    }
+    const moved = slid(edit, base, fromSource);
+    if (!moved) return null;
+    fromUser.push(moved);
+  }
+  fromUser.sort((a, b) => a.start - b.start || a.end - b.end);
+  const ordered = [];
+  let i = 0;
+  let j = 0;
+  while (i < fromSource.length || j < fromUser.length) {
+    const a = fromSource[i];
+    const b = fromUser[j];
+    if (!b) {
+      ordered.push(a);
+      i++;
+      continue;
+    }
+    if (!a) {
+      ordered.push(b);
+      j++;
+      continue;
+    }
+    const aFirst = comesBefore(a, b);
+    if (aFirst === null) {
+      // Both insert at one place: the source's markup opens a block (indentation) and closes
+      // it (an underline, closing hashes, trailing spaces); the user's text goes inside.
+      if (a.start === 0) {
+        ordered.push(a);
+        i++;
+      } else {
+        ordered.push(b);
+        j++;
+      }
+    } else if (aFirst) {
+      ordered.push(a);
+      i++;
+    } else if (comesBefore(b, a)) {
+      ordered.push(b);
+      j++;
+    } else {
+      return null;
+    }
+  }
+  let out = "";
+  let at = 0;
+  for (const edit of ordered) {
+    out += base.slice(at, edit.start) + edit.text;
+    at = edit.end;
+  }
+  return out + base.slice(at);
+}
+
+function fresh(node) {
+  return serializer.serialize(schema.topNodeType.create(null, [node])).replace(/\n+$/, "");
+}
+
+// The edited block written onto the source of the block it was read from.
+function rebased(block, node) {
+  if (block.fresh === undefined) {
+    block.fresh = fresh(block.node);
+    block.toSource = block.fresh === block.src ? [] : editsBetween(block.fresh, block.src);
+  }
+  const edited = fresh(node);
+  if (block.fresh === block.src) return edited;
+  if (!block.toSource) return edited;
+  const byUser = editsBetween(block.fresh, edited);
+  if (!byUser) return edited;
+  let merged = applyBoth(block.fresh, block.toSource, byUser);
+  if (merged === null) {
+    // Letter by letter the source's writing may be aligned across a word the user edited (a
+    // code block's fence and indentation around its text); word by word it keeps the words.
+    if (block.toSourceByWords === undefined) block.toSourceByWords = editsBetween(block.fresh, block.src, true);
+    if (block.toSourceByWords) merged = applyBoth(block.fresh, block.toSourceByWords, byUser);
+  }
+  return merged === null ? edited : merged;
+}
+
+// Writes a document back to Markdown. With the `original` it was read with, only what was
+// edited is written anew.
+export function serializeDocument(doc, original) {
+  if (!original) return serializer.serialize(doc);
+  const blocks = original.blocks;
+  const children = [];
+  doc.forEach((child) => children.push(child));
+  // Which child stands for which block of the source: first the children equal to their block,
+  // then a child that is the only one left from its block (that block was edited).
+  const claimed = new Array(children.length).fill(null);
+  const taken = new Set();
+  const originOf = (child) => {
+    const number = child.attrs ? child.attrs.origin : null;
+    return typeof number === "number" && number >= 0 && number < blocks.length ? number : null;
+  };
+  children.forEach((child, i) => {
+    const number = originOf(child);
+    if (number !== null && !taken.has(number) && child.eq(blocks[number].node)) {
+      claimed[i] = { number, text: blocks[number].src };
+      taken.add(number);
+    }
+  });
+  const left = new Map();
+  children.forEach((child, i) => {
+    const number = originOf(child);
+    if (claimed[i] || number === null || taken.has(number)) return;
+    left.set(number, left.has(number) ? -1 : i);
+  });
+  for (const [number, i] of left) {
+    if (i < 0) continue;
+    claimed[i] = { number, text: rebased(blocks[number], children[i]) };
+    taken.add(number);
+  }
+
+  let out = original.lead;
+  let previous = null;
+  children.forEach((child, i) => {
+    const claim = claimed[i];
+    const text = claim ? claim.text : fresh(child);
+    if (i > 0) {
+      const neighbours = claim && previous !== null && claim.number === previous + 1;
+      out += neighbours ? blocks[claim.number].before : "\n\n";
+    }
+    out += text;
+    previous = claim ? claim.number : null;
+  });
+  return out + original.trail;
+}
+
+export function serializeMarkdown(doc, original) {
+  return serializeDocument(doc, original);
 }

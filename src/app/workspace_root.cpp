@@ -21,13 +21,21 @@ namespace {
 QCoro::Task<> runSignOut(QPointer<WorkspaceStore> store,
                          QPointer<AuthenticationStore> authentication, bool expired)
 {
+    // Edits the service never confirmed stay with the account on this computer; the user learns
+    // that they are neither sent nor lost.
+    const qsizetype unsent = store ? store->pendingSaves().size() : 0;
     if (store)
         co_await store->stop();
     if (authentication)
         co_await authentication->signOut();
     // After the sign-out, which clears the message, so that the sign-in screen shows it.
-    if (expired && authentication)
-        authentication->setMessage(AuthenticationStore::kSessionExpiredMessage);
+    QStringList message;
+    if (expired)
+        message.append(AuthenticationStore::kSessionExpiredMessage);
+    if (unsent > 0)
+        message.append(WorkspaceStore::unsentEditsMessage(unsent));
+    if (authentication && !message.isEmpty())
+        authentication->setMessage(message.join(u' '));
 }
 
 QCoro::Task<> runAccountDeletion(QPointer<WorkspaceStore> store,

@@ -269,6 +269,15 @@ QCoro::Task<void> NoteCache::clear()
     co_await removed;
 }
 
+QCoro::Task<void> NoteCache::clearNotes()
+{
+    if (m_filePath.isEmpty())
+        co_return;
+    auto work = [path = m_filePath] { removeFile(path); };
+    QCoro::Task<void> removed = m_queue->run(std::move(work));
+    co_await removed;
+}
+
 void NoteCache::writePending(QList<PendingEdit> edits)
 {
     if (m_pendingPath.isEmpty())

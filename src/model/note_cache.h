@@ -69,6 +69,8 @@ public:
     QCoro::Task<std::optional<Snapshot>> load();
     // Removes the notes and the pending edits; the folder stays.
     QCoro::Task<void> clear();
+    // Removes the notes only: edits not yet confirmed stay for the account's next start.
+    QCoro::Task<void> clearNotes();
 
     // Keeps the edits not yet confirmed by the service in "pending.json" beside the notes, apart
     // from the service's state, written atomically; an empty list removes the file. Returns at

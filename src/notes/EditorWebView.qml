@@ -23,9 +23,10 @@ Item {
         });
     }
 
+    // The page sees the bridge's endpoint only: its messages in, its content out.
     WebChannel {
         id: channel
-        registeredObjects: [root.bridge]
+        Component.onCompleted: channel.registerObject("vesko", root.bridge.pageEndpoint)
     }
 
     WebEngineView {
@@ -57,8 +58,14 @@ Item {
         }
         onContextMenuRequested: request => request.accepted = true
         onRenderProcessTerminated: (status, code) => {
-            root.bridge.pageTerminated();
+            root.bridge.pageTerminated("status " + status + ", code " + code);
             reloadTimer.start();
+        }
+        onLoadingChanged: request => {
+            if (request.status === WebEngineView.LoadStartedStatus)
+                root.bridge.pageLoading();
+            else if (request.status === WebEngineView.LoadFailedStatus)
+                root.bridge.pageLoaded(false, request.errorString);
         }
 
         Component.onCompleted: {
@@ -68,6 +75,7 @@ Item {
             script.injectionPoint = WebEngineScript.DocumentCreation;
             script.worldId = WebEngineScript.MainWorld;
             view.userScripts.insert(script);
+            root.bridge.pageLoading();
             view.url = EditorWebEngine.pageUrl;
         }
     }

@@ -85,7 +85,9 @@ Item {
                     field.focus = false;
             }
             onActiveFocusChanged: {
-                if (!field.activeFocus)
+                if (field.activeFocus)
+                    editor.endOnPressOutside(field);
+                else
                     editor.finishEditing();
             }
             Keys.onReturnPressed: field.focus = false

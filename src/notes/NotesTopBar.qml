@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Dialogs
 import Vesko.Design
 import Vesko.Notes
@@ -12,6 +13,8 @@ Item {
     required property WorkspaceStore store
 
     property bool isMoreOpen: false
+    // The question asked before a save replaces a file.
+    readonly property alias replaceConfirm: replaceConfirm
 
     implicitHeight: 52
     height: 52
@@ -358,6 +361,7 @@ Item {
             bar.copySummaryText();
         else if (name === "exportMarkdown") {
             if (bar.hasNote) {
+                bar.beginMarkdownExport();
                 exportDialog.currentFolder = bar.suggestedFolderUrl();
                 exportDialog.open();
                 bar.offerFileName(root, bar.exportFileName);
@@ -378,7 +382,8 @@ Item {
         acceptLabel: qsTr("Save")
         defaultSuffix: "md"
         nameFilters: [qsTr("Markdown (*.md)")]
-        onAccepted: bar.exportMarkdown(exportDialog.selectedFile)
+        onAccepted: root.saveAfterAsking(exportDialog.selectedFile, "markdown")
+        onRejected: bar.cancelMarkdownExport()
     }
 
     FileDialog {
@@ -388,7 +393,94 @@ Item {
         title: qsTr("Download audio source")
         fileMode: FileDialog.SaveFile
         acceptLabel: qsTr("Save")
-        onAccepted: bar.saveDownloadedAudio(audioDialog.selectedFile)
+        onAccepted: root.saveAfterAsking(audioDialog.selectedFile, "audio")
         onRejected: bar.discardDownloadedAudio()
+    }
+
+    // The panel Qt Quick draws replaces a file without a word: the user is asked here first.
+    function saveAfterAsking(fileUrl, kind) {
+        if (!bar.replacesFile(fileUrl)) {
+            root.save(fileUrl, kind);
+            return;
+        }
+        replaceConfirm.fileUrl = fileUrl;
+        replaceConfirm.kind = kind;
+        replaceConfirm.open();
+    }
+
+    function save(fileUrl, kind) {
+        if (kind === "markdown")
+            bar.exportMarkdown(fileUrl);
+        else
+            bar.saveDownloadedAudio(fileUrl);
+    }
+
+    Popup {
+        id: replaceConfirm
+        objectName: "replaceConfirm"
+
+        property url fileUrl
+        property string kind
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        padding: 20
+        closePolicy: Popup.CloseOnEscape
+        onClosed: {
+            if (!replaceConfirm.chosen) {
+                if (replaceConfirm.kind === "markdown")
+                    bar.cancelMarkdownExport();
+                else
+                    bar.discardDownloadedAudio();
+            }
+            replaceConfirm.chosen = false;
+        }
+        property bool chosen: false
+
+        background: Rectangle {
+            radius: 12
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.border
+        }
+
+        contentItem: Column {
+            spacing: 14
+
+            VeskoText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textStyle: VeskoText.DialogTitle
+                text: qsTr("Replace \u201c%1\u201d?").arg(bar.fileNameOf(replaceConfirm.fileUrl))
+            }
+            VeskoText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                textStyle: VeskoText.DialogBody
+                text: qsTr("A file with this name already exists in that folder. Replacing it overwrites its contents.")
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+
+                VeskoButton {
+                    objectName: "keepFileButton"
+                    text: qsTr("Cancel")
+                    onClicked: replaceConfirm.close()
+                }
+                VeskoButton {
+                    objectName: "replaceFileButton"
+                    variant: VeskoButton.Danger
+                    text: qsTr("Replace")
+                    onClicked: {
+                        replaceConfirm.chosen = true;
+                        replaceConfirm.close();
+                        root.save(replaceConfirm.fileUrl, replaceConfirm.kind);
+                    }
+                }
+            }
+        }
     }
 }

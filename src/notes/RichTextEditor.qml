@@ -1,5 +1,4 @@
 import QtQuick
-import QtWebChannel
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
@@ -21,15 +20,19 @@ Item {
 
     readonly property EditorBridge bridge: bridge
 
-    height: EditorWebEngine.available ? bridge.contentHeight
-                                      : Math.max(200, fallback.implicitHeight + 24)
+    // The page's time to report ready, in milliseconds.
+    property alias readyTimeout: bridge.readyTimeout
+    // Without the engine, or while its page fails to come up, the text shows read-only.
+    readonly property bool showsText: !EditorWebEngine.available || bridge.hasFailed
+
+    height: root.showsText ? Math.max(200, fallback.y + fallback.implicitHeight + 12)
+                           : bridge.contentHeight
 
     // The note, tab and text go to the bridge as one document (at creation and through
     // `show`), never through bindings: the bridge keeps each document's note and tab for the
     // edits the page may still report on it.
     EditorBridge {
         id: bridge
-        WebChannel.id: "vesko"
         store: root.store
         isEditable: root.isEditable
         dark: Theme.dark
@@ -77,6 +80,7 @@ Item {
         id: webLoader
         anchors.fill: parent
         active: EditorWebEngine.available
+        visible: !bridge.hasFailed
         Component.onCompleted: {
             if (EditorWebEngine.available)
                 webLoader.setSource(Qt.resolvedUrl("EditorWebView.qml"),
@@ -84,11 +88,26 @@ Item {
         }
     }
 
+    Text {
+        id: failure
+        objectName: "editorFailure"
+        visible: bridge.hasFailed
+        y: 12
+        width: root.width
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        font: Theme.appFont("Satoshi-Regular", 13)
+        color: Theme.dangerStrong
+        text: qsTr("The editor could not be loaded, so this note is shown read-only.")
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
+
     TextEdit {
         id: fallback
         objectName: "editorFallback"
-        visible: !EditorWebEngine.available
-        y: 12
+        visible: root.showsText
+        y: bridge.hasFailed ? failure.y + failure.height + 8 : 12
         width: root.width
         text: root.markdown
         textFormat: TextEdit.PlainText

@@ -233,9 +233,71 @@ QUrl EditorBridge::pageUrl()
     return QUrl(QStringLiteral("qrc:/vesko/editor/editor.html"));
 }
 
+EditorPageEndpoint::EditorPageEndpoint(EditorBridge *bridge)
+    : QObject(bridge)
+    , m_bridge(bridge)
+{
+    connect(bridge, &EditorBridge::deliverContent, this, &EditorPageEndpoint::deliverContent);
+    connect(bridge, &EditorBridge::deliverEditable, this, &EditorPageEndpoint::deliverEditable);
+    connect(bridge, &EditorBridge::deliverDark, this, &EditorPageEndpoint::deliverDark);
+}
+
+void EditorPageEndpoint::post(const QJsonValue &message)
+{
+    if (m_bridge)
+        m_bridge->post(message);
+}
+
 EditorBridge::EditorBridge(QObject *parent)
     : QObject(parent)
+    , m_endpoint(new EditorPageEndpoint(this))
+    , m_readyTimer(new QTimer(this))
 {
+    m_readyTimer->setSingleShot(true);
+    connect(m_readyTimer, &QTimer::timeout, this, &EditorBridge::readyTimedOut);
+}
+
+void EditorBridge::setReadyTimeout(int milliseconds)
+{
+    if (m_readyTimeout == milliseconds)
+        return;
+    m_readyTimeout = milliseconds;
+    Q_EMIT readyTimeoutChanged();
+}
+
+void EditorBridge::setFailed(bool failed)
+{
+    if (m_hasFailed == failed)
+        return;
+    m_hasFailed = failed;
+    Q_EMIT hasFailedChanged();
+}
+
+void EditorBridge::pageLoading()
+{
+    if (m_isReady)
+        return;
+    m_readyTimer->start(std::max(0, m_readyTimeout));
+}
+
+void EditorBridge::pageLoaded(bool succeeded, const QString &error)
+{
+    if (!succeeded)
+        m_loadProblem = QStringLiteral("the page did not load (") + error + u')';
+}
+
+void EditorBridge::readyTimedOut()
+{
+    if (m_isReady)
+        return;
+    // A blank box would read as an empty note: the text shows, read-only, until the page comes.
+    qCWarning(lcEditor).noquote()
+        << QStringLiteral("the editor page did not report ready within %1 ms: %2")
+               .arg(m_readyTimeout)
+               .arg(m_loadProblem.isEmpty()
+                        ? QStringLiteral("it loaded, but its script never reached the application")
+                        : m_loadProblem);
+    setFailed(true);
 }
 
 void EditorBridge::setStore(WorkspaceStore *store)
@@ -356,6 +418,9 @@ void EditorBridge::post(const QJsonValue &body)
         // nothing more comes of the page before it.
         m_earlier.clear();
         m_shownDocument = -1;
+        m_readyTimer->stop();
+        m_loadProblem.clear();
+        setFailed(false);
         setReady(true);
         Q_EMIT deliverDark(m_dark);
         Q_EMIT deliverContent(m_markdown, m_isEditable, m_document);
@@ -430,12 +495,14 @@ void EditorBridge::flushed(const QVariant &result, int document)
     }
 }
 
-void EditorBridge::pageTerminated()
+void EditorBridge::pageTerminated(const QString &reason)
 {
     // The reloaded page gets the last text reported, so edits made before the crash survive.
     // The page that ended reports nothing more.
     m_earlier.clear();
+    m_loadProblem = QStringLiteral("its process ended (") + reason + u')';
     setReady(false);
+    pageLoading();
 }
 
 // ---- Web engine ----

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +16,31 @@
 
 namespace vesko {
 
-// The host side of the note editor page, published to the page over the web channel as "vesko".
+class EditorBridge;
+
+// What the editor page sees of the application, published on the web channel as "vesko": the
+// page's one way in (its messages) and the three ways out (content, editability, appearance).
+// Nothing else: no store, no note, no navigation; those stay with the bridge on the host side.
+class EditorPageEndpoint : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EditorPageEndpoint(EditorBridge *bridge);
+
+    // A message of the page ("ready", "change", "height", "caret", "openLink").
+    Q_INVOKABLE void post(const QJsonValue &message);
+
+Q_SIGNALS:
+    void deliverContent(const QString &markdown, bool editable, int document);
+    void deliverEditable(bool editable);
+    void deliverDark(bool dark);
+
+private:
+    QPointer<EditorBridge> m_bridge;
+};
+
+// The host side of the note editor page, which talks to the page through its endpoint.
 // It hands the page its Markdown and editability as channel arguments (never as script text),
 // takes the page's messages ("ready", "change", "height", "caret", "openLink"), decides where the
 // page may navigate and which links open outside, and writes each edit to the note and tab it
@@ -43,6 +68,12 @@ class EditorBridge : public QObject
     Q_PROPERTY(double contentHeight READ contentHeight NOTIFY contentHeightChanged)
     // Whether the page holds the document last given (it has reported on it since).
     Q_PROPERTY(bool isShowingDocument READ isShowingDocument NOTIFY isShowingDocumentChanged)
+    // What the view registers on the web channel.
+    Q_PROPERTY(QObject *pageEndpoint READ pageEndpoint CONSTANT)
+    // The page has not reported ready within `readyTimeout` ms of loading: the view shows the
+    // text read-only instead, until the page does report ready.
+    Q_PROPERTY(bool hasFailed READ hasFailed NOTIFY hasFailedChanged)
+    Q_PROPERTY(int readyTimeout READ readyTimeout WRITE setReadyTimeout NOTIFY readyTimeoutChanged)
 
 public:
     enum class MessageKind { ignored, ready, change, height, caret, openLink };
@@ -83,6 +114,10 @@ public:
     double contentHeight() const { return m_contentHeight; }
     bool isShowingDocument() const { return m_isReady && m_shownDocument == m_document; }
     int document() const { return m_document; }
+    QObject *pageEndpoint() const { return m_endpoint; }
+    bool hasFailed() const { return m_hasFailed; }
+    int readyTimeout() const { return m_readyTimeout; }
+    void setReadyTimeout(int milliseconds);
 
     // Puts another document into the page (at once when it is ready, else when it is): the
     // edits of the one it leaves still go to that one's note and tab.
@@ -97,7 +132,11 @@ public:
     // the number of the document that was asked for it (-1: the one given last).
     Q_INVOKABLE void flushed(const QVariant &result, int document = -1);
     // The page's content process ended; the view loads the page again.
-    Q_INVOKABLE void pageTerminated();
+    Q_INVOKABLE void pageTerminated(const QString &reason = QString());
+    // The view started loading the page: it must report ready within the time-out.
+    Q_INVOKABLE void pageLoading();
+    // How a load of the page ended, for the log when it never reports ready.
+    Q_INVOKABLE void pageLoaded(bool succeeded, const QString &error);
 
     static QUrl pageUrl();
 
@@ -110,7 +149,9 @@ Q_SIGNALS:
     void isReadyChanged();
     void contentHeightChanged();
     void isShowingDocumentChanged();
-    // To the page.
+    void hasFailedChanged();
+    void readyTimeoutChanged();
+    // To the page, through the endpoint.
     void deliverContent(const QString &markdown, bool editable, int document);
     void deliverEditable(bool editable);
     void deliverDark(bool dark);
@@ -128,6 +169,8 @@ private:
     void applyChange(const QString &markdown);
     void writeToStore(const Target &target, const QString &markdown);
     void setReady(bool ready);
+    void setFailed(bool failed);
+    void readyTimedOut();
     void setShownDocument(int document);
     // What a message of the page is about: the document given last, one given before it that
     // the page may still report on, or none.
@@ -148,6 +191,12 @@ private:
     int m_shownDocument = -1;
     // Documents given before the last whose reports may still be on their way.
     QHash<int, Target> m_earlier;
+    EditorPageEndpoint *m_endpoint = nullptr;
+    QTimer *m_readyTimer = nullptr;
+    int m_readyTimeout = 15000;
+    bool m_hasFailed = false;
+    // What went wrong with the page so far, for the log.
+    QString m_loadProblem;
 };
 
 // The web engine of the editor: one off-the-record profile shared by every editor, whose

@@ -3,6 +3,8 @@
 #include "model/note_content.h"
 #include "store/note_audio_players.h"
 
+#include <QMouseEvent>
+
 namespace vesko {
 
 namespace {
@@ -163,10 +165,20 @@ void NoteTitleEditor::setStore(WorkspaceStore *store)
     refresh();
 }
 
+NoteTitleEditor::~NoteTitleEditor()
+{
+    stopWatching();
+    if (m_editing)
+        finishEditing();
+}
+
 void NoteTitleEditor::setNoteId(const QString &id)
 {
     if (m_noteId == id)
         return;
+    // The edit belongs to the note it was typed into.
+    if (m_editing)
+        finishEditing();
     m_noteId = id;
     Q_EMIT noteIdChanged();
     refresh();
@@ -192,6 +204,7 @@ QString NoteTitleEditor::cleanedTitle(const QString &text)
 
 bool NoteTitleEditor::edit(const QString &text)
 {
+    m_editing = true;
     const QString cleaned = cleanedTitle(text);
     if (m_store && m_store->noteById(m_noteId))
         m_store->updateNoteTitle(m_noteId, cleaned);
@@ -200,12 +213,42 @@ bool NoteTitleEditor::edit(const QString &text)
 
 void NoteTitleEditor::finishEditing()
 {
+    m_editing = false;
+    stopWatching();
     if (!m_store)
         return;
     const Note *note = m_store->noteById(m_noteId);
     if (note && note->title.trimmed().isEmpty())
         m_store->updateNoteTitle(m_noteId, QStringLiteral("Untitled"));
     m_store->requestFlushPendingSave();
+}
+
+void NoteTitleEditor::endOnPressOutside(QQuickItem *field)
+{
+    stopWatching();
+    m_field = field;
+    m_watchedWindow = field ? field->window() : nullptr;
+    if (m_watchedWindow)
+        m_watchedWindow->installEventFilter(this);
+}
+
+void NoteTitleEditor::stopWatching()
+{
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+}
+
+bool NoteTitleEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == m_watchedWindow && m_field) {
+        const QPointF at = static_cast<QMouseEvent *>(event)->scenePosition();
+        const QRectF bounds = m_field->mapRectToScene(m_field->boundingRect());
+        // Not handled: the press still reaches whatever it landed on.
+        if (!bounds.contains(at) && m_field->hasActiveFocus())
+            m_field->setFocus(false);
+    }
+    return false;
 }
 
 // ---- Detail column ----

@@ -5,6 +5,8 @@
 #include "store/workspace_store.h"
 
 #include <QObject>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -140,19 +142,33 @@ public:
     Q_INVOKABLE bool edit(const QString &text);
     // The field lost focus.
     Q_INVOKABLE void finishEditing();
+    // The field took focus: a press anywhere else in its window takes it away again, so that a
+    // click on another note ends editing before that note is selected.
+    Q_INVOKABLE void endOnPressOutside(QQuickItem *field);
+
+    // An edit still open when the field goes (its note was replaced) is finished first.
+    ~NoteTitleEditor() override;
 
 Q_SIGNALS:
     void storeChanged();
     void noteIdChanged();
     void titleChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
+    void stopWatching();
 
     QPointer<WorkspaceStore> m_store;
     QString m_noteId;
     QString m_title;
     QMetaObject::Connection m_connection;
+    // Something was typed since editing began: leaving must finish it.
+    bool m_editing = false;
+    QPointer<QQuickItem> m_field;
+    QPointer<QQuickWindow> m_watchedWindow;
 };
 
 // The detail column's choice for the selected note (nothing, the transcript or the document) and

@@ -204,11 +204,34 @@ QString NotesTopBarModel::localPathOf(const QUrl &fileUrl)
     return {};
 }
 
+void NotesTopBarModel::beginMarkdownExport()
+{
+    m_exporting = m_store ? m_store->selectedNote() : std::nullopt;
+}
+
+void NotesTopBarModel::cancelMarkdownExport()
+{
+    m_exporting.reset();
+}
+
+bool NotesTopBarModel::replacesFile(const QUrl &fileUrl) const
+{
+    const QString path = localPathOf(fileUrl);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
 void NotesTopBarModel::exportMarkdown(const QUrl &fileUrl)
 {
-    const std::optional<Note> note = m_store ? m_store->selectedNote() : std::nullopt;
-    if (!note)
+    // The note of the click, not whatever is selected when the panel closes: a sync or a
+    // deletion meanwhile must not put another note into a file named after this one.
+    const std::optional<Note> note = std::exchange(m_exporting, std::nullopt);
+    if (!note || !m_store)
         return;
+    if (!m_store->noteById(note->id)) {
+        m_store->showToast(QStringLiteral("The note was deleted, so it was not exported"), false,
+                           false);
+        return;
+    }
     const QString path = localPathOf(fileUrl);
     QSaveFile file(path);
     const QByteArray data = NoteContent::markdownExport(*note).toUtf8();
@@ -231,6 +254,38 @@ QString NotesTopBarModel::safeFileName(const std::optional<QString> &offered,
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return fallback;
     return name;
+}
+
+QString NotesTopBarModel::safeAudioFileName(const std::optional<QString> &offered,
+                                            const QString &fallback, const QString &extension)
+{
+    static const QStringList audioExtensions { "m4a", "mp3", "wav", "aac",  "ogg", "oga", "opus",
+                                               "flac", "webm", "weba", "mp4", "caf", "aif", "aiff" };
+    QString name = safeFileName(offered, QString());
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar c : std::as_const(name)) {
+        // Control characters, and what no file system of a user's disk or share takes.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"/\\:*?\"<>|").contains(c))
+            continue;
+        cleaned.append(c);
+    }
+    // A leading dot hides the file (".bashrc"); trailing dots and blanks vanish on some disks.
+    while (!cleaned.isEmpty() && (cleaned.front() == u'.' || cleaned.front().isSpace()))
+        cleaned.remove(0, 1);
+    while (!cleaned.isEmpty() && (cleaned.back() == u'.' || cleaned.back().isSpace()))
+        cleaned.chop(1);
+    if (cleaned.isEmpty())
+        return fallback;
+    const QString suffix = QFileInfo(cleaned).suffix().toLower();
+    if (!cleaned.contains(u'.') || !audioExtensions.contains(suffix))
+        cleaned += u'.' + (extension.isEmpty() ? QStringLiteral("m4a") : extension.toLower());
+    // A file name of at most 255 bytes, cut before its extension.
+    while (cleaned.toUtf8().size() > 255) {
+        const qsizetype dot = cleaned.lastIndexOf(u'.');
+        cleaned.remove(std::max<qsizetype>(0, dot - 1), 1);
+    }
+    return cleaned;
 }
 
 bool NotesTopBarModel::replaceFileAtomically(const QString &target, const QString &sourcePath)
@@ -294,7 +349,9 @@ QCoro::Task<> NotesTopBarModel::runDownload(QPointer<NotesTopBarModel> self,
     const QString suffix = QFileInfo(downloaded->filePath).suffix();
     const QString fallback = QStringLiteral("audio-") + note.id
         + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
-    Q_EMIT self->audioReady(safeFileName(downloaded->suggestedFileName, fallback));
+    Q_EMIT self->audioReady(safeAudioFileName(
+        downloaded->suggestedFileName,
+        safeAudioFileName(fallback, QStringLiteral("audio.m4a"), suffix), suffix));
 }
 
 void NotesTopBarModel::saveDownloadedAudio(const QUrl &fileUrl)

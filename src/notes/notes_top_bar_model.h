@@ -2,6 +2,7 @@
 
 #include "store/workspace_store.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -78,6 +79,11 @@ public:
     // A file name offered by the service, made safe to stand in a folder: its last path
     // component, never "." or "..", else `fallback`.
     static QString safeFileName(const std::optional<QString> &offered, const QString &fallback);
+    // The name to offer for a downloaded recording: the service's name without leading dots,
+    // control or reserved characters, ending in an audio extension (`extension`, the download's
+    // own, when it has none), else `fallback`.
+    static QString safeAudioFileName(const std::optional<QString> &offered,
+                                     const QString &fallback, const QString &extension);
     // Writes `data` over `target` through a file beside it that is renamed into place: a failed
     // write leaves whatever was at `target` as it was.
     static bool replaceFileAtomically(const QString &target, const QString &sourcePath);
@@ -96,8 +102,17 @@ public:
     static QString localPathOf(const QUrl &fileUrl);
     Q_INVOKABLE void copyMarkdown();
     Q_INVOKABLE void copySummaryText();
+    // "Download as Markdown" was clicked: the note is taken now, whatever the panel meets.
+    Q_INVOKABLE void beginMarkdownExport();
     // The save panel was confirmed for the Markdown export.
     Q_INVOKABLE void exportMarkdown(const QUrl &fileUrl);
+    Q_INVOKABLE void cancelMarkdownExport();
+    // Whether a save panel's choice would replace a file, so that the user is asked first.
+    Q_INVOKABLE bool replacesFile(const QUrl &fileUrl) const;
+    Q_INVOKABLE QString fileNameOf(const QUrl &fileUrl) const
+    {
+        return QFileInfo(localPathOf(fileUrl)).fileName();
+    }
     // Starts the download; `audioReady` asks the view for the place to save it.
     Q_INVOKABLE void downloadAudio();
     Q_INVOKABLE void saveDownloadedAudio(const QUrl &fileUrl);
@@ -122,6 +137,7 @@ private:
 
     QPointer<WorkspaceStore> m_store;
     QString m_downloadedPath;
+    std::optional<Note> m_exporting;
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -2,6 +2,8 @@
 
 #include "model/note_content.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <numeric>
 
@@ -43,11 +45,20 @@ bool noteMatchesQuery(const Note &note, const QString &normalisedQuery)
 
 QString searchSnippet(const Note &note)
 {
-    if (!note.summary.isEmpty())
-        return note.summary;
-    if (note.content && !note.content->isEmpty())
-        return *note.content;
-    return QStringLiteral("Voice note recording");
+    const QString &whole = !note.summary.isEmpty() ? note.summary
+        : note.content && !note.content->isEmpty() ? *note.content
+                                                    : QString();
+    if (whole.isEmpty())
+        return QStringLiteral("Voice note recording");
+    // One line of a row holds far less than this: the label measures and the highlighting
+    // searches only what can show, not a whole note on every keystroke.
+    if (whole.size() <= kSnippetLength)
+        return whole;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, whole);
+    graphemes.setPosition(kSnippetLength);
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return whole.left(std::max<qsizetype>(graphemes.position(), 0));
 }
 
 QList<int> highlightRanges(const QString &text, const QString &query)

@@ -17,7 +17,9 @@ namespace vesko {
 QString normalisedSearchQuery(const QString &query);
 // Whether the title, the summary, the content or a tag contains the normalised query.
 bool noteMatchesQuery(const Note &note, const QString &normalisedQuery);
-// The second line of a result: the summary, else the content, else "Voice note recording".
+// The second line of a result: the summary, else the content, else "Voice note recording"; of
+// a long text only its beginning, as much as one line can ever show.
+inline constexpr qsizetype kSnippetLength = 300;
 QString searchSnippet(const Note &note);
 // The ranges to highlight in a line: every non-overlapping occurrence of the query exactly as
 // typed, compared without regard to case, left to right; none when the query is only spaces.

@@ -3,6 +3,7 @@
 #include "model/note_cache.h"
 #include "model/note_content.h"
 #include "service/workspace_api.h"
+#include "store/text_merge.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +21,10 @@ namespace {
 constexpr std::chrono::milliseconds kSaveDebounce { 1000 };
 const QString kMergedToast
     = QStringLiteral("This note was also edited on another device. Changes merged.");
+// Said instead when both devices changed the same lines and the other device's lost there.
+const QString kMergedOverlapToast
+    = QStringLiteral("This note was also edited on another device. Where you both changed the "
+                     "same lines, your version was kept.");
 
 const Note *conflictNote(const std::exception_ptr &error)
 {
@@ -90,17 +95,22 @@ void WorkspaceStore::schedulePendingWrite()
         Qt::QueuedConnection);
 }
 
-void WorkspaceStore::writePendingEdits()
+QList<NoteCache::PendingEdit> WorkspaceStore::pendingEditsWithBases() const
 {
-    if (m_isTornDown)
-        return;
     QList<NoteCache::PendingEdit> edits;
     edits.reserve(m_pendingSaves.size());
     for (auto it = m_pendingSaves.cbegin(); it != m_pendingSaves.cend(); ++it) {
         const auto base = m_serverBase.constFind(it.key());
         edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base) });
     }
-    m_cache->writePending(std::move(edits));
+    return edits;
+}
+
+void WorkspaceStore::writePendingEdits()
+{
+    if (m_isTornDown)
+        return;
+    m_cache->writePending(pendingEditsWithBases());
 }
 
 bool WorkspaceStore::hasUnsentEdits() const
@@ -391,7 +401,8 @@ void WorkspaceStore::rememberOwnWrite(const Note &note)
         writes.removeFirst();
 }
 
-void WorkspaceStore::applyConflict(const Note &remote, Note &sending, bool &foreignChange)
+void WorkspaceStore::applyConflict(const Note &remote, Note &sending, bool &foreignChange,
+                                   MergeReport &report)
 {
     const QString id = sending.id;
     // The newest local state: an edit made while the request was out holds everything that was
@@ -399,15 +410,20 @@ void WorkspaceStore::applyConflict(const Note &remote, Note &sending, bool &fore
     // of the older one.
     const Note local = pendingSave(id).value_or(sending);
     const auto found = m_serverBase.constFind(id);
-    const std::optional<Note> base
+    std::optional<Note> base
         = found == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*found);
     const QList<Note> ownWrites = m_ownWrites.value(id);
-    const bool ownWrite
-        = std::any_of(ownWrites.cbegin(), ownWrites.cend(),
-                      [&](const Note &written) { return sameEditableFields(written, remote); });
-    foreignChange = !ownWrite && changedElsewhere(local, base, remote);
-    const Note merged = mergeNoteVersions(local, base, remote);
+    const auto ownWrite
+        = std::find_if(ownWrites.cbegin(), ownWrites.cend(),
+                       [&](const Note &written) { return sameEditableFields(written, remote); });
+    foreignChange = ownWrite == ownWrites.cend() && changedElsewhere(local, base, remote);
+    // The service holds a write of ours whose answer was lost: that write is what both sides
+    // have in common, so the local edits made after it are all that differs.
+    if (ownWrite != ownWrites.cend())
+        base = *ownWrite;
+    const Note merged = mergeNoteVersions(local, base, remote, &report);
     m_serverBase.insert(remote.id, remote);
+    m_newestRemote.remove(remote.id);
     replaceMergedNote(merged);
     if (m_pendingSaves.contains(merged.id))
         setPendingSave(merged);
@@ -460,6 +476,12 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             co_return false;
 
         const Note *remote = saved ? nullptr : conflictNote(failure);
+        if (remote && remote->id != id) {
+            // A conflict that carries another note answers nothing about this one: taken as it
+            // is, it would show this note's text in the other and resend under the other id.
+            failure = std::make_exception_ptr(VeskoAPIError::invalidResponse());
+            remote = nullptr;
+        }
         if (remote && sameEditableFields(sending, *remote)) {
             // The service already holds exactly this: an earlier write of ours whose answer was
             // lost. Nothing to merge, nothing to announce, nothing to send again.
@@ -469,6 +491,7 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         if (saved) {
             m_ownWrites.remove(id);
             m_serverBase.insert(saved->id, *saved);
+            m_newestRemote.remove(saved->id);
             // Only what was actually sent is confirmed; an edit made meanwhile stays pending.
             if (const auto pending = pendingSave(id); pending && *pending == sending)
                 clearPendingSave(id);
@@ -485,13 +508,15 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         if (remote) {
             const Note remoteNote = *remote;
             bool foreignChange = true;
-            applyConflict(remoteNote, sending, foreignChange);
+            MergeReport report;
+            applyConflict(remoteNote, sending, foreignChange, report);
             if (foreignChange)
-                showToast(kMergedToast, false, false);
+                showToast(report.linesLost > 0 ? kMergedOverlapToast : kMergedToast, false, false);
             if (resends == 2) {
                 if (updatesStatus)
                     setSaveStatus(SaveStatus::error);
                 endSaveTurn(id);
+                adoptNewestRemote(id);
                 co_return false;
             }
             continue;
@@ -505,8 +530,30 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         if (updatesStatus && !isCancellation(failure))
             setSaveStatus(SaveStatus::error);
         endSaveTurn(id);
+        adoptNewestRemote(id);
         co_return false;
     }
+}
+
+void WorkspaceStore::adoptNewestRemote(const QString &noteId)
+{
+    // Only once nothing local waits on the note any more: until then its base must stay.
+    if (m_pendingSaves.contains(noteId) || m_inFlightSaves.contains(noteId))
+        return;
+    const auto newest = m_newestRemote.constFind(noteId);
+    if (newest == m_newestRemote.cend())
+        return;
+    // The sync went past this copy while the note was held back; no later page brings it again.
+    const Note copy = *newest;
+    m_newestRemote.erase(newest);
+    m_serverBase.insert(noteId, copy);
+    const qsizetype index = indexOfNote(noteId);
+    if (index < 0 || m_notes.at(index) == copy)
+        return;
+    replaceNote(index, copy);
+    const std::optional<Note> selected = selectedNote();
+    if (selected && selected->id == noteId)
+        bumpSummaryRevision();
 }
 
 void WorkspaceStore::applySavedNote(const Note &saved)
@@ -539,7 +586,7 @@ void WorkspaceStore::replaceMergedNote(const Note &merged)
 }
 
 Note WorkspaceStore::mergeNoteVersions(const Note &local, const std::optional<Note> &base,
-                                       const Note &remote)
+                                       const Note &remote, MergeReport *report)
 {
     if (!base) {
         Note merged = local;
@@ -554,6 +601,19 @@ Note WorkspaceStore::mergeNoteVersions(const Note &local, const std::optional<No
     if (local.content != b.content) {
         merged.content = local.content;
         merged.summary = local.summary;
+        // Both sides wrote into the text: their lines are merged, and only lines both changed
+        // fall back to the local side.
+        if (remote.content != b.content && local.content && remote.content && b.content) {
+            const TextMerge text = TextMerge::of(*b.content, *local.content, *remote.content);
+            merged.content = text.text;
+            const QString preview = notePreviewText(text.text, QString());
+            if (!preview.isEmpty())
+                merged.summary = preview;
+            if (report) {
+                report->overlaps += text.overlaps;
+                report->linesLost += text.linesLost;
+            }
+        }
     }
     if (local.summaries != b.summaries)
         merged.summaries = local.summaries;
@@ -615,6 +675,16 @@ QCoro::Task<> WorkspaceStore::signOut()
     co_await std::move(awaited);
     if (guard && onSignOutRequested)
         onSignOutRequested(false);
+}
+
+QString WorkspaceStore::unsentEditsMessage(qsizetype notes)
+{
+    if (notes == 1)
+        return QStringLiteral("An edit of one note could not be sent. It is kept on this computer "
+                              "and sent when you sign in to this account again.");
+    return QStringLiteral("Edits of %1 notes could not be sent. They are kept on this computer "
+                          "and sent when you sign in to this account again.")
+        .arg(notes);
 }
 
 void WorkspaceStore::requestSignOut()

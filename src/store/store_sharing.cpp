@@ -213,6 +213,7 @@ QCoro::Task<> WorkspaceStore::deleteSelectedNote()
     notes.removeIf([&](const Note &candidate) { return candidate.id == note->id; });
     setNotes(std::move(notes));
     m_serverBase.remove(note->id);
+    m_newestRemote.remove(note->id);
     setSelectedNoteId(m_notes.isEmpty() ? std::nullopt
                                         : std::optional<QString>(m_notes.first().id));
     showToast(QStringLiteral("Note deleted"), false, false);

@@ -22,23 +22,27 @@ QCoro::Task<> WorkspaceStore::start()
     const std::optional<NoteCache::Snapshot> snapshot = co_await std::move(awaited);
     if (!guard)
         co_return;
-    if (snapshot && m_notes.isEmpty()) {
-        QList<Note> restored;
-        restored.reserve(snapshot->notes.size());
+    // Both files are read before anything is shown: a note on screen is a note the user may
+    // edit, and an edit made on the cached copy would be made without the one left on disk.
+    auto loading = cache->loadPending();
+    const QList<NoteCache::PendingEdit> edits = co_await std::move(loading);
+    if (!guard)
+        co_return;
+    const bool useSnapshot = snapshot && m_notes.isEmpty();
+    QList<Note> notes = m_notes;
+    if (useSnapshot) {
+        notes.reserve(snapshot->notes.size());
         for (const CachedNote &cached : snapshot->notes) {
             Note note = cached.restoredNote();
             m_serverBase.insert(note.id, note);
-            restored.append(std::move(note));
+            notes.append(std::move(note));
         }
         m_cursor = snapshot->cursor;
-        setNotes(std::move(restored));
-    } else if (m_notes.isEmpty()) {
-        setIsLoadingNotes(true);
     }
-    auto restoring = restorePendingEdits();
-    co_await std::move(restoring);
-    if (!guard)
-        co_return;
+    restorePendingEdits(edits, notes);
+    setNotes(std::move(notes));
+    if (!useSnapshot && m_notes.isEmpty())
+        setIsLoadingNotes(true);
     registerLifecycleObservers();
     auto awaited2 = sync();
     co_await std::move(awaited2);
@@ -49,34 +53,41 @@ QCoro::Task<> WorkspaceStore::start()
     startPolling();
 }
 
-QCoro::Task<> WorkspaceStore::restorePendingEdits()
+void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &edits,
+                                         QList<Note> &notes)
 {
-    QPointer<WorkspaceStore> guard(this);
-    const auto cache = m_cache;
-    auto loading = cache->loadPending();
-    const QList<NoteCache::PendingEdit> edits = co_await std::move(loading);
-    if (!guard || edits.isEmpty())
-        co_return;
+    if (edits.isEmpty())
+        return;
     // Edits that an earlier run could not send (a failed save, a quit that could not wait, a
-    // crash, no network): shown at once, and sent again after the first sync through the usual
-    // save, which merges them with whatever the service holds by now.
-    QList<Note> notes = m_notes;
+    // crash, no network, a sign-out): shown at once, and sent again after the first sync through
+    // the usual save, which merges them with whatever the service holds by now.
     for (const NoteCache::PendingEdit &edit : edits) {
-        if (m_pendingSaves.contains(edit.note.id))
-            continue;
+        Note restored = edit.note;
+        if (const std::optional<Note> typed = pendingSave(edit.note.id)) {
+            // Typed here before the file was read (notes were on screen already): the edit on
+            // disk is not dropped, the new one goes on top of it.
+            const auto shown = m_serverBase.constFind(edit.note.id);
+            restored = mergeNoteVersions(
+                *typed, shown == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*shown),
+                edit.note);
+        }
         if (edit.base)
             m_serverBase.insert(edit.note.id, *edit.base);
-        m_pendingSaves.insert(edit.note.id, edit.note);
-        const qsizetype index = indexOfNote(edit.note.id);
+        m_pendingSaves.insert(edit.note.id, restored);
+        const qsizetype index = [&] {
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                if (notes.at(i).id == edit.note.id)
+                    return i;
+            }
+            return qsizetype(-1);
+        }();
         if (index >= 0)
-            notes[index] = edit.note;
+            notes[index] = restored;
         else
-            notes.append(edit.note);
+            notes.append(restored);
     }
     sortNewestFirst(notes);
-    setNotes(std::move(notes));
-    if (!m_notes.isEmpty())
-        setIsLoadingNotes(false);
+    schedulePendingWrite();
 }
 
 void WorkspaceStore::registerLifecycleObservers()

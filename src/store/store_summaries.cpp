@@ -2,6 +2,8 @@
 
 #include "service/workspace_api.h"
 
+#include <algorithm>
+
 namespace vesko {
 
 namespace {
@@ -36,8 +38,10 @@ void WorkspaceStore::applyServerNote(const Note &note)
                 setPendingSave(shown);
         }
         rememberOwnWrite(note);
+        m_newestRemote.insert(note.id, note);
     } else {
         m_serverBase.insert(note.id, note);
+        m_newestRemote.remove(note.id);
         if (index >= 0)
             replaceNote(index, note);
     }
@@ -172,10 +176,10 @@ void WorkspaceStore::removeSummaryTab(const QString &noteId, const QString &summ
     // An unconfirmed edit of the note goes out with the removal, not in place of it.
     if (m_pendingSaves.contains(noteId))
         setPendingSave(changed);
-    removeTabAndSave(changed, original, name);
+    removeTabAndSave(changed, original, summaryId, name);
 }
 
-QCoro::Task<> WorkspaceStore::removeTabAndSave(Note changed, Note original,
+QCoro::Task<> WorkspaceStore::removeTabAndSave(Note changed, Note original, QString summaryId,
                                                std::optional<QString> name)
 {
     QPointer<WorkspaceStore> guard(this);
@@ -188,12 +192,23 @@ QCoro::Task<> WorkspaceStore::removeTabAndSave(Note changed, Note original,
         showToast(done, false, false);
         co_return;
     }
+    // Only the removal is undone: the tab goes back where it was, into the note as it is now,
+    // so that text typed meanwhile stays, and into an edit still waiting to be saved.
+    const auto withTab = [&](Note note) {
+        if (std::any_of(note.summaries.cbegin(), note.summaries.cend(),
+                        [&](const NoteSummary &summary) { return summary.id == summaryId; }))
+            return note;
+        for (qsizetype i = 0; i < original.summaries.size(); ++i) {
+            if (original.summaries.at(i).id == summaryId)
+                note.summaries.insert(std::min(i, note.summaries.size()), original.summaries.at(i));
+        }
+        return note;
+    };
     const qsizetype index = indexOfNote(original.id);
     if (index >= 0)
-        replaceNote(index, original);
-    // The tab comes back; an edit that went with it stays pending.
-    if (const auto pending = pendingSave(original.id); pending && *pending == changed)
-        setPendingSave(original);
+        replaceNote(index, withTab(m_notes.at(index)));
+    if (const auto pending = pendingSave(original.id))
+        setPendingSave(withTab(*pending));
     showToast(QStringLiteral("Could not remove that tab"), false, false);
 }
 

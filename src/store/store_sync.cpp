@@ -133,10 +133,12 @@ void WorkspaceStore::merge(QList<Note> incoming, const QStringList &deleted, boo
 {
     for (Note &note : incoming)
         cleanActionItems(note);
-    mergeNotes(std::move(incoming), deleted, fullSnapshot);
+    // Handed in whole, as read now.
+    mergeNotes(std::move(incoming), deleted, fullSnapshot, {}, ++m_stamp);
 }
 
-void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot)
+void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot,
+                                const QHash<QString, quint64> &readAt, quint64 readAtOtherwise)
 {
     // Positions into a working copy of the list rather than copies of every note: at the size of
     // a whole account the copies would cost more than the merge itself. The copy detaches only
@@ -175,6 +177,7 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
             continue;
         drop(id);
         m_serverBase.remove(id);
+        m_newestRemote.remove(id);
     }
 
     bool openNoteChanged = false;
@@ -186,18 +189,55 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
         const auto at = position.constFind(note.id);
         if (at != position.cend() && size_t(*at) < listed.size())
             listed[size_t(*at)] = true;
+        const quint64 read = readAt.value(note.id, readAtOtherwise);
+        const bool isProtected = protectedNoteIds.contains(note.id);
+        // A note deleted and saved again is a new copy, which the service may number from the
+        // start again: a version below the one held is then no stale page.
+        bool recreated = false;
+        if (at != position.cend()) {
+            const auto newest = m_newestRemote.constFind(note.id);
+            const std::optional<qint64> known
+                = newest != m_newestRemote.cend() ? newest->version : working.at(*at).version;
+            if (known && note.version && *note.version < *known) {
+                // A page read before one of our saves came back is older than what that save
+                // returned; taking it would undo the save here and, with the next edit, at the
+                // service. A page read after the version held was learned can only be older
+                // because the note was made anew.
+                if (m_versionLearned.value(note.id) > read)
+                    continue;
+                recreated = true;
+            }
+        }
         // A note with an edit not yet confirmed keeps its base: the edit was made on that
         // version, and the next save must meet the service's newer one as a conflict, so that
-        // the three-way merge keeps the other side's change instead of overwriting it.
-        if (protectedNoteIds.contains(note.id))
+        // the three-way merge keeps the other side's change instead of overwriting it. The
+        // newer copy is kept apart for the cache, which must never hold an older copy than the
+        // cursor stored with it has passed.
+        if (isProtected) {
+            const std::optional<Note> pending = pendingSave(note.id);
+            if (recreated && pending && at != position.cend()) {
+                // The edit goes onto the new copy: what it changed of its own base, on top of
+                // what the new copy holds.
+                const auto base = m_serverBase.constFind(note.id);
+                const Note rebased = mergeNoteVersions(
+                    *pending,
+                    base == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*base), note);
+                m_serverBase.insert(note.id, note);
+                m_newestRemote.remove(note.id);
+                m_versionLearned.insert(note.id, read);
+                setPendingSave(rebased);
+                if (openNoteId && note.id == *openNoteId)
+                    openNoteChanged = true;
+                working[*at] = rebased;
+                changed = true;
+            } else {
+                m_newestRemote.insert(note.id, note);
+                m_versionLearned.insert(note.id, std::max(m_versionLearned.value(note.id), read));
+            }
             continue;
-        // A page read before one of our saves came back is older than what that save returned;
-        // taking it would undo the save here and, with the next edit, at the service.
-        if (at != position.cend()) {
-            const Note &local = working.at(*at);
-            if (local.version && note.version && *note.version < *local.version)
-                continue;
         }
+        m_newestRemote.remove(note.id);
+        m_versionLearned.insert(note.id, read);
         m_serverBase.insert(note.id, note);
         if (at == position.cend()) {
             position.insert(note.id, working.size());
@@ -233,6 +273,7 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
             if (protectedNoteIds.contains(local.id) || local.processingMode)
                 continue;
             m_serverBase.remove(local.id);
+            m_newestRemote.remove(local.id);
             drop(local.id);
         }
     }
@@ -310,17 +351,22 @@ WorkspaceStore::readWholeFeed(std::optional<QString> cursor)
     QPointer<WorkspaceStore> guard(this);
     FeedRead read;
     const CancellationToken token = m_syncCancel.token();
+    // Each page is as old as its request: what the store learns after it was asked for is newer.
+    quint64 asked = ++m_stamp;
     auto first = m_api->fetchChanges(cursor, kPageSize, token);
     WorkspaceAPI::ChangesPage page = co_await std::move(first);
     if (!guard || m_isTornDown)
         co_return std::nullopt;
     for (;;) {
         prepareIncoming(page.notes);
+        for (const Note &note : std::as_const(page.notes))
+            read.readAt.insert(note.id, asked);
         read.notes.append(std::move(page.notes));
         read.deletedIds.append(std::move(page.deletedIds));
         if (!page.hasMore)
             break;
         const QString pageCursor = page.cursor;
+        asked = ++m_stamp;
         auto next = m_api->fetchChanges(pageCursor, kPageSize, token);
         page = co_await std::move(next);
         if (!guard || m_isTornDown)
@@ -346,7 +392,7 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
         co_return false;
 
     if (!failure) {
-        mergeNotes(std::move(read->notes), read->deletedIds, fullSnapshot);
+        mergeNotes(std::move(read->notes), read->deletedIds, fullSnapshot, read->readAt, m_stamp);
         m_cursor = read->cursor;
         co_return true;
     }
@@ -387,7 +433,7 @@ QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
     }
     if (!read)
         co_return false;
-    mergeNotes(std::move(read->notes), read->deletedIds, true);
+    mergeNotes(std::move(read->notes), read->deletedIds, true, read->readAt, m_stamp);
     m_cursor = read->cursor;
     co_return true;
 }
@@ -397,6 +443,7 @@ QCoro::Task<bool> WorkspaceStore::runListPass()
     QPointer<WorkspaceStore> guard(this);
     QList<Note> notes;
     std::exception_ptr failure;
+    const quint64 asked = ++m_stamp;
     try {
         auto awaited = m_api->fetchNotes(m_syncCancel.token());
         notes = co_await std::move(awaited);
@@ -409,7 +456,9 @@ QCoro::Task<bool> WorkspaceStore::runListPass()
         handleError(failure, true);
         co_return false;
     }
-    merge(std::move(notes), {}, true);
+    for (Note &note : notes)
+        cleanActionItems(note);
+    mergeNotes(std::move(notes), {}, true, {}, asked);
     co_return true;
 }
 

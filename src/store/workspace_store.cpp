@@ -162,6 +162,10 @@ void WorkspaceStore::replaceNote(qsizetype index, const Note &note)
 {
     if (index < 0 || index >= m_notes.size() || m_notes.at(index) == note)
         return;
+    // A version that comes in any other way than through the sync (a save's answer, a conflict,
+    // a written summary) is newer than every page asked for before it.
+    if (m_notes.at(index).version != note.version)
+        m_versionLearned.insert(note.id, ++m_stamp);
     m_notes[index] = note;
     Q_EMIT notesChanged();
 }
@@ -409,18 +413,22 @@ void WorkspaceStore::scheduleCacheSave()
 
 QList<Note> WorkspaceStore::notesForCache() const
 {
-    if (m_pendingSaves.isEmpty())
+    if (m_pendingSaves.isEmpty() && m_newestRemote.isEmpty())
         return m_notes;
     QList<Note> notes;
     notes.reserve(m_notes.size());
     for (const Note &note : m_notes) {
         if (!m_pendingSaves.contains(note.id)) {
-            notes.append(note);
+            const auto newest = m_newestRemote.constFind(note.id);
+            notes.append(newest != m_newestRemote.cend() ? *newest : note);
             continue;
         }
-        // The edit itself lives in the pending file; without a known service version the note
-        // is left out rather than cached with the edit folded in.
-        if (const auto base = m_serverBase.constFind(note.id); base != m_serverBase.cend())
+        // The edit itself lives in the pending file (with its base); the cache holds the newest
+        // copy the service sent, which the stored cursor may already have passed. Without a
+        // known service version the note is left out rather than cached with the edit folded in.
+        if (const auto newest = m_newestRemote.constFind(note.id); newest != m_newestRemote.cend())
+            notes.append(*newest);
+        else if (const auto base = m_serverBase.constFind(note.id); base != m_serverBase.cend())
             notes.append(*base);
     }
     return notes;
@@ -428,6 +436,10 @@ QList<Note> WorkspaceStore::notesForCache() const
 
 void WorkspaceStore::teardown()
 {
+    // Nothing is written for the account after this: an edit typed in this very turn (an
+    // expired session answers in the middle of typing) reaches the disk first.
+    if (!m_isTornDown && m_pendingWriteScheduled)
+        writePendingEdits();
     m_isTornDown = true;
     m_syncTask.cancel();
     m_syncCancel.cancel();
@@ -447,7 +459,11 @@ QCoro::Task<> WorkspaceStore::stop()
     teardown();
     m_cacheTask.cancel();
     const auto cache = m_cache;
-    auto awaited = cache->clear();
+    // The service's notes go; edits it never confirmed stay in the account's own folder, to be
+    // sent at that account's next sign-in (an account deleted has dropped them already, which
+    // removes the file).
+    cache->writePending(pendingEditsWithBases());
+    auto awaited = cache->clearNotes();
     co_await std::move(awaited);
     QDir(QDir(AppPaths::temporary()).filePath(QStringLiteral("vesko-audio-cache")))
         .removeRecursively();

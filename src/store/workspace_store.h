@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/note_cache.h"
 #include "model/note_content.h"
 #include "model/note_record.h"
 #include "model/records.h"
@@ -36,7 +37,6 @@
 namespace vesko {
 
 class NoteAudioPlayers;
-class NoteCache;
 class UserDefaults;
 class WorkspaceAPI;
 
@@ -283,7 +283,8 @@ public:
     // Loads the cached notes, registers the application observers, syncs once, loads the
     // settings and starts polling every 30 s.
     QCoro::Task<> start();
-    // Ends all background work and removes the account's cached notes and temporary audio.
+    // Ends all background work and removes the account's cached notes and temporary audio. Edits
+    // the service has not confirmed stay in the account's folder for its next sign-in.
     QCoro::Task<> stop();
     // Stops polling, observers, a running sync, uploads and players; the data stays in memory and
     // nothing is written to the account's files any more.
@@ -359,6 +360,8 @@ public:
     Q_INVOKABLE void requestFlushPendingSave();
     QCoro::Task<> signOut();
     Q_INVOKABLE void requestSignOut();
+    // What a sign-out tells the user when edits of `notes` notes could not be sent before it.
+    static QString unsentEditsMessage(qsizetype notes);
     // Saves of one note run one after another: a save that finds another of the same note under
     // way waits for it and then sends the newest local state on the version it returned. Once
     // sent, a save runs to its end; a newer edit never cuts it short, since the service may have
@@ -367,8 +370,15 @@ public:
     void saveEditedNote(const Note &note);
     void applySavedNote(const Note &saved);
     void replaceMergedNote(const Note &merged);
+    // What a merge could not keep: regions of the text both sides changed, and the lines of the
+    // service's side dropped there.
+    struct MergeReport
+    {
+        int overlaps = 0;
+        int linesLost = 0;
+    };
     static Note mergeNoteVersions(const Note &local, const std::optional<Note> &base,
-                                  const Note &remote);
+                                  const Note &remote, MergeReport *report = nullptr);
 
     // --- Recording upload ----------------------------------------------------------------
     using UploadCompletion = std::function<void(UploadOutcome)>;
@@ -527,6 +537,8 @@ private:
         QList<Note> notes;
         QStringList deletedIds;
         QString cursor;
+        // When the page of each note was asked for (the store's stamp at the request).
+        QHash<QString, quint64> readAt;
     };
     // Reads the change feed from `cursor` to its last page; nothing when the store went away.
     QCoro::Task<std::optional<FeedRead>> readWholeFeed(std::optional<QString> cursor);
@@ -534,8 +546,10 @@ private:
     // Readies one page for the merge while the next one is on its way: cleans its action items
     // and learns its creation instant, so that the merge itself stays short.
     void prepareIncoming(QList<Note> &page);
-    // Merges notes whose action items are clean; records the service's versions.
-    void mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot);
+    // Merges notes whose action items are clean; records the service's versions. `readAt` tells
+    // when each note's page was asked for (`readAtOtherwise` for notes it does not name).
+    void mergeNotes(QList<Note> incoming, const QStringList &deleted, bool fullSnapshot,
+                    const QHash<QString, quint64> &readAt, quint64 readAtOtherwise);
     void registerLifecycleObservers();
     void startPolling();
     void startDebouncedSave(const QString &noteId);
@@ -546,20 +560,26 @@ private:
     bool hasUnsentEdits() const;
     void schedulePendingWrite();
     void writePendingEdits();
+    QList<NoteCache::PendingEdit> pendingEditsWithBases() const;
     // The service's state of the notes: a note with a pending edit is cached as the version the
     // edit was made on, never with the edit folded in.
     QList<Note> notesForCache() const;
-    QCoro::Task<> restorePendingEdits();
+    // Puts the edits an earlier run left on disk into `notes` and among the pending saves.
+    void restorePendingEdits(const QList<NoteCache::PendingEdit> &edits, QList<Note> &notes);
     // The service answered a save with a conflict: merges the newest local state with the
     // service's and decides whether another device really changed anything.
-    void applyConflict(const Note &remote, Note &sending, bool &foreignChange);
+    void applyConflict(const Note &remote, Note &sending, bool &foreignChange,
+                       MergeReport &report);
+    // A note no longer held back by an edit or a save takes the newest copy the sync kept apart.
+    void adoptNewestRemote(const QString &noteId);
     void changeSetting(SettingKey key, const JSONValue &value,
                        const std::function<void(UserSettings &)> &apply);
     QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
                               std::chrono::milliseconds startedAt, UserSettings previous);
     static QCoro::Task<> runUpload(QPointer<WorkspaceStore> store, std::shared_ptr<UploadJob> job,
                                    CancellationToken token);
-    QCoro::Task<> removeTabAndSave(Note changed, Note original, std::optional<QString> name);
+    QCoro::Task<> removeTabAndSave(Note changed, Note original, QString summaryId,
+                                   std::optional<QString> name);
     void windUpDeletedAccount();
 
     // Declaration order follows what the store is made of: user, client, registries, cache.
@@ -625,6 +645,14 @@ private:
     QHash<QString, Note> m_pendingSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_saveTasks;
     QHash<QString, Note> m_serverBase;
+    // The newest copy the service sent of a note whose local state is protected from the sync
+    // (its base stays the version the edit was made on): what the cache holds of that note, so
+    // that the cursor stored beside it never passes a version the file lacks.
+    QHash<QString, Note> m_newestRemote;
+    // Orders page requests and the moments a note's version became known locally: a page asked
+    // for before a save returned may be older than that save, one asked for later cannot be.
+    quint64 m_stamp = 0;
+    QHash<QString, quint64> m_versionLearned;
     QSet<QString> m_inFlightSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_uploadTasks;
     quint64 m_settingsSaveToken = 0;

@@ -54,20 +54,43 @@ TEST_F(TopBarTest, CopiesTheNoteAsMarkdownAndAsText)
 TEST_F(TopBarTest, ExportsMarkdownAtomicallyAndKeepsTheOldFileOnFailure)
 {
     EXPECT_EQ(bar.exportFileName(), NoteContent::exportFileName(QString("Team Sync")));
-    bar.exportMarkdown(QUrl::fromLocalFile(path("note.md")));
+    const auto exportTo = [&](const QUrl &url) {
+        bar.beginMarkdownExport();
+        bar.exportMarkdown(url);
+    };
+    exportTo(QUrl::fromLocalFile(path("note.md")));
     EXPECT_EQ(readFile("note.md"), "# Team Sync\n\n## Agenda\n\n- [ ] Ship it");
     EXPECT_EQ(store->toast()->text, "Markdown exported");
 
-    bar.exportMarkdown(QUrl::fromLocalFile(path("missing-folder/note.md")));
+    exportTo(QUrl::fromLocalFile(path("missing-folder/note.md")));
     EXPECT_EQ(store->toast()->text, "Failed to export Markdown");
 
     // The save panel Qt Quick draws hands back a bare path, not a file URL.
-    bar.exportMarkdown(QUrl(path("bare.md")));
+    exportTo(QUrl(path("bare.md")));
     EXPECT_EQ(readFile("bare.md"), "# Team Sync\n\n## Agenda\n\n- [ ] Ship it");
     EXPECT_EQ(store->toast()->text, "Markdown exported");
     // Anything that is not a local file is an error, not silence.
-    bar.exportMarkdown(QUrl("https://example.invalid/note.md"));
+    exportTo(QUrl("https://example.invalid/note.md"));
     EXPECT_EQ(store->toast()->text, "Failed to export Markdown");
+}
+
+// The file is named after the note that was clicked, and holds that note, whatever the store
+// selects or drops while the save panel is open.
+TEST_F(TopBarTest, MarkdownExportWritesTheNoteOfTheClick)
+{
+    bar.beginMarkdownExport(); // on "Team Sync"
+    run(store->selectNote("n-2")); // a sync or a click on another note meanwhile
+    bar.exportMarkdown(QUrl::fromLocalFile(path("team.md")));
+    EXPECT_EQ(readFile("team.md"), "# Team Sync\n\n## Agenda\n\n- [ ] Ship it");
+    EXPECT_EQ(store->toast()->text, "Markdown exported");
+
+    bar.beginMarkdownExport(); // on "Retro"
+    store->merge({}, { "n-2" }, false); // deleted on another device meanwhile
+    bar.exportMarkdown(QUrl::fromLocalFile(path("retro.md")));
+    EXPECT_FALSE(QFile::exists(path("retro.md")));
+    EXPECT_EQ(store->toast()->text, "The note was deleted, so it was not exported");
+    EXPECT_TRUE(bar.replacesFile(QUrl::fromLocalFile(path("team.md"))));
+    EXPECT_FALSE(bar.replacesFile(QUrl::fromLocalFile(path("retro.md"))));
 }
 
 TEST(TopBarFiles, LocalPathsFromSavePanels)
@@ -87,6 +110,33 @@ TEST(TopBarFiles, SafeNamesAndAtomicReplacement)
     EXPECT_EQ(NotesTopBarModel::safeFileName(QString(".."), "f"), "f");
     EXPECT_EQ(NotesTopBarModel::safeFileName(QString("a\\b.m4a"), "f"), "b.m4a");
     EXPECT_EQ(NotesTopBarModel::safeFileName(std::nullopt, "audio-n.m4a"), "audio-n.m4a");
+    // A downloaded recording's name never hides, never carries control or reserved characters,
+    // and always ends as audio.
+    const struct
+    {
+        const char *offered;
+        const char *offers;
+    } audioNames[] = {
+        { ".bashrc", "bashrc.m4a" },
+        { "..hidden.mp3", "hidden.mp3" },
+        { "a/b/.profile", "profile.m4a" },
+        { "rec\x07ord:ing?.wav", "recording.wav" },
+        { "notes.txt", "notes.txt.m4a" },
+        { "Meeting.M4A", "Meeting.M4A" },
+        { "...", "audio-n.m4a" },
+        { "  \t ", "audio-n.m4a" },
+        { "call <2026>|\"final\".ogg ", "call 2026final.ogg" },
+    };
+    for (const auto &name : audioNames) {
+        EXPECT_EQ(NotesTopBarModel::safeAudioFileName(QString::fromUtf8(name.offered),
+                                                      "audio-n.m4a", "m4a"),
+                  QString::fromUtf8(name.offers))
+            << name.offered;
+    }
+    EXPECT_EQ(NotesTopBarModel::safeAudioFileName(QString(300, u'a') + ".mp3", "f", "m4a")
+                  .toUtf8()
+                  .size(),
+              255);
 
     QTemporaryDir dir;
     const QString target = dir.filePath("audio.m4a");
@@ -234,6 +284,52 @@ TEST(EditorBridgeLinks, OnlyFourSchemesOpenAndThePageStaysOnItself)
     bridge.post(message({ { "type", "openLink" }, { "url", "ftp://example.com" } }));
     EXPECT_EQ(opened.size(), 2);
     EditorBridge::setLinkOpener([](const QUrl &) {});
+}
+
+// The page sees one object: its messages go in, its content comes out, and nothing more of the
+// application (no store to sign out of, no note to pick, no navigation) reaches it.
+TEST(EditorPageEndpoint, ThePageSeesOnlyItsMessagesAndItsContent)
+{
+    EditorBridge bridge;
+    QObject *endpoint = bridge.pageEndpoint();
+    ASSERT_TRUE(endpoint);
+    const QMetaObject *meta = endpoint->metaObject();
+    EXPECT_EQ(meta->superClass(), &QObject::staticMetaObject);
+    QStringList members;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        members.append(QString::fromLatin1(meta->method(i).name()));
+    members.sort();
+    EXPECT_EQ(members,
+              (QStringList { "deliverContent", "deliverDark", "deliverEditable", "post" }));
+    EXPECT_EQ(meta->propertyCount(), meta->propertyOffset()) << "no property of its own";
+
+    QSignalSpy delivered(endpoint, SIGNAL(deliverContent(QString, bool, int)));
+    bridge.setMarkdown("Text");
+    QMetaObject::invokeMethod(endpoint, "post",
+                              Q_ARG(QJsonValue, message({ { "type", "ready" } })));
+    EXPECT_TRUE(bridge.isReady());
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered.first().first().toString(), "Text");
+}
+
+// A page that never says it is ready is reported, and the text shows read-only meanwhile; a
+// page that comes late still takes over.
+TEST(EditorBridgeReady, APageThatNeverReportsReadyFailsAfterItsTimeOut)
+{
+    EditorBridge bridge;
+    bridge.setReadyTimeout(0); // the next turn of the event loop is too late already
+    QSignalSpy failed(&bridge, &EditorBridge::hasFailedChanged);
+    bridge.pageLoading();
+    EXPECT_FALSE(bridge.hasFailed());
+    ASSERT_TRUE(waitUntil([&] { return bridge.hasFailed(); }));
+
+    bridge.post(message({ { "type", "ready" } }));
+    EXPECT_FALSE(bridge.hasFailed());
+    EXPECT_TRUE(bridge.isReady());
+    EXPECT_EQ(failed.size(), 2);
+    bridge.pageLoading(); // a ready page waits for nothing
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bridge.hasFailed());
 }
 
 class EditorBridgeTest : public StoreTest

@@ -108,6 +108,10 @@ TEST_F(EditorWebTest, DocumentsSurviveTheRoundTripThroughAnEdit)
         "### Steps\n\n1. First\n2. Second",
         "### Code\n\n```sh\nscripts/test\n```",
         "### Links\n\nSee [the plan](https://example.com/plan).",
+        // What the page used to rewrite: a table, soft line breaks, strikethrough, entities.
+        "## Feedback\n\n| Interview | Verdict |\n|---|---|\n| Coding | Hire |\n\nA typo below.",
+        "## Notes\n\nOne line\nand the next, kept apart.",
+        "## Scope\n\nNot ~~this~~ but that &amp; more.",
     };
     for (const QString &markdown : documents) {
         EditorBridge *bridge = open(markdown);
@@ -175,6 +179,109 @@ TEST_F(EditorWebTest, OnePageTakesNoteAfterNoteAndEditsStayWithTheirNote)
     ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(store->noteById("n-2")->content, "RSecond note");
     EXPECT_EQ(store->noteById("n-1")->content, "QFirst note");
+}
+
+// Typing and switching to another note at once, as a quick user does: each note ends up with
+// exactly its own text, the first with the letter typed into it.
+TEST_F(EditorWebTest, TypingAndSwitchingAtOnceKeepsEachNotesText)
+{
+    const QString first = QStringLiteral("## First\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nEnd");
+    EditorBridge *bridge = open(first);
+    auto *editor = view->property("editor").value<QQuickItem *>();
+    auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+
+    typeAtTheStart(web, "Q");
+    QMetaObject::invokeMethod(editor, "show", Q_ARG(QVariant, "n-2"), Q_ARG(QVariant, ""),
+                              Q_ARG(QVariant, "n-2|summary0"),
+                              Q_ARG(QVariant, "Second ~~note~~"));
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return store->noteById("n-1")->content.has_value(); },
+                          std::chrono::seconds(10)));
+
+    EXPECT_EQ(store->noteById("n-1")->content, QString(first).replace("## First", "## QFirst"));
+    EXPECT_EQ(store->noteById("n-2")->content, std::nullopt) << "nothing typed there yet";
+    typeAtTheStart(web, "R");
+    ASSERT_TRUE(waitUntil([&] { return store->noteById("n-2")->content.has_value(); },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(store->noteById("n-2")->content, QString("RSecond ~~note~~"));
+    EXPECT_EQ(store->noteById("n-1")->content, QString(first).replace("## First", "## QFirst"));
+}
+
+// The page's channel holds one object, and that object offers the page nothing of the store.
+TEST_F(EditorWebTest, ThePageReachesNothingButItsEndpoint)
+{
+    open(QStringLiteral("Plain words"));
+    auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    QMetaObject::invokeMethod(
+        web, "runJavaScript",
+        Q_ARG(QString, QStringLiteral("new QWebChannel(qt.webChannelTransport, function (c) {"
+                                      "  var names = Object.keys(c.objects);"
+                                      "  var members = Object.keys(c.objects.vesko || {});"
+                                      "  document.title = JSON.stringify([names, members]);"
+                                      "});")),
+        Q_ARG(QJSValue, QJSValue()));
+    ASSERT_TRUE(waitUntil([&] { return web->property("title").toString().startsWith('['); },
+                          std::chrono::seconds(10)));
+    const QString seen = web->property("title").toString();
+    EXPECT_TRUE(seen.startsWith(R"([["vesko"],)")) << seen.toStdString();
+    for (const char *hidden : { "store", "noteId", "showDocument", "acceptNavigation", "markdown" })
+        EXPECT_FALSE(seen.contains(QLatin1String(hidden))) << hidden << " in " << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QLatin1String("post")));
+}
+
+// A page that does not come up in time leaves no blank box: the note's text shows, read-only,
+// with a word on what happened, and the editor takes over once the page does come.
+TEST_F(EditorWebTest, APageThatIsLateShowsTheTextReadOnlyMeanwhile)
+{
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Vesko.Notes
+        Flickable {
+            id: flick
+            required property var store
+            property alias editor: editor
+            contentHeight: editor.height
+            RichTextEditor {
+                id: editor
+                width: flick.width
+                store: flick.store
+                noteId: "n-1"
+                summaryId: ""
+                identity: "n-1|summary0"
+                markdown: "Text that must not look empty"
+                scrollView: flick
+                isEditable: true
+                readyTimeout: 1
+            }
+        })",
+                      QUrl("qrc:/editor_late_test.qml"));
+    delete view;
+    view = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({ { "store", QVariant::fromValue(store.get()) } }));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    view->setParentItem(window.contentItem());
+    view->setSize(window.size());
+    auto *editor = view->property("editor").value<QQuickItem *>();
+    auto *bridge = editor->property("bridge").value<EditorBridge *>();
+    auto *fallback = view->findChild<QQuickItem *>(QStringLiteral("editorFallback"));
+    auto *failure = view->findChild<QQuickItem *>(QStringLiteral("editorFailure"));
+    ASSERT_TRUE(fallback && failure);
+
+    ASSERT_TRUE(waitUntil([&] { return bridge->hasFailed(); }));
+    EXPECT_TRUE(fallback->isVisible());
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(fallback->property("text").toString(), "Text that must not look empty");
+    EXPECT_TRUE(fallback->property("readOnly").toBool());
+    EXPECT_GE(editor->height(), 200);
+
+    ASSERT_TRUE(waitUntil([&] { return bridge->isReady(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(bridge->hasFailed());
+    EXPECT_FALSE(fallback->isVisible());
+    EXPECT_EQ(store->noteById("n-1")->content, std::nullopt);
 }
 
 TEST_F(EditorWebTest, NothingInANoteIsFetchedOrRun)

@@ -300,6 +300,30 @@ TEST_F(SearchTest, SnippetsTagsAndDates)
     EXPECT_EQ(palette.data(palette.index(2), SearchPaletteModel::DateTextRole), "Mar 2nd, 10:00");
 }
 
+// A row shows one line: of a summary the length of a book, only its beginning is measured and
+// searched for highlights, on every keystroke.
+TEST_F(SearchTest, ALongSummaryIsCutBeforeTheRowMeasuresIt)
+{
+    QString book = QStringLiteral("Budget ");
+    while (book.size() < 2'000'000)
+        book += QStringLiteral("budget and 👩‍👩‍👧 more words ");
+    store->merge({ *Note::fromJson(ownNote("n-4", "2026-03-05T10:00:00Z", "Long",
+                                           { { "summary", book } })) },
+                 {}, false);
+    palette.setQuery("budget");
+    ASSERT_EQ(palette.resultIds().first(), "n-4");
+
+    const QString snippet = palette.data(palette.index(0), SearchPaletteModel::SnippetRole).toString();
+    EXPECT_LE(snippet.size(), kSnippetLength);
+    EXPECT_TRUE(book.startsWith(snippet));
+    EXPECT_FALSE(snippet.back().isHighSurrogate()) << "cut between letters, not inside one";
+    const auto ranges
+        = palette.data(palette.index(0), SearchPaletteModel::SnippetRangesRole).value<QList<int>>();
+    ASSERT_GE(ranges.size(), 2);
+    EXPECT_EQ(ranges.mid(0, 2), (QList<int> { 0, 6 }));
+    EXPECT_LE(ranges.at(ranges.size() - 2) + ranges.back(), snippet.size());
+}
+
 TEST_F(SearchTest, OpeningANoteResetsTheFilterSelectsAndShowsTheNotesTab)
 {
     DateFilter today;

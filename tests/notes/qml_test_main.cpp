@@ -79,6 +79,34 @@ public:
         m_store->merge(list, {}, true);
     }
 
+    // The title the store holds for a note (what is saved), not what a field shows.
+    Q_INVOKABLE QString noteTitle(const QString &id) const
+    {
+        const vesko::Note *note = m_store->noteById(id);
+        return note ? note->title : QStringLiteral("<no note>");
+    }
+
+    Q_INVOKABLE void setDateFilter(const QString &preset)
+    {
+        vesko::DateFilter filter;
+        if (const auto chosen = vesko::DateFilter::presetFromRawValue(preset))
+            filter.preset = *chosen;
+        m_store->setDateFilter(filter);
+    }
+
+    Q_INVOKABLE void writeHomeFile(const QString &name, const QString &text)
+    {
+        QFile file(QDir::home().filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
+
+    Q_INVOKABLE QString readHomeFile(const QString &name) const
+    {
+        QFile file(QDir::home().filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // The text of a file in the home folder, which is then removed; empty when there is none.
     Q_INVOKABLE QString takeHomeFile(const QString &name)
     {

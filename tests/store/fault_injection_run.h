@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,14 +32,21 @@ struct FaultRun
     double faultRate = 0.10;
     int secondDeviceEvery = 4; // one rename on the other device per so many edits here
     unsigned seed = 20260311;
+    // This computer's process is killed and started again after every so many edits (0: never).
+    int restartEvery = 0;
+    // The second device appends lines to the text of the note just typed into, instead of
+    // renaming notes: both write into the same text at the same place.
+    bool secondDeviceAppends = false;
 };
 
 struct FaultRunResult
 {
     int editsMade = 0;
     int editsFound = 0;
-    int renamesMade = 0;
+    int renamesMade = 0; // or lines appended, when the second device appends
     int renamesFound = 0;
+    int restarts = 0;
+    QMap<QString, int> toasts; // what the users of both devices were told, by text
     int faults = 0;
     int conflicts = 0;
     int requests = 0;
@@ -95,6 +103,14 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     };
     auto here = makeClient(QStringLiteral("u-1"));
     auto there = makeClient(QStringLiteral("u-1-other-device"));
+    const auto countToasts = [&](WorkspaceStore *store) {
+        QObject::connect(store, &WorkspaceStore::toastChanged, [&result, store] {
+            if (store->toast())
+                ++result.toasts[store->toast()->text];
+        });
+    };
+    countToasts(here.get());
+    countToasts(there.get());
     // The injected clock runs ahead in steps, each followed by a few real milliseconds for the
     // loopback traffic and the worker threads: time-outs and debounces come in clock time, while
     // the requests themselves take the little real time they need.
@@ -128,10 +144,14 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             ++result.editsMade;
         }
         if (edit % run.secondDeviceEvery == 0) {
-            const QString other = ids.at(pickNote(random));
+            const QString other = run.secondDeviceAppends ? id : ids.at(pickNote(random));
             if (const Note *note = there->noteById(other)) {
                 const QString token = QStringLiteral("B-%1").arg(edit);
-                there->updateNoteTitle(other, note->title + ' ' + token);
+                if (run.secondDeviceAppends)
+                    there->updateNoteContent(other,
+                                             note->content.value_or(QString()) + '\n' + token);
+                else
+                    there->updateNoteTitle(other, note->title + ' ' + token);
                 renamed[other].insert(token);
                 ++result.renamesMade;
             }
@@ -140,6 +160,23 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         if (edit % 25 == 0) {
             here->syncNow();
             there->syncNow();
+        }
+        if (run.restartEvery > 0 && (edit + 1) % run.restartEvery == 0) {
+            // Killed: no quit handler, no last write; what reached the disk is all there is.
+            // (An edit reaches the disk within a turn of the event loop, which runs here first.)
+            QCoreApplication::processEvents();
+            here->teardown();
+            here.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            here = makeClient(QStringLiteral("u-1"));
+            countToasts(here.get());
+            [](WorkspaceStore *store) -> QCoro::Task<> {
+                auto started = store->start();
+                co_await std::move(started);
+            }(here.get());
+            waitUntil([&] { return !here->notes().isEmpty() && !here->isSyncing(); },
+                      std::chrono::seconds(30));
+            ++result.restarts;
         }
     }
 
@@ -177,7 +214,8 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         const QStringList words = kept.value("title").toString().split(' ');
         const QSet<QString> keptWords(words.cbegin(), words.cend());
         for (const QString &token : renamed.value(id))
-            result.renamesFound += keptWords.contains(token) ? 1 : 0;
+            result.renamesFound
+                += (run.secondDeviceAppends ? keptLines : keptWords).contains(token) ? 1 : 0;
     }
     result.faults = notes.faults();
     result.conflicts = notes.conflicts();

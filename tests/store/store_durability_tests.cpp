@@ -240,13 +240,15 @@ TEST_F(DurabilityTest, AnAnswerLostOnTheWayIsNoConflictWithAnotherDevice)
 TEST_F(DurabilityTest, APageOlderThanASaveDoesNotUndoIt)
 {
     started();
-    // A pass whose page was read before the save answered.
-    const QJsonObject stale = notes->note("a");
+    // A pass whose page was asked for before the save answered, and arrives after it.
+    FakeReply late = changesPage({ notes->note("a") }, {}, "9", false);
+    late.chunks.first().delay = 300ms;
+    service.on("GET", "/api/notes/changes", late);
+    store->syncNow();
+    ASSERT_TRUE(waitUntil([&] { return store->isSyncing(); }));
     store->updateNoteContent("a", "Saved");
     ASSERT_TRUE(run(store->flushPendingSave()));
-    service.on("GET", "/api/notes/changes", changesPage({ stale }, {}, "9", false));
-
-    run(store->sync());
+    ASSERT_TRUE(waitUntil([&] { return !store->isSyncing(); }));
 
     EXPECT_EQ(store->noteById("a")->content, QString("Saved"));
     EXPECT_EQ(store->serverBase().value("a").version, 2);
@@ -361,8 +363,11 @@ TEST_F(DurabilityTest, StopCancelsARunningSyncAndNothingWritesTheCacheAfterwards
     const auto cache = std::make_shared<NoteCache>(user().id);
     run(cache->load()); // the cache's worker has nothing left before this
     EXPECT_FALSE(QFile::exists(cachePath));
-    EXPECT_FALSE(QFile::exists(pendingPath));
-    EXPECT_TRUE(run(cache->loadPending()).isEmpty());
+    // The edit never sent stays for the account's next sign-in, exactly as it was at the stop.
+    const QList<NoteCache::PendingEdit> kept = run(cache->loadPending());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().note.title, "Leaving");
+    EXPECT_TRUE(QFile::exists(pendingPath));
 }
 
 TEST_F(DurabilityTest, NoRouteToTheServiceIsOfflineAndTheNetworkComingBackSyncs)
@@ -412,4 +417,222 @@ TEST(FaultInjectionTest, EveryEditOfBothDevicesSurvivesAFailingService)
     EXPECT_EQ(result.editsFound, result.editsMade);
     EXPECT_EQ(result.renamesFound, result.renamesMade);
     EXPECT_GT(result.faults, 0);
+}
+
+// A save confirmed while a sync skipped its note moved the cursor past the service's newer
+// copy; the cache written with that cursor must hold that copy, or a kill before the next write
+// brings the older text back for good (and the next keystroke writes it over the confirmed one).
+TEST_F(DurabilityTest, AConfirmedEditSurvivesAKillBeforeTheCacheCatchesUp)
+{
+    started();
+    watchToasts();
+    notes->answerDelay = 400ms;
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::delayedAnswer
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteContent("a", "Confirmed");
+    store->requestFlushPendingSave();
+    ASSERT_TRUE(waitUntil([&] { return saves().size() == 1; }));
+    run(store->sync()); // lists the saved version, held back while the save is out
+    clock.advance(800ms);
+    NoteCache reader(user().id);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto snapshot = run(reader.load());
+        return snapshot && snapshot->cursor == store->cursor();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); })); // the answer is in
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(store->cache()->pendingFilePath()); }));
+
+    store->teardown(); // killed inside the cache's next debounce
+    store.reset();
+    notes->fault = {};
+    makeStore();
+    run(store->start());
+
+    EXPECT_EQ(store->noteById("a")->content, QString("Confirmed"));
+    store->updateNoteContent("a", "Confirmed, and more");
+    ASSERT_TRUE(run(store->flushPendingSave()));
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Confirmed, and more");
+    EXPECT_TRUE(toasts.isEmpty());
+    store->teardown();
+}
+
+// An expired session tears the store down and its owner stops it: the edits it could not send
+// stay in the account's own folder and go out at that account's next sign-in, to no other.
+TEST_F(DurabilityTest, UnsentEditsOutliveAnExpiredSessionForTheirOwnAccountOnly)
+{
+    started();
+    bool expired = false;
+    store->onSignOutRequested = [&](bool sessionExpired) { expired = sessionExpired; };
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::unauthorized
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteTitle("a", "Typed as the session ran out");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    ASSERT_TRUE(expired);
+    const qsizetype savesBefore = saves().size();
+    const QString notesFile = store->cache()->filePath();
+    const QString pendingFile = store->cache()->pendingFilePath();
+    run(store->stop());
+    store.reset();
+    EXPECT_FALSE(QFile::exists(notesFile)) << "the service's notes leave with the account";
+    EXPECT_TRUE(QFile::exists(pendingFile));
+    notes->fault = {};
+
+    VeskoUser other;
+    other.id = QStringLiteral("u-2");
+    other.email = QStringLiteral("grace@example.com");
+    WorkspaceStore::Environment environment;
+    environment.clock = &clock;
+    environment.defaults = defaults.get();
+    store = std::make_unique<WorkspaceStore>(other, QStringLiteral("t"),
+                                             APIConfiguration { service.baseUrl() }, environment);
+    run(store->start());
+    EXPECT_TRUE(store->pendingSaves().isEmpty());
+    EXPECT_EQ(saves().size(), savesBefore) << "another account sends nothing of it";
+    store->teardown();
+    store.reset();
+
+    makeStore();
+    run(store->start());
+    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+    EXPECT_EQ(notes->note("a").value("title").toString(), "Typed as the session ran out");
+    EXPECT_EQ(WorkspaceStore::unsentEditsMessage(1),
+              "An edit of one note could not be sent. It is kept on this computer and sent when "
+              "you sign in to this account again.");
+    store->teardown();
+}
+
+// A note deleted on one device and saved again from another comes back numbered from 1: a page
+// asked for after the version held was known cannot be stale, so the lower version is the new
+// copy (the stale page racing a save is the test above).
+TEST_F(DurabilityTest, ANoteMadeAnewAtALowerVersionIsTaken)
+{
+    notes->put(edited("a", "content", "Second"));
+    notes->put(edited("a", "content", "Third")); // version 3
+    started();
+    ASSERT_EQ(store->noteById("a")->version, 3);
+
+    notes->recreate(noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Made anew" } }));
+    service.on("GET", "/api/notes/changes", changesPage({ notes->note("a") }, {}, "10", false));
+    run(store->sync());
+
+    EXPECT_EQ(store->noteById("a")->content, QString("Made anew"));
+    EXPECT_EQ(store->noteById("a")->version, 1);
+    store->updateNoteContent("a", "Made anew, edited");
+    EXPECT_TRUE(run(store->flushPendingSave()));
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Made anew, edited");
+    EXPECT_EQ(notes->conflicts(), 0);
+}
+
+// The cached notes and the edits left on disk are read before the first note shows: a note the
+// user edits during start-up already holds the edit from the disk.
+TEST_F(DurabilityTest, AnEditMadeDuringStartUpKeepsTheEditFromTheDisk)
+{
+    started();
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropBeforeApply
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteTitle("a", "Renamed last time");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    clock.advance(800ms);
+    const QString cacheFile = store->cache()->filePath();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(cacheFile); }));
+    store->teardown();
+    store.reset();
+    notes->fault = {};
+
+    makeStore();
+    bool typed = false;
+    QObject::connect(store.get(), &WorkspaceStore::notesChanged, [&] {
+        if (!typed && store->noteById("a")) {
+            typed = true;
+            store->updateNoteContent("a", "Typed while starting");
+        }
+    });
+    run(store->start());
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(run(store->flushPendingSave()));
+
+    EXPECT_EQ(notes->note("a").value("title").toString(), "Renamed last time");
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Typed while starting");
+    store->teardown();
+}
+
+// Two devices wrote into the same text: where they touched different lines, both are kept and
+// "Changes merged" is true; only where both changed the same lines does this side's win, and
+// the toast says so.
+TEST_F(DurabilityTest, BothDevicesLinesAreMergedAndOverlapsAreToldApart)
+{
+    struct Case
+    {
+        const char *name;
+        const char *mine;
+        const char *theirs;
+        const char *kept;
+        QString toast;
+    };
+    const Case cases[] = {
+        { "different lines", "one\ntwo\nthree, mine", "one, theirs\ntwo\nthree",
+          "one, theirs\ntwo\nthree, mine", kMerged },
+        { "both appended", "one\ntwo\nthree\nmine", "one\ntwo\nthree\ntheirs",
+          "one\ntwo\nthree\ntheirs\nmine", kMerged },
+        { "the same line", "one\ntwo, mine\nthree", "one\ntwo, theirs\nthree",
+          "one\ntwo, mine\nthree",
+          "This note was also edited on another device. Where you both changed the same lines, "
+          "your version was kept." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->put(edited("a", "content", "one\ntwo\nthree"));
+        started();
+        watchToasts();
+        notes->put(edited("a", "content", QString::fromUtf8(c.theirs)));
+        store->updateNoteContent("a", QString::fromUtf8(c.mine));
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(store->noteById("a")->content, QString::fromUtf8(c.kept));
+        EXPECT_EQ(toasts, QStringList { c.toast });
+        toasts.clear();
+        store->teardown();
+        store.reset();
+    }
+}
+
+TEST(FaultInjectionTest, EveryEditSurvivesKillsEveryFiftyEdits)
+{
+    // The suite's short run; `store_fault_bench --restarts` makes ten seeds of 500 edits.
+    FaultRun run;
+    run.edits = 150;
+    run.restartEvery = 50;
+    const FaultRunResult result = runFaultInjection(run);
+    std::printf("%d restarts: edits made %d, found %d; renames made %d, found %d\n",
+                result.restarts, result.editsMade, result.editsFound, result.renamesMade,
+                result.renamesFound);
+    EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
+    EXPECT_EQ(result.restarts, 3);
+    EXPECT_EQ(result.editsFound, result.editsMade);
+    EXPECT_EQ(result.renamesFound, result.renamesMade);
+}
+
+TEST(FaultInjectionTest, LinesAppendedOnTwoDevicesAreAllKept)
+{
+    // Both devices append to the same notes' text, under faults: appends meet at one place,
+    // which is no overlap, so nothing is lost and nobody is told otherwise.
+    FaultRun run;
+    run.edits = 150;
+    run.secondDeviceAppends = true;
+    run.secondDeviceEvery = 2;
+    const FaultRunResult result = runFaultInjection(run);
+    EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
+    EXPECT_EQ(result.editsFound, result.editsMade);
+    EXPECT_EQ(result.renamesFound, result.renamesMade);
+    EXPECT_FALSE(result.toasts.contains(
+        "This note was also edited on another device. Where you both changed the same lines, "
+        "your version was kept."));
 }

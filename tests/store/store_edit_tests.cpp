@@ -1,3 +1,4 @@
+#include "store/text_merge.h"
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
@@ -221,6 +222,66 @@ TEST_F(EditTest, ConflictMergesRemoteTitleWithLocalContentAndIsResent)
     EXPECT_EQ(saves().at(1).json().value("baseVersion").toInt(), 7);
     EXPECT_FALSE(store->pendingSave("a").has_value()) << "the resent merge is confirmed";
     EXPECT_EQ(store->saveStatus(), SaveStatus::saved);
+}
+
+// A conflict answer carrying another note is malformed: neither note changes, nothing is sent
+// under the other id, and the edit waits for the next save.
+TEST_F(EditTest, AConflictAboutAnotherNoteChangesNothing)
+{
+    twoNotes();
+    service.on("POST", "/api/notes",
+               conflictWith(noteJson("b", "2026-03-02T10:00:00Z", "Beta",
+                                     { { "content", "Not this note" }, { "version", 7 } })));
+    store->updateNoteContent("a", "Mine");
+
+    EXPECT_FALSE(run(store->flushPendingSave()));
+
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().at(0).json().value("id").toString(), "a");
+    EXPECT_EQ(store->noteById("a")->content, QString("Mine"));
+    EXPECT_EQ(store->noteById("b")->content, std::nullopt);
+    EXPECT_EQ(store->noteById("b")->version, 1);
+    EXPECT_EQ(store->serverBase().value("b").version, 1);
+    EXPECT_EQ(store->pendingSave("a")->content, QString("Mine"));
+    EXPECT_EQ(store->saveStatus(), SaveStatus::error);
+    EXPECT_FALSE(store->toast().has_value());
+}
+
+TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
+{
+    struct Case
+    {
+        const char *name;
+        const char *base;
+        const char *local;
+        const char *remote;
+        const char *merged;
+        int linesLost;
+    };
+    const Case cases[] = {
+        { "different lines", "a\nb\nc", "a\nb\nC", "A\nb\nc", "A\nb\nC", 0 },
+        { "one side only", "a\nb", "a\nb", "a\nB", "a\nB", 0 },
+        { "the same change", "a\nb", "a\nB", "a\nB", "a\nB", 0 },
+        { "both appended", "a\n", "a\nmine\n", "a\ntheirs\n", "a\ntheirs\nmine\n", 0 },
+        { "both inserted in the middle", "a\nz", "a\nm\nz", "a\nt\nz", "a\nt\nm\nz", 0 },
+        { "ours already holds theirs", "a", "a\nx\ny", "a\nx", "a\nx\ny", 0 },
+        { "theirs already holds ours", "a", "a\nx", "a\nx\ny", "a\nx\ny", 0 },
+        { "a deletion and an edit elsewhere", "a\nb\nc\nd", "a\nc\nd", "a\nb\nc\nD",
+          "a\nc\nD", 0 },
+        { "the same line changed", "a\nb\nc", "a\nmine\nc", "a\ntheirs\nc", "a\nmine\nc",
+          1 },
+        { "ours removed what they changed", "a\nb\nc", "a\nc", "a\nB\nc", "a\nc", 1 },
+        { "an empty base", "", "mine", "theirs", "mine", 1 },
+        { "repeated lines", "x\nx\nx", "x\nx\nx\nend", "start\nx\nx\nx",
+          "start\nx\nx\nx\nend", 0 },
+    };
+    for (const Case &c : cases) {
+        const auto text = [](const char *lines) { return QString::fromUtf8(lines); };
+        const TextMerge merge = TextMerge::of(text(c.base), text(c.local), text(c.remote));
+        EXPECT_EQ(merge.text, text(c.merged)) << c.name;
+        EXPECT_EQ(merge.linesLost, c.linesLost) << c.name;
+        EXPECT_EQ(merge.overlaps > 0, c.linesLost > 0) << c.name;
+    }
 }
 
 TEST(MergeTest, WithoutABaseOnlyVersionAndTimeComeFromTheService)

@@ -582,13 +582,22 @@ TEST_F(StateTest, RemovingATabShowsAtOnceAndComesBackWhenTheSaveFails)
         { { "summaries",
             QJsonArray { QJsonObject { { "id", "s1" }, { "templateName", "Sales" } } } } }) });
     store->setActiveNoteTab("summary:s1");
-    service.on("POST", "/api/notes", FakeReply::json(500, QJsonObject()));
+    FakeReply failing = FakeReply::json(500, QJsonObject());
+    failing.chunks.first().delay = 200ms;
+    service.on("POST", "/api/notes", failing);
 
     store->removeSummaryTab("a", "s1");
     EXPECT_EQ(store->activeNoteTab(), "summary");
     EXPECT_TRUE(store->noteById("a")->summaries.isEmpty());
+    // Typed while the removal is on its way.
+    store->updateNoteContent("a", "Typed meanwhile");
     ASSERT_TRUE(waitUntil([&] { return store->toast().has_value(); }));
 
     EXPECT_EQ(store->toast()->text, "Could not remove that tab");
+    // Only the removal is undone: the tab is back, and so is nothing else.
     EXPECT_EQ(store->noteById("a")->summaries.size(), 1);
+    EXPECT_EQ(store->noteById("a")->content, QString("Typed meanwhile"));
+    ASSERT_TRUE(store->pendingSave("a").has_value());
+    EXPECT_EQ(store->pendingSave("a")->content, QString("Typed meanwhile"));
+    EXPECT_EQ(store->pendingSave("a")->summaries.size(), 1);
 }

@@ -28,6 +28,7 @@ public:
         stallAfterApply, // applied, then no answer
         malformedAfterApply, // applied, then a 200 whose body is no JSON
         delayedAnswer, // applied, answered late (the client waits)
+        unauthorized, // 401: the session expired, nothing applied
     };
     // Asked once per request; `none` serves it as it is.
     std::function<Fault(const RecordedRequest &)> fault;
@@ -49,6 +50,14 @@ public:
         const QString id = note.value("id").toString();
         note.insert("version", m_notes.value(id).value("version").toInt(0) + 1);
         store(id, note);
+    }
+
+    // The note deleted on one device and saved again from another: a new copy, which the
+    // service numbers from 1 again.
+    void recreate(QJsonObject note)
+    {
+        note.insert("version", 1);
+        store(note.value("id").toString(), note);
     }
 
     QJsonObject note(const QString &id) const { return m_notes.value(id); }
@@ -122,7 +131,7 @@ private:
     FakeReply serve(const RecordedRequest &request, Served served)
     {
         const Fault chosen = fault ? fault(request) : Fault::none;
-        if (chosen != Fault::none && chosen != Fault::delayedAnswer)
+        if (chosen != Fault::none && chosen != Fault::delayedAnswer && chosen != Fault::unauthorized)
             ++m_faults;
         const auto apply = [&] {
             if (served.apply)
@@ -134,6 +143,8 @@ private:
             return served.reply;
         case Fault::serverError:
             return FakeReply::json(500, QJsonObject { { "error", "Injected failure" } });
+        case Fault::unauthorized:
+            return FakeReply::json(401, QJsonObject { { "error", "Session expired" } });
         case Fault::dropBeforeApply:
             return FakeReply::dropMidBody("{\"succ");
         case Fault::dropAfterApply:

@@ -98,5 +98,29 @@ Item {
             compare(Fixture.takeHomeFile("vesko-team-sync.md"), "# Team sync\n\nAgreed <b>plans</b>");
             compare(Fixture.store.toastText, "Markdown exported");
         }
+
+        // The panel Qt Quick draws would write over a file without a word: the bar asks first,
+        // and Cancel leaves the file as it was.
+        function test_export_asks_before_replacing_a_file() {
+            Fixture.setNotes([note("n-1", "Team sync")]);
+            Fixture.writeHomeFile("vesko-team-sync.md", "kept");
+            const bar = createTemporaryObject(barComponent, root);
+            for (const answer of ["Cancel", "Replace"]) {
+                mouseClick(findChild(bar, "moreButton"));
+                tryVerify(() => findChild(bar, "exportMarkdown") !== null);
+                mouseClick(findChild(bar, "exportMarkdown"));
+                const dialog = findChild(bar, "exportDialog");
+                tryCompare(dialog, "visible", true);
+                mouseClick(buttonTitled(root.Window.window.contentItem, "Save"));
+                tryCompare(dialog, "visible", false);
+                tryCompare(bar.replaceConfirm, "opened", true);
+                compare(Fixture.readHomeFile("vesko-team-sync.md"), "kept");
+                const button = buttonTitled(root.Window.window.contentItem, answer);
+                verify(button, answer);
+                mouseClick(button);
+                tryCompare(bar.replaceConfirm, "visible", false);
+            }
+            compare(Fixture.takeHomeFile("vesko-team-sync.md"), "# Team sync\n\nAgreed <b>plans</b>");
+        }
     }
 }

@@ -58,6 +58,8 @@ Item {
                 compare(findChild(shown, "failureMessage").text, data.text);
         }
 
+        // A filter that hides every note shows the empty state, and "Show all" brings the notes
+        // back by clearing the filter.
         function test_empty_and_show_all() {
             const view = createTemporaryObject(workspaceComponent, root);
             wait(50);
@@ -67,13 +69,19 @@ Item {
 
             Fixture.setNotes([note("n-1", { createdAt: "2020-01-01T10:00:00Z" })]);
             Fixture.store.workspaceTab = "notes";
-            const control = findChild(view, "dateFilterTrigger");
-            mouseClick(control);
-            wait(100);
+            Fixture.setDateFilter("today");
             const list = findChild(view, "notesList");
-            verify(list.visible);
+            tryCompare(list, "visible", false);
+            const showAll = findChild(view, "showAllButton");
+            tryCompare(showAll.parent, "visible", true);
+            mouseClick(showAll);
+            tryCompare(Fixture.store, "dateFilterLabel", "All dates");
+            tryCompare(list, "visible", true);
+            compare(list.count, 1);
         }
 
+        // What the title field edits is the store's title: typed letters, Return, and a cleared
+        // title that becomes "Untitled" when editing ends.
         function test_title_typing_and_untitled() {
             Fixture.setNotes([note("n-1", {})]);
             const view = createTemporaryObject(workspaceComponent, root);
@@ -83,15 +91,58 @@ Item {
             verify(title.activeFocus);
             keyClick(Qt.Key_End);
             keyClick(Qt.Key_X);
-            tryCompare(title, "text", "Note n-1x");
+            tryVerify(() => Fixture.noteTitle("n-1") === "Note n-1x");
             keyClick(Qt.Key_Return);
             compare(title.activeFocus, false);
             mouseClick(title);
             title.selectAll();
             keyClick(Qt.Key_Delete);
             verify(findChild(view, "titlePlaceholder").visible);
+            compare(Fixture.noteTitle("n-1"), "");
             title.focus = false;
-            tryCompare(title, "text", "Untitled");
+            compare(Fixture.noteTitle("n-1"), "Untitled");
+        }
+
+        // Clearing the title and clicking another note saves "Untitled", not a blank title: the
+        // field is gone before it would have lost its focus the usual way.
+        function test_cleared_title_then_another_note() {
+            Fixture.setNotes([note("n-1", {}), note("n-2", { createdAt: "2026-03-03T10:00:00Z" })]);
+            Fixture.store.requestSelectNote("n-1");
+            tryCompare(Fixture.store, "selectedNoteId", "n-1");
+            const view = createTemporaryObject(workspaceComponent, root);
+            wait(50);
+            const title = findChild(view, "titleField");
+            mouseClick(title);
+            title.selectAll();
+            keyClick(Qt.Key_Delete);
+            compare(Fixture.noteTitle("n-1"), "");
+            const list = findChild(view, "notesList");
+            let row = null;
+            for (const child of list.contentItem.children)
+                if (child.noteId === "n-2")
+                    row = child;
+            verify(row);
+            mouseClick(row);
+            tryCompare(Fixture.store, "selectedNoteId", "n-2");
+            compare(Fixture.noteTitle("n-1"), "Untitled");
+        }
+
+        // The field goes with its note while it still has the keyboard (another note picked
+        // from the keyboard or the search): the edit is finished all the same.
+        function test_field_replaced_while_editing() {
+            Fixture.setNotes([note("n-1", {}), note("n-2", { createdAt: "2026-03-03T10:00:00Z" })]);
+            Fixture.store.requestSelectNote("n-1");
+            tryCompare(Fixture.store, "selectedNoteId", "n-1");
+            const view = createTemporaryObject(workspaceComponent, root);
+            wait(50);
+            const title = findChild(view, "titleField");
+            title.forceActiveFocus();
+            title.selectAll();
+            keyClick(Qt.Key_Delete);
+            Fixture.store.requestSelectNote("n-2");
+            tryCompare(Fixture.store, "selectedNoteId", "n-2");
+            tryCompare(findChild(view, "titleField"), "text", "Note n-2");
+            compare(Fixture.noteTitle("n-1"), "Untitled");
         }
 
         function test_rows_and_section_headers() {
