@@ -64,8 +64,8 @@ int appending(int edits, unsigned seed)
                 run.edits, run.faultRate * 100);
     std::printf("  lines typed here %d, kept %d\n", result.editsMade, result.editsFound);
     std::printf("  lines appended there %d, kept %d\n", result.renamesMade, result.renamesFound);
-    std::printf("  lines lost %d\n", result.editsMade - result.editsFound + result.renamesMade
-                    - result.renamesFound);
+    std::printf("  lines lost %d\n",
+                result.editsMade - result.editsFound + result.renamesMade - result.renamesFound);
     printToasts(result);
     std::printf("  %d requests, %d faults, %d conflicts answered, settled %s, %.1f s\n",
                 result.requests, result.faults, result.conflicts, result.settled ? "yes" : "no",

@@ -5,9 +5,9 @@
 #include "store/workspace_store.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 

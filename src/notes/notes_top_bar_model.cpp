@@ -259,8 +259,10 @@ QString NotesTopBarModel::safeFileName(const std::optional<QString> &offered,
 QString NotesTopBarModel::safeAudioFileName(const std::optional<QString> &offered,
                                             const QString &fallback, const QString &extension)
 {
-    static const QStringList audioExtensions { "m4a", "mp3", "wav", "aac",  "ogg", "oga", "opus",
-                                               "flac", "webm", "weba", "mp4", "caf", "aif", "aiff" };
+    static const QStringList audioExtensions {
+        "m4a",  "mp3",  "wav",  "aac", "ogg", "oga", "opus",
+        "flac", "webm", "weba", "mp4", "caf", "aif", "aiff"
+    };
     QString name = safeFileName(offered, QString());
     QString cleaned;
     cleaned.reserve(name.size());

@@ -82,8 +82,8 @@ public:
     // The name to offer for a downloaded recording: the service's name without leading dots,
     // control or reserved characters, ending in an audio extension (`extension`, the download's
     // own, when it has none), else `fallback`.
-    static QString safeAudioFileName(const std::optional<QString> &offered,
-                                     const QString &fallback, const QString &extension);
+    static QString safeAudioFileName(const std::optional<QString> &offered, const QString &fallback,
+                                     const QString &extension);
     // Writes `data` over `target` through a file beside it that is renamed into place: a failed
     // write leaves whatever was at `target` as it was.
     static bool replaceFileAtomically(const QString &target, const QString &sourcePath);

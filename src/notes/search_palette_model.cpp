@@ -47,7 +47,7 @@ QString searchSnippet(const Note &note)
 {
     const QString &whole = !note.summary.isEmpty() ? note.summary
         : note.content && !note.content->isEmpty() ? *note.content
-                                                    : QString();
+                                                   : QString();
     if (whole.isEmpty())
         return QStringLiteral("Voice note recording");
     // One line of a row holds far less than this: the label measures and the highlighting

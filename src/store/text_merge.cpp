@@ -98,9 +98,8 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
 
     Lines merged;
     merged.reserve(std::max(l.size(), r.size()));
-    const auto append = [&](const Lines &lines) {
-        merged.insert(merged.end(), lines.begin(), lines.end());
-    };
+    const auto append
+        = [&](const Lines &lines) { merged.insert(merged.end(), lines.begin(), lines.end()); };
     const qsizetype nb = qsizetype(b.size());
     qsizetype i = 0;
     qsizetype j = 0;

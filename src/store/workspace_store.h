@@ -568,8 +568,7 @@ private:
     void restorePendingEdits(const QList<NoteCache::PendingEdit> &edits, QList<Note> &notes);
     // The service answered a save with a conflict: merges the newest local state with the
     // service's and decides whether another device really changed anything.
-    void applyConflict(const Note &remote, Note &sending, bool &foreignChange,
-                       MergeReport &report);
+    void applyConflict(const Note &remote, Note &sending, bool &foreignChange, MergeReport &report);
     // A note no longer held back by an edit or a save takes the newest copy the sync kept apart.
     void adoptNewestRemote(const QString &noteId);
     void changeSetting(SettingKey key, const JSONValue &value,

@@ -194,8 +194,7 @@ TEST_F(EditorWebTest, TypingAndSwitchingAtOnceKeepsEachNotesText)
 
     typeAtTheStart(web, "Q");
     QMetaObject::invokeMethod(editor, "show", Q_ARG(QVariant, "n-2"), Q_ARG(QVariant, ""),
-                              Q_ARG(QVariant, "n-2|summary0"),
-                              Q_ARG(QVariant, "Second ~~note~~"));
+                              Q_ARG(QVariant, "n-2|summary0"), Q_ARG(QVariant, "Second ~~note~~"));
     ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return store->noteById("n-1")->content.has_value(); },
                           std::chrono::seconds(10)));
@@ -217,18 +216,20 @@ TEST_F(EditorWebTest, ThePageReachesNothingButItsEndpoint)
     ASSERT_TRUE(web);
     QMetaObject::invokeMethod(
         web, "runJavaScript",
-        Q_ARG(QString, QStringLiteral("new QWebChannel(qt.webChannelTransport, function (c) {"
-                                      "  var names = Object.keys(c.objects);"
-                                      "  var members = Object.keys(c.objects.vesko || {});"
-                                      "  document.title = JSON.stringify([names, members]);"
-                                      "});")),
+        Q_ARG(QString,
+              QStringLiteral("new QWebChannel(qt.webChannelTransport, function (c) {"
+                             "  var names = Object.keys(c.objects);"
+                             "  var members = Object.keys(c.objects.vesko || {});"
+                             "  document.title = JSON.stringify([names, members]);"
+                             "});")),
         Q_ARG(QJSValue, QJSValue()));
     ASSERT_TRUE(waitUntil([&] { return web->property("title").toString().startsWith('['); },
                           std::chrono::seconds(10)));
     const QString seen = web->property("title").toString();
     EXPECT_TRUE(seen.startsWith(R"([["vesko"],)")) << seen.toStdString();
     for (const char *hidden : { "store", "noteId", "showDocument", "acceptNavigation", "markdown" })
-        EXPECT_FALSE(seen.contains(QLatin1String(hidden))) << hidden << " in " << seen.toStdString();
+        EXPECT_FALSE(seen.contains(QLatin1String(hidden)))
+            << hidden << " in " << seen.toStdString();
     EXPECT_TRUE(seen.contains(QLatin1String("post")));
 }
 

@@ -307,13 +307,14 @@ TEST_F(SearchTest, ALongSummaryIsCutBeforeTheRowMeasuresIt)
     QString book = QStringLiteral("Budget ");
     while (book.size() < 2'000'000)
         book += QStringLiteral("budget and 👩‍👩‍👧 more words ");
-    store->merge({ *Note::fromJson(ownNote("n-4", "2026-03-05T10:00:00Z", "Long",
-                                           { { "summary", book } })) },
+    store->merge({ *Note::fromJson(
+                     ownNote("n-4", "2026-03-05T10:00:00Z", "Long", { { "summary", book } })) },
                  {}, false);
     palette.setQuery("budget");
     ASSERT_EQ(palette.resultIds().first(), "n-4");
 
-    const QString snippet = palette.data(palette.index(0), SearchPaletteModel::SnippetRole).toString();
+    const QString snippet
+        = palette.data(palette.index(0), SearchPaletteModel::SnippetRole).toString();
     EXPECT_LE(snippet.size(), kSnippetLength);
     EXPECT_TRUE(book.startsWith(snippet));
     EXPECT_FALSE(snippet.back().isHighSurrogate()) << "cut between letters, not inside one";

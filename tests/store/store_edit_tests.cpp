@@ -266,14 +266,11 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         { "both inserted in the middle", "a\nz", "a\nm\nz", "a\nt\nz", "a\nt\nm\nz", 0 },
         { "ours already holds theirs", "a", "a\nx\ny", "a\nx", "a\nx\ny", 0 },
         { "theirs already holds ours", "a", "a\nx", "a\nx\ny", "a\nx\ny", 0 },
-        { "a deletion and an edit elsewhere", "a\nb\nc\nd", "a\nc\nd", "a\nb\nc\nD",
-          "a\nc\nD", 0 },
-        { "the same line changed", "a\nb\nc", "a\nmine\nc", "a\ntheirs\nc", "a\nmine\nc",
-          1 },
+        { "a deletion and an edit elsewhere", "a\nb\nc\nd", "a\nc\nd", "a\nb\nc\nD", "a\nc\nD", 0 },
+        { "the same line changed", "a\nb\nc", "a\nmine\nc", "a\ntheirs\nc", "a\nmine\nc", 1 },
         { "ours removed what they changed", "a\nb\nc", "a\nc", "a\nB\nc", "a\nc", 1 },
         { "an empty base", "", "mine", "theirs", "mine", 1 },
-        { "repeated lines", "x\nx\nx", "x\nx\nx\nend", "start\nx\nx\nx",
-          "start\nx\nx\nx\nend", 0 },
+        { "repeated lines", "x\nx\nx", "x\nx\nx\nend", "start\nx\nx\nx", "start\nx\nx\nx\nend", 0 },
     };
     for (const Case &c : cases) {
         const auto text = [](const char *lines) { return QString::fromUtf8(lines); };

@@ -131,7 +131,8 @@ private:
     FakeReply serve(const RecordedRequest &request, Served served)
     {
         const Fault chosen = fault ? fault(request) : Fault::none;
-        if (chosen != Fault::none && chosen != Fault::delayedAnswer && chosen != Fault::unauthorized)
+        if (chosen != Fault::none && chosen != Fault::delayedAnswer
+            && chosen != Fault::unauthorized)
             ++m_faults;
         const auto apply = [&] {
             if (served.apply)

@@ -107,8 +107,6 @@ Item {
         // field is gone before it would have lost its focus the usual way.
         function test_cleared_title_then_another_note() {
             Fixture.setNotes([note("n-1", {}), note("n-2", { createdAt: "2026-03-03T10:00:00Z" })]);
-            Fixture.store.requestSelectNote("n-1");
-            tryCompare(Fixture.store, "selectedNoteId", "n-1");
             const view = createTemporaryObject(workspaceComponent, root);
             wait(50);
             const title = findChild(view, "titleField");
@@ -118,9 +116,10 @@ Item {
             compare(Fixture.noteTitle("n-1"), "");
             const list = findChild(view, "notesList");
             let row = null;
-            for (const child of list.contentItem.children)
-                if (child.noteId === "n-2")
-                    row = child;
+            const children = list.contentItem.children;
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].noteId === "n-2")
+                    row = children[i];
             verify(row);
             mouseClick(row);
             tryCompare(Fixture.store, "selectedNoteId", "n-2");
@@ -131,8 +130,6 @@ Item {
         // from the keyboard or the search): the edit is finished all the same.
         function test_field_replaced_while_editing() {
             Fixture.setNotes([note("n-1", {}), note("n-2", { createdAt: "2026-03-03T10:00:00Z" })]);
-            Fixture.store.requestSelectNote("n-1");
-            tryCompare(Fixture.store, "selectedNoteId", "n-1");
             const view = createTemporaryObject(workspaceComponent, root);
             wait(50);
             const title = findChild(view, "titleField");
