@@ -41,6 +41,8 @@ int restarts(int seeds, int edits)
                     run.seed, result.restarts, result.editsMade, result.editsFound,
                     result.renamesMade, result.renamesFound, result.faults,
                     result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+        if (!result.missing.isEmpty())
+            std::printf("  not found: %s\n", result.missing.join(u' ').toUtf8().constData());
         made += result.editsMade;
         found += result.editsFound;
         settled = settled && result.settled && result.renamesFound == result.renamesMade;

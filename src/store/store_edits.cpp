@@ -491,7 +491,13 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         if (saved) {
             m_ownWrites.remove(id);
             m_serverBase.insert(saved->id, *saved);
-            m_newestRemote.remove(saved->id);
+            // A copy the sync held back meanwhile may be newer than this save (another device
+            // saved after it): it is taken once nothing holds the note back any more.
+            const auto newest = m_newestRemote.constFind(id);
+            const bool newerHeldBack = newest != m_newestRemote.cend() && newest->version
+                && saved->version && *newest->version > *saved->version;
+            if (!newerHeldBack)
+                m_newestRemote.remove(id);
             // Only what was actually sent is confirmed; an edit made meanwhile stays pending.
             if (const auto pending = pendingSave(id); pending && *pending == sending)
                 clearPendingSave(id);
@@ -502,6 +508,8 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
                 setSaveStatus(SaveStatus::saved);
             scheduleCacheSave();
             endSaveTurn(id);
+            if (newerHeldBack)
+                adoptNewestRemote(id);
             co_return true;
         }
 

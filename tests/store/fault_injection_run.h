@@ -46,6 +46,7 @@ struct FaultRunResult
     int renamesMade = 0; // or lines appended, when the second device appends
     int renamesFound = 0;
     int restarts = 0;
+    QStringList missing; // "note:token" of every edit not found
     QMap<QString, int> toasts; // what the users of both devices were told, by text
     int faults = 0;
     int conflicts = 0;
@@ -166,6 +167,11 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             // (An edit reaches the disk within a turn of the event loop, which runs here first.)
             QCoreApplication::processEvents();
             here->teardown();
+            // The kill comes once the disk has what was asked of it: the worker that writes the
+            // files finishes its queue (a load waits behind every write). Without this, the old
+            // worker of this one process could still write after the new store read the files,
+            // which a killed process cannot do.
+            await(here->cache()->load());
             here.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             here = makeClient(QStringLiteral("u-1"));
@@ -177,6 +183,24 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             waitUntil([&] { return !here->notes().isEmpty() && !here->isSyncing(); },
                       std::chrono::seconds(30));
             ++result.restarts;
+            if (qEnvironmentVariableIsSet("VESKO_FAULT_RUN_TRACE")) {
+                for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+                    const Note *note = here->noteById(it.key());
+                    const QStringList lines
+                        = note ? note->content.value_or(QString()).split('\n') : QStringList();
+                    for (const QString &token : *it) {
+                        if (!lines.contains(token))
+                            std::printf("after restart %d, %s lacks %s (pending %d, service %d)\n",
+                                        result.restarts, qPrintable(it.key()), qPrintable(token),
+                                        int(here->pendingSaves().contains(it.key())),
+                                        int(notes.note(it.key())
+                                                .value("content")
+                                                .toString()
+                                                .split('\n')
+                                                .contains(token)));
+                    }
+                }
+            }
         }
     }
 
@@ -209,8 +233,11 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         const QJsonObject kept = notes.note(id);
         const QStringList lines = kept.value("content").toString().split('\n');
         const QSet<QString> keptLines(lines.cbegin(), lines.cend());
-        for (const QString &token : typed.value(id))
+        for (const QString &token : typed.value(id)) {
             result.editsFound += keptLines.contains(token) ? 1 : 0;
+            if (!keptLines.contains(token))
+                result.missing.append(id + u':' + token);
+        }
         const QStringList words = kept.value("title").toString().split(' ');
         const QSet<QString> keptWords(words.cbegin(), words.cend());
         for (const QString &token : renamed.value(id))
