@@ -104,6 +104,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 120
                 visible: (root.found || root.ready) && root.driver.notes !== ""
+                contentWidth: availableWidth
                 clip: true
 
                 TextArea {

@@ -3,6 +3,7 @@
 #include "platform/update_user_driver.h"
 
 #include <QObject>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesko {

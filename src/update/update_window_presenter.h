@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 
 class QQmlEngine;
 class QQuickWindow;

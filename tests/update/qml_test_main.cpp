@@ -25,6 +25,12 @@ public Q_SLOTS:
             QDesktopServices::setUrlHandler(scheme, &m_links, "open");
     }
 
+    void cleanupTestCase()
+    {
+        for (const char *scheme : { "https", "http", "file" })
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));

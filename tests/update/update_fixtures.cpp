@@ -4,16 +4,20 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace vesko::test {
 
 UpdaterFixture::UpdaterFixture(QObject *parent)
     : QObject(parent)
-    , m_clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC))
 {
 }
 
-UpdaterFixture::~UpdaterFixture() = default;
+UpdaterFixture::~UpdaterFixture()
+{
+    std::shared_ptr<State> state(m_state.release());
+    QTimer::singleShot(0, QCoreApplication::instance(), [state] {});
+}
 
 void UpdaterFixture::componentComplete()
 {
@@ -22,15 +26,17 @@ void UpdaterFixture::componentComplete()
         bundle.insert("VeskoUpdateFeedURL", "https://updates.example.test/appcast.xml");
         bundle.insert("VeskoUpdatePublicKey", "a2V5");
     }
-    m_updater = std::make_unique<SoftwareUpdater>(
+    State *state = m_state.get();
+    state->updater = std::make_unique<SoftwareUpdater>(
         InfoDictionary(bundle),
-        [this](UpdaterDelegate *delegate) {
+        [state](UpdaterDelegate *delegate) {
             auto made = std::make_unique<FakeUpdaterController>(delegate);
-            m_engine = made.get();
+            state->engine = made.get();
             return made;
         },
-        &m_clock);
-    connect(m_updater.get(), &SoftwareUpdater::statusChanged, this, &UpdaterFixture::countsChanged);
+        &state->clock);
+    connect(state->updater.get(), &SoftwareUpdater::statusChanged, this,
+            &UpdaterFixture::countsChanged);
     Q_EMIT updaterChanged();
 }
 
@@ -42,69 +48,92 @@ void UpdaterFixture::deliver()
 
 void UpdaterFixture::found(const QString &version)
 {
-    m_engine->found(version);
+    if (!m_state->engine)
+        return;
+    m_state->engine->found(version);
     deliver();
 }
 
 void UpdaterFixture::notFound()
 {
-    m_engine->notFound();
+    if (!m_state->engine)
+        return;
+    m_state->engine->notFound();
     deliver();
 }
 
 void UpdaterFixture::failCheck(const QString &message)
 {
-    m_updater->checkNow();
-    m_engine->abort(UpdateError::feedUnreachable, message);
+    if (!m_state->engine)
+        return;
+    m_state->updater->checkNow();
+    m_state->engine->abort(UpdateError::feedUnreachable, message);
     deliver();
 }
 
 void UpdaterFixture::leaveToApplication(const QString &version, bool downloaded)
 {
-    m_engine->leaveToApplication(version, downloaded);
+    if (!m_state->engine)
+        return;
+    m_state->engine->leaveToApplication(version, downloaded);
     deliver();
 }
 
 void UpdaterFixture::installOnQuit(const QString &version)
 {
-    m_engine->installOnQuit(version);
+    if (!m_state->engine)
+        return;
+    m_state->engine->installOnQuit(version);
     deliver();
 }
 
 void UpdaterFixture::installFailed(const QString &message)
 {
-    m_engine->installFailed(message);
+    if (!m_state->engine)
+        return;
+    m_state->engine->installFailed(message);
     deliver();
 }
 
 void UpdaterFixture::setLastCheck(int secondsAgo)
 {
-    m_engine->lastCheck = m_clock.now().addSecs(-secondsAgo);
-    Q_EMIT m_engine->lastCheckDateChanged();
+    if (!m_state->engine)
+        return;
+    m_state->engine->lastCheck = m_state->clock.now().addSecs(-secondsAgo);
+    Q_EMIT m_state->engine->lastCheckDateChanged();
 }
 
 void UpdaterFixture::setCanCheck(bool canCheck)
 {
-    m_engine->setCanCheck(canCheck);
+    if (!m_state->engine)
+        return;
+    m_state->engine->setCanCheck(canCheck);
 }
 
 void UpdaterFixture::setRefusesDownloads(bool refuses)
 {
-    m_engine->refusesDownloads = refuses;
+    if (!m_state->engine)
+        return;
+    m_state->engine->refusesDownloads = refuses;
 }
 
 void UpdaterFixture::advance(int milliseconds)
 {
-    m_clock.advance(std::chrono::milliseconds(milliseconds));
+    m_state->clock.advance(std::chrono::milliseconds(milliseconds));
 }
 
 UpdateWindowFixture::UpdateWindowFixture(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_driver, &UpdateUserDriver::installRequested, this, [this] { record("install"); });
-    connect(&m_driver, &UpdateUserDriver::cancelRequested, this, [this] { record("cancel"); });
-    connect(&m_driver, &UpdateUserDriver::saveArchiveRequested, this, [this] { record("save"); });
-    connect(&m_driver, &UpdateUserDriver::dismissed, this, [this] { record("dismiss"); });
+    connect(m_driver, &UpdateUserDriver::installRequested, this, [this] { record("install"); });
+    connect(m_driver, &UpdateUserDriver::cancelRequested, this, [this] { record("cancel"); });
+    connect(m_driver, &UpdateUserDriver::saveArchiveRequested, this, [this] { record("save"); });
+    connect(m_driver, &UpdateUserDriver::dismissed, this, [this] { record("dismiss"); });
+}
+
+UpdateWindowFixture::~UpdateWindowFixture()
+{
+    m_driver->deleteLater();
 }
 
 void UpdateWindowFixture::record(const QString &request)

@@ -31,10 +31,13 @@ public:
     explicit UpdaterFixture(QObject *parent = nullptr);
     ~UpdaterFixture() override;
 
-    SoftwareUpdater *updater() const { return m_updater.get(); }
-    int installNowCalls() const { return m_engine ? m_engine->installNowCalls : 0; }
-    int windowChecks() const { return m_engine ? m_engine->windowChecks : 0; }
-    int informationChecks() const { return m_engine ? m_engine->informationChecks : 0; }
+    SoftwareUpdater *updater() const { return m_state->updater.get(); }
+    int installNowCalls() const { return m_state->engine ? m_state->engine->installNowCalls : 0; }
+    int windowChecks() const { return m_state->engine ? m_state->engine->windowChecks : 0; }
+    int informationChecks() const
+    {
+        return m_state->engine ? m_state->engine->informationChecks : 0;
+    }
 
     // The engine's events, delivered as the bridge delivers them.
     Q_INVOKABLE void found(const QString &version);
@@ -58,10 +61,17 @@ Q_SIGNALS:
 private:
     void deliver();
 
+    // Kept a moment past the fixture, so that views made after it (and destroyed after it)
+    // never see their updater go first.
+    struct State
+    {
+        ManualClock clock { QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC) };
+        FakeUpdaterController *engine = nullptr;
+        std::unique_ptr<SoftwareUpdater> updater;
+    };
+
     bool m_developmentBuild = false;
-    ManualClock m_clock;
-    FakeUpdaterController *m_engine = nullptr;
-    std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<State> m_state = std::make_unique<State>();
 };
 
 // The update engine's window model in a phase the test picks.
@@ -73,24 +83,25 @@ class UpdateWindowFixture : public QObject
 
 public:
     explicit UpdateWindowFixture(QObject *parent = nullptr);
+    ~UpdateWindowFixture() override;
 
-    UpdateUserDriver *driver() { return &m_driver; }
+    UpdateUserDriver *driver() { return m_driver; }
     QStringList requests() const { return m_requests; }
 
-    Q_INVOKABLE void checking() { m_driver.showChecking(); }
-    Q_INVOKABLE void upToDate() { m_driver.showUpToDate(); }
-    Q_INVOKABLE void found(const QString &version, const QString &notes) { m_driver.showFound(version, notes); }
+    Q_INVOKABLE void checking() { m_driver->showChecking(); }
+    Q_INVOKABLE void upToDate() { m_driver->showUpToDate(); }
+    Q_INVOKABLE void found(const QString &version, const QString &notes) { m_driver->showFound(version, notes); }
     Q_INVOKABLE void downloading(const QString &version, double received, double total)
     {
-        m_driver.showDownloading(version, qint64(received), qint64(total));
+        m_driver->showDownloading(version, qint64(received), qint64(total));
     }
     Q_INVOKABLE void ready(const QString &version, bool installable)
     {
-        m_driver.showReady(version, QStringLiteral("Faster search."), installable);
+        m_driver->showReady(version, QStringLiteral("Faster search."), installable);
     }
-    Q_INVOKABLE void saved(const QString &path) { m_driver.setSavedArchivePath(path); }
-    Q_INVOKABLE void installing() { m_driver.setInstalling(true); }
-    Q_INVOKABLE void failed(const QString &message) { m_driver.showFailed(message); }
+    Q_INVOKABLE void saved(const QString &path) { m_driver->setSavedArchivePath(path); }
+    Q_INVOKABLE void installing() { m_driver->setInstalling(true); }
+    Q_INVOKABLE void failed(const QString &message) { m_driver->showFailed(message); }
 
 Q_SIGNALS:
     void requestsChanged();
@@ -98,7 +109,8 @@ Q_SIGNALS:
 private:
     void record(const QString &request);
 
-    UpdateUserDriver m_driver { QStringLiteral("1.4") };
+    // Deleted a moment after the fixture, so that the view made after it never sees it go first.
+    UpdateUserDriver *m_driver = new UpdateUserDriver(QStringLiteral("1.4"));
     QStringList m_requests;
 };
 
