@@ -31,13 +31,13 @@ public:
     int checks = 0;
     bool supportsGentleReminders() override { return true; }
     bool shouldShowScheduledUpdateInWindow(const AppcastItem &) override { return false; }
-    void willShowUpdate(bool, const AppcastItem &, UpdateStage) override {}
-    void userAttendedToUpdate(const AppcastItem &) override {}
+    void willShowUpdate(bool, const AppcastItem &, UpdateStage) override { }
+    void userAttendedToUpdate(const AppcastItem &) override { }
     void foundUpdate(const AppcastItem &) override { ++checks; }
     void foundNoUpdate() override { ++checks; }
-    void aborted(const UpdateError &) override {}
+    void aborted(const UpdateError &) override { }
     bool willInstallOnQuit(const AppcastItem &, std::function<void()>) override { return true; }
-    void installFailed(const UpdateError &) override {}
+    void installFailed(const UpdateError &) override { }
 };
 
 double cpuSeconds()

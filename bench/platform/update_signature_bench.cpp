@@ -72,7 +72,8 @@ template<typename Check> Result measure(Check check)
         std::thread sampler([&] {
             while (running) {
                 const Resident now = resident();
-                result.anonymousPeakKb = std::max(result.anonymousPeakKb, now.anonymous - before.anonymous);
+                result.anonymousPeakKb
+                    = std::max(result.anonymousPeakKb, now.anonymous - before.anonymous);
                 result.filePeakKb = std::max(result.filePeakKb, now.file - before.file);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
@@ -119,9 +120,8 @@ int main(int argc, char **argv)
     // The first pass reads the file into the page cache; the measured ones find it there.
     measure([&] { return !UpdateArchive::verifySignature(path, signature, publicKey); });
 
-    const Result mapped = measure([&] {
-        return !UpdateArchive::verifySignature(path, signature, publicKey);
-    });
+    const Result mapped
+        = measure([&] { return !UpdateArchive::verifySignature(path, signature, publicKey); });
     const Result copied = measure([&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);

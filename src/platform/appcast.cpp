@@ -73,8 +73,8 @@ ItemFields readItem(QXmlStreamReader &reader)
         } else if (reader.namespaceUri().isEmpty() && reader.name() == QLatin1String("enclosure")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             fields.hasEnclosure = true;
-            fields.item.archiveUrl = QUrl(attributes.value(QLatin1String("url")).toString().trimmed(),
-                                          QUrl::StrictMode);
+            fields.item.archiveUrl = QUrl(
+                attributes.value(QLatin1String("url")).toString().trimmed(), QUrl::StrictMode);
             fields.lengthText = attributes.value(QLatin1String("length")).toString();
             fields.signatureText
                 = attributes.value(QLatin1String(namespaceUri), QLatin1String("signature"))

@@ -75,7 +75,9 @@ bool makeFolders(const QByteArray &root, const QStringList &components, bool las
         path += '/' + QFile::encodeName(components.at(i));
         if (::mkdir(path.constData(), 0755) == 0)
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (errno != EEXIST || ::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
             return false;
     }
@@ -204,8 +206,7 @@ Unpacked unpack(const QString &archivePath, const QString &stagingFolder,
             if (read == ARCHIVE_EOF)
                 break;
             if (read != ARCHIVE_OK && read != ARCHIVE_WARN) {
-                result.error
-                    = archiveError(QString::fromUtf8(archive_error_string(reader.get())));
+                result.error = archiveError(QString::fromUtf8(archive_error_string(reader.get())));
                 return result;
             }
             unpackedBytes += qint64(size);

@@ -189,16 +189,18 @@ UpdateEngine::UpdateEngine(Configuration configuration, UpdaterDelegate *delegat
         else if (m_driver->phase() == UpdateUserDriver::Phase::Ready)
             installNow();
     });
-    connect(m_driver.get(), &UpdateUserDriver::cancelRequested, this, [this] {
+    // Cancelling or closing the window stops a download it shows; a check goes on without it.
+    const auto leave = [this] {
         if (m_driver->phase() == UpdateUserDriver::Phase::Downloading)
             m_downloadTask.cancel();
+        m_checkInWindow = false;
+        if (m_checkKind == CheckKind::interactive)
+            m_checkKind = CheckKind::information;
         endSession();
-    });
-    connect(m_driver.get(), &UpdateUserDriver::dismissed, this, [this] {
-        if (m_driver->phase() == UpdateUserDriver::Phase::Downloading)
-            m_downloadTask.cancel();
-        endSession();
-    });
+        updateCanCheck();
+    };
+    connect(m_driver.get(), &UpdateUserDriver::cancelRequested, this, leave);
+    connect(m_driver.get(), &UpdateUserDriver::dismissed, this, leave);
     connect(m_driver.get(), &UpdateUserDriver::saveArchiveRequested, this,
             &UpdateEngine::saveArchive);
 }
@@ -370,8 +372,8 @@ QCoro::Task<> UpdateEngine::runCheck(CancellationToken token)
         fetched.error = UpdateError::make(UpdateError::invalidConfiguration,
                                           QStringLiteral("This build’s update key is not valid."));
     } else {
-        auto fetching = fetch(m_configuration.feedUrl, nullptr,
-                              m_configuration.maximumFeedBytes, {}, token);
+        auto fetching
+            = fetch(m_configuration.feedUrl, nullptr, m_configuration.maximumFeedBytes, {}, token);
         fetched = co_await std::move(fetching);
         if (token.isCancelled() || fetched.cancelled)
             co_return;
@@ -642,8 +644,8 @@ void UpdateEngine::saveArchive()
 }
 
 QCoro::Task<UpdateEngine::Fetched> UpdateEngine::fetch(QUrl url, QIODevice *sink, qint64 limit,
-                                                        std::function<void(qint64)> progress,
-                                                        CancellationToken token)
+                                                       std::function<void(qint64)> progress,
+                                                       CancellationToken token)
 {
     Fetched result;
     if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {

@@ -69,9 +69,10 @@ QString existingAncestor(QString folder)
 QString besideTarget(const QString &target, const char *what)
 {
     const QFileInfo info(target);
-    return info.path() + QStringLiteral("/.%1.vesko-%2-%3")
-                             .arg(info.fileName(), QLatin1String(what))
-                             .arg(QCoreApplication::applicationPid());
+    return info.path()
+        + QStringLiteral("/.%1.vesko-%2-%3")
+              .arg(info.fileName(), QLatin1String(what))
+              .arg(QCoreApplication::applicationPid());
 }
 
 // Copies `from` to a new file `to` with the mode of `from`, flushed to disk.
@@ -80,12 +81,14 @@ std::optional<int> copyFile(const QString &from, const QString &to)
     const int in = ::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::fstat(in, &info);
     ::unlink(encoded(to).constData());
-    const int out = ::open(encoded(to).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           info.st_mode & 0777);
+    const int out
+        = ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 info.st_mode & 0777);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -166,7 +169,9 @@ std::optional<UpdateError> check(const Plan &plan)
         if (!QFileInfo(source).isFile())
             return failure(source, ENOENT);
         const QString target = plan.prefix + QLatin1Char('/') + file;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(encoded(target).constData(), &info) == 0) {
             if (!S_ISREG(info.st_mode) || !writable(target))
                 return notWritable(target);

@@ -73,8 +73,8 @@ void AboutUpdateModel::setUpdater(SoftwareUpdater *updater)
     disconnect(m_lastCheckConnection);
     m_updater = updater;
     if (updater) {
-        m_statusConnection = connect(updater, &SoftwareUpdater::statusChanged, this,
-                                     &AboutUpdateModel::refresh);
+        m_statusConnection
+            = connect(updater, &SoftwareUpdater::statusChanged, this, &AboutUpdateModel::refresh);
         m_lastCheckConnection = connect(updater, &SoftwareUpdater::lastCheckDateChanged, this,
                                         &AboutUpdateModel::refresh);
     }
@@ -114,8 +114,8 @@ void AboutUpdateModel::refresh()
 {
     Line line;
     if (m_updater) {
-        line = describe(m_updater->hasController(), m_updater->status(),
-                        m_updater->lastCheckDate(), clock()->now());
+        line = describe(m_updater->hasController(), m_updater->status(), m_updater->lastCheckDate(),
+                        clock()->now());
     }
     if (line == m_line)
         return;

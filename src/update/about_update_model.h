@@ -28,8 +28,8 @@ class AboutUpdateModel : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
 
     Q_PROPERTY(SoftwareUpdater *updater READ updater WRITE setUpdater NOTIFY updaterChanged)
-    Q_PROPERTY(bool refreshesPeriodically READ refreshesPeriodically WRITE
-                   setRefreshesPeriodically NOTIFY refreshesPeriodicallyChanged)
+    Q_PROPERTY(bool refreshesPeriodically READ refreshesPeriodically WRITE setRefreshesPeriodically
+                   NOTIFY refreshesPeriodicallyChanged)
     Q_PROPERTY(QString pillText READ pillText NOTIFY changed)
     Q_PROPERTY(Tone tone READ tone NOTIFY changed)
     Q_PROPERTY(Mark mark READ mark NOTIFY changed)
@@ -42,7 +42,14 @@ public:
     Q_ENUM(Tone)
     enum class Mark { Dot, Spinner, CheckMark };
     Q_ENUM(Mark)
-    enum class Action { None, CheckNowDisabled, CheckNow, TryAgain, DownloadAndInstall, RestartToUpdate };
+    enum class Action {
+        None,
+        CheckNowDisabled,
+        CheckNow,
+        TryAgain,
+        DownloadAndInstall,
+        RestartToUpdate
+    };
     Q_ENUM(Action)
 
     struct Line

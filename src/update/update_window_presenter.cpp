@@ -4,10 +4,10 @@
 #include "platform/update_user_driver.h"
 #include "update/software_updater.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -61,7 +61,8 @@ void UpdateWindowPresenter::install(QQmlEngine *engine, SoftwareUpdater *updater
 void UpdateWindowPresenter::show()
 {
     if (!m_window) {
-        QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/Vesko/Update/UpdateWindow.qml")));
+        QQmlComponent component(m_engine,
+                                QUrl(QStringLiteral("qrc:/Vesko/Update/UpdateWindow.qml")));
         QVariantMap properties;
         properties.insert(QStringLiteral("driver"), QVariant::fromValue(m_driver.data()));
         QObject *object = component.createWithInitialProperties(properties);
@@ -88,11 +89,12 @@ void UpdateWindowPresenter::revealInFileManager(const QString &path)
 {
     // The desktop's file manager interface selects the file; without one the folder opens.
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList { QUrl::fromLocalFile(path).toString() } << QString();
-    auto *watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, 3000), QCoreApplication::instance());
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 3000),
+                                                QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [watcher, folder = QFileInfo(path).absolutePath()] {
                          watcher->deleteLater();

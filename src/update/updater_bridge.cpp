@@ -54,10 +54,8 @@ void UpdaterBridge::aborted(const UpdateError &error)
 
 bool UpdaterBridge::willInstallOnQuit(const AppcastItem &item, std::function<void()> installNow)
 {
-    deliver([version = item.displayVersion,
-             installNow = std::move(installNow)](SoftwareUpdater &updater) {
-        updater.handleInstallOnQuit(version, installNow);
-    });
+    deliver([version = item.displayVersion, installNow = std::move(installNow)](
+                SoftwareUpdater &updater) { updater.handleInstallOnQuit(version, installNow); });
     return true;
 }
 

@@ -57,14 +57,21 @@ TEST(UpdateVersionTest, ComparesNumberByNumber)
         std::optional<int> expected;
     };
     const Case cases[] = {
-        { "1.10", "1.9", 1 }, { "2.0", "10.0", -1 }, { "1.2", "1.2.0", 0 },
-        { "1.2.0.1", "1.2", 1 }, { "0.1.0", "0.1.0", 0 },
+        { "1.10", "1.9", 1 },
+        { "2.0", "10.0", -1 },
+        { "1.2", "1.2.0", 0 },
+        { "1.2.0.1", "1.2", 1 },
+        { "0.1.0", "0.1.0", 0 },
         // Not build versions: never newer, never older.
-        { "2.0-beta", "1.0", std::nullopt }, { "", "1.0", std::nullopt },
-        { "1..2", "1.0", std::nullopt }, { "—", "1.0", std::nullopt }, { " 2.0", "1.0", std::nullopt },
+        { "2.0-beta", "1.0", std::nullopt },
+        { "", "1.0", std::nullopt },
+        { "1..2", "1.0", std::nullopt },
+        { "—", "1.0", std::nullopt },
+        { " 2.0", "1.0", std::nullopt },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(compareVersions(QString::fromUtf8(c.left), QString::fromUtf8(c.right)), c.expected)
+        EXPECT_EQ(compareVersions(QString::fromUtf8(c.left), QString::fromUtf8(c.right)),
+                  c.expected)
             << c.left << " vs " << c.right;
     }
 }
@@ -123,7 +130,8 @@ TEST(UpdateArchiveTest, VerifiesTheWholeArchiveAgainstTheKey)
     EXPECT_FALSE(UpdateArchive::verifySignature(path, signature, key.publicKey()));
     EXPECT_TRUE(UpdateArchive::verifySignature(path, signature, otherKey.publicKey()));
     EXPECT_TRUE(UpdateArchive::verifySignature(path, signature.left(63), key.publicKey()));
-    EXPECT_TRUE(UpdateArchive::verifySignature(work.filePath("missing"), signature, key.publicKey()));
+    EXPECT_TRUE(
+        UpdateArchive::verifySignature(work.filePath("missing"), signature, key.publicKey()));
 
     // One changed byte anywhere, even at the very end.
     QByteArray bytes = readFile(path);
@@ -138,12 +146,13 @@ TEST(UpdateArchiveTest, UnpacksFilesAndFoldersWithTheirExecutableBit)
 {
     QTemporaryDir work;
     const QString archive = work.filePath("release.tar.gz");
-    ASSERT_TRUE(writeTarGz(archive, {
-                                        ArchiveEntry::folder("./bin"),
-                                        ArchiveEntry::file("./bin/vesko", "new binary", 0755),
-                                        ArchiveEntry::file("share/vesko/notes.txt", "hello"),
-                                        ArchiveEntry::file("VERSION", "2.0.1\n"),
-                                    }));
+    ASSERT_TRUE(writeTarGz(archive,
+                           {
+                               ArchiveEntry::folder("./bin"),
+                               ArchiveEntry::file("./bin/vesko", "new binary", 0755),
+                               ArchiveEntry::file("share/vesko/notes.txt", "hello"),
+                               ArchiveEntry::file("VERSION", "2.0.1\n"),
+                           }));
     const QString staging = work.filePath("staging");
     QDir().mkpath(staging);
     const UpdateArchive::Unpacked unpacked = UpdateArchive::unpack(archive, staging, "2.0.1");
@@ -164,13 +173,17 @@ TEST(UpdateArchiveTest, RefusesAnArchiveThatReachesOutOrLies)
     };
     const ArchiveEntry version = ArchiveEntry::file("VERSION", "2.0");
     const QList<Case> cases {
-        { "parent folder", { version, ArchiveEntry::file("bin/../../escaped", "x") },
+        { "parent folder",
+          { version, ArchiveEntry::file("bin/../../escaped", "x") },
           UpdateError::archiveInvalid },
-        { "leading parent", { version, ArchiveEntry::file("../escaped", "x") },
+        { "leading parent",
+          { version, ArchiveEntry::file("../escaped", "x") },
           UpdateError::archiveInvalid },
-        { "absolute path", { version, ArchiveEntry::file("/tmp/escaped", "x") },
+        { "absolute path",
+          { version, ArchiveEntry::file("/tmp/escaped", "x") },
           UpdateError::archiveInvalid },
-        { "symbolic link", { version, ArchiveEntry::symlink("bin/vesko", "/etc/passwd") },
+        { "symbolic link",
+          { version, ArchiveEntry::symlink("bin/vesko", "/etc/passwd") },
           UpdateError::archiveInvalid },
         { "hard link",
           { version, ArchiveEntry { "bin/vesko", "/etc/passwd", ArchiveEntry::Kind::hardlink } },
@@ -178,8 +191,11 @@ TEST(UpdateArchiveTest, RefusesAnArchiveThatReachesOutOrLies)
         { "file twice",
           { version, ArchiveEntry::file("bin/vesko", "a"), ArchiveEntry::file("bin/vesko", "b") },
           UpdateError::archiveInvalid },
-        { "no version file", { ArchiveEntry::file("bin/vesko", "x") }, UpdateError::versionMismatch },
-        { "other version", { ArchiveEntry::file("VERSION", "2.0.1"), ArchiveEntry::file("bin/vesko", "x") },
+        { "no version file",
+          { ArchiveEntry::file("bin/vesko", "x") },
+          UpdateError::versionMismatch },
+        { "other version",
+          { ArchiveEntry::file("VERSION", "2.0.1"), ArchiveEntry::file("bin/vesko", "x") },
           UpdateError::versionMismatch },
     };
     for (const Case &c : cases) {

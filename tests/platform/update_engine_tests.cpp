@@ -59,16 +59,19 @@ public:
     bool shouldShowScheduledUpdateInWindow(const AppcastItem &) override { return false; }
     void willShowUpdate(bool inWindow, const AppcastItem &item, UpdateStage stage) override
     {
-        events.append(QStringLiteral("show %1 %2 %3")
-                          .arg(inWindow ? "window" : "app", item.displayVersion,
-                               stage == UpdateStage::notDownloaded ? "notDownloaded"
-                                                                   : "downloaded"));
+        events.append(
+            QStringLiteral("show %1 %2 %3")
+                .arg(inWindow ? "window" : "app", item.displayVersion,
+                     stage == UpdateStage::notDownloaded ? "notDownloaded" : "downloaded"));
     }
     void userAttendedToUpdate(const AppcastItem &item) override
     {
         events.append("attended " + item.displayVersion);
     }
-    void foundUpdate(const AppcastItem &item) override { events.append("found " + item.displayVersion); }
+    void foundUpdate(const AppcastItem &item) override
+    {
+        events.append("found " + item.displayVersion);
+    }
     void foundNoUpdate() override { events.append("notFound"); }
     void aborted(const UpdateError &error) override
     {
@@ -119,9 +122,11 @@ protected:
         engine.reset();
         UpdateInstaller::setPending(std::nullopt);
         // Folders made read-only by a test must go with the rest.
-        QDirIterator it(work.path(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(work.path(), QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
-            QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(it.next(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString prefix() const { return work.filePath("prefix"); }
@@ -138,14 +143,15 @@ protected:
         configuration.executablePath = executable();
         configuration.extraCaCertificates = { s_authority->authority() };
         configuration.temporaryFolder = temporary();
-        configuration.requestQuit = [this] { ++const_cast<UpdateEngineTest *>(this)->quitRequests; };
+        configuration.requestQuit
+            = [this] { ++const_cast<UpdateEngineTest *>(this)->quitRequests; };
         return configuration;
     }
 
     UpdateEngine &start(UpdateEngine::Configuration configuration)
     {
-        engine = std::make_unique<UpdateEngine>(std::move(configuration), &delegate,
-                                                defaults.get(), &clock);
+        engine = std::make_unique<UpdateEngine>(std::move(configuration), &delegate, defaults.get(),
+                                                &clock);
         engine->startUpdater();
         return *engine;
     }
@@ -158,15 +164,22 @@ protected:
     {
         const QString path = work.filePath(QStringLiteral("releases/vesko-%1.tar.gz").arg(version));
         QDir().mkpath(QFileInfo(path).path());
-        QList<ArchiveEntry> entries { ArchiveEntry::file("VERSION", (archiveVersion.isEmpty() ? version : archiveVersion).toUtf8()),
-                                      ArchiveEntry::file("bin/vesko", "new binary " + version.toUtf8(), 0755),
-                                      ArchiveEntry::file("share/vesko/marker", version.toUtf8()) };
+        QList<ArchiveEntry> entries {
+            ArchiveEntry::file("VERSION",
+                               (archiveVersion.isEmpty() ? version : archiveVersion).toUtf8()),
+            ArchiveEntry::file("bin/vesko", "new binary " + version.toUtf8(), 0755),
+            ArchiveEntry::file("share/vesko/marker", version.toUtf8())
+        };
         entries += extra;
         EXPECT_TRUE(writeTarGz(path, entries));
         const QString served = "/vesko-" + version + ".tar.gz";
         server.setFile(served, path);
-        FeedItem item { version, version, server.url(served), QFileInfo(path).size(),
-                        key.signFile(path), "What is new in " + version };
+        FeedItem item { version,
+                        version,
+                        server.url(served),
+                        QFileInfo(path).size(),
+                        key.signFile(path),
+                        "What is new in " + version };
         server.setBody("/appcast.xml", feedDocument({ item }));
         return item;
     }
@@ -200,7 +213,8 @@ TEST_F(UpdateEngineTest, ReportsANewerVersionAndNothingForAnOlderOne)
     EXPECT_TRUE(updater.canCheckForUpdates());
     updater.checkForUpdateInformation();
     EXPECT_FALSE(updater.canCheckForUpdates()) << "a check runs";
-    ASSERT_TRUE(eventually([&] { return sawEvent("found 2.0"); })) << delegate.events.join(", ").toStdString();
+    ASSERT_TRUE(eventually([&] { return sawEvent("found 2.0"); }))
+        << delegate.events.join(", ").toStdString();
     EXPECT_TRUE(updater.canCheckForUpdates());
     EXPECT_EQ(updater.lastCheckDate(), clock.now());
     EXPECT_FALSE(updater.userDriver()->isShown()) << "the information check shows no window";
@@ -227,27 +241,27 @@ TEST_F(UpdateEngineTest, TakesTheFeedOnlyFromATrustedSecureServer)
     const QList<Case> cases {
         { "plain http feed",
           [&](UpdateEngine::Configuration &c) {
-              c.feedUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port()));
+              c.feedUrl
+                  = QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port()));
           },
           UpdateError::insecureFeed },
         { "redirect to http",
           [&](UpdateEngine::Configuration &c) {
-              server.setRedirect("/moved.xml",
-                                 QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port())));
+              server.setRedirect(
+                  "/moved.xml",
+                  QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port())));
               c.feedUrl = server.url("/moved.xml");
           },
           UpdateError::insecureRedirect },
         { "authority not trusted",
           [&](UpdateEngine::Configuration &c) { c.extraCaCertificates.clear(); },
           UpdateError::feedUnreachable },
-        { "feed too large",
-          [&](UpdateEngine::Configuration &c) { c.maximumFeedBytes = 64; },
+        { "feed too large", [&](UpdateEngine::Configuration &c) { c.maximumFeedBytes = 64; },
           UpdateError::tooLarge },
         { "no feed there",
           [&](UpdateEngine::Configuration &c) { c.feedUrl = server.url("/missing.xml"); },
           UpdateError::feedUnreachable },
-        { "key of another length",
-          [&](UpdateEngine::Configuration &c) { c.publicKey = "short"; },
+        { "key of another length", [&](UpdateEngine::Configuration &c) { c.publicKey = "short"; },
           UpdateError::invalidConfiguration },
     };
     for (const Case &c : cases) {
@@ -261,7 +275,8 @@ TEST_F(UpdateEngineTest, TakesTheFeedOnlyFromATrustedSecureServer)
         EXPECT_EQ(engine->userDriver()->phase(), Phase::Failed) << c.name;
         EXPECT_FALSE(engine->userDriver()->errorMessage().isEmpty()) << c.name;
         if (c.code == UpdateError::insecureFeed || c.code == UpdateError::insecureRedirect) {
-            EXPECT_EQ(server.requestCount("/appcast.xml"), before) << c.name << ": nothing over http";
+            EXPECT_EQ(server.requestCount("/appcast.xml"), before)
+                << c.name << ": nothing over http";
         }
     }
 }
@@ -277,7 +292,8 @@ TEST_F(UpdateEngineTest, DownloadsVerifiesAndInstallsAtQuitFromTheWindow)
     ASSERT_TRUE(eventually([&] { return window.phase() == Phase::Found; }));
     EXPECT_EQ(window.version(), "2.0");
     EXPECT_EQ(window.notes(), "What is new in 2.0");
-    EXPECT_EQ(delegate.events, QStringList({ "found 2.0", "show window 2.0 notDownloaded", "attended 2.0" }));
+    EXPECT_EQ(delegate.events,
+              QStringList({ "found 2.0", "show window 2.0 notDownloaded", "attended 2.0" }));
     EXPECT_TRUE(updater.updateInProgress());
 
     window.install();
@@ -319,8 +335,10 @@ TEST_F(UpdateEngineTest, RefusesAnArchiveThatIsNotTheSignedRelease)
               writeFile(path, bytes);
           },
           UpdateError::signatureInvalid },
-        { "signed with another key", [&] { publish("2.0", otherKey); }, UpdateError::signatureInvalid },
-        { "holds another version", [&] { publish("2.0", *s_key, "1.5"); }, UpdateError::versionMismatch },
+        { "signed with another key", [&] { publish("2.0", otherKey); },
+          UpdateError::signatureInvalid },
+        { "holds another version", [&] { publish("2.0", *s_key, "1.5"); },
+          UpdateError::versionMismatch },
         { "reaches out of its folder",
           [&] { publish("2.0", *s_key, {}, { ArchiveEntry::file("bin/../../../outside", "x") }); },
           UpdateError::archiveInvalid },
@@ -337,9 +355,11 @@ TEST_F(UpdateEngineTest, RefusesAnArchiveThatIsNotTheSignedRelease)
         c.arrange();
         UpdateEngine &updater = start();
         updater.checkForUpdates();
-        ASSERT_TRUE(eventually([&] { return updater.userDriver()->phase() == Phase::Found; })) << c.name;
+        ASSERT_TRUE(eventually([&] { return updater.userDriver()->phase() == Phase::Found; }))
+            << c.name;
         updater.userDriver()->install();
-        ASSERT_TRUE(eventually([&] { return updater.userDriver()->phase() == Phase::Failed; })) << c.name;
+        ASSERT_TRUE(eventually([&] { return updater.userDriver()->phase() == Phase::Failed; }))
+            << c.name;
         EXPECT_EQ(delegate.events.last(), QStringLiteral("abort %1").arg(c.code)) << c.name;
         EXPECT_FALSE(updater.stagedUpdate()) << c.name;
         EXPECT_FALSE(UpdateInstaller::pending()) << c.name;
@@ -375,7 +395,8 @@ TEST_F(UpdateEngineTest, WhereTheBuildCannotBeReplacedOffersTheVerifiedArchive)
     EXPECT_EQ(readFile(saved), readFile(work.filePath("releases/vesko-2.0.tar.gz")));
     // A second save never replaces the first.
     updater.userDriver()->saveArchive();
-    EXPECT_EQ(QFileInfo(updater.userDriver()->savedArchivePath()).fileName(), "vesko-2.0 (2).tar.gz");
+    EXPECT_EQ(QFileInfo(updater.userDriver()->savedArchivePath()).fileName(),
+              "vesko-2.0 (2).tar.gz");
     EXPECT_EQ(readFile(executable()), "old binary");
 }
 
@@ -395,10 +416,12 @@ TEST_F(UpdateEngineTest, InstallNowQuitsFirstAndReportsWhatStopsIt)
     setWritable(prefix() + "/bin", false);
     delegate.installNow();
     EXPECT_EQ(quitRequests, 0);
-    EXPECT_EQ(delegate.events.last(), QStringLiteral("installFailed %1").arg(UpdateError::notInstallable));
+    EXPECT_EQ(delegate.events.last(),
+              QStringLiteral("installFailed %1").arg(UpdateError::notInstallable));
     EXPECT_EQ(updater.userDriver()->phase(), Phase::Failed);
     EXPECT_TRUE(updater.userDriver()->isShown());
-    EXPECT_TRUE(updater.userDriver()->errorMessage().contains("bin")) << updater.userDriver()->errorMessage().toStdString();
+    EXPECT_TRUE(updater.userDriver()->errorMessage().contains("bin"))
+        << updater.userDriver()->errorMessage().toStdString();
 
     // Writable again: the action quits, and the install that follows starts the new build.
     setWritable(prefix() + "/bin", true);
@@ -423,7 +446,8 @@ TEST_F(UpdateEngineTest, AnInstallThatFailsAtQuitIsReportedAtTheNextStart)
 
     delegate.events.clear();
     UpdateEngine &next = start();
-    EXPECT_EQ(delegate.events, QStringList(QStringLiteral("installFailed %1").arg(UpdateError::installFailed)));
+    EXPECT_EQ(delegate.events,
+              QStringList(QStringLiteral("installFailed %1").arg(UpdateError::installFailed)));
     EXPECT_EQ(next.userDriver()->phase(), Phase::Failed);
     EXPECT_TRUE(next.userDriver()->errorMessage().contains("couldn’t install"))
         << next.userDriver()->errorMessage().toStdString();

@@ -86,7 +86,7 @@ Cert makeCertificate(EVP_PKEY *key, const char *commonName, long serial)
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 30);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 3650);
     X509_set_pubkey(cert.get(), key);
     X509_NAME *name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
@@ -109,14 +109,14 @@ TestAuthority TestAuthority::make()
     addExtension(authority.get(), authority.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(authority.get(), authority.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(authority.get(), authority.get(), NID_subject_key_identifier, "hash");
-    require(X509_sign(authority.get(), authorityKey.get(), EVP_sha256()) > 0, "authority signature");
+    require(X509_sign(authority.get(), authorityKey.get(), EVP_sha256()) > 0,
+            "authority signature");
 
     Cert server = makeCertificate(serverKey.get(), "127.0.0.1", 2);
     X509_set_issuer_name(server.get(), X509_get_subject_name(authority.get()));
     addExtension(server.get(), authority.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExtension(server.get(), authority.get(), NID_ext_key_usage, "serverAuth");
-    addExtension(server.get(), authority.get(), NID_subject_alt_name,
-                 "IP:127.0.0.1,DNS:localhost");
+    addExtension(server.get(), authority.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
     require(X509_sign(server.get(), authorityKey.get(), EVP_sha256()) > 0, "server signature");
 
     TestAuthority made;
@@ -333,7 +333,8 @@ void LoopbackHttpsServer::serve(QSslSocket *socket)
             return;
         const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
         buffer->clear();
-        const QString path = requestLine.size() > 1 ? QString::fromUtf8(requestLine.at(1)) : QString();
+        const QString path
+            = requestLine.size() > 1 ? QString::fromUtf8(requestLine.at(1)) : QString();
         m_requests.append(path);
         const Reply reply = m_replies.value(path, Reply { 404, "not found" });
         if (reply.stall)
@@ -347,7 +348,8 @@ void LoopbackHttpsServer::serve(QSslSocket *socket)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
         for (const auto &[name, value] : reply.headers)
             head += name + ": " + value + "\r\n";
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        head += "Content-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n";
         socket->write(head);
         socket->write(body);
         socket->disconnectFromHost();
@@ -370,7 +372,8 @@ QByteArray feedDocument(const QList<FeedItem> &items)
     writer.writeTextElement(QStringLiteral("title"), QStringLiteral("Vesko"));
     for (const FeedItem &item : items) {
         writer.writeStartElement(QStringLiteral("item"));
-        writer.writeTextElement(QStringLiteral("title"), QStringLiteral("Vesko ") + item.displayVersion);
+        writer.writeTextElement(QStringLiteral("title"),
+                                QStringLiteral("Vesko ") + item.displayVersion);
         writer.writeTextElement(ns, QStringLiteral("version"), item.version);
         if (!item.displayVersion.isEmpty())
             writer.writeTextElement(ns, QStringLiteral("displayVersion"), item.displayVersion);
@@ -380,7 +383,8 @@ QByteArray feedDocument(const QList<FeedItem> &items)
         writer.writeAttribute(QStringLiteral("url"), item.url.toString());
         writer.writeAttribute(QStringLiteral("length"), QString::number(item.length));
         writer.writeAttribute(QStringLiteral("type"), QStringLiteral("application/gzip"));
-        writer.writeAttribute(ns, QStringLiteral("signature"), QString::fromLatin1(item.signature.toBase64()));
+        writer.writeAttribute(ns, QStringLiteral("signature"),
+                              QString::fromLatin1(item.signature.toBase64()));
         writer.writeEndElement();
         writer.writeEndElement();
     }

@@ -107,7 +107,10 @@ public:
     QUrl url(const QString &path) const;
 
     void setReply(const QString &path, Reply reply);
-    void setBody(const QString &path, const QByteArray &body) { setReply(path, Reply { 200, body }); }
+    void setBody(const QString &path, const QByteArray &body)
+    {
+        setReply(path, Reply { 200, body });
+    }
     void setFile(const QString &path, const QString &file);
     // A 302 to `location` (any address, http ones included).
     void setRedirect(const QString &path, const QUrl &location);

@@ -68,28 +68,62 @@ TEST(AboutUpdateModelTest, TheFirstRowThatAppliesDecides)
     };
     const QDateTime fiveMinutesAgo = noon.addSecs(-300);
     const QList<Case> cases {
-        { "development build", false, Status::idle(), fiveMinutesAgo,
+        { "development build",
+          false,
+          Status::idle(),
+          fiveMinutesAgo,
           { "Development build", Tone::Neutral, Mark::Dot, std::nullopt, Action::None } },
-        { "checking", true, Status::checking(), fiveMinutesAgo,
-          { "Checking for updates…", Tone::Neutral, Mark::Spinner, std::nullopt, Action::CheckNowDisabled } },
-        { "up to date", true, Status::upToDate(fiveMinutesAgo), fiveMinutesAgo,
-          { "Up to date", Tone::Positive, Mark::CheckMark, "Checked 5 minutes ago", Action::CheckNow } },
-        { "idle, checked in an earlier run", true, Status::idle(), noon.addDays(-1),
-          { "Up to date", Tone::Positive, Mark::CheckMark, "Checked yesterday", Action::CheckNow } },
-        { "idle, never checked", true, Status::idle(), std::nullopt,
+        { "checking",
+          true,
+          Status::checking(),
+          fiveMinutesAgo,
+          { "Checking for updates…", Tone::Neutral, Mark::Spinner, std::nullopt,
+            Action::CheckNowDisabled } },
+        { "up to date",
+          true,
+          Status::upToDate(fiveMinutesAgo),
+          fiveMinutesAgo,
+          { "Up to date", Tone::Positive, Mark::CheckMark, "Checked 5 minutes ago",
+            Action::CheckNow } },
+        { "idle, checked in an earlier run",
+          true,
+          Status::idle(),
+          noon.addDays(-1),
+          { "Up to date", Tone::Positive, Mark::CheckMark, "Checked yesterday",
+            Action::CheckNow } },
+        { "idle, never checked",
+          true,
+          Status::idle(),
+          std::nullopt,
           { "Not checked yet", Tone::Neutral, Mark::Dot, std::nullopt, Action::CheckNow } },
-        { "available", true, Status::available("2.0"), fiveMinutesAgo,
-          { "Update available", Tone::Accent, Mark::Dot, "Install Vesko 2.0", Action::DownloadAndInstall } },
-        { "ready", true, Status::readyToInstall("2.0"), fiveMinutesAgo,
-          { "Update available", Tone::Accent, Mark::Dot, "Install Vesko 2.0", Action::RestartToUpdate } },
-        { "failed", true, Status::failed("The update server answered with an error (503)."), std::nullopt,
+        { "available",
+          true,
+          Status::available("2.0"),
+          fiveMinutesAgo,
+          { "Update available", Tone::Accent, Mark::Dot, "Install Vesko 2.0",
+            Action::DownloadAndInstall } },
+        { "ready",
+          true,
+          Status::readyToInstall("2.0"),
+          fiveMinutesAgo,
+          { "Update available", Tone::Accent, Mark::Dot, "Install Vesko 2.0",
+            Action::RestartToUpdate } },
+        { "failed",
+          true,
+          Status::failed("The update server answered with an error (503)."),
+          std::nullopt,
           { "Couldn’t check for updates", Tone::Negative, Mark::Dot,
             "The update server answered with an error (503).", Action::TryAgain } },
-        { "failed without a message", true, Status::failed(""), std::nullopt,
-          { "Couldn’t check for updates", Tone::Negative, Mark::Dot, QString(""), Action::TryAgain } },
+        { "failed without a message",
+          true,
+          Status::failed(""),
+          std::nullopt,
+          { "Couldn’t check for updates", Tone::Negative, Mark::Dot, QString(""),
+            Action::TryAgain } },
     };
     for (const Case &c : cases) {
-        const Line line = AboutUpdateModel::describe(c.hasController, c.status, c.lastCheck, noon, english);
+        const Line line
+            = AboutUpdateModel::describe(c.hasController, c.status, c.lastCheck, noon, english);
         EXPECT_EQ(line.pillText, c.expected.pillText) << c.name;
         EXPECT_EQ(line.tone, c.expected.tone) << c.name;
         EXPECT_EQ(line.mark, c.expected.mark) << c.name;
@@ -157,7 +191,8 @@ TEST(AboutFooterModelTest, CopyrightAndLinksComeFromTheBundle)
             bundle.insert("NSHumanReadableCopyright", c.value);
         EXPECT_EQ(AboutFooterModel::copyrightLine(InfoDictionary(bundle)), c.expected) << c.name;
     }
-    EXPECT_EQ(AboutFooterModel::websiteName(InfoDictionary(QJsonObject { { "VeskoWebsiteHost", "vesko.test" } })),
+    EXPECT_EQ(AboutFooterModel::websiteName(
+                  InfoDictionary(QJsonObject { { "VeskoWebsiteHost", "vesko.test" } })),
               "vesko.test");
     EXPECT_EQ(AboutFooterModel::websiteName(InfoDictionary()), "vesko.ai");
 }

@@ -52,7 +52,9 @@ public:
     }
     void found(const QString &version) { m_delegate->foundUpdate(item(version)); }
     void notFound() { m_delegate->foundNoUpdate(); }
-    void abort(int code, const QString &message = QStringLiteral("The update server answered with an error (500)."),
+    void abort(int code,
+               const QString &message
+               = QStringLiteral("The update server answered with an error (500)."),
                const QString &domain = UpdateError::engineDomain())
     {
         m_delegate->aborted(UpdateError { domain, code, message });
@@ -60,7 +62,8 @@ public:
     void leaveToApplication(const QString &version, bool downloaded)
     {
         m_delegate->willShowUpdate(false, item(version),
-                                   downloaded ? UpdateStage::downloaded : UpdateStage::notDownloaded);
+                                   downloaded ? UpdateStage::downloaded
+                                              : UpdateStage::notDownloaded);
     }
     void showInWindow(const QString &version)
     {

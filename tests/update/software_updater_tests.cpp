@@ -62,8 +62,9 @@ std::string describe(const Status &status)
 
 std::string describe(const std::optional<Notice> &notice)
 {
-    return notice ? QStringLiteral("%1 %2").arg(int(notice->kind)).arg(notice->version).toStdString()
-                  : std::string("none");
+    return notice
+        ? QStringLiteral("%1 %2").arg(int(notice->kind)).arg(notice->version).toStdString()
+        : std::string("none");
 }
 
 } // namespace
@@ -196,11 +197,12 @@ TEST(SoftwareUpdaterTest, FollowsEveryTransitionOfStatusAndNotice)
           [](Harness &h) { h.engine->leaveToApplication("2.1", true); },
           is(Status::readyToInstall("2.1")), Notice { NoticeKind::ReadyToInstall, "2.1" } },
         { "install on quit", failedCheck, ready2, is(Status::readyToInstall("2.0")), ready2Notice },
-        { "shown in the engine's window", nothing, [](Harness &h) { h.engine->showInWindow("2.0"); },
-          is(Status::idle()), std::nullopt },
+        { "shown in the engine's window", nothing,
+          [](Harness &h) { h.engine->showInWindow("2.0"); }, is(Status::idle()), std::nullopt },
         { "attention clears available",
           [](Harness &h) { h.engine->leaveToApplication("2.0", false); },
-          [](Harness &h) { h.engine->attended("2.0"); }, is(Status::available("2.0")), std::nullopt },
+          [](Harness &h) { h.engine->attended("2.0"); }, is(Status::available("2.0")),
+          std::nullopt },
         { "attention keeps ready", ready2, [](Harness &h) { h.engine->attended("2.0"); },
           is(Status::readyToInstall("2.0")), ready2Notice },
         { "dismissal keeps the status", ready2, [](Harness &h) { h.u().dismissNotice(); },

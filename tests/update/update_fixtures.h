@@ -51,7 +51,7 @@ public:
     Q_INVOKABLE void setRefusesDownloads(bool refuses);
     Q_INVOKABLE void advance(int milliseconds);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:
@@ -90,7 +90,10 @@ public:
 
     Q_INVOKABLE void checking() { m_driver->showChecking(); }
     Q_INVOKABLE void upToDate() { m_driver->showUpToDate(); }
-    Q_INVOKABLE void found(const QString &version, const QString &notes) { m_driver->showFound(version, notes); }
+    Q_INVOKABLE void found(const QString &version, const QString &notes)
+    {
+        m_driver->showFound(version, notes);
+    }
     Q_INVOKABLE void downloading(const QString &version, double received, double total)
     {
         m_driver->showDownloading(version, qint64(received), qint64(total));
