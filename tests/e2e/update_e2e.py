@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """End to end: the application updates itself from a signed feed on loopback.
 
-First the plain application built for the development service (a development build: no update
-feed) shows no "Check for Updates…" in its menu. Then the copy built with a feed at
+The copy of the application built with a feed at
 https://127.0.0.1:<port>/appcast.xml, whose authority and signing key the build made, is installed
 in a temporary prefix. The test publishes a signed release 99.0 of it over HTTPS (a copy of the
 same program and a marker file), turns automatic downloads on and signs in. The scheduled check
 soon after start finds the release and downloads it; the sidebar's card offers "Restart to
 update", the collapsed strip the same, and "Check for Updates…" brings up the update window ready
 to install. The card's button quits, installs the release into the prefix and starts the
-installed program again. Pictures of each step are kept in <out>.
+installed program again. Then the plain application built for the development service (a
+development build: no update feed) shows no "Check for Updates…" in its menu. Pictures of each
+step are kept in <out>.
 
     update_e2e.py <build dir> <devservice binary> <out dir>
 """
@@ -35,6 +36,8 @@ UPDATE_PORT = int(os.environ["VESKO_E2E_UPDATE_PORT"])
 KEYS = os.environ["VESKO_E2E_UPDATE_KEYS"]
 TESTKIT = os.environ["VESKO_E2E_UPDATE_TESTKIT"]
 VERSION = "99.0"
+# The plain application for the development service: a development build.
+DEVELOPMENT_APP = app_session.APP
 
 
 def shoot(name):
@@ -65,8 +68,9 @@ def showing(root, name):
 
 
 def open_vesko_menu(app):
-    app_session.press(find(app, "Vesko", "menu item"))
-    return find(app, "About Vesko", timeout=10)
+    # The menu bar's entries read as "menu bar" elements without an action: clicked, as a user.
+    app_session.click(find(app, "Vesko", "menu bar"))
+    return find(app, "About Vesko", "menu item", timeout=10)
 
 
 def application():
@@ -85,11 +89,11 @@ def window_of(name_pattern):
 # ---- a development build: no menu item ----
 
 def check_development_build():
-    """The plain vesko-e2e has no update feed: the menu has no "Check for Updates…"."""
-    bus = app_session._AccessibilityBus()
+    """The plain vesko-e2e has no update feed: the menu has no "Check for Updates…". (On the
+    accessibility bus the first part started: the tree's client binds to one bus for good.)"""
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QUICK_BACKEND="software",
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app_process = subprocess.Popen([app_session.APP], env=environment,
+    app_process = subprocess.Popen([DEVELOPMENT_APP], env=environment,
                                    stdout=open(app_session.out_path("dev-app.log"), "w"),
                                    stderr=subprocess.STDOUT)
     try:
@@ -105,8 +109,6 @@ def check_development_build():
     finally:
         app_process.terminate()
         app_process.wait(10)
-        bus.terminate()
-        bus.wait(5)
 
 
 # ---- the release and its feed ----
@@ -173,8 +175,6 @@ def publish(site, program):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    check_development_build()
-
     work = tempfile.mkdtemp(prefix="vesko-update-e2e-")
     prefix = os.path.join(work, "prefix")
     site = os.path.join(work, "site")
@@ -206,7 +206,7 @@ def main():
 
         # The menu's check brings the engine's window, with the downloaded update ready.
         open_vesko_menu(app)
-        app_session.press(find(app, "Check for Updates…"))
+        app_session.click(find(app, "Check for Updates…", "menu item"))
         find(app, "Ready to install", timeout=20)
         find(app, "Install and Relaunch", "push button")
         shoot("window")
@@ -247,6 +247,15 @@ def main():
         time.sleep(2)
         shoot("relaunched")
         log("installed %s into %s and relaunched as pid %d" % (VERSION, prefix, relaunched))
+
+        # One process of the application at a time: the plain one would hand over to this one.
+        os.kill(relaunched, 15)
+        wait_for("the relaunched application to end", lambda: not os.path.exists(
+            "/proc/%d" % relaunched) or open("/proc/%d/stat" % relaunched).read().split()[2] == "Z",
+            20)
+        relaunched = None
+        app_session.window_id = None
+        check_development_build()
     finally:
         if relaunched:
             try:
