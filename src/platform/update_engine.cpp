@@ -225,6 +225,19 @@ void UpdateEngine::startUpdater()
     m_started = true;
     qCInfo(lcUpdate) << "update engine started; feed" << m_configuration.feedUrl.host()
                      << "installable:" << canInstall();
+    // What a run that ended without its quit path left behind: nothing is pending at a start.
+    const QDir temporary(m_configuration.temporaryFolder);
+    for (const QString &name :
+         temporary.entryList({ QStringLiteral("vesko-update-*") }, QDir::AllEntries | QDir::Hidden)) {
+        const QString path = temporary.filePath(name);
+        const auto &pending = UpdateInstaller::pending();
+        if (pending && QFileInfo(pending->plan.stagingFolder) == QFileInfo(path))
+            continue;
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
     if (const auto message = UpdateInstaller::takeFailureRecord()) {
         const UpdateError error = UpdateError::make(UpdateError::installFailed, *message);
         m_driver->showFailed(error.message);

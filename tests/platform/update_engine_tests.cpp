@@ -209,7 +209,11 @@ TestSigningKey *UpdateEngineTest::s_key = nullptr;
 TEST_F(UpdateEngineTest, ReportsANewerVersionAndNothingForAnOlderOne)
 {
     publish("2.0", *s_key);
+    // Left by a run that was killed while it staged an update.
+    writeFile(temporary() + "/vesko-update-1234.staged/bin/vesko", "half");
+    writeFile(temporary() + "/vesko-update-1234.download", "half");
     UpdateEngine &updater = start();
+    EXPECT_TRUE(leftInTemporary().isEmpty()) << leftInTemporary().join(", ").toStdString();
     EXPECT_TRUE(updater.canCheckForUpdates());
     updater.checkForUpdateInformation();
     EXPECT_FALSE(updater.canCheckForUpdates()) << "a check runs";
@@ -314,6 +318,31 @@ TEST_F(UpdateEngineTest, DownloadsVerifiesAndInstallsAtQuitFromTheWindow)
     EXPECT_EQ(readFile(prefix() + "/share/vesko/marker"), "2.0");
     EXPECT_FALSE(QFileInfo::exists(prefix() + "/VERSION")) << "the version file is not installed";
     EXPECT_TRUE(leftInTemporary().isEmpty()) << leftInTemporary().join(", ").toStdString();
+}
+
+TEST_F(UpdateEngineTest, CancellingAWindowDownloadLetsTheUserCheckAgain)
+{
+    publish("2.0", *s_key);
+    LoopbackHttpsServer::Reply stalled;
+    stalled.stall = true;
+    server.setReply("/vesko-2.0.tar.gz", stalled);
+    UpdateEngine &updater = start();
+    UpdateUserDriver &window = *updater.userDriver();
+    updater.checkForUpdates();
+    ASSERT_TRUE(eventually([&] { return window.phase() == Phase::Found; }));
+    window.install();
+    ASSERT_TRUE(eventually([&] { return server.requestCount("/vesko-2.0.tar.gz") == 1; }));
+    EXPECT_FALSE(updater.canCheckForUpdates());
+    EXPECT_TRUE(updater.updateInProgress());
+
+    window.cancel();
+    EXPECT_FALSE(window.isShown());
+    EXPECT_TRUE(updater.canCheckForUpdates());
+    EXPECT_FALSE(updater.updateInProgress());
+    ASSERT_TRUE(eventually([&] { return leftInTemporary().isEmpty(); }))
+        << leftInTemporary().join(", ").toStdString();
+    EXPECT_FALSE(UpdateInstaller::pending());
+    EXPECT_FALSE(delegate.events.last().startsWith("abort")) << "a cancel is no failure";
 }
 
 TEST_F(UpdateEngineTest, RefusesAnArchiveThatIsNotTheSignedRelease)
