@@ -227,8 +227,8 @@ void UpdateEngine::startUpdater()
                      << "installable:" << canInstall();
     // What a run that ended without its quit path left behind: nothing is pending at a start.
     const QDir temporary(m_configuration.temporaryFolder);
-    for (const QString &name :
-         temporary.entryList({ QStringLiteral("vesko-update-*") }, QDir::AllEntries | QDir::Hidden)) {
+    for (const QString &name : temporary.entryList({ QStringLiteral("vesko-update-*") },
+                                                   QDir::AllEntries | QDir::Hidden)) {
         const QString path = temporary.filePath(name);
         const auto &pending = UpdateInstaller::pending();
         if (pending && QFileInfo(pending->plan.stagingFolder) == QFileInfo(path))
