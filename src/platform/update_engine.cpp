@@ -209,6 +209,11 @@ UpdateEngine::~UpdateEngine()
 {
     m_checkTask.cancel();
     m_downloadTask.cancel();
+    // A cancelled transfer reaches its coroutine through a call queued on the reply, and the
+    // network manager's end would delete the reply with that call still queued, leaving the check
+    // or the download suspended for good: deliver it now, so they unwind here.
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     if (m_staged) {
         QFile::remove(m_staged->archivePath);
         // A staged update that installs at quit keeps its folder until then.
