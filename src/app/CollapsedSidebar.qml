@@ -3,15 +3,18 @@ import QtQuick.Layouts
 import Vesko.App
 import Vesko.Design
 import Vesko.Store
+import Vesko.Update
 
 // The 60-point strip: the logo (which expands the sidebar again), Create, Search, the three tabs,
-// and the account avatar with its popup at the bottom. Made anew on every collapse, so it grows
-// in and the logo settles again each time.
+// and at the bottom the update button (while the updater has a notice) and the account avatar
+// with its popup. Made anew on every collapse, so it grows in and the logo settles again each
+// time.
 Item {
     id: root
 
     required property WorkspaceStore store
     required property OverlayStack overlays
+    property SoftwareUpdater updater: null
 
     property bool markSettled: false
 
@@ -160,6 +163,17 @@ Item {
         Item {
             Layout.fillHeight: true
             Layout.minimumHeight: 12
+        }
+
+        Loader {
+            objectName: "stripUpdateButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 4
+            active: root.updater !== null && root.updater.hasNotice
+            visible: active
+            sourceComponent: SidebarUpdateStripButton {
+                updater: root.updater
+            }
         }
 
         HoverButton {

@@ -3,16 +3,18 @@ import QtQuick.Layouts
 import Vesko.App
 import Vesko.Design
 import Vesko.Store
+import Vesko.Update
 
 // The 270-point sidebar: the wordmark and collapse button, Create, the three tabs, and at the
-// bottom the web link and the account row with its popup. Made anew on every expansion, so the
-// wordmark's reveal runs each time.
+// bottom the update card (while the updater has a notice), the web link and the account row with
+// its popup. Made anew on every expansion, so the wordmark's reveal runs each time.
 Item {
     id: root
 
     required property WorkspaceStore store
     required property OverlayStack overlays
     required property WorkspaceViewModel viewModel
+    property SoftwareUpdater updater: null
 
     property bool wordmarkRevealed: false
     property bool wordmarkVisible: false
@@ -156,6 +158,17 @@ Item {
             Layout.rightMargin: 16
             Layout.bottomMargin: 20
             spacing: 16
+
+            // A new card with each notice, so a restart that was asked for starts over.
+            Loader {
+                objectName: "updateNotice"
+                Layout.fillWidth: true
+                active: root.updater !== null && root.updater.hasNotice
+                visible: active
+                sourceComponent: SidebarUpdateNotice {
+                    updater: root.updater
+                }
+            }
 
             VeskoButton {
                 objectName: "webLink"

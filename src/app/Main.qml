@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Vesko.App
 import Vesko.Design
+import Vesko.Update
 
 // The main window, "main". Where a tray keeps the process running, the content exists while the
 // window is open: closing it drops the view tree (and with it the workspace of the signed-in
@@ -50,14 +51,20 @@ ApplicationWindow {
             }
         }
         Menu {
+            id: veskoMenu
             title: qsTr("&Vesko")
             Action {
                 text: qsTr("About Vesko")
                 onTriggered: overlayStack.openAbout()
             }
-            Action {
-                text: qsTr("Check for Updates…")
-                enabled: VeskoApp.canCheckForUpdates
+            // "Check for Updates…" comes here, after About, in builds with an update feed.
+            Instantiator {
+                model: VeskoApp.updater.hasController ? 1 : 0
+                delegate: CheckForUpdatesButton {
+                    updater: VeskoApp.updater
+                }
+                onObjectAdded: (index, object) => veskoMenu.insertAction(1, object)
+                onObjectRemoved: (index, object) => veskoMenu.removeAction(object)
             }
             MenuSeparator {}
             Action {

@@ -32,6 +32,7 @@ Item {
         sourceComponent: WorkspaceView {
             store: workspaceRoot.store
             overlays: root.overlays
+            updater: VeskoApp.updater
         }
     }
 }

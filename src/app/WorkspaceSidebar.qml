@@ -2,6 +2,7 @@ import QtQuick
 import Vesko.App
 import Vesko.Design
 import Vesko.Store
+import Vesko.Update
 
 // The left column: the expanded sidebar (270 wide) or the collapsed strip (60 wide), by the
 // store's isSidebarCollapsed. The width change runs on the entrance curve over 0.3 s; the strip
@@ -12,6 +13,8 @@ Item {
     required property WorkspaceStore store
     required property OverlayStack overlays
     required property WorkspaceViewModel viewModel
+    // The application's updater, whose notice the sidebar offers; none in view tests.
+    property SoftwareUpdater updater: null
 
     readonly property bool collapsed: root.store.isSidebarCollapsed
 
@@ -53,6 +56,7 @@ Item {
             store: root.store
             overlays: root.overlays
             viewModel: root.viewModel
+            updater: root.updater
         }
     }
 
@@ -66,6 +70,7 @@ Item {
         sourceComponent: CollapsedSidebar {
             store: root.store
             overlays: root.overlays
+            updater: root.updater
         }
     }
 

@@ -4,6 +4,7 @@ import Vesko.App
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
+import Vesko.Update
 
 // The signed-in window's content: the sidebar beside the selected tab's content. Everything shown
 // follows the store. The overlays a flag of the store turns on stand above it in the window's
@@ -13,6 +14,8 @@ Item {
 
     required property WorkspaceStore store
     required property OverlayStack overlays
+    // The application's updater (the sidebar offers its notice); none in view tests.
+    property SoftwareUpdater updater: null
 
     WorkspaceViewModel {
         id: workspaceModel
@@ -35,6 +38,7 @@ Item {
             store: root.store
             overlays: root.overlays
             viewModel: workspaceModel
+            updater: root.updater
         }
 
         Item {

@@ -5,6 +5,7 @@
 #include "connections/web_auth_sheet.h"
 #include "notes/editor_bridge.h"
 #include "platform/single_instance.h"
+#include "platform/update_installer.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -20,25 +21,14 @@ Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
-int vesko::runApplication(int argc, char *argv[])
+namespace {
+
+// From the application object to the end of its event loop. When it returns every object of the
+// run is gone, the single instance's socket too: a build started afterwards is the only one.
+int runWindow(int argc, char *argv[])
 {
-    // A later launch (a second click, the login item, a link with our scheme) hands over to the
-    // running process before anything of the GUI exists: two processes would run two meeting
-    // coordinators over one set of recordings.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    switch (vesko::SingleInstance::start(arguments)) {
-    case vesko::SingleInstance::Role::Forwarded:
-        return 0;
-    case vesko::SingleInstance::Role::Unresponsive:
-        std::fprintf(stderr, "Vesko is already running but does not respond.\n");
-        return 1;
-    case vesko::SingleInstance::Role::Primary:
-        break;
-    }
-
     // Qt Quick's atlas for small images is as large as the screen's next power of two by default
     // (2048 by 1024 for our window: 8 MiB held from the first icon on); the icons, marks and
     // avatars it holds fit in a fraction of that, and larger images get textures of their own.
@@ -67,6 +57,10 @@ int vesko::runApplication(int argc, char *argv[])
                          vesko::WebAuthSheet::offerLaunchArguments(arguments);
                          app.showMainWindow();
                      });
+    // The long-lived objects in their order: the authentication store, then the updater (whose
+    // first scheduled check comes soon after start); the meeting coordinator follows the window.
+    app.authentication();
+    app.updater();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -81,4 +75,30 @@ int vesko::runApplication(int argc, char *argv[])
                               app.authentication());
     app.startMeetingDetection();
     return QApplication::exec();
+}
+
+} // namespace
+
+int vesko::runApplication(int argc, char *argv[])
+{
+    // A later launch (a second click, the login item, a link with our scheme) hands over to the
+    // running process before anything of the GUI exists: two processes would run two meeting
+    // coordinators over one set of recordings.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (vesko::SingleInstance::start(arguments)) {
+    case vesko::SingleInstance::Role::Forwarded:
+        return 0;
+    case vesko::SingleInstance::Role::Unresponsive:
+        std::fprintf(stderr, "Vesko is already running but does not respond.\n");
+        return 1;
+    case vesko::SingleInstance::Role::Primary:
+        break;
+    }
+    const int status = runWindow(argc, argv);
+    // After the normal quit path (pending edits written, a recording ended): the update that
+    // waits for the quit is installed, and the new build started when the user asked for that.
+    vesko::UpdateInstaller::finishPendingInstall();
+    return status;
 }

@@ -9,6 +9,7 @@
 #include "recorder/meeting_menu_bar.h"
 #include "recorder/system_symbol.h"
 #include "signin/authentication_store.h"
+#include "update/update_window_presenter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,10 +76,11 @@ QString VeskoApp::copyright() const
     return InfoDictionary::main().string(QStringLiteral("NSHumanReadableCopyright"));
 }
 
-bool VeskoApp::canCheckForUpdates() const
+SoftwareUpdater *VeskoApp::updater()
 {
-    // No update engine is built in yet, so no build can check; the menu item stays disabled.
-    return false;
+    if (!m_updater)
+        m_updater = SoftwareUpdater::makeDefault(m_defaults);
+    return m_updater.get();
 }
 
 MeetingCoordinator *VeskoApp::meetings()
@@ -122,9 +124,12 @@ void VeskoApp::followSignInPhase(MeetingCoordinator *coordinator,
 void VeskoApp::attachWindow(QQuickWindow *window)
 {
     m_window = window;
-    // The floating card is a window of its own over the same QML engine, made on first show.
-    if (window)
+    // The floating card and the update engine's window are windows of their own over the same
+    // QML engine, made on first show.
+    if (window) {
         MeetingCardWindow::install(qmlEngine(window));
+        UpdateWindowPresenter::install(qmlEngine(window), updater());
+    }
 }
 
 void VeskoApp::showMainWindow()

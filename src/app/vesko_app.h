@@ -3,6 +3,7 @@
 #include "app/workspace_commands.h"
 #include "recording/meeting_coordinator.h"
 #include "signin/authentication_store.h"
+#include "update/software_updater.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,14 +34,13 @@ class VeskoApp : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(AuthenticationStore *authentication READ authentication CONSTANT)
+    Q_PROPERTY(SoftwareUpdater *updater READ updater CONSTANT)
     Q_PROPERTY(MeetingCoordinator *meetings READ meetings CONSTANT)
     Q_PROPERTY(WorkspaceCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
     // Whether the process outlives a closed window (a tray icon can bring it back).
     Q_PROPERTY(bool keepsRunningWithoutWindow READ keepsRunningWithoutWindow CONSTANT)
     Q_PROPERTY(QString copyright READ copyright CONSTANT)
-    // Whether an update check is possible: only builds with an update feed have an updater.
-    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates CONSTANT)
 
 public:
     // Runs the start-up steps: registers the fonts, then applies the stored theme.
@@ -51,12 +51,13 @@ public:
     static VeskoApp *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     AuthenticationStore *authentication();
+    // The second of the long-lived objects: checks, downloads and installs updates.
+    SoftwareUpdater *updater();
     MeetingCoordinator *meetings();
     WorkspaceCommands *commands() const { return m_commands.get(); }
     QString version() const;
     bool keepsRunningWithoutWindow() const { return m_tray != nullptr; }
     QString copyright() const;
-    bool canCheckForUpdates() const;
 
     // The main window, once QML made it: the tray reopens it.
     void attachWindow(QQuickWindow *window);
@@ -77,6 +78,7 @@ private:
 
     UserDefaults *m_defaults;
     std::unique_ptr<AuthenticationStore> m_authentication;
+    std::unique_ptr<SoftwareUpdater> m_updater;
     std::unique_ptr<MeetingCoordinator> m_meetings;
     std::unique_ptr<WorkspaceCommands> m_commands;
     QPointer<QQuickWindow> m_window;

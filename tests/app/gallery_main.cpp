@@ -21,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
 using namespace vesko;
 
