@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace vesko {
 
@@ -124,58 +125,75 @@ QString ActionItemDayGroup::progressLabel() const
         + QStringLiteral(" done");
 }
 
-QList<ActionItemDayGroup> ActionItemDayGroup::groups(const QList<EnrichedActionItem> &items,
-                                                     const NoteCalendar &calendar)
+QList<ActionItemDayGroup::Placement>
+ActionItemDayGroup::place(const QList<EnrichedActionItem> &items, const QList<qsizetype> &visible,
+                          const NoteCalendar &calendar, DayCache &days)
 {
-    struct Day
-    {
-        std::optional<QDateTime> date;
-        QString key;
-    };
-    // Every item of a note carries the note's date: each date text is read once.
-    QHash<QString, Day> days;
     QHash<QString, qsizetype> groupIndex;
-    QList<ActionItemDayGroup> result;
-    for (const EnrichedActionItem &item : items) {
+    QList<Placement> result;
+    for (const qsizetype position : visible) {
+        const EnrichedActionItem &item = items.at(position);
         auto day = days.constFind(item.noteDate);
         if (day == days.cend()) {
             const std::optional<QDateTime> date = NoteContent::parseNoteDate(item.noteDate);
-            day = days.insert(item.noteDate, Day { date, dayKey(date, calendar) });
+            day = days.insert(item.noteDate, DayOfDate { date, dayKey(date, calendar) });
         }
         auto index = groupIndex.constFind(day->key);
         if (index == groupIndex.cend()) {
-            ActionItemDayGroup group;
+            Placement group;
             group.key = day->key;
             group.date = day->date;
             result.append(std::move(group));
             index = groupIndex.insert(day->key, result.size() - 1);
         }
-        ActionItemDayGroup &group = result[*index];
+        Placement &group = result[*index];
         auto meeting = std::find_if(group.meetings.begin(), group.meetings.end(),
-                                    [&](const Meeting &m) { return m.noteId == item.noteId; });
+                                    [&](const Placement::Meeting &m) {
+                                        return items.at(m.items.constFirst()).noteId == item.noteId;
+                                    });
         if (meeting != group.meetings.end())
-            meeting->items.append(item);
+            meeting->items.append(position);
         else
-            group.meetings.append(Meeting { item.noteId, item.noteTitle, day->date, { item } });
+            group.meetings.append(Placement::Meeting { day->date, { position } });
         ++group.total;
         if (item.isStoredDone())
             ++group.doneCount;
     }
-    for (ActionItemDayGroup &group : result) {
+    for (Placement &group : result) {
         std::stable_sort(group.meetings.begin(), group.meetings.end(),
-                         [](const Meeting &a, const Meeting &b) {
+                         [](const Placement::Meeting &a, const Placement::Meeting &b) {
                              return newerFirst(a.startedAt, b.startedAt);
                          });
-        for (Meeting &meeting : group.meetings) {
+        for (Placement::Meeting &meeting : group.meetings) {
             std::stable_partition(
                 meeting.items.begin(), meeting.items.end(),
-                [](const EnrichedActionItem &item) { return !item.isStoredDone(); });
+                [&](qsizetype position) { return !items.at(position).isStoredDone(); });
         }
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const ActionItemDayGroup &a, const ActionItemDayGroup &b) {
-                         return newerFirst(a.date, b.date);
-                     });
+    std::stable_sort(result.begin(), result.end(), [](const Placement &a, const Placement &b) {
+        return newerFirst(a.date, b.date);
+    });
+    return result;
+}
+
+QList<ActionItemDayGroup> ActionItemDayGroup::groups(const QList<EnrichedActionItem> &items,
+                                                     const NoteCalendar &calendar)
+{
+    QList<qsizetype> every(items.size());
+    std::iota(every.begin(), every.end(), qsizetype(0));
+    DayCache days;
+    QList<ActionItemDayGroup> result;
+    for (const Placement &placed : place(items, every, calendar, days)) {
+        ActionItemDayGroup group { placed.key, placed.date, {}, placed.total, placed.doneCount };
+        for (const Placement::Meeting &placedMeeting : placed.meetings) {
+            const EnrichedActionItem &first = items.at(placedMeeting.items.constFirst());
+            Meeting meeting { first.noteId, first.noteTitle, placedMeeting.startedAt, {} };
+            for (const qsizetype position : placedMeeting.items)
+                meeting.items.append(items.at(position));
+            group.meetings.append(std::move(meeting));
+        }
+        result.append(std::move(group));
+    }
     return result;
 }
 

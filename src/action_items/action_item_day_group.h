@@ -4,6 +4,7 @@
 #include "model/note_content.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,32 @@ struct ActionItemDayGroup
     // each meeting, the open items before the done ones. The done state is the stored one.
     static QList<ActionItemDayGroup> groups(const QList<EnrichedActionItem> &items,
                                             const NoteContent::NoteCalendar &calendar);
+
+    // The same grouping as positions in a list of items, for a list that regroups on every
+    // keystroke and must not copy its items: `visible` are the positions to group, in order.
+    struct Placement
+    {
+        struct Meeting
+        {
+            std::optional<QDateTime> startedAt;
+            QList<qsizetype> items;
+        };
+        QString key;
+        std::optional<QDateTime> date;
+        QList<Meeting> meetings;
+        int total = 0;
+        int doneCount = 0;
+    };
+    // The day of each creation text, read once: the texts of many items are the same.
+    struct DayOfDate
+    {
+        std::optional<QDateTime> date;
+        QString key;
+    };
+    using DayCache = QHash<QString, DayOfDate>;
+    static QList<Placement> place(const QList<EnrichedActionItem> &items,
+                                  const QList<qsizetype> &visible,
+                                  const NoteContent::NoteCalendar &calendar, DayCache &days);
     static QString dayKey(const std::optional<QDateTime> &date,
                           const NoteContent::NoteCalendar &calendar);
     // Calendar days from the date's day to now's; negative for a later day.

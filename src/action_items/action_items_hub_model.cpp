@@ -7,9 +7,11 @@
 
 #include <QCollator>
 #include <QSet>
+#include <QStringMatcher>
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace vesko {
 
@@ -82,11 +84,24 @@ bestSegment(const QString &text, const QList<TranscriptSegment> &transcript, QSt
     qsizetype best = 0;
     int bestScore = 0;
     if (!keywords.isEmpty()) {
+        // Each keyword once, with how often the text repeats it; its matcher is built once for
+        // every turn of the transcript.
+        std::vector<std::pair<QStringMatcher, int>> matchers;
+        QStringList distinct;
+        for (const QString &keyword : keywords) {
+            const qsizetype seen = distinct.indexOf(keyword);
+            if (seen >= 0) {
+                ++matchers[size_t(seen)].second;
+                continue;
+            }
+            distinct.append(keyword);
+            matchers.emplace_back(QStringMatcher(keyword), 1);
+        }
         for (qsizetype i = 0; i < transcript.size(); ++i) {
             int score = 0;
-            for (const QString &keyword : keywords) {
-                if (lowered.at(i).contains(keyword))
-                    ++score;
+            for (const auto &[matcher, weight] : matchers) {
+                if (matcher.indexIn(lowered.at(i)) >= 0)
+                    score += weight;
             }
             if (score > bestScore) {
                 best = i;
@@ -171,9 +186,16 @@ std::pair<QString, double> ActionItemsHubModel::snippetAndTimestamp(const QStrin
 QList<EnrichedActionItem> ActionItemsHubModel::enrichedItems(const QList<Note> &notes)
 {
     QList<EnrichedActionItem> items;
-    for (const Note &note : notes) {
+    for (const Note &note : notes)
+        appendEnriched(note, items);
+    return items;
+}
+
+void ActionItemsHubModel::appendEnriched(const Note &note, QList<EnrichedActionItem> &items)
+{
+    {
         if (note.actionItems.isEmpty())
-            continue;
+            return;
         const QString title
             = note.title.isEmpty() ? QStringLiteral("Untitled recording") : note.title;
         const QString path = audioPath(note);
@@ -203,7 +225,21 @@ QList<EnrichedActionItem> ActionItemsHubModel::enrichedItems(const QList<Note> &
             items.append(std::move(enriched));
         }
     }
-    return items;
+}
+
+bool ActionItemsHubModel::NoteInputs::sameAs(const Note &note) const
+{
+    // Lists the store did not touch share their data, which the comparisons check first.
+    return id == note.id && title == note.title && createdAt == note.createdAt
+        && durationSeconds == note.durationSeconds && audioUrl == note.audioUrl
+        && actionItems == note.actionItems && speakers == note.speakers
+        && transcript == note.transcript;
+}
+
+ActionItemsHubModel::NoteInputs ActionItemsHubModel::NoteInputs::of(const Note &note)
+{
+    return { note.id,       note.title,       note.createdAt, note.durationSeconds,
+             note.audioUrl, note.actionItems, note.speakers,  note.transcript };
 }
 
 QString ActionItemsHubModel::preparedQuery(const QString &query)
@@ -315,18 +351,62 @@ void ActionItemsHubModel::setClock(Clock *clock)
 
 void ActionItemsHubModel::refresh(const QList<Note> &notes)
 {
-    QList<EnrichedActionItem> items = enrichedItems(notes);
+    // Each note is enriched once and kept while what the hub reads of it stays the same: after a
+    // change written through the store only that note is read again, and its transcript scanned.
+    QHash<QString, NoteEntry> entries;
+    entries.reserve(notes.size());
+    QStringList order;
+    order.reserve(notes.size());
+    bool reused = true;
+    for (const Note &note : notes) {
+        if (entries.contains(note.id)) {
+            reused = false; // the same id twice: no shortcut, every item is listed
+            continue;
+        }
+        auto cached = m_noteEntries.find(note.id);
+        if (cached != m_noteEntries.end() && cached->inputs.sameAs(note)) {
+            entries.emplace(note.id, std::move(*cached));
+        } else {
+            reused = false;
+            NoteEntry entry { NoteInputs::of(note), {}, {} };
+            appendEnriched(note, entry.items);
+            for (const EnrichedActionItem &item : std::as_const(entry.items))
+                entry.searchTexts.append(searchTextOf(item));
+            entries.emplace(note.id, std::move(entry));
+        }
+        order.append(note.id);
+    }
+    const bool sameOrder = order == m_noteOrder;
+    m_noteEntries = std::move(entries);
+    m_noteOrder = std::move(order);
+    if (reused && sameOrder)
+        return;
+
+    QList<EnrichedActionItem> items;
+    items.reserve(m_items.size() + 16);
+    QStringList searchTexts;
+    searchTexts.reserve(m_items.size() + 16);
+    QSet<QString> taken;
+    for (const Note &note : notes) {
+        if (taken.contains(note.id)) {
+            appendEnriched(note, items);
+            while (searchTexts.size() < items.size())
+                searchTexts.append(searchTextOf(items.at(searchTexts.size())));
+            continue;
+        }
+        taken.insert(note.id);
+        const NoteEntry &entry = m_noteEntries.value(note.id);
+        items.append(entry.items);
+        searchTexts.append(entry.searchTexts);
+    }
     if (items == m_items)
         return;
     m_items = std::move(items);
-    m_searchTexts.clear();
-    m_searchTexts.reserve(m_items.size());
+    m_searchTexts = std::move(searchTexts);
     m_indexByKey.clear();
     m_indexByKey.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        m_searchTexts.append(searchTextOf(m_items.at(i)));
+    for (qsizetype i = 0; i < m_items.size(); ++i)
         m_indexByKey.insert(m_items.at(i).id(), i);
-    }
     Q_EMIT itemsChanged();
 }
 

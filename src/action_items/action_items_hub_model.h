@@ -217,6 +217,29 @@ Q_SIGNALS:
     void toastChanged();
 
 private:
+    // What the hub reads of a note, kept to tell whether the note changed since its items were
+    // built.
+    struct NoteInputs
+    {
+        QString id;
+        QString title;
+        QString createdAt;
+        double durationSeconds = 0;
+        std::optional<QString> audioUrl;
+        QList<ActionItem> actionItems;
+        QList<Speaker> speakers;
+        QList<TranscriptSegment> transcript;
+
+        static NoteInputs of(const Note &note);
+        bool sameAs(const Note &note) const;
+    };
+    struct NoteEntry
+    {
+        NoteInputs inputs;
+        QList<EnrichedActionItem> items;
+        QStringList searchTexts;
+    };
+
     struct SettlingToggle
     {
         EnrichedActionItem item;
@@ -241,6 +264,7 @@ private:
 
     void settle(const QString &key);
     static HistoryEntry toggleEntry(const EnrichedActionItem &item, bool oldDone, bool newDone);
+    static void appendEnriched(const Note &note, QList<EnrichedActionItem> &items);
     static void apply(WorkspaceStore *store, const QString &noteId, const QString &itemId,
                       const Patch &patch);
     void commitSettlingToggles();
@@ -254,6 +278,8 @@ private:
     // Per item, in the order of m_items: the lower-cased text the search looks in.
     QStringList m_searchTexts;
     QHash<QString, qsizetype> m_indexByKey;
+    QHash<QString, NoteEntry> m_noteEntries;
+    QStringList m_noteOrder;
     QHash<QString, bool> m_pendingToggles;
     std::optional<UndoToast> m_toast;
     QList<HistoryEntry> m_undoStack;

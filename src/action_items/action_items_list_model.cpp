@@ -56,29 +56,44 @@ void ActionItemsListModel::setNow(const QDateTime &now)
 void ActionItemsListModel::setCalendar(const NoteContent::NoteCalendar &calendar)
 {
     m_calendar = calendar;
+    m_dayCache.clear();
+    m_timeLabels.clear();
     rebuild();
 }
 
-QList<ActionItemsListModel::Row>
-ActionItemsListModel::rowsOf(const QList<ActionItemDayGroup> &groups,
-                             const NoteContent::NoteCalendar &calendar)
+QString ActionItemsListModel::timeLabelOf(const QString &noteDate,
+                                          const std::optional<QDateTime> &date)
 {
+    auto found = m_timeLabels.constFind(noteDate);
+    if (found == m_timeLabels.cend()) {
+        found = m_timeLabels.insert(
+            noteDate, ActionItemDayGroup::Meeting::timeLabel(date, m_calendar).value_or(QString()));
+    }
+    return *found;
+}
+
+QList<ActionItemsListModel::Row>
+ActionItemsListModel::rowsOf(const QList<ActionItemDayGroup::Placement> &groups)
+{
+    const QList<EnrichedActionItem> &items = m_hub->items();
     QList<Row> rows;
-    for (const ActionItemDayGroup &group : groups) {
+    rows.reserve(m_rows.size() + 16);
+    for (const ActionItemDayGroup::Placement &group : groups) {
         bool first = true;
-        for (const ActionItemDayGroup::Meeting &meeting : group.meetings) {
+        for (const ActionItemDayGroup::Placement::Meeting &meeting : group.meetings) {
+            const EnrichedActionItem &lead = items.at(meeting.items.constFirst());
             Row link;
             link.kind = Kind::meeting;
-            link.key = meeting.noteId;
+            link.key = lead.noteId;
             link.dayKey = group.key;
-            link.noteId = meeting.noteId;
-            link.noteTitle = meeting.noteTitle;
-            link.timeLabel = ActionItemDayGroup::Meeting::timeLabel(meeting.startedAt, calendar)
-                                 .value_or(QString());
+            link.noteId = lead.noteId;
+            link.noteTitle = lead.noteTitle;
+            link.timeLabel = timeLabelOf(lead.noteDate, meeting.startedAt);
             link.firstMeeting = first;
             first = false;
             rows.append(std::move(link));
-            for (const EnrichedActionItem &item : meeting.items) {
+            for (const qsizetype position : meeting.items) {
+                const EnrichedActionItem &item = items.at(position);
                 Row row;
                 row.kind = Kind::item;
                 row.key = item.id();
@@ -106,17 +121,22 @@ void ActionItemsListModel::rebuild()
     const QString emptyBefore = emptyState();
     const QString titleBefore = emptyTitle();
     const QString messageBefore = emptyMessage();
-    QList<ActionItemDayGroup> groups;
+    QList<ActionItemDayGroup::Placement> groups;
     if (m_hub)
-        groups = ActionItemDayGroup::groups(m_hub->visibleItems(), m_calendar);
+        groups = ActionItemDayGroup::place(m_hub->items(), m_hub->visibleIndices(), m_calendar,
+                                           m_dayCache);
     m_hasItems = m_hub && m_hub->itemCount() > 0;
     m_emptyGroups = groups.isEmpty();
 
     QHash<QString, DayHeader> days;
-    for (const ActionItemDayGroup &group : std::as_const(groups))
-        days.insert(group.key, DayHeader { group.date, group.progressLabel() });
+    for (const ActionItemDayGroup::Placement &group : std::as_const(groups)) {
+        ActionItemDayGroup counts;
+        counts.total = group.total;
+        counts.doneCount = group.doneCount;
+        days.insert(group.key, DayHeader { group.date, counts.progressLabel() });
+    }
     m_days = std::move(days);
-    applyRows(rowsOf(groups, m_calendar));
+    applyRows(m_hub ? rowsOf(groups) : QList<Row> {});
     ++m_dayRevision;
     Q_EMIT daysChanged();
     if (emptyBefore != emptyState() || titleBefore != emptyTitle()

@@ -102,9 +102,6 @@ public:
     QString emptyActionTitle() const;
 
     const QList<Row> &rows() const { return m_rows; }
-    // The rows the day groups of these items make (pure).
-    static QList<Row> rowsOf(const QList<ActionItemDayGroup> &groups,
-                             const NoteContent::NoteCalendar &calendar);
 
     Q_INVOKABLE QString dayTitle(const QString &dayKey) const;
     Q_INVOKABLE QString dayCaption(const QString &dayKey) const;
@@ -126,6 +123,8 @@ Q_SIGNALS:
     void emptyStateChanged();
 
 private:
+    QList<Row> rowsOf(const QList<ActionItemDayGroup::Placement> &groups);
+    QString timeLabelOf(const QString &noteDate, const std::optional<QDateTime> &date);
     void applyRows(QList<Row> rows);
     void pendingChanged(const QString &key);
 
@@ -136,6 +135,9 @@ private:
     QList<Row> m_rows;
     QHash<QString, int> m_rowByKey;
     QHash<QString, DayHeader> m_days;
+    // Read once per creation text and calendar: the day of each text, each meeting's time.
+    ActionItemDayGroup::DayCache m_dayCache;
+    QHash<QString, QString> m_timeLabels;
     int m_dayRevision = 0;
     bool m_hasItems = false;
     bool m_emptyGroups = true;
