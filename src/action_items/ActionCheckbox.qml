@@ -26,6 +26,11 @@ HoverButton {
     Accessible.checkable: true
     Accessible.checked: root.isDone
     Accessible.selected: root.isDone
+    // A screen reader toggles a check box rather than pressing it.
+    Accessible.onToggleAction: {
+        if (root.enabled)
+            root.clicked();
+    }
 
     onPendingSetChanged: {
         if (root.pendingSet && !root.reduceMotion)

@@ -88,11 +88,10 @@ ListView {
     section.property: "dayKey"
     section.criteria: ViewSection.FullString
     section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
+    // The day key arrives as the context property `section`, not as a required property: the
+    // pinned label of the current day is one item whose key the view changes in place, which a
+    // required property would not follow.
     section.delegate: Item {
-        id: sectionItem
-
-        required property string section
-
         width: root.width
         height: dayHeader.implicitHeight
         z: 5
@@ -102,9 +101,9 @@ ListView {
             objectName: "dayHeader"
             x: root.columnX
             width: root.columnWidth
-            title: (root.listModel.dayRevision, root.listModel.dayTitle(sectionItem.section))
-            caption: (root.listModel.dayRevision, root.listModel.dayCaption(sectionItem.section))
-            progress: (root.listModel.dayRevision, root.listModel.dayProgress(sectionItem.section))
+            title: (root.listModel.dayRevision, root.listModel.dayTitle(section))
+            caption: (root.listModel.dayRevision, root.listModel.dayCaption(section))
+            progress: (root.listModel.dayRevision, root.listModel.dayProgress(section))
         }
     }
 

@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
 from app_session import (OUT, find, keys, log, own_session, press, service_note, shoot,  # noqa: E402
-                         start_signed_in, stop_all, wait_for)
+                         start_signed_in, stop_all, type_text, wait_for)
 
 NOTE_ID = "note-seed-investor-update-prep"
 DRAFT = "Send Elif the investor update draft on Thursday"
@@ -55,6 +55,17 @@ def showing(app, description):
         app, lambda acc: acc is not None and (acc.description or "") == description) is not None
 
 
+def day_title(created_at):
+    """The list's title of a day more than a week before today: "Sat, Nov 28" (and the year
+    when it is not this one), in the local time zone as the application reads it."""
+    import datetime
+    day = datetime.datetime.fromisoformat(created_at.replace("Z", "+00:00")).astimezone()
+    title = day.strftime("%a, %b ") + str(day.day)
+    if day.year != datetime.datetime.now().year:
+        title += day.strftime(", %Y")
+    return title
+
+
 def item(token, item_id):
     return next(i for i in service_note(token)["actionItems"] if i["id"] == item_id)
 
@@ -66,8 +77,17 @@ def main():
     keys("ctrl+2")
     find(app, "Action Items", "heading", 20)
     control(app, "Assignee filter", name="Everyone")
-    control(app, DRAFT, name="Mark task as completed")
     shoot("01-list")
+
+    # "/" goes to the search; the meeting's title finds its items. Tab leaves the field, so that
+    # Ctrl+Z below is the hub's and not the field's own.
+    keys("slash")
+    time.sleep(0.3)
+    type_text("investor")
+    control(app, DRAFT, name="Mark task as completed")
+    # The one day left is the pinned header's, named as the list names a day over a week ago.
+    find(app, day_title(service_note(token)["createdAt"]), "heading", 10)
+    keys("Tab")
 
     # Tick an item: the toast says so, and the service holds it once the settle has passed.
     press(control(app, DRAFT, name="Mark task as completed"))

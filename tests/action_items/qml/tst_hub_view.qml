@@ -25,6 +25,19 @@ Item {
             Fixture.reset(true);
         }
 
+        // The titles of the day headers on screen (the view keeps hidden ones of its own).
+        function shownDayTitles(list) {
+            const titles = [];
+            const visit = node => {
+                if (node.objectName === "dayHeader" && node.visible && node.parent.visible)
+                    titles.push(node.title);
+                for (let i = 0; i < node.children.length; ++i)
+                    visit(node.children[i]);
+            };
+            visit(list);
+            return titles;
+        }
+
         function shoot(name) {
             if (Fixture.screenshotDir !== "")
                 grabImage(root).save(Fixture.screenshotDir + "/" + name + ".png");
@@ -39,8 +52,19 @@ Item {
             tryVerify(() => findChild(list, "meetingTitle") !== null);
             compare(findChild(list, "meetingTitle").text, "Weekly <b>sync</b>");
             compare(findChild(list, "meetingTitle").textFormat, Text.PlainText);
-            compare(findChild(list, "dayTitle").text, "Today");
+            compare(shownDayTitles(list), ["Today", shownDayTitles(list)[1]]);
+            compare(shownDayTitles(list)[0], "Today");
             shoot("hub-list");
+
+            // A search that leaves only an older day names that day in the pinned header.
+            for (const typed of ["f", "fi", "fix", "fix ", "fix t", "fix th", "fix the"]) {
+                hub.model.searchQuery = typed;
+                wait(20);
+            }
+            tryVerify(() => shownDayTitles(list).length === 1, 3000);
+            const shown = shownDayTitles(list)[0];
+            verify(shown !== "" && shown !== "Today", "the pinned day reads \"" + shown + "\"");
+            hub.model.searchQuery = "";
 
             hub.model.searchQuery = "  zzz ";
             tryVerify(() => findChild(list, "emptyTitle") !== null);
