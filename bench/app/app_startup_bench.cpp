@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)

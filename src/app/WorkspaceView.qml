@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vesko.ActionItems
 import Vesko.App
 import Vesko.Design
 import Vesko.Notes
@@ -86,8 +87,9 @@ Item {
                 objectName: "actionsTab"
                 anchors.fill: parent
                 active: root.store.workspaceTab === "actions"
-                sourceComponent: ScreenPlaceholder {
-                    title: qsTr("Action Items")
+                sourceComponent: ActionItemsHubView {
+                    store: root.store
+                    overlayOpen: root.overlays.coversContent
                 }
             }
             Loader {

@@ -106,6 +106,12 @@ QString OverlayStack::topLayer() const
     return m_rows.isEmpty() ? QString() : layerName(m_rows.constLast().layer);
 }
 
+bool OverlayStack::coversContent() const
+{
+    return std::any_of(m_rows.cbegin(), m_rows.cend(),
+                       [](const Row &row) { return row.layer != Layer::toast; });
+}
+
 QList<OverlayStack::Layer> OverlayStack::layers() const
 {
     QList<Layer> result;

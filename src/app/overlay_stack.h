@@ -38,6 +38,8 @@ class OverlayStack : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The topmost overlay, or empty.
     Q_PROPERTY(QString topLayer READ topLayer NOTIFY countChanged)
+    // An overlay other than the toast stands over the window's content.
+    Q_PROPERTY(bool coversContent READ coversContent NOTIFY countChanged)
 
 public:
     enum class Layer {
@@ -79,6 +81,7 @@ public:
     bool accountMenuOpen() const { return m_accountMenuOpen; }
     int count() const { return int(m_rows.size()); }
     QString topLayer() const;
+    bool coversContent() const;
     // The layers standing now, bottom to top.
     QList<Layer> layers() const;
     OverlayEscape escapeOf(Layer layer) const;

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)

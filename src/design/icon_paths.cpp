@@ -86,7 +86,9 @@ constexpr const char *iconNames[veskoIconCount] = { "search",
                                                     "refreshCw",
                                                     "video",
                                                     "listChecks",
-                                                    "send" };
+                                                    "send",
+                                                    "goBackward10",
+                                                    "goForward10" };
 
 constexpr double degrees = std::numbers::pi / 180.0;
 
@@ -272,6 +274,19 @@ QPainterPath outline(VeskoIconName name)
     case N::search:
         p.ellipse(3, 3, 16, 16).lines({ { 21, 21 }, { 16.65, 16.65 } });
         break;
+    case N::goBackward10:
+    case N::goForward10: {
+        // A circular arrow around the number of seconds: anticlockwise with its head at the top
+        // pointing left (back), or clockwise pointing right (forward).
+        const bool forward = name == N::goForward10;
+        if (forward)
+            p.arc(12, 13, 8.5, -60, 270).lines({ { 9.5, 2 }, { 12.5, 4.5 }, { 9.5, 7 } });
+        else
+            p.arc(12, 13, 8.5, 240, -90).lines({ { 14.5, 2 }, { 11.5, 4.5 }, { 14.5, 7 } });
+        p.lines({ { 8.4, 11 }, { 9.9, 10 }, { 9.9, 16.5 } });
+        p.rrect(12.2, 10, 3.6, 6.5, 1.8);
+        break;
+    }
     case N::luSearch:
         p.lines({ { 21, 21 }, { 16.66, 16.66 } }).ellipse(3, 3, 16, 16);
         break;

@@ -87,10 +87,12 @@ enum class VeskoIconName {
     refreshCw,
     video,
     listChecks,
-    send
+    send,
+    goBackward10,
+    goForward10
 };
 
-inline constexpr int veskoIconCount = 75;
+inline constexpr int veskoIconCount = 77;
 
 // Every case, in declaration order.
 std::array<VeskoIconName, veskoIconCount> allVeskoIconNames();

@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 namespace vesko::test {
 namespace {
@@ -501,6 +502,25 @@ TEST_F(OverlayStackTest, AnOverlayKeepsItsRowUntilItIsReplaced)
     store->setReadyAlert(ReadyAlert { "n-2", "Planning" });
     EXPECT_FALSE(alert.isValid());
     EXPECT_EQ(stack.index(0).data(OverlayStack::LayerKeyRole).toString(), "n-2");
+}
+
+TEST_F(OverlayStackTest, EveryOverlayButTheToastCoversTheContent)
+{
+    // The action items hub's shortcuts rest while anything but a toast covers it.
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    stack.setStore(store.get());
+    QSignalSpy changed(&stack, &OverlayStack::countChanged);
+    store->showToast("Saved", true);
+    EXPECT_FALSE(stack.coversContent());
+    store->setSettingsOpen(true);
+    EXPECT_TRUE(stack.coversContent());
+    store->setSettingsOpen(false);
+    store->setSearchOpen(true);
+    EXPECT_TRUE(stack.coversContent());
+    store->setSearchOpen(false);
+    EXPECT_FALSE(stack.coversContent());
+    EXPECT_EQ(changed.count(), 5);
 }
 
 TEST_F(OverlayStackTest, SaysWhereEachOverlayStandsAndWhetherItTakesTheFocus)

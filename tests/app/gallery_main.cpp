@@ -17,6 +17,7 @@
 
 #include <cstdio>
 
+Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)

@@ -1,10 +1,14 @@
 #include "seed_fixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+
+#include <algorithm>
 
 namespace vesko::devservice {
 
@@ -60,15 +64,7 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-} // namespace
-
-QString SeedFixture::builtInPath()
-{
-    return QStringLiteral(":/devservice/seed.json");
-}
-
-std::optional<SeedFixture> SeedFixture::load(const QString &path, const QDate &today,
-                                             QString *error)
+std::optional<QJsonObject> readObject(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -82,7 +78,44 @@ std::optional<SeedFixture> SeedFixture::load(const QString &path, const QDate &t
              QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString()));
         return std::nullopt;
     }
-    const QJsonObject root = document.object();
+    return document.object();
+}
+
+// Appends the action items of an overlay file ({"actionItems": {"<note id>": [items]}}) to the
+// notes they name; a note the seed does not hold is an error.
+bool applyOverlay(const QJsonObject &overlay, QList<QJsonObject> &notes, const QString &path,
+                  QString *error)
+{
+    const QJsonObject byNote = overlay.value(QStringLiteral("actionItems")).toObject();
+    for (auto it = byNote.begin(); it != byNote.end(); ++it) {
+        const auto note = std::find_if(notes.begin(), notes.end(), [&](const QJsonObject &n) {
+            return n.value(QStringLiteral("id")).toString() == it.key();
+        });
+        if (note == notes.end())
+            return fail(error,
+                        QStringLiteral("%1: no note \"%2\" to add items to").arg(path, it.key()));
+        QJsonArray items = note->value(QStringLiteral("actionItems")).toArray();
+        for (const QJsonValue &item : it.value().toArray())
+            items.append(item);
+        note->insert(QStringLiteral("actionItems"), items);
+    }
+    return true;
+}
+
+} // namespace
+
+QString SeedFixture::builtInPath()
+{
+    return QStringLiteral(":/devservice/seed.json");
+}
+
+std::optional<SeedFixture> SeedFixture::load(const QString &path, const QDate &today,
+                                             QString *error)
+{
+    const std::optional<QJsonObject> read = readObject(path, error);
+    if (!read)
+        return std::nullopt;
+    const QJsonObject root = *read;
 
     SeedFixture fixture;
     fixture.user = root.value(QStringLiteral("user")).toObject();
@@ -121,6 +154,7 @@ std::optional<SeedFixture> SeedFixture::load(const QString &path, const QDate &t
     }
 
     QSet<QString> ids;
+    QList<QJsonObject> seeded;
     const QJsonArray notes = root.value(QStringLiteral("notes")).toArray();
     for (const QJsonValue &value : notes) {
         const QJsonObject note = value.toObject();
@@ -130,8 +164,18 @@ std::optional<SeedFixture> SeedFixture::load(const QString &path, const QDate &t
             return std::nullopt;
         }
         ids.insert(id);
-        fixture.notes.append(shiftedNote(note, days));
+        seeded.append(note);
     }
+    // Files beside the seed that add to its notes, named relative to its folder.
+    const QDir folder = QFileInfo(path).dir();
+    for (const QJsonValue &name : root.value(QStringLiteral("overlays")).toArray()) {
+        const QString overlayPath = folder.filePath(name.toString());
+        const std::optional<QJsonObject> overlay = readObject(overlayPath, error);
+        if (!overlay || !applyOverlay(*overlay, seeded, overlayPath, error))
+            return std::nullopt;
+    }
+    for (const QJsonObject &note : std::as_const(seeded))
+        fixture.notes.append(shiftedNote(note, days));
     fixture.processedRecording = root.value(QStringLiteral("processedRecording")).toObject();
     return fixture;
 }

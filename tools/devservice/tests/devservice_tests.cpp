@@ -983,3 +983,50 @@ TEST(SeedFixtureTest, TheBuiltInSeedLoads)
     EXPECT_EQ(fixture->user.value("email"), "dev@vesko.local");
     EXPECT_TRUE(fixture->templateDetails.contains("default-summary"));
 }
+
+TEST(SeedFixtureTest, OverlaysAddActionItemsToTheSeedsNotes)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const QByteArray seed = R"({"user": {"id": "u", "email": "e@x.y"},
+        "templateIndex": {"defaultTemplateId": "d", "templates": []},
+        "overlays": ["items.json"],
+        "notes": [{"id": "n", "actionItems": [{"id": "a", "text": "First"}]}]})";
+    write("seed.json", seed);
+    write("items.json", R"({"actionItems": {"n": [{"id": "b", "text": "Second"}]}})");
+    QString error;
+    const auto fixture = SeedFixture::load(dir.filePath("seed.json"), QDate::currentDate(), &error);
+    ASSERT_TRUE(fixture) << error.toStdString();
+    const QJsonArray items = fixture->notes.at(0).value("actionItems").toArray();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(1).toObject().value("text"), "Second");
+
+    write("items.json", R"({"actionItems": {"elsewhere": [{"id": "b", "text": "Second"}]}})");
+    EXPECT_FALSE(SeedFixture::load(dir.filePath("seed.json"), QDate::currentDate(), &error));
+    EXPECT_TRUE(error.contains("elsewhere")) << error.toStdString();
+
+    // The built-in seed holds every kind of owner the action items hub tells apart.
+    const auto builtIn
+        = SeedFixture::load(QStringLiteral(VESKO_DEVSERVICE_SEED), QDate::currentDate(), &error);
+    ASSERT_TRUE(builtIn) << error.toStdString();
+    QSet<QString> kinds;
+    for (const QJsonObject &note : builtIn->notes) {
+        for (const QJsonValue &value : note.value("actionItems").toArray()) {
+            const QJsonObject item = value.toObject();
+            const QString owner = item.value("ownerLabel").toString();
+            if (!item.contains("ownerLabel"))
+                kinds.insert("unassigned");
+            else if (owner.trimmed().isEmpty())
+                kinds.insert("blank");
+            else if (QStringList { "you", "me" }.contains(owner.toLower()))
+                kinds.insert("user");
+            if (!item.contains("contextSnippet") && !item.contains("sourceTimestamp"))
+                kinds.insert("no snippet, no moment");
+        }
+    }
+    EXPECT_EQ(kinds, (QSet<QString> { "unassigned", "blank", "user", "no snippet, no moment" }));
+}

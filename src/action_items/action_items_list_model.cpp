@@ -1,0 +1,358 @@
+#include "action_items/action_items_list_model.h"
+
+#include "model/note_content.h"
+
+#include <cmath>
+
+namespace vesko {
+
+namespace {
+
+bool sameRow(const ActionItemsListModel::Row &a, const ActionItemsListModel::Row &b)
+{
+    return a.kind == b.kind && a.key == b.key;
+}
+
+} // namespace
+
+ActionItemsListModel::ActionItemsListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ActionItemsListModel::setHub(ActionItemsHubModel *hub)
+{
+    if (m_hub == hub)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_hub = hub;
+    if (hub) {
+        m_connections = {
+            connect(hub, &ActionItemsHubModel::itemsChanged, this, &ActionItemsListModel::rebuild),
+            connect(hub, &ActionItemsHubModel::searchQueryChanged, this,
+                    &ActionItemsListModel::rebuild),
+            connect(hub, &ActionItemsHubModel::assigneeFilterChanged, this,
+                    &ActionItemsListModel::rebuild),
+            connect(hub, &ActionItemsHubModel::pendingToggleChanged, this,
+                    &ActionItemsListModel::pendingChanged),
+        };
+    }
+    Q_EMIT hubChanged();
+    rebuild();
+}
+
+void ActionItemsListModel::setNow(const QDateTime &now)
+{
+    if (m_now == now)
+        return;
+    m_now = now;
+    Q_EMIT nowChanged();
+    ++m_dayRevision;
+    Q_EMIT daysChanged();
+}
+
+void ActionItemsListModel::setCalendar(const NoteContent::NoteCalendar &calendar)
+{
+    m_calendar = calendar;
+    m_dayCache.clear();
+    m_timeLabels.clear();
+    rebuild();
+}
+
+QString ActionItemsListModel::timeLabelOf(const QString &noteDate,
+                                          const std::optional<QDateTime> &date)
+{
+    auto found = m_timeLabels.constFind(noteDate);
+    if (found == m_timeLabels.cend()) {
+        found = m_timeLabels.insert(
+            noteDate, ActionItemDayGroup::Meeting::timeLabel(date, m_calendar).value_or(QString()));
+    }
+    return *found;
+}
+
+QList<ActionItemsListModel::Row>
+ActionItemsListModel::rowsOf(const QList<ActionItemDayGroup::Placement> &groups)
+{
+    const QList<EnrichedActionItem> &items = m_hub->items();
+    QList<Row> rows;
+    rows.reserve(m_rows.size() + 16);
+    for (const ActionItemDayGroup::Placement &group : groups) {
+        bool first = true;
+        for (const ActionItemDayGroup::Placement::Meeting &meeting : group.meetings) {
+            const EnrichedActionItem &lead = items.at(meeting.items.constFirst());
+            Row link;
+            link.kind = Kind::meeting;
+            link.key = lead.noteId;
+            link.dayKey = group.key;
+            link.noteId = lead.noteId;
+            link.noteTitle = lead.noteTitle;
+            link.timeLabel = timeLabelOf(lead.noteDate, meeting.startedAt);
+            link.firstMeeting = first;
+            first = false;
+            rows.append(std::move(link));
+            for (const qsizetype position : meeting.items) {
+                const EnrichedActionItem &item = items.at(position);
+                Row row;
+                row.kind = Kind::item;
+                row.key = item.id();
+                row.dayKey = group.key;
+                row.noteId = item.noteId;
+                row.noteTitle = item.noteTitle;
+                row.text = item.text;
+                row.storedDone = item.isStoredDone();
+                row.inProgressStatus = item.computedStatus == ActionItem::Status::inProgress;
+                row.timestamp = item.timestamp;
+                row.assignee = item.assignee().value_or(QString());
+                row.speakers = item.noteSpeakers;
+                row.snippet = item.snippet;
+                rows.append(std::move(row));
+            }
+        }
+        if (!rows.isEmpty())
+            rows.last().lastInDay = true;
+    }
+    return rows;
+}
+
+void ActionItemsListModel::rebuild()
+{
+    const QString emptyBefore = emptyState();
+    const QString titleBefore = emptyTitle();
+    const QString messageBefore = emptyMessage();
+    QList<ActionItemDayGroup::Placement> groups;
+    if (m_hub)
+        groups = ActionItemDayGroup::place(m_hub->items(), m_hub->visibleIndices(), m_calendar,
+                                           m_dayCache);
+    m_hasItems = m_hub && m_hub->itemCount() > 0;
+    m_emptyGroups = groups.isEmpty();
+
+    QHash<QString, DayHeader> days;
+    for (const ActionItemDayGroup::Placement &group : std::as_const(groups)) {
+        ActionItemDayGroup counts;
+        counts.total = group.total;
+        counts.doneCount = group.doneCount;
+        days.insert(group.key, DayHeader { group.date, counts.progressLabel() });
+    }
+    m_days = std::move(days);
+    applyRows(m_hub ? rowsOf(groups) : QList<Row> {});
+    ++m_dayRevision;
+    Q_EMIT daysChanged();
+    if (emptyBefore != emptyState() || titleBefore != emptyTitle()
+        || messageBefore != emptyMessage())
+        Q_EMIT emptyStateChanged();
+}
+
+void ActionItemsListModel::applyRows(QList<Row> rows)
+{
+    // The rows that stay at either end keep their delegates; the middle is replaced.
+    qsizetype prefix = 0;
+    const qsizetype common = std::min(m_rows.size(), rows.size());
+    while (prefix < common && sameRow(m_rows.at(prefix), rows.at(prefix)))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < common - prefix
+           && sameRow(m_rows.at(m_rows.size() - 1 - suffix), rows.at(rows.size() - 1 - suffix)))
+        ++suffix;
+
+    QList<int> changed;
+    for (qsizetype i = 0; i < prefix; ++i) {
+        if (!(m_rows.at(i) == rows.at(i)))
+            changed.append(int(i));
+    }
+    const qsizetype oldMiddleEnd = m_rows.size() - suffix;
+    const qsizetype newMiddleEnd = rows.size() - suffix;
+    for (qsizetype i = 0; i < suffix; ++i) {
+        if (!(m_rows.at(oldMiddleEnd + i) == rows.at(newMiddleEnd + i)))
+            changed.append(int(newMiddleEnd + i));
+    }
+
+    if (oldMiddleEnd > prefix) {
+        beginRemoveRows({}, int(prefix), int(oldMiddleEnd - 1));
+        m_rows.remove(prefix, oldMiddleEnd - prefix);
+        endRemoveRows();
+    }
+    if (newMiddleEnd > prefix) {
+        beginInsertRows({}, int(prefix), int(newMiddleEnd - 1));
+        m_rows.insert(prefix, newMiddleEnd - prefix, Row());
+        for (qsizetype i = prefix; i < newMiddleEnd; ++i)
+            m_rows[i] = rows.at(i);
+        endInsertRows();
+    }
+    for (const int i : std::as_const(changed))
+        m_rows[i] = rows.at(i);
+    m_rowByKey.clear();
+    m_rowByKey.reserve(m_rows.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).kind == Kind::item)
+            m_rowByKey.insert(m_rows.at(i).key, int(i));
+    }
+    for (const int i : std::as_const(changed))
+        Q_EMIT dataChanged(index(i), index(i));
+}
+
+void ActionItemsListModel::pendingChanged(const QString &key)
+{
+    const int row = rowOfItem(key);
+    if (row >= 0)
+        Q_EMIT dataChanged(index(row), index(row),
+                           { DoneRole, SettlingRole, PendingRole, InProgressRole });
+}
+
+int ActionItemsListModel::rowOfItem(const QString &itemKey) const
+{
+    return m_rowByKey.value(itemKey, -1);
+}
+
+QString ActionItemsListModel::emptyState() const
+{
+    if (!m_hasItems)
+        return QStringLiteral("noItems");
+    return m_emptyGroups ? QStringLiteral("noMatches") : QString();
+}
+
+QString ActionItemsListModel::emptyIcon() const
+{
+    return m_hasItems ? QStringLiteral("search") : QStringLiteral("listTodo");
+}
+
+QString ActionItemsListModel::emptyTitle() const
+{
+    if (!m_hasItems)
+        return QStringLiteral("No action items yet");
+    const QString query = m_hub ? m_hub->searchQuery().trimmed() : QString();
+    if (query.isEmpty())
+        return QStringLiteral("Nothing assigned here");
+    return QStringLiteral("No matches for “") + query + QStringLiteral("”");
+}
+
+QString ActionItemsListModel::emptyMessage() const
+{
+    if (!m_hasItems)
+        return QStringLiteral("Commitments Vesko picks up in your recordings will collect here, "
+                              "grouped by the day of the meeting.");
+    const bool everyone
+        = !m_hub || m_hub->assigneeFilter().kind == ActionItemAssigneeFilter::Kind::all;
+    return everyone ? QStringLiteral("Try a different word.")
+                    : QStringLiteral("Try a different word or person.");
+}
+
+QString ActionItemsListModel::emptyActionTitle() const
+{
+    return m_hasItems ? QStringLiteral("Clear filters") : QString();
+}
+
+QString ActionItemsListModel::dayTitle(const QString &dayKey) const
+{
+    const auto day = m_days.constFind(dayKey);
+    return day == m_days.cend() ? QString()
+                                : ActionItemDayGroup::title(day->date, m_now, m_calendar);
+}
+
+QString ActionItemsListModel::dayCaption(const QString &dayKey) const
+{
+    const auto day = m_days.constFind(dayKey);
+    if (day == m_days.cend())
+        return {};
+    return ActionItemDayGroup::dateCaption(day->date, m_now, m_calendar).value_or(QString());
+}
+
+QString ActionItemsListModel::dayProgress(const QString &dayKey) const
+{
+    return m_days.value(dayKey).progress;
+}
+
+int ActionItemsListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ActionItemsListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    const bool item = row.kind == Kind::item;
+    const auto pending = [&]() -> std::optional<bool> {
+        if (!item || !m_hub)
+            return std::nullopt;
+        const auto found = m_hub->pendingToggles().constFind(row.key);
+        return found == m_hub->pendingToggles().cend() ? std::nullopt : std::optional(*found);
+    };
+    switch (role) {
+    case KindRole:
+        return item ? QStringLiteral("item") : QStringLiteral("meeting");
+    case RowKeyRole:
+        return row.key;
+    case DayKeyRole:
+        return row.dayKey;
+    case NoteIdRole:
+        return row.noteId;
+    case NoteTitleRole:
+        return row.noteTitle;
+    case TimeLabelRole:
+        return row.timeLabel;
+    case FirstMeetingRole:
+        return row.firstMeeting;
+    case LastInDayRole:
+        return row.lastInDay;
+    case TextRole:
+        return row.text;
+    case DoneRole:
+        return pending().value_or(row.storedDone);
+    case SettlingRole:
+        return pending().has_value();
+    case PendingRole: {
+        const std::optional<bool> value = pending();
+        return value ? QVariant(*value) : QVariant();
+    }
+    case InProgressRole:
+        return row.inProgressStatus && !pending().value_or(row.storedDone);
+    case TimestampRole:
+        return row.timestamp;
+    case MomentLabelRole:
+        return NoteContent::formatDuration(
+            std::isfinite(row.timestamp) && row.timestamp >= 0 ? row.timestamp : 0);
+    case AssigneeRole:
+        return row.assignee;
+    case AssigneeOptionsRole: {
+        // The picker's names, as the item itself lists them.
+        EnrichedActionItem names;
+        names.noteSpeakers = row.speakers;
+        if (!row.assignee.isEmpty())
+            names.item.ownerLabel = row.assignee;
+        return item ? names.assigneeOptions() : QStringList();
+    }
+    case SnippetRole:
+        return row.snippet;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ActionItemsListModel::roleNames() const
+{
+    return {
+        { KindRole, "kind" },
+        { RowKeyRole, "rowKey" },
+        { DayKeyRole, "dayKey" },
+        { NoteIdRole, "noteId" },
+        { NoteTitleRole, "noteTitle" },
+        { TimeLabelRole, "timeLabel" },
+        { FirstMeetingRole, "firstMeeting" },
+        { LastInDayRole, "lastInDay" },
+        { TextRole, "text" },
+        { DoneRole, "done" },
+        { SettlingRole, "settling" },
+        { PendingRole, "pending" },
+        { InProgressRole, "inProgress" },
+        { TimestampRole, "timestamp" },
+        { MomentLabelRole, "momentLabel" },
+        { AssigneeRole, "assignee" },
+        { AssigneeOptionsRole, "assigneeOptions" },
+        { SnippetRole, "snippet" },
+    };
+}
+
+} // namespace vesko

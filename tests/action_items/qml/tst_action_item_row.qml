@@ -1,0 +1,128 @@
+import QtQuick
+import QtTest
+import HubTestFixture
+import Vesko.ActionItems
+import Vesko.Design
+
+Item {
+    id: root
+    width: 700
+    height: 400
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.paper
+    }
+
+    ActionItemsHubModel { id: hubModel }
+    ActionItemsAudioPlayer { id: audioPlayer }
+
+    Component {
+        id: rowComponent
+        ActionItemRow {
+            x: 20
+            y: 40
+            width: 600
+            model: hubModel
+            player: audioPlayer
+            store: Fixture.store
+            done: false
+            settling: false
+            pending: undefined
+            inProgress: false
+            momentLabel: "1:05"
+            assignee: ""
+            assigneeOptions: ["You", "Priya"]
+        }
+    }
+
+    TestCase {
+        name: "ActionItemRow"
+        when: windowShown
+
+        function init() {
+            Fixture.reset(true);
+            hubModel.refreshFrom(Fixture.store);
+        }
+
+        function test_done_and_in_progress_data() {
+            return [
+                { tag: "open", done: false, inProgress: false, tag_: false, strike: false, name: "Mark task as completed" },
+                { tag: "started", done: false, inProgress: true, tag_: true, strike: false, name: "Mark task as completed" },
+                { tag: "done started", done: true, inProgress: true, tag_: false, strike: true, name: "Mark task as incomplete" }
+            ];
+        }
+
+        function test_done_and_in_progress(data) {
+            const row = createTemporaryObject(rowComponent, root, {
+                itemKey: Fixture.keyOf("n1", "b"), text: "<b>Book</b> the room",
+                done: data.done, inProgress: data.inProgress });
+            compare(findChild(row, "inProgressTag").visible, data.tag_);
+            const text = findChild(row, "itemText");
+            compare(text.textFormat, Text.PlainText);
+            compare(text.font.strikeout, data.strike);
+            compare(findChild(row, "itemCheckbox").Accessible.name, data.name);
+            compare(findChild(row, "itemCheckbox").Accessible.description, "<b>Book</b> the room");
+        }
+
+        function test_hover_reveals_the_chips_and_an_owner_stays() {
+            const open = createTemporaryObject(rowComponent, root, { itemKey: Fixture.keyOf("n1", "b"), text: "Book the room" });
+            const chip = findChild(open, "playMomentChip");
+            const picker = findChild(open, "assigneePicker");
+            mouseMove(root, 5, 5);
+            tryCompare(chip, "opacity", 0);
+            tryCompare(picker, "opacity", 0);
+            compare(findChild(open, "rowTint").color, Qt.rgba(0, 0, 0, 0));
+            mouseMove(open, 200, 10);
+            tryCompare(chip, "opacity", 1);
+            tryCompare(picker, "opacity", 1);
+            tryCompare(findChild(open, "rowTint"), "color", Theme.token("hubRowHover"));
+            compare(chip.Accessible.name, "Play recording from 1:05");
+            compare(findChild(picker, "chipLabel").text, "Assign");
+            mouseMove(root, 5, 5);
+
+            const owned = createTemporaryObject(rowComponent, root, {
+                itemKey: Fixture.keyOf("n1", "a"), text: "Send the deck", assignee: "Priya" });
+            compare(findChild(owned, "assigneePicker").opacity, 1);
+            compare(findChild(owned, "chipLabel").text, "Priya");
+        }
+
+        function test_a_click_settles_into_the_store() {
+            const key = Fixture.keyOf("n1", "b");
+            const row = createTemporaryObject(rowComponent, root, { itemKey: key, text: "Book the room" });
+            mouseClick(findChild(row, "itemCheckbox"));
+            compare(hubModel.pendingValue(key), true);
+            mouseClick(findChild(row, "itemCheckbox")); // ignored while it settles
+            tryCompare(hubModel, "toastMessage", "Marked done", 2000);
+            compare(Fixture.storedItem("n1", "b").done, true);
+            compare(Fixture.storedItem("n1", "b").status, "done");
+            compare(hubModel.pendingValue(key), undefined);
+        }
+
+        function test_the_picker_assigns_from_its_menu() {
+            const key = Fixture.keyOf("n1", "a");
+            const row = createTemporaryObject(rowComponent, root, {
+                itemKey: key, text: "Send the deck", assignee: "Priya", assigneeOptions: ["You", "Priya"] });
+            const picker = findChild(row, "assigneePicker");
+            mouseClick(picker);
+            compare(hubModel.openAssigneeMenu, key);
+            const modifier = findChild(picker, "assigneeMenuModifier");
+            tryVerify(() => modifier.menuItem !== null);
+            tryCompare(findChild(modifier, "menuLoader"), "opacity", 1);
+            const menu = modifier.menuItem;
+            verify(findChild(menu, "unassignRow").visible);
+            if (Fixture.screenshotDir !== "")
+                grabImage(root).save(Fixture.screenshotDir + "/assignee-menu.png");
+            keyClick(Qt.Key_Escape);
+            tryCompare(hubModel, "openAssigneeMenu", "");
+            compare(Fixture.storedItem("n1", "a").ownerLabel, "Priya");
+
+            mouseClick(picker);
+            tryVerify(() => modifier.menuItem !== null);
+            hubModel.assignItem(key, "You", Fixture.store);
+            compare(hubModel.openAssigneeMenu, "");
+            compare(hubModel.toastMessage, "Assigned to You");
+            compare(Fixture.storedItem("n1", "a").ownerLabel, "You");
+        }
+    }
+}
