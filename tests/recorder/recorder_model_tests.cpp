@@ -359,10 +359,14 @@ TEST_F(RecorderControlsTest, EscapeClosesUnlessSomethingAboveHasIt)
     store->setCreateOpen(true);
     store->setSearchOpen(true);
     EXPECT_FALSE(modal.handleEscape());
-    store->setSearchOpen(false);
     modal.setGalleryOpen(true);
     EXPECT_FALSE(modal.handleEscape());
-    modal.setGalleryOpen(false);
+    EXPECT_TRUE(modal.isGalleryOpen());
+    store->setSearchOpen(false);
+    // The gallery over the modal closes alone.
+    EXPECT_TRUE(modal.handleEscape());
+    EXPECT_FALSE(modal.isGalleryOpen());
+    EXPECT_TRUE(store->isCreateOpen());
     EXPECT_FALSE(modal.handleEscape(true));
     EXPECT_TRUE(store->isCreateOpen());
 
