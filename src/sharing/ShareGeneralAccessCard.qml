@@ -108,19 +108,29 @@ Item {
         objectName: "accessMenu"
         title: "General access"
 
+        // A click toggles a checkable entry by itself; the check mark is given back to the level
+        // shown, which the container decides.
         MenuItem {
+            id: anyone
             objectName: "anyoneWithLink"
             text: "Anyone with the link"
             checkable: true
             checked: root.isAnyoneWithLink
-            onTriggered: root.changeRequested(true)
+            onTriggered: {
+                anyone.checked = Qt.binding(() => root.isAnyoneWithLink)
+                root.changeRequested(true)
+            }
         }
         MenuItem {
+            id: invitedOnly
             objectName: "onlyPeopleShared"
             text: "Only with people shared"
             checkable: true
             checked: !root.isAnyoneWithLink
-            onTriggered: root.changeRequested(false)
+            onTriggered: {
+                invitedOnly.checked = Qt.binding(() => !root.isAnyoneWithLink)
+                root.changeRequested(false)
+            }
         }
     }
 }

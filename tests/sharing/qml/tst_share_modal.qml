@@ -135,11 +135,20 @@ Item {
             verify(!menu.itemAt(0).checked)
             verify(menu.itemAt(1).checked)
             compare(menu.itemAt(0).text, "Anyone with the link")
-            menu.itemAt(0).triggered()
+            mouseClick(menu.itemAt(0))
             compare(findChild(made.modal, "accessTitle").text, "Anyone with the link")
             tryCompare(made.model, "isAnyoneWithLink", true)
             tryVerify(() => made.fixture.store.toastText === "Access set to Anyone with the link")
             compare(made.fixture.shareRequests(), ["{\"isShared\":true}"])
+            // The check marks follow the level shown, the next time too.
+            verify(menu.itemAt(0).checked)
+            verify(!menu.itemAt(1).checked)
+            mouseClick(findChild(made.modal, "accessSelect"))
+            tryVerify(() => menu.opened)
+            mouseClick(menu.itemAt(1))
+            tryCompare(made.model, "isAnyoneWithLink", false)
+            verify(!menu.itemAt(0).checked)
+            verify(menu.itemAt(1).checked)
         }
 
         function test_copyShowsTheCopiedLook() {
