@@ -124,6 +124,11 @@ void GalleryFixture::failDetail(const QString &templateId)
                  FakeReply::json(503, QJsonObject { { "error", "Unavailable" } }));
 }
 
+void GalleryFixture::stallDetail(const QString &templateId)
+{
+    m_service.on("GET", "/api/templates/" + templateId.toUtf8(), FakeReply::stall());
+}
+
 TemplateGalleryModel *GalleryFixture::newGallery(const QString &activeTemplateId)
 {
     auto *gallery = new TemplateGalleryModel;

@@ -31,6 +31,8 @@ public:
     // "answer" (the default), "stall" (never answered) or "fail".
     Q_INVOKABLE void setCatalogue(const QString &how);
     Q_INVOKABLE void failDetail(const QString &templateId);
+    // The template's outline is never answered: the detail column stays loading.
+    Q_INVOKABLE void stallDetail(const QString &templateId);
     // A gallery for new recordings with that template in use (none when empty), owned here.
     Q_INVOKABLE vesko::TemplateGalleryModel *newGallery(const QString &activeTemplateId);
     Q_INVOKABLE int closeCount() const { return m_closeCount; }

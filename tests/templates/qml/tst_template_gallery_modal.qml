@@ -49,6 +49,7 @@ Item {
         function test_states_data() {
             return [
                 { tag: "loading", picture: "loading", catalogue: "stall", active: "sales-call",
+                  stallDetail: "sales-call",
                   state: TemplateGalleryModel.CatalogueLoading, phase: TemplateGalleryModel.Loading },
                 { tag: "results", picture: "results", catalogue: "answer", active: "",
                   state: TemplateGalleryModel.Matches, phase: TemplateGalleryModel.Empty },
@@ -65,6 +66,8 @@ Item {
                 fixture.setCatalogue(data.catalogue)
                 if (data.failDetail)
                     fixture.failDetail(data.failDetail)
+                if (data.stallDetail)
+                    fixture.stallDetail(data.stallDetail)
             })
             tryCompare(made.model, "resultsState", data.state)
             tryCompare(made.model, "detailPhase", data.phase)
