@@ -16,17 +16,28 @@ are kept in <out>.
 import configparser
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
-from app_session import (OUT, click, fail, find, keys, log, own_session, press,  # noqa: E402
+from app_session import (OUT, click, fail, find, keys, log, own_session,  # noqa: E402
                          service_note, shoot, start_signed_in, stop_all, type_text, wait_for)
 
 NOTE_ID = "note-seed-weekly-product-sync"
 app_session.configure("gallery", NOTE_ID)
+
+
+def press(acc):
+    """Presses the element. A menu entry or a button that closes its own layer goes with its
+    action, and the bus may then never answer: the effect is checked by what follows."""
+    from gi.repository import GLib
+    try:
+        app_session.press(acc)
+    except GLib.GError as error:
+        log("no answer to pressing %r (%s)" % (acc.name, error.message))
 
 
 def gone(app, name, role):
@@ -56,7 +67,8 @@ def gallery(app, token):
 
     # The main summary tab's menu: "Regenerate summary" opens the gallery on this tab.
     main_tab = wait_for("the summary tab", lambda: next(
-        (t for t in find_all(app, "page tab") if t.description == "Has a menu"), None))
+        (t for t in find_all(app, "push button")
+         if t.name == "Summary" and t.description == "Has a menu"), None))
     click(main_tab)
     press(find(app, "Regenerate summary", "push button"))
     find(app, "Regenerate summary", "dialog")
@@ -126,9 +138,10 @@ def new_note_gallery(app, config_home):
 
     def stored():
         defaults = configparser.ConfigParser(interpolation=None)
+        defaults.optionxform = str
         defaults.read(os.path.join(config_home, "ai.tarnwick.app", "defaults.ini"))
-        section = defaults["createNote"] if defaults.has_section("createNote") else {}
-        return (section.get("templateId"), section.get("templateName"))
+        section = defaults["General"] if defaults.has_section("General") else {}
+        return (section.get("createNote.templateId"), section.get("createNote.templateName"))
 
     wait_for("the stored template", lambda: stored() == ("lecture-notes", "Lecture Notes"))
     keys("Escape")
@@ -150,10 +163,14 @@ def share(app, token):
     shoot("08-invited")
 
     # Anyone with the link, then straight back to invited people only.
-    press(find(app, "General access", "push button"))
-    press(find(app, "Anyone with the link", "menu item"))
-    press(find(app, "General access", "push button"))
-    press(find(app, "Only with people shared", "menu item"))
+    # The access select is a menu: chosen with the pointer, as a user does.
+    click(find(app, "General access", "push button"))
+    time.sleep(0.5)
+    click(find(app, "Anyone with the link", "menu item"))
+    time.sleep(0.3)
+    click(find(app, "General access", "push button"))
+    time.sleep(0.5)
+    click(find(app, "Only with people shared", "menu item"))
     wait_for("both changes on the service",
              lambda: len(re.findall(r"^POST /api/notes/%s/share -> 200" % NOTE_ID,
                                     service_log(), re.M)) >= 2, 20)
@@ -194,6 +211,8 @@ def share(app, token):
 
 def main():
     home = os.path.join(OUT, "gallery-home")
+    # A fresh account each run: a note cached by an earlier run would show its rewritten tabs.
+    shutil.rmtree(home, ignore_errors=True)
     config_home = os.path.join(home, "config")
     os.makedirs(home, exist_ok=True)
     app = start_signed_in({"XDG_CONFIG_HOME": config_home,
