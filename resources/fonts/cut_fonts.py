@@ -23,7 +23,7 @@ INSTANCES = [
     ("Inter 26pt", "@fontsource-variable/inter/files/inter-latin-opsz-normal.woff2",
      {"opsz": 26}, [400, 500, 600, 700]),
     ("Plus Jakarta Sans", "@fontsource-variable/plus-jakarta-sans/files/plus-jakarta-sans-latin-wght-normal.woff2",
-     {}, [400, 450, 500, 550, 600, 650, 700]),
+     {}, [400, 450, 500, 550, 600, 620, 640, 650, 700]),
     ("Newsreader 16pt", "@fontsource-variable/newsreader/files/newsreader-latin-opsz-normal.woff2",
      {"opsz": 16}, [400, 500, 600]),
     # The stand-in for the Satoshi faces: a geometric sans of the same build, at text size.

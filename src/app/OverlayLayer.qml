@@ -4,7 +4,9 @@ import Vesko.Connections
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Recorder
+import Vesko.Sharing
 import Vesko.Store
+import Vesko.Templates
 
 // One overlay of the window: loads the view of its layer and puts it where the layer stands
 // (filling the window, in the top-right corner, or centred near the bottom). A layer that takes
@@ -89,16 +91,18 @@ FocusScope {
     }
     Component {
         id: shareView
-        PlaceholderModal {
-            title: qsTr("Share")
-            onClose: root.overlays.close(root.layerName)
+        ShareModal {
+            model: ShareModalModel {
+                store: root.store
+            }
         }
     }
     Component {
         id: galleryView
-        PlaceholderModal {
-            title: qsTr("Templates")
-            onClose: root.overlays.close(root.layerName)
+        TemplateGalleryModal {
+            model: WorkspaceTemplateGallery {
+                store: root.store
+            }
         }
     }
     Component {

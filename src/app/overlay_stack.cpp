@@ -142,11 +142,13 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
         // The new-note modal keeps Escape rules of its own (its gallery, a file dialog over it).
         if (store->isCreateOpen())
             rows.append({ Layer::newNote, {}, OverlayEscape::Passes });
-        // The settings and share layers show stand-ins for now; Escape closes them.
+        // The settings layer shows a stand-in for now; Escape closes it.
         if (store->isSettingsOpen())
             rows.append({ Layer::settings, {}, OverlayEscape::Closes });
+        // The share modal closes its role menu and its confirmation first, so it takes the key
+        // itself (and leaves it to the layers above).
         if (store->isShareOpen() && hasNote)
-            rows.append({ Layer::share, {}, OverlayEscape::Closes });
+            rows.append({ Layer::share, {}, OverlayEscape::Passes });
         if (store->templateGalleryIntent() && hasNote)
             rows.append({ Layer::templateGallery, {}, OverlayEscape::Closes });
         if (store->isDeleteConfirmOpen()) {

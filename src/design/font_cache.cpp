@@ -54,7 +54,7 @@ struct VariableFace
 constexpr int interText[] = { 400, 450, 480, 500, 550, 600, 650, 700 };
 constexpr int interSixteen[] = { 400, 450, 500, 550, 600, 650, 700 };
 constexpr int interDisplay[] = { 400, 500, 600, 700 };
-constexpr int jakarta[] = { 400, 450, 500, 550, 600, 650, 700 };
+constexpr int jakarta[] = { 400, 450, 500, 550, 600, 620, 640, 650, 700 };
 constexpr int newsreader[] = { 400, 500, 600 };
 
 constexpr OpticalInstance interInstances[] = {

@@ -3,6 +3,7 @@
 #include "design/font_cache.h"
 #include "design/theme_state.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -156,6 +157,14 @@ double Theme::pointSize(double designSize) const
 QFont Theme::systemFont(double size, int weight) const
 {
     QFont font = QGuiApplication::font();
+    font.setPointSizeF(vesko::pointSizeForDesignSize(size));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QFont Theme::monospacedFont(double size, int weight) const
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(vesko::pointSizeForDesignSize(size));
     font.setWeight(QFont::Weight(weight));
     return font;

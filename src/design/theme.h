@@ -216,6 +216,8 @@ public:
     Q_INVOKABLE double pointSize(double designSize) const;
     // The system UI font at a design size and weight.
     Q_INVOKABLE QFont systemFont(double size, int weight = 400) const;
+    // The system's fixed-pitch font at a design size and weight.
+    Q_INVOKABLE QFont monospacedFont(double size, int weight = 400) const;
     Q_INVOKABLE QString satoshiFaceName(int weight) const;
 
     // What the builder functions call, with the appearance passed in by the caller.

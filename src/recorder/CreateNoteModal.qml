@@ -1,13 +1,14 @@
 import QtQuick
 import Vesko.Design
 import Vesko.Recorder
+import Vesko.Templates
 
 // The new-note modal: a dimmed, frosted backdrop with a centred card holding the header, the
 // error banner, the two tabs, the tab's area (the drop zone of the import, or the recording
-// section) and the template choice. The gallery stand-in lies over it while it is open. Every
+// section) and the template choice. The template gallery lies over it while it is open. Every
 // way of closing only clears the store's flag; an import or a recording already under way runs
-// on. Escape closes it by the model's rules (not while the gallery, the search palette or a file
-// dialog has the key).
+// on. Escape closes the gallery first, then the modal, by the model's rules (not while the search
+// palette or a file dialog has the key).
 FocusScope {
     id: root
     objectName: "createNoteModal"
@@ -173,10 +174,10 @@ FocusScope {
         anchors.fill: parent
         active: root.model.isGalleryOpen
         focus: active
-        sourceComponent: CreateNoteGalleryPlaceholder {
+        sourceComponent: TemplateGalleryModal {
+            objectName: "createNoteGallery"
             focus: true
-            activeTemplateName: root.model.templateName
-            onClose: root.model.isGalleryOpen = false
+            model: root.model.gallery
         }
     }
 }

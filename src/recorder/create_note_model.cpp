@@ -190,7 +190,34 @@ void CreateNoteModel::setGalleryOpen(bool open)
     if (open && isTemplateLocked())
         return;
     m_isGalleryOpen = open;
+    if (open) {
+        // A new gallery at each opening; the last one goes once its view has gone, and its apply
+        // (already run to its end by then) finds it gone.
+        if (m_gallery)
+            m_gallery->deleteLater();
+        m_gallery = new TemplateGalleryModel(this);
+        m_gallery->setStore(m_store);
+        m_gallery->setConfiguration(TemplateGalleryConfiguration::forNewRecordings(templateId()));
+        const QPointer<CreateNoteModel> guard(this);
+        m_gallery->setApplyAction([guard](TemplateChoice choice) {
+            return applyChosenTemplate(guard, std::move(choice));
+        });
+        m_gallery->setCloseAction([guard] {
+            if (guard)
+                guard->setGalleryOpen(false);
+        });
+    } else if (m_gallery) {
+        m_gallery->deleteLater();
+    }
     Q_EMIT isGalleryOpenChanged();
+}
+
+QCoro::Task<> CreateNoteModel::applyChosenTemplate(QPointer<CreateNoteModel> model,
+                                                   TemplateChoice choice)
+{
+    if (model)
+        model->applyGalleryChoice(choice);
+    co_return;
 }
 
 bool CreateNoteModel::isTemplateLocked() const
@@ -262,8 +289,14 @@ void CreateNoteModel::applyGalleryChoice(const TemplateChoice &choice)
 
 bool CreateNoteModel::handleEscape(bool anotherDialogOpen)
 {
-    if (anotherDialogOpen || m_isGalleryOpen || (m_store && m_store->isSearchOpen()))
+    if (anotherDialogOpen
+        || (m_store && (m_store->isSearchOpen() || m_store->isDeleteConfirmOpen())))
         return false;
+    // One layer a key: the gallery over the modal closes alone.
+    if (m_isGalleryOpen) {
+        setGalleryOpen(false);
+        return true;
+    }
     close();
     return true;
 }

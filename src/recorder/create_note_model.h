@@ -4,6 +4,7 @@
 #include "recorder/audio_duration_seam.h"
 #include "recording/meeting_coordinator.h"
 #include "store/workspace_store.h"
+#include "templates/template_gallery_model.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -55,6 +56,8 @@ class CreateNoteModel : public QObject
         QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(
         bool isGalleryOpen READ isGalleryOpen WRITE setGalleryOpen NOTIFY isGalleryOpenChanged)
+    // The gallery while it is open: a new one at each opening.
+    Q_PROPERTY(vesko::TemplateGalleryModel *gallery READ gallery NOTIFY isGalleryOpenChanged)
     Q_PROPERTY(bool isTemplateLocked READ isTemplateLocked NOTIFY recorderChanged)
     Q_PROPERTY(vesko::TemplateChipsModel *chips READ chips CONSTANT)
     Q_PROPERTY(bool isRecordingLook READ isRecordingLook NOTIFY recorderChanged)
@@ -81,6 +84,7 @@ public:
     void setErrorMessage(const QString &message);
     bool isGalleryOpen() const { return m_isGalleryOpen; }
     void setGalleryOpen(bool open);
+    TemplateGalleryModel *gallery() const { return m_gallery; }
     bool isTemplateLocked() const;
     TemplateChipsModel *chips() { return &m_chips; }
     QList<TemplateChoice> templateChips() const;
@@ -100,7 +104,8 @@ public:
     // The gallery's apply action: never fails.
     Q_INVOKABLE void applyGalleryChoice(const QString &id, const QString &name);
     void applyGalleryChoice(const TemplateChoice &choice);
-    // Escape: closes unless the gallery, the search palette or another window's dialog has it.
+    // Escape: closes the gallery while it is open, else the modal; neither while the search
+    // palette, the delete dialog or another window's dialog lies above and has the key.
     Q_INVOKABLE bool handleEscape(bool anotherDialogOpen = false);
     // A key press as the modal's key monitor sees it: Escape as above, where another dialog is a
     // modal window of the application (the open panel); every other key passes.
@@ -129,6 +134,8 @@ Q_SIGNALS:
 
 private:
     void refreshChips();
+    static QCoro::Task<> applyChosenTemplate(QPointer<CreateNoteModel> model,
+                                             TemplateChoice choice);
     void followRecorder();
 
     QPointer<WorkspaceStore> m_store;
@@ -137,6 +144,7 @@ private:
     UserDefaults *m_defaults;
     QString m_errorMessage;
     bool m_isGalleryOpen = false;
+    QPointer<TemplateGalleryModel> m_gallery;
     TemplateChipsModel m_chips;
 };
 

@@ -2,7 +2,12 @@
 
 #include "service/workspace_api.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace vesko {
 
@@ -27,8 +32,56 @@ QString WorkspaceStore::shareURL(const Note &note) const
 {
     if (const auto it = m_shareURLs.constFind(note.id); it != m_shareURLs.cend())
         return *it;
-    return webHost() + QStringLiteral("/shared/notes/") + note.shareToken.value_or(note.id);
+    // An empty token is no token: the link would end in "/shared/notes/" and open nothing. The
+    // token or id is one path segment, whatever characters the service put in it.
+    const QString segment
+        = note.shareToken && !note.shareToken->isEmpty() ? *note.shareToken : note.id;
+    return webHost() + QStringLiteral("/shared/notes/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
+
+// One access change of one note. The next change of the same note waits until this one has
+// had its answer, so that the service sees the changes in the order the user made them.
+struct WorkspaceStore::LinkAccessTurn
+{
+    bool done = false;
+    std::coroutine_handle<> next;
+};
+
+namespace {
+
+struct AfterTurn
+{
+    std::shared_ptr<WorkspaceStore::LinkAccessTurn> previous;
+
+    bool await_ready() const noexcept { return !previous || previous->done; }
+    void await_suspend(std::coroutine_handle<> waiter) { previous->next = waiter; }
+    void await_resume() const noexcept { }
+};
+
+// Ends a turn when the change that holds it returns, on every path. The next change resumes from
+// the event loop, not from inside this one, and with the application as the context: a store
+// gone by then would drop the call and leave the waiting change suspended for good.
+struct TurnEnd
+{
+    explicit TurnEnd(std::shared_ptr<WorkspaceStore::LinkAccessTurn> turn)
+        : turn(std::move(turn))
+    {
+    }
+    TurnEnd(const TurnEnd &) = delete;
+    TurnEnd &operator=(const TurnEnd &) = delete;
+    ~TurnEnd()
+    {
+        turn->done = true;
+        if (const std::coroutine_handle<> next = std::exchange(turn->next, {}))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<WorkspaceStore::LinkAccessTurn> turn;
+};
+
+} // namespace
 
 void WorkspaceStore::applyShareState(const ShareState &state, const QString &noteId)
 {
@@ -54,6 +107,14 @@ void WorkspaceStore::applyShareState(const ShareState &state, const QString &not
 QCoro::Task<bool> WorkspaceStore::setLinkAccess(QString noteId, bool isShared)
 {
     QPointer<WorkspaceStore> guard(this);
+    const auto turn = std::make_shared<LinkAccessTurn>();
+    AfterTurn afterPrevious { m_linkAccessTurns.value(noteId).lock() };
+    m_linkAccessTurns.insert(noteId, turn);
+    const TurnEnd end { turn };
+    co_await afterPrevious;
+    if (!guard)
+        co_return false;
+
     std::optional<ShareState> state;
     std::exception_ptr failure;
     QJsonObject payload;

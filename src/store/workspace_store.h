@@ -402,7 +402,9 @@ public:
 
     // --- Sharing, templates, deletion ----------------------------------------------------
     QString shareURL(const Note &note) const;
+    // Changes of one note's access go out one after another, in the order they were asked for.
     QCoro::Task<bool> setLinkAccess(QString noteId, bool isShared);
+    struct LinkAccessTurn;
     QCoro::Task<bool> sendShareInvite(QString email, QString noteId);
     QCoro::Task<> removeShareAccess(QString email, QString noteId);
     void applyShareState(const ShareState &state, const QString &noteId);
@@ -661,6 +663,8 @@ private:
     KeptTask m_cacheTask;
     bool m_isDeletingNote = false;
     QHash<QString, QString> m_shareURLs;
+    // The last access change asked for of each note, for the next one to wait on.
+    QHash<QString, std::weak_ptr<LinkAccessTurn>> m_linkAccessTurns;
     // Creation instants by creation text: every pass sorts the whole account, and parsing a date
     // costs more than everything else the merge does with a note.
     QHash<QString, qint64> m_createdAtInstants;

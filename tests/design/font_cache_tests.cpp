@@ -71,20 +71,22 @@ TEST_P(BundledFaces, ResolveToARegisteredStaticInstance)
 
 INSTANTIATE_TEST_SUITE_P(
     Faces, BundledFaces,
-    ::testing::Values(FaceCase { "Satoshi-Regular", {}, {}, "DM Sans 14pt", 400 },
-                      FaceCase { "Satoshi-Medium", {}, {}, "DM Sans 14pt", 500 },
-                      FaceCase { "Satoshi-Bold", {}, {}, "DM Sans 14pt", 700 },
-                      FaceCase { "SpaceMono-Regular", {}, {}, "Space Mono", 400 },
-                      FaceCase { "Inter-Regular", 400, 14.0, "Inter 14pt", 400 },
-                      FaceCase { "Inter-Regular", 450, 14.0, "Inter 14pt", 450 },
-                      FaceCase { "Inter-Regular", 480, 14.0, "Inter 14pt", 480 },
-                      FaceCase { "Inter-Regular", 550, std::nullopt, "Inter 14pt", 550 },
-                      FaceCase { "Inter-Regular", 640, 14.5, "Inter 14pt", 650 },
-                      FaceCase { "Inter-Regular", 600, 15.5, "Inter 16pt", 600 },
-                      FaceCase { "Inter-Regular", 600, 26.0, "Inter 26pt", 600 },
-                      FaceCase { "PlusJakartaSans-Regular", 650, std::nullopt, "Plus Jakarta Sans",
-                                 650 },
-                      FaceCase { "Newsreader16pt-Regular", 400, 16.0, "Newsreader 16pt", 400 }));
+    ::testing::Values(
+        FaceCase { "Satoshi-Regular", {}, {}, "DM Sans 14pt", 400 },
+        FaceCase { "Satoshi-Medium", {}, {}, "DM Sans 14pt", 500 },
+        FaceCase { "Satoshi-Bold", {}, {}, "DM Sans 14pt", 700 },
+        FaceCase { "SpaceMono-Regular", {}, {}, "Space Mono", 400 },
+        FaceCase { "Inter-Regular", 400, 14.0, "Inter 14pt", 400 },
+        FaceCase { "Inter-Regular", 450, 14.0, "Inter 14pt", 450 },
+        FaceCase { "Inter-Regular", 480, 14.0, "Inter 14pt", 480 },
+        FaceCase { "Inter-Regular", 550, std::nullopt, "Inter 14pt", 550 },
+        FaceCase { "Inter-Regular", 640, 14.5, "Inter 14pt", 650 },
+        FaceCase { "Inter-Regular", 600, 15.5, "Inter 16pt", 600 },
+        FaceCase { "Inter-Regular", 600, 26.0, "Inter 26pt", 600 },
+        FaceCase { "PlusJakartaSans-Regular", 650, std::nullopt, "Plus Jakarta Sans", 650 },
+        FaceCase { "PlusJakartaSans-Regular", 620, std::nullopt, "Plus Jakarta Sans", 620 },
+        FaceCase { "PlusJakartaSans-Regular", 640, std::nullopt, "Plus Jakarta Sans", 640 },
+        FaceCase { "Newsreader16pt-Regular", 400, 16.0, "Newsreader 16pt", 400 }));
 
 TEST(FontCache, AnUnknownFaceIsPassedOnAsNamed)
 {

@@ -7,6 +7,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_TemplatesPlugin)
 
 // Where the card views' pictures go, in the build tree.
 class CardRenders : public QObject

@@ -339,6 +339,14 @@ TEST_F(RecorderControlsTest, ModalKeepsTabAndTemplateAndAppliesGalleryChoices)
     EXPECT_EQ(modal.chips()->rowCount(), 4);
     EXPECT_TRUE(modal.chips()->index(1).data(TemplateChipsModel::SelectedRole).toBool());
 
+    // Each opening has a gallery of its own, on the template in use; its close closes the layer.
+    modal.setGalleryOpen(true);
+    ASSERT_NE(modal.gallery(), nullptr);
+    EXPECT_EQ(modal.gallery()->title(), "Summary templates");
+    EXPECT_EQ(modal.gallery()->configuration().activeTemplateId, QString("meeting-minutes"));
+    modal.gallery()->close();
+    EXPECT_FALSE(modal.isGalleryOpen());
+
     modal.applyGalleryChoice(TemplateChoice { "tpl-9", "Sales <b>Call</b>" });
     ASSERT_EQ(modal.chips()->rowCount(), 5);
     EXPECT_EQ(modal.chips()->index(0).data(TemplateChipsModel::NameRole), "Sales <b>Call</b>");
@@ -359,10 +367,14 @@ TEST_F(RecorderControlsTest, EscapeClosesUnlessSomethingAboveHasIt)
     store->setCreateOpen(true);
     store->setSearchOpen(true);
     EXPECT_FALSE(modal.handleEscape());
-    store->setSearchOpen(false);
     modal.setGalleryOpen(true);
     EXPECT_FALSE(modal.handleEscape());
-    modal.setGalleryOpen(false);
+    EXPECT_TRUE(modal.isGalleryOpen());
+    store->setSearchOpen(false);
+    // The gallery over the modal closes alone.
+    EXPECT_TRUE(modal.handleEscape());
+    EXPECT_FALSE(modal.isGalleryOpen());
+    EXPECT_TRUE(store->isCreateOpen());
     EXPECT_FALSE(modal.handleEscape(true));
     EXPECT_TRUE(store->isCreateOpen());
 

@@ -310,11 +310,30 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
           this))
     , m_integrations(
           [this] { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); })
+    , m_sharing(
+          [this] { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); },
+          [this](const QString &userId, const QString &noteId) -> std::optional<QJsonObject> {
+              const auto it = m_notes.constFind(noteId);
+              if (it == m_notes.cend() || it->userId != userId)
+                  return std::nullopt;
+              return it->json;
+          },
+          [this](const QString &noteId, QJsonObject note) {
+              const auto it = m_notes.find(noteId);
+              if (it == m_notes.end())
+                  return;
+              note.insert(QStringLiteral("version"),
+                          it->json.value(QStringLiteral("version")).toInteger() + 1);
+              note.insert(QStringLiteral("updatedAt"), nowText());
+              it->json = note;
+              it->sequence = ++m_sequence;
+          })
     , m_dictation(new DevDictation(options.dictationProvider, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
 {
+    m_templateExtras.extend(m_fixture.templateIndex);
     const QString userId = m_fixture.user.value(QStringLiteral("id")).toString();
     const QString email = m_fixture.user.value(QStringLiteral("email")).toString().toLower();
     QJsonObject settings = defaultSettings();
@@ -426,6 +445,9 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
         return;
     }
 
+    if (m_sharing.handle(request, *userId, respond))
+        return;
+
     if (s[1] == QLatin1String("notes")) {
         if (s.size() == 2) {
             if (method == "GET")
@@ -493,6 +515,8 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
             respond(methodNotAllowed("GET"));
         else if (s.size() == 2)
             listTemplates(respond);
+        else if (auto failed = m_templateExtras.detailFailure(s[2]))
+            respond(*failed);
         else
             getTemplate(s[2], respond);
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dev_integrations.h"
+#include "dev_sharing.h"
+#include "dev_template_extras.h"
 #include "http_server.h"
 #include "seed_fixture.h"
 
@@ -118,6 +120,8 @@ private:
 
     HttpServer *m_server;
     DevIntegrations m_integrations;
+    DevSharing m_sharing;
+    DevTemplateExtras m_templateExtras;
     DevDictation *m_dictation;
     Options m_options;
     SeedFixture m_fixture;

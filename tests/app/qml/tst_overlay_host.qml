@@ -82,7 +82,7 @@ Item {
             return [
                 { tag: "new note", flag: "isCreateOpen", layer: "newNote", card: "createNoteCard", name: "Create Note" },
                 { tag: "settings", flag: "isSettingsOpen", layer: "settings", card: "placeholderCard", name: "Settings" },
-                { tag: "share", flag: "isShareOpen", layer: "share", card: "placeholderCard", name: "Share" },
+                { tag: "share", flag: "isShareOpen", layer: "share", card: "shareCard", name: "Share “Standup”" },
                 { tag: "search", flag: "isSearchOpen", layer: "search", card: "searchCard", name: "" },
                 { tag: "delete", flag: "isDeleteConfirmOpen", layer: "deleteNote", card: "deleteNoteDialog", name: "Delete note?" }
             ]

@@ -650,6 +650,12 @@ TEST_F(DevServiceTest, TemplatesIndexAndDetail)
         hasDefault |= summary.value("id") == "default-summary"
             && summary.value("name") == "Default Summary";
         const Reply detail = call("GET", "/api/templates/" + summary.value("id").toString(), token);
+        // One template's outline is made to fail, with the service's message.
+        if (summary.value("id") == "board-meeting") {
+            EXPECT_EQ(detail.status, 503);
+            EXPECT_FALSE(detail.json.value("error").toString().isEmpty());
+            continue;
+        }
         EXPECT_EQ(detail.status, 200);
         EXPECT_FALSE(detail.json.value("template").toObject().value("outline").toArray().isEmpty());
     }
@@ -658,6 +664,51 @@ TEST_F(DevServiceTest, TemplatesIndexAndDetail)
         EXPECT_GT(value.toObject().value("count").toInt(), 0);
 
     EXPECT_EQ(call("GET", "/api/templates/default-summary%2F..", token).status, 404);
+}
+
+TEST_F(DevServiceTest, SharingAnswersWithTheShareStateAndOnlyForTheOwner)
+{
+    const QString token = signIn();
+    const QString note = QStringLiteral("note-seed-engineering-standup");
+    const Reply invited = call("POST", "/api/share/email", token,
+                               { { "email", " Kim@Example.COM " }, { "noteId", note } });
+    ASSERT_EQ(invited.status, 200) << invited.body.constData();
+    EXPECT_EQ(invited.json.value("invitedEmails").toArray(), QJsonArray { "kim@example.com" });
+    EXPECT_FALSE(invited.json.value("isShared").toBool());
+
+    const Reply refused = call("POST", "/api/share/email", token,
+                               { { "email", "x@bounce.example" }, { "noteId", note } });
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_FALSE(refused.json.value("error").toString().isEmpty());
+    EXPECT_EQ(
+        call("POST", "/api/share/email", token, { { "email", "nope" }, { "noteId", note } }).status,
+        400);
+
+    const Reply shared
+        = call("POST", "/api/notes/" + note + "/share", token, { { "isShared", true } });
+    ASSERT_EQ(shared.status, 200);
+    const QString shareToken = shared.json.value("shareToken").toString();
+    EXPECT_FALSE(shareToken.isEmpty());
+    EXPECT_TRUE(shared.json.value("shareUrl").toString().endsWith("/shared/notes/" + shareToken));
+    const Reply removed = call("POST", "/api/notes/" + note + "/share", token,
+                               { { "removeEmail", "KIM@example.com" } });
+    EXPECT_TRUE(removed.json.value("invitedEmails").toArray().isEmpty());
+    EXPECT_TRUE(removed.json.value("isShared").toBool());
+    // The note's next version carries the change.
+    const QJsonObject stored
+        = call("GET", "/api/notes/" + note, token).json.value("note").toObject();
+    EXPECT_TRUE(stored.value("isShared").toBool());
+    EXPECT_EQ(stored.value("shareToken").toString(), shareToken);
+    EXPECT_GT(stored.value("version").toInt(), 1);
+
+    // A note another user shared with the account is theirs to share.
+    const Reply foreign
+        = call("POST", "/api/notes/note-seed-shared-by-sam/share", token, { { "isShared", true } });
+    EXPECT_EQ(foreign.status, 403);
+    EXPECT_EQ(call("POST", "/api/notes/" + note + "/share", token,
+                   { { "isShared", true }, { "removeEmail", "a@b.c" } })
+                  .status,
+              400);
 }
 
 TEST_F(DevServiceTest, UnknownRoutesAndMethodsAnswerWithTheEnvelope)

@@ -4,7 +4,8 @@ import Vesko.Design
 
 // The card that confirms a destructive action: an optional warning icon, the title, the message,
 // and "Cancel" beside the confirm button. While `isBusy` both buttons are disabled. Return
-// confirms, unless the keyboard stands on "Cancel".
+// confirms, unless the keyboard stands on "Cancel". The message is plain text unless the caller
+// sets `messageFormat` for a styled run, having escaped whatever in it came from elsewhere.
 FocusScope {
     id: root
 
@@ -13,6 +14,7 @@ FocusScope {
     required property string confirmTitle
     property bool isBusy: false
     property string icon: ""
+    property int messageFormat: Text.PlainText
 
     signal cancel
     signal confirm
@@ -101,6 +103,9 @@ FocusScope {
             objectName: "confirmMessage"
             Layout.fillWidth: true
             text: root.message
+            // Rich text: only when the caller asks for it (a name in bold), with every piece of
+            // outside text in it escaped by the caller; the title and buttons stay plain.
+            textFormat: root.messageFormat
             textStyle: VeskoText.DialogBody
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
