@@ -18,7 +18,10 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_AskPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_Ask_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_DictationPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 
