@@ -14,6 +14,7 @@
 
 namespace vesko::devservice {
 
+class DevAsk;
 class DevDictation;
 struct MultipartForm;
 
@@ -119,6 +120,7 @@ private:
     HttpServer *m_server;
     DevIntegrations m_integrations;
     DevDictation *m_dictation;
+    DevAsk *m_ask;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;
