@@ -1,7 +1,8 @@
 // Figures for the Ask chat:
 // - an answer of 20,000 characters that arrives in 1,000 pieces, each piece parsed again as a
-//   whole and written into the text document (as the view does on every piece), measured at
-//   pieces 100, 500, 900 and 1,000; with and without laying the document out;
+//   whole and the text document brought up to date (as the view does on every piece), measured
+//   at pieces 100, 500, 900 and 1,000; with and without laying the document out; and, for
+//   comparison, the whole document written anew for the last piece;
 // - the Ask tab's filters over 10,000 notes: the notes in scope, the participant options, the
 //   meeting label and tooltip.
 #include "ask/ask_vesko_tab_model.h"
@@ -32,7 +33,7 @@ const QString &longAnswer()
         static const char *words[]
             = { "budget", "roadmap", "launch",  "customer", "the",  "we",
                 "agreed", "review",  "quarter", "next",     "team", "design" };
-        const auto sentence = [&](int count) {
+        const auto sentence = [&](int count) -> QString {
             QStringList parts;
             for (int i = 0; i < count; ++i) {
                 QString word = QLatin1String(words[random.bounded(int(std::size(words)))]);
@@ -61,21 +62,40 @@ const QString &longAnswer()
     return answer;
 }
 
+// One piece as the view takes it: the whole text so far parsed again, and the document (holding
+// the answer up to the piece before) brought up to date.
 void chunk(benchmark::State &state, ChatMarkdownVariant variant, bool layout)
 {
     const int piece = int(state.range(0));
+    const QString before = longAnswer().left(kAnswerLength / kPieces * (piece - 1));
     const QString text = longAnswer().left(kAnswerLength / kPieces * piece);
     QTextDocument document;
+    document.setTextWidth(331);
     for (auto _ : state) {
-        const QList<ChatMarkdownBlock> blocks = ChatMarkdown::parseBlocks(text, variant);
-        ChatMarkdown::build(&document, blocks, variant, false);
-        if (layout) {
-            document.setTextWidth(331);
+        state.PauseTiming();
+        ChatMarkdownWriter writer;
+        writer.write(&document, ChatMarkdown::parseBlocks(before, variant), variant, false);
+        if (layout)
             benchmark::DoNotOptimize(document.documentLayout()->documentSize());
-        }
+        state.ResumeTiming();
+        const QList<ChatMarkdownBlock> blocks = ChatMarkdown::parseBlocks(text, variant);
+        writer.write(&document, blocks, variant, false);
+        if (layout)
+            benchmark::DoNotOptimize(document.documentLayout()->documentSize());
     }
     state.counters["characters"] = text.size();
 }
+
+// The same answer written whole for every piece (what a view that rebuilt everything would pay).
+void DrawerPieceWrittenWhole(benchmark::State &state)
+{
+    const QString text = longAnswer().left(kAnswerLength / kPieces * int(state.range(0)));
+    QTextDocument document;
+    for (auto _ : state)
+        ChatMarkdown::build(&document, ChatMarkdown::parseBlocks(text, ChatMarkdownVariant::drawer),
+                            ChatMarkdownVariant::drawer, false);
+}
+BENCHMARK(DrawerPieceWrittenWhole)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void DrawerPiece(benchmark::State &state)
 {
@@ -142,6 +162,14 @@ void ScopedNotes(benchmark::State &state)
         benchmark::DoNotOptimize(filters.model.scopedNotes(manyNotes()));
 }
 
+void ScopedNotesByParticipant(benchmark::State &state)
+{
+    Filters filters;
+    filters.model.setSelectedParticipants({ "Person 3" });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filters.model.scopedNotes(manyNotes()));
+}
+
 void ScopedNotesFirstPass(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -175,6 +203,7 @@ void MeetingLabelAndTooltip(benchmark::State &state)
 }
 
 BENCHMARK(ScopedNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScopedNotesByParticipant)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScopedNotesFirstPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParticipantOptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeetingLabelAndTooltip)->Unit(benchmark::kMillisecond);

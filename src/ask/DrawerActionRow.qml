@@ -26,32 +26,32 @@ Row {
 
     ChatActionButton {
         objectName: "copyButton"
-        icon: root.copied ? "luCheck" : "luCopy"
+        glyph: root.copied ? "luCheck" : "luCopy"
         lineWidth: root.copied ? 2.2 : 1.8
         isActive: root.copied
         activeStyle: "success"
         help: root.copied ? qsTr("Copied") : qsTr("Copy response")
-        label: qsTr("Copy response")
+        accessibleLabel: qsTr("Copy response")
         onClicked: root.model.copyResponse(root.index, root.store)
     }
     ChatActionButton {
         objectName: "likeButton"
-        icon: "thumbsUp"
+        glyph: "thumbsUp"
         filled: root.liked
         isActive: root.liked
         activeStyle: "neutral"
         help: root.liked ? qsTr("Helpful") : qsTr("Good response")
-        label: qsTr("Thumbs up")
+        accessibleLabel: qsTr("Thumbs up")
         onClicked: root.model.toggleLike(root.index, root.store)
     }
     ChatActionButton {
         objectName: "dislikeButton"
-        icon: "thumbsDown"
+        glyph: "thumbsDown"
         filled: root.disliked
         isActive: root.disliked
         activeStyle: "neutral"
         help: root.disliked ? qsTr("Unhelpful") : qsTr("Bad response")
-        label: qsTr("Thumbs down")
+        accessibleLabel: qsTr("Thumbs down")
         onClicked: root.model.toggleDislike(root.index, root.store)
     }
 }

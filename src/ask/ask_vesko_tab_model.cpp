@@ -345,19 +345,35 @@ std::optional<QDateTime> AskVeskoTabModel::createdAt(const Note &note) const
     return QDateTime::fromMSecsSinceEpoch(**found, QTimeZone::utc());
 }
 
-QList<Note> AskVeskoTabModel::notesInDateRange(const QList<Note> &notes, const QDateTime &now) const
+const QString &AskVeskoTabModel::normalisedLabel(const QString &label) const
+{
+    auto found = m_labels.constFind(label);
+    if (found == m_labels.constEnd()) {
+        if (m_labels.size() > 100000)
+            m_labels.clear();
+        found = m_labels.insert(label, normalisedName(label));
+    }
+    return *found;
+}
+
+bool AskVeskoTabModel::isInDateRange(const Note &note, qint64 nowMs) const
 {
     const std::optional<qint64> window = windowSeconds(m_dateRange);
-    if (!window)
+    if (!window || note.createdAt.isEmpty())
+        return true;
+    const std::optional<QDateTime> date = createdAt(note);
+    // Undated notes stay in every range; so do notes dated after now.
+    return !date || double(nowMs - date->toMSecsSinceEpoch()) / 1000.0 <= double(*window);
+}
+
+QList<Note> AskVeskoTabModel::notesInDateRange(const QList<Note> &notes, const QDateTime &now) const
+{
+    if (!windowSeconds(m_dateRange))
         return notes;
     const qint64 nowMs = now.toMSecsSinceEpoch();
     QList<Note> kept;
-    kept.reserve(notes.size());
     for (const Note &note : notes) {
-        const std::optional<QDateTime> date
-            = note.createdAt.isEmpty() ? std::nullopt : createdAt(note);
-        // Undated notes stay in every range; so do notes dated after now.
-        if (!date || double(nowMs - date->toMSecsSinceEpoch()) / 1000.0 <= double(*window))
+        if (isInDateRange(note, nowMs))
             kept.append(note);
     }
     return kept;
@@ -365,39 +381,35 @@ QList<Note> AskVeskoTabModel::notesInDateRange(const QList<Note> &notes, const Q
 
 QList<Note> AskVeskoTabModel::scopedNotes(const QList<Note> &notes) const
 {
-    QList<Note> scoped = notesInDateRange(notes, m_clock->now());
-    if (!m_selectedParticipants.isEmpty()) {
-        QSet<QString> wanted;
-        for (const QString &name : m_selectedParticipants)
-            wanted.insert(normalisedName(name));
-        QList<Note> kept;
-        for (const Note &note : std::as_const(scoped)) {
-            const bool matches
-                = std::any_of(note.speakers.cbegin(), note.speakers.cend(), [&](const Speaker &s) {
-                      return !s.label.isEmpty() && wanted.contains(normalisedName(s.label));
-                  });
-            if (matches)
-                kept.append(note);
-        }
-        scoped = std::move(kept);
-    }
-    if (!m_selectedMeetingIds.isEmpty()) {
-        const QSet<QString> wanted(m_selectedMeetingIds.cbegin(), m_selectedMeetingIds.cend());
-        QList<Note> kept;
-        for (const Note &note : std::as_const(scoped)) {
-            if (wanted.contains(note.id))
-                kept.append(note);
-        }
-        scoped = std::move(kept);
+    const qint64 nowMs = m_clock->now().toMSecsSinceEpoch();
+    QSet<QString> people;
+    for (const QString &name : m_selectedParticipants)
+        people.insert(normalisedName(name));
+    const QSet<QString> meetings(m_selectedMeetingIds.cbegin(), m_selectedMeetingIds.cend());
+    // One pass, and only the notes in scope are copied: a large account has thousands.
+    QList<Note> scoped;
+    for (const Note &note : notes) {
+        if (!meetings.isEmpty() && !meetings.contains(note.id))
+            continue;
+        if (!people.isEmpty()
+            && std::none_of(note.speakers.cbegin(), note.speakers.cend(), [&](const Speaker &s) {
+                   return !s.label.isEmpty() && people.contains(normalisedLabel(s.label));
+               }))
+            continue;
+        if (isInDateRange(note, nowMs))
+            scoped.append(note);
     }
     return scoped;
 }
 
 QStringList AskVeskoTabModel::participantOptions(const QList<Note> &notes) const
 {
+    const qint64 nowMs = m_clock->now().toMSecsSinceEpoch();
     QStringList options { QStringLiteral("You") };
     QSet<QString> seen { options.first() };
-    for (const Note &note : notesInDateRange(notes, m_clock->now())) {
+    for (const Note &note : notes) {
+        if (!isInDateRange(note, nowMs))
+            continue;
         for (const Speaker &speaker : note.speakers) {
             const QString label = speaker.label.trimmed();
             if (label.isEmpty() || seen.contains(label))

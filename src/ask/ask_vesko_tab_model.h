@@ -229,6 +229,8 @@ private:
     void toggleFeedback(int index, QSet<int> &set, QSet<int> &other);
     ChatRowDecoration decoration(int index) const;
     std::optional<QDateTime> createdAt(const Note &note) const;
+    bool isInDateRange(const Note &note, qint64 nowMs) const;
+    const QString &normalisedLabel(const QString &label) const;
 
     int copiedIndexValue() const { return m_copiedIndex.value_or(-1); }
     int sharedIndexValue() const { return m_sharedIndex.value_or(-1); }
@@ -274,6 +276,8 @@ private:
     // Creation instants by creation text: a filter pass reads every note's date, and reading a
     // date costs more than the rest of the pass.
     mutable QHash<QString, std::optional<qint64>> m_instants;
+    // Speaker labels trimmed and lower-cased, for the same reason.
+    mutable QHash<QString, QString> m_labels;
     KeptTask m_modeTask;
     KeptTask m_streamTask;
     KeptTask m_sendTask;

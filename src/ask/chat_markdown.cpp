@@ -458,16 +458,16 @@ MarkerLook markerLook(Kind kind, ChatMarkdownVariant variant)
 
 } // namespace
 
-void build(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
-           ChatMarkdownVariant variant, bool dark)
+namespace {
+
+// Writes blocks `from` onwards at the cursor, noting where each one starts in the document. With
+// `firstBlock` the cursor stands in the document's first (empty) block, which the first block
+// written takes over; otherwise each block starts a new one after the cursor.
+void writeBlocks(QTextCursor &cursor, QTextDocument *document,
+                 const QList<ChatMarkdownBlock> &blocks, qsizetype from,
+                 ChatMarkdownVariant variant, bool dark, bool firstBlock, QList<int> &starts)
 {
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    document->setDocumentMargin(0);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    bool firstBlock = true;
-    // The first block of the document exists already; every later one is inserted.
+    starts.resize(from);
     const auto startBlock = [&](const QTextBlockFormat &format, const QTextCharFormat &chars) {
         if (firstBlock) {
             cursor.setBlockFormat(format);
@@ -479,8 +479,9 @@ void build(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
         }
     };
 
-    for (qsizetype i = 0; i < blocks.size(); ++i) {
+    for (qsizetype i = from; i < blocks.size(); ++i) {
         const ChatMarkdownBlock &block = blocks.at(i);
+        starts.append(firstBlock ? 0 : cursor.position() + 1);
         const double top = topGap(i, blocks, variant);
         switch (block.kind) {
         case Kind::paragraph:
@@ -551,8 +552,57 @@ void build(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
         }
         }
     }
-    cursor.endEditBlock();
 }
+
+} // namespace
+
+void build(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
+           ChatMarkdownVariant variant, bool dark)
+{
+    ChatMarkdownWriter().write(document, blocks, variant, dark);
+}
+
+} // namespace ChatMarkdown
+
+void ChatMarkdownWriter::write(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
+                               ChatMarkdownVariant variant, bool dark)
+{
+    // Blocks that are the same as last time, and come after the same ones, are drawn the same:
+    // only the rest is written again. An answer growing at its end rewrites its last block.
+    qsizetype same = 0;
+    const bool continues = m_document == document && m_variant == variant && m_dark == dark
+        && document->characterCount() == m_characters;
+    if (continues) {
+        while (same < m_blocks.size() && same < blocks.size()
+               && m_blocks.at(same) == blocks.at(same))
+            ++same;
+        if (same == m_blocks.size() && same == blocks.size())
+            return;
+    }
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (same == 0) {
+        document->clear();
+        document->setDocumentMargin(0);
+        cursor = QTextCursor(document);
+    } else {
+        // From the end of the last block kept (its separator included) to the end.
+        cursor.setPosition(m_starts.at(same) - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    ChatMarkdown::writeBlocks(cursor, document, blocks, same, variant, dark, same == 0, m_starts);
+    cursor.endEditBlock();
+    m_document = document;
+    m_blocks = blocks;
+    m_variant = variant;
+    m_dark = dark;
+    m_characters = document->characterCount();
+    m_kept = same;
+}
+
+namespace ChatMarkdown {
 
 } // namespace ChatMarkdown
 

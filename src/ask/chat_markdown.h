@@ -3,13 +3,13 @@
 #include "design/color_tokens.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QTextDocument>
 
 #include <optional>
-
-class QTextDocument;
 
 namespace vesko {
 
@@ -107,5 +107,28 @@ void build(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
            ChatMarkdownVariant variant, bool dark);
 
 } // namespace ChatMarkdown
+
+// Writes an answer's blocks into a document again and again as the answer grows: each write
+// keeps the blocks that are unchanged since the last one (with the same variant and appearance)
+// and writes the rest, so that a streamed answer costs its last block per piece rather than the
+// whole answer. A document changed by anyone else is written whole.
+class ChatMarkdownWriter
+{
+public:
+    void write(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
+               ChatMarkdownVariant variant, bool dark);
+    // How many blocks the last write kept.
+    qsizetype keptBlocks() const { return m_kept; }
+
+private:
+    QPointer<QTextDocument> m_document;
+    QList<ChatMarkdownBlock> m_blocks;
+    // Where each block starts in the document.
+    QList<int> m_starts;
+    ChatMarkdownVariant m_variant = ChatMarkdownVariant::drawer;
+    bool m_dark = false;
+    int m_characters = 0;
+    qsizetype m_kept = 0;
+};
 
 } // namespace vesko

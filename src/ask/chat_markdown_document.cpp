@@ -82,7 +82,7 @@ void ChatMarkdownDocument::redraw()
 {
     if (!m_document || !m_document->textDocument())
         return;
-    ChatMarkdown::build(m_document->textDocument(), m_blocks, m_variant, m_dark);
+    m_writer.write(m_document->textDocument(), m_blocks, m_variant, m_dark);
 }
 
 } // namespace vesko

@@ -66,6 +66,7 @@ private:
     bool m_dark = false;
     QPointer<QQuickTextDocument> m_document;
     QList<ChatMarkdownBlock> m_blocks;
+    ChatMarkdownWriter m_writer;
 };
 
 } // namespace vesko

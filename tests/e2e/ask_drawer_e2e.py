@@ -44,6 +44,18 @@ def answer_text(app):
     return found[0].name if found else None
 
 
+def open_note(app, query, title):
+    """Opens a note through the search palette, as a user who knows its name would."""
+    press(find(app, "Search notes", "push button"))
+    find(app, "Search notes", "text")
+    time.sleep(0.5)
+    type_text(query)
+    find(app, title, "list item")
+    keys("Return")
+    wait_for("the note %r to open" % title,
+             lambda: text_of(find(app, "Note title", "text")) == title)
+
+
 def clipboard():
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                           text=True).stdout
@@ -53,9 +65,7 @@ def main():
     app = start_signed_in()
 
     # Open a note and the drawer beside it.
-    click(find(app, "Release checklist", "list item", 20))
-    wait_for("the note to open", lambda: text_of(find(app, "Note title", "text")) ==
-             "Release checklist")
+    open_note(app, "release", "Release checklist")
     press(find(app, "Ask Vesko", "push button"))
     find(app, "Ask Vesko AI Assistant", None, 10)
     find(app, "Context: Release checklist")
@@ -107,7 +117,7 @@ def main():
     shoot("06-dictated")
 
     # Another note: a fresh chat about it.
-    click(find(app, "Engineering standup", "list item"))
+    open_note(app, "standup", "Engineering standup")
     find(app, "Context: Engineering standup")
     find(app, GREETING)
     if all_named(app, "What was decided?"):

@@ -39,7 +39,7 @@ TEST(RandomAlphanumeric, UsesEveryCharacterOfTheAlphabetAndNothingElse)
         const QString text = randomAlphanumericString(5);
         ASSERT_EQ(text.size(), 5);
         for (const QChar c : text) {
-            ASSERT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')) << c.unicode();
+            ASSERT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')) << int(c.unicode());
             seen.insert(c);
         }
     }

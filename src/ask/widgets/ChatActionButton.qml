@@ -1,20 +1,21 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // The square icon button under an answer (copy, share, thumbs up, thumbs down). Active, it takes
 // the colours of its `activeStyle` ("success", "accent" or "neutral"), which win over hover;
-// `filled` draws the glyph solid under its outline. It reads as a button named `label`, with
-// `help` as its tooltip and description.
+// `filled` draws the glyph solid under its outline. It reads as a button named `accessibleLabel`,
+// with `help` as its tooltip and description.
 HoverButton {
     id: root
 
-    property string icon
+    property string glyph
     property real lineWidth: 1.8
     property bool filled: false
     property bool isActive: false
     property string activeStyle: "neutral"
     property string help
-    property string label
+    property string accessibleLabel
     property int duration: 150
     property var curve: Theme.entranceCurve
 
@@ -30,7 +31,7 @@ HoverButton {
     width: 28
     height: 28
     radius: 7
-    Accessible.name: root.label
+    Accessible.name: root.accessibleLabel
     Accessible.description: root.help
     Accessible.checkable: true
     Accessible.checked: root.isActive
@@ -55,14 +56,14 @@ HoverButton {
             width: 14
             height: 14
             visible: root.filled
-            name: root.icon
+            name: root.glyph
             color: root.foreground
         }
         VeskoIcon {
             anchors.centerIn: parent
             width: 14
             height: 14
-            name: root.icon
+            name: root.glyph
             size: 14
             lineWidth: root.lineWidth
             roundCaps: true

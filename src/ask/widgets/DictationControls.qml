@@ -27,11 +27,11 @@ RowLayout {
     DictationRoundButton {
         objectName: "cancelDictation"
         size: root.size
-        icon: "luX"
+        glyph: "luX"
         iconScale: 0.42
         iconLineWidth: 2.2
-        ink: lit ? Theme.neutral900 : Theme.neutral600
-        fill: lit ? Theme.neutral100 : Theme.surface
+        circleInk: lit ? Theme.neutral900 : Theme.neutral600
+        circleFill: lit ? Theme.neutral100 : Theme.surface
         outline: Theme.neutral200
         help: qsTr("Cancel dictation")
         onClicked: root.dictation.cancel()
@@ -50,11 +50,11 @@ RowLayout {
     DictationRoundButton {
         objectName: "finishDictation"
         size: root.size
-        icon: "luCheck"
+        glyph: "luCheck"
         iconScale: 0.46
         iconLineWidth: 2.4
-        ink: Theme.neutral900
-        fill: lit ? Theme.neutral200 : Theme.neutral100
+        circleInk: Theme.neutral900
+        circleFill: lit ? Theme.neutral200 : Theme.neutral100
         help: qsTr("Done")
         Accessible.name: qsTr("Finish dictation")
         onClicked: finisher.finish(root.dictation)
@@ -65,11 +65,11 @@ RowLayout {
         size: root.size
         enabled: root.canSend
         opacity: root.canSend ? 1 : 0.4
-        icon: "arrowUp"
+        glyph: "arrowUp"
         iconScale: 0.5
         iconLineWidth: 2.4
-        ink: Theme.white
-        fill: Qt.alpha(root.accent, lit ? 0.88 : 1)
+        circleInk: Theme.white
+        circleFill: Qt.alpha(root.accent, lit ? 0.88 : 1)
         help: qsTr("Send")
         onClicked: finisher.finishAndSend(root.dictation)
     }

@@ -8,11 +8,11 @@ HoverButton {
     id: root
 
     property real size: 30
-    property real iconSize: 17
     property bool isListening: false
     property bool isTranscribing: false
     property real pulse: 0
 
+    iconSize: 17
     width: root.size
     height: root.size
     radius: root.size / 2

@@ -7,11 +7,11 @@ HoverButton {
     id: root
 
     property real size: 30
-    property string icon
+    property string glyph
     property real iconScale: 0.42
     property real iconLineWidth: 2.2
-    property color ink: Theme.neutral900
-    property color fill: Theme.neutral100
+    property color circleInk: Theme.neutral900
+    property color circleFill: Theme.neutral100
     property color outline: Theme.token("clear")
     property string help
 
@@ -29,7 +29,7 @@ HoverButton {
         width: root.size
         height: root.size
         radius: root.size / 2
-        color: root.fill
+        color: root.circleFill
         border.width: root.outline.a > 0 ? 1 : 0
         border.color: root.outline
         scale: root.down ? 0.92 : 1
@@ -38,11 +38,11 @@ HoverButton {
             anchors.centerIn: parent
             width: root.size * root.iconScale
             height: width
-            name: root.icon
+            name: root.glyph
             size: width
             lineWidth: root.iconLineWidth
             roundCaps: true
-            color: root.ink
+            color: root.circleInk
         }
     }
 }

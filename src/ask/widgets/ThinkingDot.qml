@@ -21,12 +21,14 @@ Rectangle {
 
     SequentialAnimation on swell {
         running: root.animating
-        loops: Animation.Infinite
         PauseAnimation { duration: root.delay }
-        PauseAnimation { duration: 280 }
-        NumberAnimation { from: 0; to: 1; duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
-        NumberAnimation { from: 1; to: 0; duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
-        PauseAnimation { duration: 280 - root.delay }
+        SequentialAnimation {
+            loops: Animation.Infinite
+            PauseAnimation { duration: 280 }
+            NumberAnimation { from: 0; to: 1; duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+            NumberAnimation { from: 1; to: 0; duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+            PauseAnimation { duration: 280 }
+        }
         onRunningChanged: if (!running) root.swell = 0
     }
 }

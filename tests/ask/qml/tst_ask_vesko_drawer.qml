@@ -64,11 +64,15 @@ Item {
             Fixture.setNotes([note("n-1", "Design review")])
             const drawer = createTemporaryObject(drawerComponent, root)
             const send = findChild(drawer, "sendButton")
+            const requests = Fixture.chatRequests
             verify(!send.enabled)
             drawer.model.query = "   "
             verify(!send.enabled)
+            mouseClick(findChild(drawer, "askInput"))
             keyClick(Qt.Key_Return)
-            compare(Fixture.chatRequests, 0)
+            wait(100)
+            compare(Fixture.chatRequests, requests)
+            compare(drawer.model.query, "   ")
             drawer.model.query = "Hi?"
             verify(send.enabled)
         }
