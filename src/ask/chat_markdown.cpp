@@ -461,8 +461,9 @@ MarkerLook markerLook(Kind kind, ChatMarkdownVariant variant)
 namespace {
 
 // Writes blocks `from` onwards at the cursor, noting where each one starts in the document. With
-// `firstBlock` the cursor stands in the document's first (empty) block, which the first block
-// written takes over; otherwise each block starts a new one after the cursor.
+// `firstBlock` the cursor stands in an empty block (the document's first, or one left by removing
+// what followed the blocks kept), which the first block written takes over; otherwise each block
+// starts a new one after the cursor.
 void writeBlocks(QTextCursor &cursor, QTextDocument *document,
                  const QList<ChatMarkdownBlock> &blocks, qsizetype from,
                  ChatMarkdownVariant variant, bool dark, bool firstBlock, QList<int> &starts)
@@ -481,7 +482,7 @@ void writeBlocks(QTextCursor &cursor, QTextDocument *document,
 
     for (qsizetype i = from; i < blocks.size(); ++i) {
         const ChatMarkdownBlock &block = blocks.at(i);
-        starts.append(firstBlock ? 0 : cursor.position() + 1);
+        starts.append(firstBlock ? cursor.position() : cursor.position() + 1);
         const double top = topGap(i, blocks, variant);
         switch (block.kind) {
         case Kind::paragraph:
@@ -578,6 +579,10 @@ void ChatMarkdownWriter::write(QTextDocument *document, const QList<ChatMarkdown
             ++same;
         if (same == m_blocks.size() && same == blocks.size())
             return;
+        // An answer that lost blocks at its end is written whole: it does not happen while
+        // streaming, and removing the last blocks would leave an empty one behind.
+        if (same == blocks.size())
+            same = 0;
     }
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
@@ -586,13 +591,19 @@ void ChatMarkdownWriter::write(QTextDocument *document, const QList<ChatMarkdown
         document->clear();
         document->setDocumentMargin(0);
         cursor = QTextCursor(document);
-    } else {
-        // From the end of the last block kept (its separator included) to the end.
-        cursor.setPosition(m_starts.at(same) - 1);
+    } else if (same < m_starts.size()) {
+        // From the start of the first block not kept to the end, which leaves that block empty
+        // for the next one to take over. Removing the separator as well would merge the last
+        // kept block into it, and that block would take the removed one's format.
+        cursor.setPosition(m_starts.at(same));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+    } else {
+        // Every block is kept and new ones follow.
+        cursor.movePosition(QTextCursor::End);
     }
-    ChatMarkdown::writeBlocks(cursor, document, blocks, same, variant, dark, same == 0, m_starts);
+    ChatMarkdown::writeBlocks(cursor, document, blocks, same, variant, dark,
+                              same < m_starts.size() || same == 0, m_starts);
     cursor.endEditBlock();
     m_document = document;
     m_blocks = blocks;
@@ -601,9 +612,5 @@ void ChatMarkdownWriter::write(QTextDocument *document, const QList<ChatMarkdown
     m_characters = document->characterCount();
     m_kept = same;
 }
-
-namespace ChatMarkdown {
-
-} // namespace ChatMarkdown
 
 } // namespace vesko

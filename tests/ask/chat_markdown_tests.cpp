@@ -263,6 +263,70 @@ TEST(ChatMarkdown, DocumentHoldsStyledTextAndNothingThatLinks)
     EXPECT_EQ(images, 1);
 }
 
+// Every block, fragment and format of a document, as text.
+QStringList describe(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        lines.append(QString("block top=%1 left=%2 ruler=%3")
+                         .arg(format.topMargin())
+                         .arg(format.leftMargin())
+                         .arg(format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat chars = it.fragment().charFormat();
+            lines.append(QString("  [%1] weight=%2 italic=%3 ink=%4 fill=%5 struck=%6")
+                             .arg(it.fragment().text())
+                             .arg(chars.fontWeight())
+                             .arg(chars.fontItalic())
+                             .arg(chars.foreground().color().name())
+                             .arg(chars.background().color().name())
+                             .arg(chars.fontStrikeOut()));
+        }
+    }
+    return lines;
+}
+
+// A streamed answer is written piece by piece, each write keeping what did not change: it must
+// end exactly as the same answer written at once.
+TEST(ChatMarkdown, AnAnswerWrittenPieceByPieceEndsAsOneWrittenWhole)
+{
+    const QString answer = "# Plan\nIntro **bold** and *it*\nsecond line\n\n- one\n- two `x`\n\n"
+                           "1. a\n2. b\n---\n- [x] done\n- [ ] open\nNext steps:\n**Owners:**\nend";
+    for (const Variant variant : { Variant::tab, Variant::drawer }) {
+        QTextDocument streamed;
+        ChatMarkdownWriter writer;
+        qsizetype kept = 0;
+        for (qsizetype length = 1; length <= answer.size(); ++length) {
+            writer.write(&streamed, ChatMarkdown::parseBlocks(answer.left(length), variant),
+                         variant, false);
+            kept = std::max(kept, writer.keptBlocks());
+        }
+        QTextDocument whole;
+        ChatMarkdown::build(&whole, ChatMarkdown::parseBlocks(answer, variant), variant, false);
+        EXPECT_EQ(describe(streamed).join('\n').toStdString(),
+                  describe(whole).join('\n').toStdString())
+            << int(variant);
+        EXPECT_GT(kept, 3);
+
+        // A change of appearance writes it all again, in the new colours.
+        writer.write(&streamed, ChatMarkdown::parseBlocks(answer, variant), variant, true);
+        QTextDocument dark;
+        ChatMarkdown::build(&dark, ChatMarkdown::parseBlocks(answer, variant), variant, true);
+        EXPECT_EQ(writer.keptBlocks(), 0);
+        EXPECT_EQ(describe(streamed).join('\n').toStdString(),
+                  describe(dark).join('\n').toStdString());
+
+        // An answer that loses its last blocks (a retried answer) leaves nothing of them behind.
+        const QString shorter = answer.left(answer.indexOf("- one"));
+        writer.write(&streamed, ChatMarkdown::parseBlocks(shorter, variant), variant, true);
+        QTextDocument cut;
+        ChatMarkdown::build(&cut, ChatMarkdown::parseBlocks(shorter, variant), variant, true);
+        EXPECT_EQ(describe(streamed).join('\n').toStdString(),
+                  describe(cut).join('\n').toStdString());
+    }
+}
+
 // Emphasis takes the bundled italic cut of each variant's face, not a slanted upright.
 TEST(ChatMarkdown, EmphasisUsesTheItalicFaces)
 {

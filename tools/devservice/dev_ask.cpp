@@ -50,7 +50,7 @@ std::optional<QJsonObject> jsonBody(const HttpRequest &request)
     return document.object();
 }
 
-QByteArray event(const QJsonObject &object)
+QByteArray sseEvent(const QJsonObject &object)
 {
     return "data: " + QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n\n";
 }
@@ -147,7 +147,7 @@ QJsonObject DevAsk::addMessage(Conversation &conversation, const QString &role, 
 {
     const QString now = nowText();
     QJsonObject message { { QStringLiteral("id"),
-                            QStringLiteral("msg-") + QString::number(m_nextMessage++) },
+                            QString(QStringLiteral("msg-") + QString::number(m_nextMessage++)) },
                           { QStringLiteral("conversationId"), conversation.id },
                           { QStringLiteral("seq"), conversation.messages.size() + 1 },
                           { QStringLiteral("role"), role },
@@ -229,10 +229,10 @@ void DevAsk::chat(const HttpRequest &request, const QString &userId, const QStri
     const QString text = answer(question, scope);
     QList<QByteArray> pieces;
     if (conversation)
-        pieces.append(event({ { QStringLiteral("conversationId"), conversation->id },
-                              { QStringLiteral("title"), conversation->title } }));
+        pieces.append(sseEvent({ { QStringLiteral("conversationId"), conversation->id },
+                                 { QStringLiteral("title"), conversation->title } }));
     for (qsizetype at = 0; at < text.size(); at += m_options.pieceSize)
-        pieces.append(event({ { QStringLiteral("text"), text.mid(at, m_options.pieceSize) } }));
+        pieces.append(sseEvent({ { QStringLiteral("text"), text.mid(at, m_options.pieceSize) } }));
     pieces.append("data: [DONE]\n\n");
     if (conversation)
         addMessage(*conversation, QStringLiteral("assistant"), text);
