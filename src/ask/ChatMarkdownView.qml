@@ -41,7 +41,7 @@ Column {
         selectionColor: Qt.alpha(Theme.accent, 0.22)
         selectedTextColor: Theme.ink
         Accessible.role: Accessible.StaticText
-        Accessible.name: answer.text
+        Accessible.name: markdown.plainText
     }
 
     Item {

@@ -71,6 +71,13 @@ qreal ChatMarkdownDocument::trailingPadding() const
     return ChatMarkdown::trailingPadding(m_blocks, m_variant, m_showsCursor);
 }
 
+QString ChatMarkdownDocument::plainText() const
+{
+    if (!m_document || !m_document->textDocument())
+        return {};
+    return m_document->textDocument()->toPlainText();
+}
+
 void ChatMarkdownDocument::reparse()
 {
     m_blocks = ChatMarkdown::parseBlocks(m_text, m_variant);
@@ -83,6 +90,7 @@ void ChatMarkdownDocument::redraw()
     if (!m_document || !m_document->textDocument())
         return;
     m_writer.write(m_document->textDocument(), m_blocks, m_variant, m_dark);
+    Q_EMIT plainTextChanged();
 }
 
 } // namespace vesko

@@ -26,6 +26,9 @@ class ChatMarkdownDocument : public QObject
     Q_PROPERTY(qreal cursorTopGap READ cursorTopGap NOTIFY layoutChanged)
     Q_PROPERTY(qreal cursorRowHeight READ cursorRowHeight NOTIFY variantChanged)
     Q_PROPERTY(qreal trailingPadding READ trailingPadding NOTIFY layoutChanged)
+    // The answer as it reads on screen, without its marks: what a screen reader says of it (the
+    // text item's own text does not follow a document written from here).
+    Q_PROPERTY(QString plainText READ plainText NOTIFY plainTextChanged)
 
 public:
     explicit ChatMarkdownDocument(QObject *parent = nullptr);
@@ -47,6 +50,7 @@ public:
     qreal cursorTopGap() const;
     qreal cursorRowHeight() const;
     qreal trailingPadding() const;
+    QString plainText() const;
 
 Q_SIGNALS:
     void textChanged();
@@ -55,6 +59,7 @@ Q_SIGNALS:
     void darkChanged();
     void documentChanged();
     void layoutChanged();
+    void plainTextChanged();
 
 private:
     void reparse();
