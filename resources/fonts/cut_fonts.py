@@ -33,29 +33,44 @@ INSTANCES = [
      None, [400]),
 ]
 
+# Italic faces, of the same families: the emphasis of chat answers.
+ITALIC_INSTANCES = [
+    ("Inter 14pt", "@fontsource-variable/inter/files/inter-latin-opsz-italic.woff2",
+     {"opsz": 14}, [400, 600]),
+    ("DM Sans 14pt", "@fontsource-variable/dm-sans/files/dm-sans-latin-opsz-italic.woff2",
+     {"opsz": 14}, [500, 700]),
+]
+
 STYLE_NAMES = {400: "Regular", 500: "Medium", 600: "SemiBold", 700: "Bold"}
 
 
-def style_name(weight):
-    return STYLE_NAMES.get(weight, "W%d" % weight)
+def style_name(weight, italic=False):
+    style = STYLE_NAMES.get(weight, "W%d" % weight)
+    if italic:
+        return "Italic" if style == "Regular" else style + " Italic"
+    return style
 
 
-def file_name(family, weight):
-    return "%s-%s.ttf" % (family.replace(" ", ""), style_name(weight))
+def file_name(family, weight, italic=False):
+    return "%s-%s.ttf" % (family.replace(" ", ""), style_name(weight, italic).replace(" ", ""))
 
 
 def jobs():
     for family, source, axes, weights in INSTANCES:
         for weight in weights:
-            yield family, source, axes, weight
+            yield family, source, axes, weight, False
+    for family, source, axes, weights in ITALIC_INSTANCES:
+        for weight in weights:
+            yield family, source, axes, weight, True
 
 
-def rename(font, family, weight):
-    style = style_name(weight)
-    ribbi = style in ("Regular", "Bold")
-    legacy_family = family if ribbi else "%s %s" % (family, style)
-    legacy_style = style if ribbi else "Regular"
-    postscript = "%s-%s" % (family.replace(" ", ""), style)
+def rename(font, family, weight, italic=False):
+    style = style_name(weight, italic)
+    upright = style_name(weight)
+    ribbi = upright in ("Regular", "Bold")
+    legacy_family = family if ribbi else "%s %s" % (family, upright)
+    legacy_style = style if ribbi else ("Italic" if italic else "Regular")
+    postscript = "%s-%s" % (family.replace(" ", ""), style.replace(" ", ""))
     names = font["name"]
     names.names = [n for n in names.names if n.nameID in (0, 3, 5, 7, 8, 9, 11, 12, 13, 14)]
     for name_id, text in ((1, legacy_family), (2, legacy_style), (3, postscript),
@@ -65,16 +80,21 @@ def rename(font, family, weight):
     os2 = font["OS/2"]
     os2.usWeightClass = weight
     # Regular and bold link as a pair; every other weight is "regular" of its own legacy family.
+    # Italics carry the italic bit, and bold italic the bold one too.
+    bold = upright == "Bold"
     os2.fsSelection &= ~((1 << 0) | (1 << 5) | (1 << 6))
-    os2.fsSelection |= (1 << 5) if style == "Bold" else (1 << 6)
-    font["head"].macStyle = 1 if style == "Bold" else 0
+    if italic:
+        os2.fsSelection |= (1 << 0) | ((1 << 5) if bold else 0)
+    else:
+        os2.fsSelection |= (1 << 5) if bold else (1 << 6)
+    font["head"].macStyle = (1 if bold else 0) | (2 if italic else 0)
     for table in ("STAT", "fvar", "avar", "gvar", "HVAR", "MVAR", "cvar"):
         if table in font:
             del font[table]
 
 
 def cut(job):
-    family, source, axes, weight, node_modules, out_dir = job
+    family, source, axes, weight, italic, node_modules, out_dir = job
     from fontTools.ttLib import TTFont
     from fontTools.varLib import instancer
 
@@ -83,9 +103,9 @@ def cut(job):
         location = dict(axes)
         location["wght"] = weight
         font = instancer.instantiateVariableFont(font, location, updateFontNames=False)
-    rename(font, family, weight)
+    rename(font, family, weight, italic)
     font.flavor = None
-    target = os.path.join(out_dir, file_name(family, weight))
+    target = os.path.join(out_dir, file_name(family, weight, italic))
     partial = target + ".partial"
     font.save(partial)
     os.replace(partial, target)
@@ -102,23 +122,23 @@ def main():
     args = parser.parse_args()
 
     if args.list_outputs:
-        print("\n".join(file_name(f, w) for f, _, _, w in jobs()))
+        print("\n".join(file_name(f, w, i) for f, _, _, w, i in jobs()))
         return 0
     if args.list_inputs:
-        sources = sorted({s for _, s, _, _ in INSTANCES})
+        sources = sorted({s for _, s, _, _, _ in jobs()})
         print("\n".join(os.path.join(args.node_modules, s) for s in sources))
         return 0
     if not args.node_modules or not args.out:
         parser.error("--node-modules and --out are needed to cut fonts")
 
-    missing = sorted({s for _, s, _, _ in INSTANCES
+    missing = sorted({s for _, s, _, _, _ in jobs()
                       if not os.path.exists(os.path.join(args.node_modules, s))})
     if missing:
         sys.stderr.write("font sources are missing (run scripts/bootstrap):\n  %s\n"
                          % "\n  ".join(missing))
         return 1
     os.makedirs(args.out, exist_ok=True)
-    work = [(f, s, a, w, args.node_modules, args.out) for f, s, a, w in jobs()]
+    work = [(f, s, a, w, i, args.node_modules, args.out) for f, s, a, w, i in jobs()]
     with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for _ in pool.map(cut, work):
             pass

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vesko.ActionItems
 import Vesko.App
+import Vesko.Ask
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
@@ -72,14 +73,28 @@ Item {
                         width: parent.width
                         store: root.store
                     }
-                    ScreenPlaceholder {
+                    // The Ask drawer over the notes at their trailing edge; it slides in and
+                    // out, and stays loaded while it slides out.
+                    Loader {
                         objectName: "askDrawer"
                         anchors.top: notesTopBar.bottom
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
-                        width: Math.min(420, parent.width / 2)
-                        visible: root.store.isAskDrawerOpen
-                        title: qsTr("Ask Vesko")
+                        anchors.rightMargin: root.store.isAskDrawerOpen ? 0 : -width
+                        width: 359
+                        active: root.store.isAskDrawerOpen || anchors.rightMargin > -width
+                        visible: active
+                        sourceComponent: AskVeskoDrawer {
+                            store: root.store
+                        }
+
+                        Behavior on anchors.rightMargin {
+                            NumberAnimation {
+                                duration: Theme.motion(200)
+                                easing.type: Easing.Bezier
+                                easing.bezierCurve: Theme.entranceCurve
+                            }
+                        }
                     }
                 }
             }

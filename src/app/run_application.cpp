@@ -16,8 +16,11 @@
 
 Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_AskPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_Ask_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_DictationPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SharingPlugin)

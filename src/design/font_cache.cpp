@@ -104,7 +104,7 @@ double pointSizeForDesignSize(double size)
     return size * 72.0 / logicalDpi();
 }
 
-QString bundledFontFile(const QString &family, int weight)
+QString bundledFontFile(const QString &family, int weight, bool italic)
 {
     // As resources/fonts/cut_fonts.py names the files it cuts.
     QString style;
@@ -124,6 +124,8 @@ QString bundledFontFile(const QString &family, int weight)
     default:
         style = QLatin1Char('W') + QString::number(weight);
     }
+    if (italic)
+        style = weight == 400 ? QStringLiteral("Italic") : style + QStringLiteral("Italic");
     return QStringLiteral(":/vesko/fonts/") + QString(family).remove(QLatin1Char(' '))
         + QLatin1Char('-') + style + QStringLiteral(".ttf");
 }
@@ -198,9 +200,9 @@ void registerBundledFonts()
         registerFile(bundledFontFile(QString::fromLatin1(family), 400));
 }
 
-void registerBundledFace(const QString &family, int weight)
+void registerBundledFace(const QString &family, int weight, bool italic)
 {
-    const QString path = bundledFontFile(family, weight);
+    const QString path = bundledFontFile(family, weight, italic);
     {
         QMutexLocker locker(&registrationLock);
         if (registeredFiles.contains(path))
@@ -211,6 +213,17 @@ void registerBundledFace(const QString &family, int weight)
         return;
     }
     registerFile(path);
+}
+
+QFont italicFont(QFont font)
+{
+    const QStringList families = font.families();
+    const QString family = families.isEmpty() ? font.family() : families.first();
+    const QString path = bundledFontFile(family, font.weight(), true);
+    if (QFile::exists(path))
+        registerBundledFace(family, font.weight(), true);
+    font.setItalic(true);
+    return font;
 }
 
 std::optional<ResolvedFace> resolveFixedFace(const QString &name)

@@ -17,9 +17,12 @@ namespace vesko {
 void registerBundledFonts();
 // Registers the bundled file of one cut face ("Inter 14pt", 550) unless it is already; from a
 // thread other than the GUI thread, the registration goes to the GUI thread.
-void registerBundledFace(const QString &family, int weight);
+void registerBundledFace(const QString &family, int weight, bool italic = false);
 // The resource path of that file.
-QString bundledFontFile(const QString &family, int weight);
+QString bundledFontFile(const QString &family, int weight, bool italic = false);
+// The font in italics, from the cut italic face of its family and weight where one is bundled
+// (registered on first use); otherwise Qt slants the upright face.
+QFont italicFont(QFont font);
 
 // The process-wide cache of the fonts views ask for, keyed as "Satoshi-Medium|13.0" for a fixed
 // face and "Inter-Regular|13.0|550.0|14.0" for a variable one (-1 for no optical size). Sizes are

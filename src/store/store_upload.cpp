@@ -2,6 +2,7 @@
 
 #include "model/note_content.h"
 #include "platform/logging.h"
+#include "platform/random_alphanumeric.h"
 #include "service/request_pipeline.h"
 #include "service/workspace_api.h"
 
@@ -25,17 +26,6 @@ const QString kUploadNoteFailure
     = QStringLiteral("Unable to process audio recording. Please try again.");
 const QString kUploadToastFailure = QStringLiteral("Audio processing failed. Please try again.");
 constexpr int kWaveformBars = 48;
-
-QString randomAlphanumericString(int length)
-{
-    static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
-    QString text;
-    text.reserve(length);
-    for (int i = 0; i < length; ++i)
-        text.append(
-            alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))));
-    return text;
-}
 
 // Bars between 0.2 and 0.6 in hundredths, until the service sends the real shape.
 QList<double> placeholderWaveform()

@@ -19,7 +19,10 @@
 
 Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_AskPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_Ask_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_DictationPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)

@@ -1,5 +1,6 @@
 #include "dev_service.h"
 
+#include "dev_ask.h"
 #include "dev_dictation.h"
 
 #include "multipart_form.h"
@@ -329,6 +330,20 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
               it->sequence = ++m_sequence;
           })
     , m_dictation(new DevDictation(options.dictationProvider, this))
+    , m_ask(new DevAsk(
+          [this](const QString &userId) {
+              QList<QJsonObject> notes;
+              for (const StoredNote &stored : std::as_const(m_notes)) {
+                  if (stored.userId == userId)
+                      notes.append(stored.json);
+              }
+              std::sort(notes.begin(), notes.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                  return a.value(QStringLiteral("createdAt")).toString()
+                      > b.value(QStringLiteral("createdAt")).toString();
+              });
+              return notes;
+          },
+          {}, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
@@ -472,6 +487,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
                 regenerate(request, *userId, s[2], respond);
             else
                 respond(methodNotAllowed("POST"));
+        } else if (s.size() == 4 && s[3] == QLatin1String("chat")) {
+            if (method == "POST")
+                m_ask->chat(request, *userId, s[2], respond);
+            else
+                respond(methodNotAllowed("POST"));
         } else if (s.size() == 4 && s[3] == QLatin1String("audio")) {
             if (method == "GET" || method == "HEAD")
                 noteAudio(request, *userId, s[2], respond);
@@ -485,6 +505,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
 
     if (s[1] == QLatin1String("integrations")) {
         m_integrations.api(request, *userId, respond);
+        return;
+    }
+
+    if (s[1] == QLatin1String("conversations")) {
+        m_ask->conversations(request, *userId, respond);
         return;
     }
 

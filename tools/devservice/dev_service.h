@@ -16,6 +16,7 @@
 
 namespace vesko::devservice {
 
+class DevAsk;
 class DevDictation;
 struct MultipartForm;
 
@@ -123,6 +124,7 @@ private:
     DevSharing m_sharing;
     DevTemplateExtras m_templateExtras;
     DevDictation *m_dictation;
+    DevAsk *m_ask;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;

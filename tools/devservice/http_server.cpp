@@ -101,10 +101,33 @@ void HttpResponse::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({ name, value });
 }
 
+class HttpConnection;
+
+// The stream of one streamed reply, tied to its exchange on its connection.
+class ConnectionStream : public HttpStream
+{
+public:
+    ConnectionStream(HttpConnection *connection, quint64 exchange)
+        : m_connection(connection)
+        , m_exchange(exchange)
+    {
+    }
+    bool isOpen() const override;
+    void write(const QByteArray &bytes) override;
+    void end() override;
+
+private:
+    QPointer<HttpConnection> m_connection;
+    quint64 m_exchange;
+    bool m_ended = false;
+};
+
 // One client connection: reads requests one after the other and writes each reply before it
 // looks at the next request, so replies never overtake each other.
 class HttpConnection : public QObject
 {
+    friend class ConnectionStream;
+
 public:
     HttpConnection(QTcpSocket *socket, const HttpHandler &handler, QObject *parent)
         : QObject(parent)
@@ -292,17 +315,25 @@ private:
         if (exchange != m_exchange || m_stage != Stage::Waiting || m_closing)
             return;
         const qint64 length = response.bodySource ? response.bodyLength : response.body.size();
+        const bool streamed = response.streamStart && m_request.method != "HEAD";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
             + reasonPhrase(response.status) + "\r\n";
         for (const auto &header : std::as_const(response.headers))
             head += header.first + ": " + header.second + "\r\n";
-        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        if (streamed)
+            head += "Transfer-Encoding: chunked\r\n";
+        else
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
         head += "Cache-Control: no-store\r\n";
         head += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         head += "\r\n";
         m_socket->write(head);
         if (m_request.method == "HEAD") {
             finishExchange();
+            return;
+        }
+        if (streamed) {
+            response.streamStart(std::make_shared<ConnectionStream>(this, exchange));
             return;
         }
         if (!response.bodySource) {
@@ -380,6 +411,28 @@ private:
     qint64 m_sourceOffset = 0;
     qint64 m_sourceLength = 0;
 };
+
+bool ConnectionStream::isOpen() const
+{
+    return !m_ended && m_connection && m_connection->m_exchange == m_exchange
+        && !m_connection->m_closing;
+}
+
+void ConnectionStream::write(const QByteArray &bytes)
+{
+    if (!isOpen() || bytes.isEmpty())
+        return;
+    m_connection->m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+}
+
+void ConnectionStream::end()
+{
+    if (!isOpen())
+        return;
+    m_ended = true;
+    m_connection->m_socket->write("0\r\n\r\n");
+    m_connection->finishExchange();
+}
 
 HttpServer::HttpServer(HttpHandler handler, QObject *parent)
     : QObject(parent)

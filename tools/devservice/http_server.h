@@ -35,6 +35,18 @@ struct HttpRequest
     QString path() const { return QLatin1Char('/') + segments.join(QLatin1Char('/')); }
 };
 
+// A body written piece by piece over time (an event stream): the head goes out with chunked
+// transfer encoding, each write() is one chunk, and end() finishes the reply. Writes after the
+// client went away, or after end(), do nothing.
+class HttpStream
+{
+public:
+    virtual ~HttpStream() = default;
+    virtual bool isOpen() const = 0;
+    virtual void write(const QByteArray &bytes) = 0;
+    virtual void end() = 0;
+};
+
 struct HttpResponse
 {
     int status = 200;
@@ -45,6 +57,9 @@ struct HttpResponse
     // held whole: `bodyLength` bytes, read through `bodySource(offset, length)`.
     qint64 bodyLength = -1;
     std::function<QByteArray(qint64 offset, qint64 length)> bodySource;
+
+    // A streamed body: called once the head is out, with the stream to write the body to.
+    std::function<void(std::shared_ptr<HttpStream>)> streamStart;
 
     static HttpResponse json(int status, const QJsonObject &object);
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -1,0 +1,290 @@
+#include "ask/ask_history_model.h"
+
+#include "service/service_errors.h"
+#include "service/workspace_api.h"
+#include "store/workspace_store.h"
+
+#include <algorithm>
+
+namespace vesko {
+
+AskHistoryModel::AskHistoryModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AskHistoryModel::setItems(QList<ConversationSummary> items)
+{
+    if (m_items == items)
+        return;
+    m_items = std::move(items);
+    Q_EMIT itemsChanged();
+}
+
+void AskHistoryModel::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+}
+
+void AskHistoryModel::setMenuId(std::optional<QString> id)
+{
+    if (m_menuId == id)
+        return;
+    m_menuId = std::move(id);
+    Q_EMIT menuIdChanged();
+}
+
+void AskHistoryModel::setRenamingId(std::optional<QString> id)
+{
+    if (m_renamingId == id)
+        return;
+    m_renamingId = std::move(id);
+    Q_EMIT renamingIdChanged();
+}
+
+void AskHistoryModel::setRenameText(const QString &text)
+{
+    if (m_renameText == text)
+        return;
+    m_renameText = text;
+    Q_EMIT renameTextChanged();
+}
+
+void AskHistoryModel::setMenuIdText(const QString &id)
+{
+    setMenuId(id.isEmpty() ? std::nullopt : std::optional(id));
+}
+
+void AskHistoryModel::setRenamingIdText(const QString &id)
+{
+    setRenamingId(id.isEmpty() ? std::nullopt : std::optional(id));
+}
+
+void AskHistoryModel::setIsLoading(bool value)
+{
+    if (m_isLoading == value)
+        return;
+    m_isLoading = value;
+    Q_EMIT isLoadingChanged();
+}
+
+void AskHistoryModel::setError(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT errorChanged();
+}
+
+qsizetype AskHistoryModel::indexOf(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+void AskHistoryModel::open(WorkspaceStore *store)
+{
+    setMenuId(std::nullopt);
+    setRenamingId(std::nullopt);
+    ++m_focusRequest;
+    Q_EMIT focusRequestChanged();
+    load(store);
+}
+
+void AskHistoryModel::load(WorkspaceStore *store)
+{
+    setIsLoading(true);
+    setError(std::nullopt);
+    QPointer<WorkspaceStore> weakStore(store);
+    m_loadTask.start(
+        [this, guard = QPointer(this), weakStore](CancellationToken token) -> QCoro::Task<> {
+            if (!weakStore)
+                co_return;
+            std::optional<QList<ConversationSummary>> loaded;
+            std::exception_ptr failure;
+            try {
+                QCoro::Task<QList<ConversationSummary>> request
+                    = weakStore->api()->fetchConversations(kLimit, token);
+                loaded = co_await request;
+            } catch (const CancellationError &) {
+                co_return;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (token.isCancelled())
+                co_return;
+            if (failure) {
+                if (weakStore)
+                    weakStore->handleError(failure, true);
+                if (!guard)
+                    co_return;
+                setError(kLoadFailed);
+                setIsLoading(false);
+                co_return;
+            }
+            if (!guard)
+                co_return;
+            setItems(std::move(*loaded));
+            setIsLoading(false);
+        });
+}
+
+QList<ConversationFormatting::HistorySection>
+AskHistoryModel::sections(const QDateTime &now,
+                          const ConversationFormatting::NoteCalendar &calendar) const
+{
+    return ConversationFormatting::sections(ConversationFormatting::filter(m_items, m_query), now,
+                                            calendar);
+}
+
+void AskHistoryModel::deleteConversation(const QString &id, WorkspaceStore *store)
+{
+    QPointer<AskHistoryModel> self(this);
+    deleteConversation(id, store, [self](const QString &deleted) {
+        if (self)
+            Q_EMIT self->conversationDeleted(deleted);
+    });
+}
+
+void AskHistoryModel::deleteConversation(const QString &id, WorkspaceStore *store,
+                                         std::function<void(const QString &)> onDeleted)
+{
+    setMenuId(std::nullopt);
+    QList<Removed> removed;
+    QList<ConversationSummary> kept;
+    QStringList before;
+    for (const ConversationSummary &item : std::as_const(m_items)) {
+        if (item.id == id) {
+            removed.append({ item, before });
+        } else {
+            kept.append(item);
+            before.append(item.id);
+        }
+    }
+    setItems(std::move(kept));
+    runDelete(QPointer(this), QPointer(store), id, std::move(removed), std::move(onDeleted));
+}
+
+QCoro::Task<> AskHistoryModel::runDelete(QPointer<AskHistoryModel> self,
+                                         QPointer<WorkspaceStore> store, QString id,
+                                         QList<Removed> removed,
+                                         std::function<void(const QString &)> onDeleted)
+{
+    if (!store)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> request = store->api()->deleteConversation(id);
+        co_await request;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (onDeleted)
+            onDeleted(id);
+        co_return;
+    }
+    if (store)
+        store->handleError(failure, true);
+    if (!self)
+        co_return;
+    self->restore(removed);
+    self->setError(kDeleteFailed);
+}
+
+void AskHistoryModel::restore(const QList<Removed> &removed)
+{
+    // A reload may have brought it back already.
+    if (removed.isEmpty() || indexOf(removed.first().item.id) >= 0)
+        return;
+    QList<ConversationSummary> items = m_items;
+    for (const Removed &entry : removed) {
+        qsizetype position = 0;
+        for (auto it = entry.before.crbegin(); it != entry.before.crend(); ++it) {
+            const auto found
+                = std::find_if(items.cbegin(), items.cend(),
+                               [&](const ConversationSummary &item) { return item.id == *it; });
+            if (found != items.cend()) {
+                position = std::distance(items.cbegin(), found) + 1;
+                break;
+            }
+        }
+        items.insert(position, entry.item);
+    }
+    setItems(std::move(items));
+}
+
+void AskHistoryModel::beginRename(const QString &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    setMenuId(std::nullopt);
+    setRenameText(m_items.at(index).title);
+    setRenamingId(id);
+}
+
+void AskHistoryModel::commitRename(WorkspaceStore *store)
+{
+    if (!m_renamingId)
+        return;
+    const QString id = *m_renamingId;
+    setRenamingId(std::nullopt);
+    const QString title = ConversationFormatting::cleanTitle(m_renameText);
+    if (title.isEmpty())
+        return;
+    const qsizetype index = indexOf(id);
+    if (index < 0 || m_items.at(index).title == title)
+        return;
+    const QString oldTitle = m_items.at(index).title;
+    QList<ConversationSummary> items = m_items;
+    items[index].title = title;
+    setItems(std::move(items));
+    setError(std::nullopt);
+    runRename(QPointer(this), QPointer(store), id, oldTitle, title);
+}
+
+QCoro::Task<> AskHistoryModel::runRename(QPointer<AskHistoryModel> self,
+                                         QPointer<WorkspaceStore> store, QString id,
+                                         QString oldTitle, QString newTitle)
+{
+    if (!store)
+        co_return;
+    std::optional<QString> saved;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QString> request = store->api()->renameConversation(id, newTitle);
+        saved = co_await request;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && store)
+        store->handleError(failure, true);
+    if (!self)
+        co_return;
+    const qsizetype index = self->indexOf(id);
+    // Only while the row still shows this rename's title: a later rename, or a reload, wins.
+    const bool showsThisRename = index >= 0 && self->m_items.at(index).title == newTitle;
+    if (failure) {
+        if (showsThisRename) {
+            QList<ConversationSummary> items = self->m_items;
+            items[index].title = oldTitle;
+            self->setItems(std::move(items));
+        }
+        self->setError(kRenameFailed);
+        co_return;
+    }
+    if (showsThisRename && saved) {
+        QList<ConversationSummary> items = self->m_items;
+        items[index].title = *saved;
+        self->setItems(std::move(items));
+    }
+}
+
+} // namespace vesko
