@@ -1,5 +1,6 @@
 #include "dev_service.h"
 
+#include "dev_agent.h"
 #include "dev_dictation.h"
 
 #include "multipart_form.h"
@@ -311,6 +312,7 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     , m_integrations(
           [this] { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); })
     , m_dictation(new DevDictation(options.dictationProvider, this))
+    , m_agent(new DevAgent(options.agentDelayMs, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
@@ -463,6 +465,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
 
     if (s[1] == QLatin1String("integrations")) {
         m_integrations.api(request, *userId, respond);
+        return;
+    }
+
+    if (s[1] == QLatin1String("agent")) {
+        m_agent->api(request, *userId, respond);
         return;
     }
 

@@ -14,6 +14,7 @@
 
 namespace vesko::devservice {
 
+class DevAgent;
 class DevDictation;
 struct MultipartForm;
 
@@ -35,6 +36,8 @@ public:
         bool failUploads = false;
         // The speech-to-text protocol dictation grants speak: "soniox" or "assemblyai".
         QString dictationProvider = QStringLiteral("soniox");
+        // The gap between the Act agent's streamed events, and half the time an execution takes.
+        int agentDelayMs = 700;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);
@@ -119,6 +122,7 @@ private:
     HttpServer *m_server;
     DevIntegrations m_integrations;
     DevDictation *m_dictation;
+    DevAgent *m_agent;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;

@@ -291,6 +291,10 @@ private:
     {
         if (exchange != m_exchange || m_stage != Stage::Waiting || m_closing)
             return;
+        if (response.stream) {
+            respondStreamed(exchange, std::move(response));
+            return;
+        }
         const qint64 length = response.bodySource ? response.bodyLength : response.body.size();
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
             + reasonPhrase(response.status) + "\r\n";
@@ -314,6 +318,55 @@ private:
         m_sourceOffset = 0;
         m_sourceLength = length;
         pumpBody();
+    }
+
+    // The head at once, then the body in chunks as the stream writes it.
+    class ChunkedStream : public HttpBodyStream
+    {
+    public:
+        ChunkedStream(HttpConnection *connection, quint64 exchange)
+            : m_connection(connection)
+            , m_exchange(exchange)
+        {
+        }
+        bool isOpen() const override
+        {
+            return m_connection && !m_ended && m_connection->m_exchange == m_exchange
+                && !m_connection->m_closing;
+        }
+        void write(const QByteArray &bytes) override
+        {
+            if (!isOpen() || bytes.isEmpty())
+                return;
+            m_connection->m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes
+                                          + "\r\n");
+        }
+        void end() override
+        {
+            if (!isOpen())
+                return;
+            m_ended = true;
+            m_connection->m_socket->write("0\r\n\r\n");
+            m_connection->finishExchange();
+        }
+
+    private:
+        QPointer<HttpConnection> m_connection;
+        quint64 m_exchange;
+        bool m_ended = false;
+    };
+
+    void respondStreamed(quint64 exchange, HttpResponse response)
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+            + reasonPhrase(response.status) + "\r\n";
+        for (const auto &header : std::as_const(response.headers))
+            head += header.first + ": " + header.second + "\r\n";
+        head += "Transfer-Encoding: chunked\r\nCache-Control: no-store\r\n";
+        head += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+        head += "\r\n";
+        m_socket->write(head);
+        response.stream(std::make_shared<ChunkedStream>(this, exchange));
     }
 
     void pumpBody()

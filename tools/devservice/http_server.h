@@ -35,6 +35,17 @@ struct HttpRequest
     QString path() const { return QLatin1Char('/') + segments.join(QLatin1Char('/')); }
 };
 
+// The body of a reply written over time, as an event stream is: each piece goes out as it is
+// written, until end(). Writing after the end, or once the client has gone, does nothing.
+class HttpBodyStream
+{
+public:
+    virtual ~HttpBodyStream() = default;
+    virtual void write(const QByteArray &bytes) = 0;
+    virtual void end() = 0;
+    virtual bool isOpen() const = 0;
+};
+
 struct HttpResponse
 {
     int status = 200;
@@ -45,6 +56,10 @@ struct HttpResponse
     // held whole: `bodyLength` bytes, read through `bodySource(offset, length)`.
     qint64 bodyLength = -1;
     std::function<QByteArray(qint64 offset, qint64 length)> bodySource;
+
+    // A body written over time instead (chunked): called once the head is out, with the stream
+    // to write to.
+    std::function<void(std::shared_ptr<HttpBodyStream>)> stream;
 
     static HttpResponse json(int status, const QJsonObject &object);
     void setHeader(const QByteArray &name, const QByteArray &value);
