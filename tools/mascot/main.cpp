@@ -7,9 +7,9 @@
 // whether the committed clips are current).
 #include "mascot_drawing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,17 +55,30 @@ int main(int argc, char **argv)
         QProcess ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     { QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                       QStringLiteral("-framerate"), QString::number(kFramesPerSecond),
-                       QStringLiteral("-i"), frames.filePath(QStringLiteral("frame-%03d.png")),
-                       QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                       QStringLiteral("-preset"), QStringLiteral("veryslow"),
-                       QStringLiteral("-crf"), QStringLiteral("24"),
-                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                       QStringLiteral("-threads"), QStringLiteral("1"),
-                       QStringLiteral("-movflags"), QStringLiteral("+faststart"),
-                       QStringLiteral("-an"), QStringLiteral("-map_metadata"), QStringLiteral("-1"),
-                       QStringLiteral("-fflags"), QStringLiteral("+bitexact"),
+                     { QStringLiteral("-y"),
+                       QStringLiteral("-loglevel"),
+                       QStringLiteral("error"),
+                       QStringLiteral("-framerate"),
+                       QString::number(kFramesPerSecond),
+                       QStringLiteral("-i"),
+                       frames.filePath(QStringLiteral("frame-%03d.png")),
+                       QStringLiteral("-c:v"),
+                       QStringLiteral("libx264"),
+                       QStringLiteral("-preset"),
+                       QStringLiteral("veryslow"),
+                       QStringLiteral("-crf"),
+                       QStringLiteral("24"),
+                       QStringLiteral("-pix_fmt"),
+                       QStringLiteral("yuv420p"),
+                       QStringLiteral("-threads"),
+                       QStringLiteral("1"),
+                       QStringLiteral("-movflags"),
+                       QStringLiteral("+faststart"),
+                       QStringLiteral("-an"),
+                       QStringLiteral("-map_metadata"),
+                       QStringLiteral("-1"),
+                       QStringLiteral("-fflags"),
+                       QStringLiteral("+bitexact"),
                        output.filePath(QStringLiteral("vesko-%1.mp4").arg(state)) });
         if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit
             || ffmpeg.exitCode() != 0)

@@ -86,8 +86,8 @@ void drawEyes(QPainter &painter, QPointF centre, double radius, QPointF look, do
         painter.drawEllipse(eye, eyeWidth, eyeHeight);
         if (openness > 0.4) {
             painter.setBrush(QColor(255, 255, 255, 230));
-            painter.drawEllipse(eye + QPointF(-eyeWidth * 0.3, -eyeHeight * 0.35),
-                                eyeWidth * 0.32, eyeWidth * 0.32);
+            painter.drawEllipse(eye + QPointF(-eyeWidth * 0.3, -eyeHeight * 0.35), eyeWidth * 0.32,
+                                eyeWidth * 0.32);
         }
         painter.setBrush(kCheek);
         painter.drawEllipse(QPointF(centre.x() + side * spacing * 1.45, centre.y() + radius * 0.18),
@@ -135,8 +135,10 @@ void drawGear(QPainter &painter, QPointF centre, double radius, double angle)
         const double a = angle + i * M_PI / teeth;
         const double r = i % 2 == 0 ? radius : radius * 0.78;
         const double spread = M_PI / teeth * 0.45;
-        const QPointF p1(centre.x() + r * std::cos(a - spread), centre.y() + r * std::sin(a - spread));
-        const QPointF p2(centre.x() + r * std::cos(a + spread), centre.y() + r * std::sin(a + spread));
+        const QPointF p1(centre.x() + r * std::cos(a - spread),
+                         centre.y() + r * std::sin(a - spread));
+        const QPointF p2(centre.x() + r * std::cos(a + spread),
+                         centre.y() + r * std::sin(a + spread));
         if (i == 0)
             gear.moveTo(p1);
         else
