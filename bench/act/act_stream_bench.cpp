@@ -92,12 +92,12 @@ int main(int argc, char *argv[])
         &anchor,
         [&] {
             service = new FakeService;
-            service->on("GET", "/api/agent/thread",
-                        FakeReply::json(200, QJsonObject { { "messages", QJsonArray() },
-                                                           { "hasMore", false } }));
-            service->otherwise([](const RecordedRequest &) {
-                return FakeReply::json(200, QJsonObject());
-            });
+            service->on(
+                "GET", "/api/agent/thread",
+                FakeReply::json(
+                    200, QJsonObject { { "messages", QJsonArray() }, { "hasMore", false } }));
+            service->otherwise(
+                [](const RecordedRequest &) { return FakeReply::json(200, QJsonObject()); });
         },
         Qt::BlockingQueuedConnection);
 
@@ -108,7 +108,8 @@ int main(int argc, char *argv[])
         VeskoUser user;
         user.id = u"bench"_s;
         user.email = u"bench@example.com"_s;
-        WorkspaceStore store(user, u"token"_s, APIConfiguration { service->baseUrl() }, environment);
+        WorkspaceStore store(user, u"token"_s, APIConfiguration { service->baseUrl() },
+                             environment);
         ActThreadModel model;
         model.start(&store);
         spin([&] { return model.loaded(); });
@@ -119,10 +120,15 @@ int main(int argc, char *argv[])
             &anchor,
             [&] {
                 service->on("POST", "/api/agent", [replies](const RecordedRequest &request) {
-                    const QString id = request.json().value("messages").toArray().first()
-                                           .toObject().value("id").toString();
-                    QList<QByteArray> events { event({ { "type", "ack" },
-                                                       { "ids", QJsonArray { id } } }) };
+                    const QString id = request.json()
+                                           .value("messages")
+                                           .toArray()
+                                           .first()
+                                           .toObject()
+                                           .value("id")
+                                           .toString();
+                    QList<QByteArray> events { event(
+                        { { "type", "ack" }, { "ids", QJsonArray { id } } }) };
                     for (int i = 0; i < replies; ++i)
                         events.append(event({ { "type", "reply" },
                                               { "text", u"Part %1 of the answer."_s.arg(i) } }));
@@ -137,7 +143,9 @@ int main(int argc, char *argv[])
 
         const double before = threadCpuMs();
         model.sendText(u"Summarise the thread"_s);
-        spin([&] { return model.phase() == ActThreadModel::Phase::idle && !model.outbox().inFlight; });
+        spin([&] {
+            return model.phase() == ActThreadModel::Phase::idle && !model.outbox().inFlight;
+        });
         const double total = threadCpuMs() - before;
         const int events = replies + 2;
         std::printf("%8d %8d %14.3f %12.1f\n", size, events, total / events, total);
@@ -145,7 +153,8 @@ int main(int argc, char *argv[])
         model.stop();
     }
 
-    QMetaObject::invokeMethod(&anchor, [&] { delete service; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [&] { delete service; }, Qt::BlockingQueuedConnection);
     serviceThread.quit();
     serviceThread.wait();
     return 0;

@@ -41,14 +41,10 @@ namespace {
 const QStringList &readableTypes()
 {
     static const QStringList types = [] {
-        QStringList names { u"application/pdf"_s,
-                            u"text/plain"_s,
-                            u"text/csv"_s,
-                            u"text/tab-separated-values"_s,
-                            u"application/json"_s,
-                            u"application/xml"_s,
-                            u"application/yaml"_s,
-                            u"application/x-yaml"_s,
+        QStringList names { u"application/pdf"_s,  u"text/plain"_s,
+                            u"text/csv"_s,         u"text/tab-separated-values"_s,
+                            u"application/json"_s, u"application/xml"_s,
+                            u"application/yaml"_s, u"application/x-yaml"_s,
                             u"text/calendar"_s };
         const QMimeDatabase database;
         for (const char *suffix : { "md", "markdown", "yaml", "yml", "vtt", "srt", "log", "tsv" }) {
@@ -141,7 +137,8 @@ std::optional<ActUpload> jpegUpload(const QString &path, QImage *thumbnail)
     // Decoders that can scale while they decode (JPEG) never hold the whole picture.
     const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > kPhotoLongestSide)
-        reader.setScaledSize(size.scaled(kPhotoLongestSide, kPhotoLongestSide, Qt::KeepAspectRatio));
+        reader.setScaledSize(
+            size.scaled(kPhotoLongestSide, kPhotoLongestSide, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -160,12 +157,8 @@ std::optional<ActUpload> jpegUpload(const QString &path, QImage *thumbnail)
         base = u"photo"_s;
     if (thumbnail)
         *thumbnail = limited(image, kThumbnailLongestSide);
-    return ActUpload { data,
-                       base + u".jpg"_s,
-                       u"image/jpeg"_s,
-                       image.width(),
-                       image.height(),
-                       ConversationAttachment::Kind::image };
+    return ActUpload { data,          base + u".jpg"_s, u"image/jpeg"_s,
+                       image.width(), image.height(),   ConversationAttachment::Kind::image };
 }
 
 std::optional<QString> sizeLimitError(const ActUpload &upload)
@@ -212,8 +205,8 @@ bool makePrivateFolder(const QString &path)
 {
     if (!QDir().mkpath(path))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kReadable
-    = u"Vesko can read photos (JPEG, PNG, WebP, GIF), PDFs and text files."_s;
+const QString kReadable = u"Vesko can read photos (JPEG, PNG, WebP, GIF), PDFs and text files."_s;
 
 // What the preparation thread hands back: the prepared upload, or what it threw.
 struct PrepareResult
@@ -91,8 +90,9 @@ void ActThreadModel::addFiles(const QStringList &paths, bool photos)
     }
     const qsizetype free = kMaxDrafts - present;
     if (kept.size() > free) {
-        showToast(u"Up to %1 at a time, so only the first %2 were added"_s.arg(kMaxDrafts).arg(free),
-                  false);
+        showToast(
+            u"Up to %1 at a time, so only the first %2 were added"_s.arg(kMaxDrafts).arg(free),
+            false);
         kept = kept.mid(0, free);
     }
 
@@ -102,8 +102,8 @@ void ActThreadModel::addFiles(const QStringList &paths, bool photos)
         ActDraftAttachment draft;
         draft.id = u"draft-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         const bool isImage = photos || ActAttachmentFiles::isImage(path);
-        draft.kind = isImage ? ConversationAttachment::Kind::image
-                             : ConversationAttachment::Kind::file;
+        draft.kind
+            = isImage ? ConversationAttachment::Kind::image : ConversationAttachment::Kind::file;
         draft.name = QFileInfo(path).fileName();
         draft.size = ActAttachmentFiles::fileSize(path);
         draft.state = ActDraftAttachment::State::preparing;
@@ -150,7 +150,8 @@ void ActThreadModel::finishPreparing(const QString &draftId,
         resumeSendIfReady();
         return;
     }
-    if (const std::optional<QString> tooLarge = ActAttachmentFiles::sizeLimitError(result->upload)) {
+    if (const std::optional<QString> tooLarge
+        = ActAttachmentFiles::sizeLimitError(result->upload)) {
         list.removeAt(index);
         setDrafts(std::move(list));
         showToast(*tooLarge, false);

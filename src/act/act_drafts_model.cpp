@@ -29,9 +29,9 @@ int ActDraftsModel::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> ActDraftsModel::roleNames() const
 {
-    return { { IdRole, "draftId" },     { KindRole, "kind" },
-             { NameRole, "name" },      { SizeRole, "size" },
-             { StateRole, "state" },    { FailureRole, "failure" },
+    return { { IdRole, "draftId" },        { KindRole, "kind" },
+             { NameRole, "name" },         { SizeRole, "size" },
+             { StateRole, "state" },       { FailureRole, "failure" },
              { CanRetryRole, "canRetry" }, { HasThumbnailRole, "hasThumbnail" } };
 }
 

@@ -95,9 +95,8 @@ QCoro::Task<> ActThreadModel::sendReaction(QPointer<ActThreadModel> model,
     try {
         const QByteArray body
             = QJsonDocument(agentReactionBody(reaction, part)).toJson(QJsonDocument::Compact);
-        auto sending = store->api()->send(u"/api/agent/messages/"_s
-                                              + percentEncodedPathSegment(serviceId),
-                                          "PATCH", body, 30s);
+        auto sending = store->api()->send(
+            u"/api/agent/messages/"_s + percentEncodedPathSegment(serviceId), "PATCH", body, 30s);
         co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
@@ -220,9 +219,9 @@ void ActThreadModel::mergeRefreshedPage(const QList<ConversationMessage> &page, 
         held.insert(message.id);
     QList<ActMessage> merged = ActMessage::mergingPage(page, messages(), hasMore);
     if (merged != messages()) {
-        const bool bringsNew = std::any_of(merged.cbegin(), merged.cend(), [&](const ActMessage &m) {
-            return !held.contains(m.id);
-        });
+        const bool bringsNew
+            = std::any_of(merged.cbegin(), merged.cend(),
+                          [&](const ActMessage &m) { return !held.contains(m.id); });
         if (bringsNew)
             setMessages(std::move(merged));
         else

@@ -64,10 +64,9 @@ QList<qsizetype> longestOrderedRun(const QList<qsizetype> &newPositions)
     QList<qsizetype> tails; // index into newPositions of the smallest tail of each length
     QList<qsizetype> previous(newPositions.size(), -1);
     for (qsizetype i = 0; i < newPositions.size(); ++i) {
-        const auto at = std::lower_bound(tails.begin(), tails.end(), newPositions[i],
-                                         [&](qsizetype tail, qsizetype value) {
-                                             return newPositions[tail] < value;
-                                         });
+        const auto at = std::lower_bound(
+            tails.begin(), tails.end(), newPositions[i],
+            [&](qsizetype tail, qsizetype value) { return newPositions[tail] < value; });
         const qsizetype length = at - tails.begin();
         if (length > 0)
             previous[i] = tails[length - 1];

@@ -77,8 +77,9 @@ void ActThreadModel::approve(const QString &messageId, const AgentOutput &output
 {
     if (!m_store)
         return;
-    const auto found = std::find_if(messages().cbegin(), messages().cend(),
-                                    [&](const ActMessage &message) { return message.id == messageId; });
+    const auto found
+        = std::find_if(messages().cbegin(), messages().cend(),
+                       [&](const ActMessage &message) { return message.id == messageId; });
     if (found == messages().cend())
         return;
     const ActMessage message = *found;
@@ -128,14 +129,16 @@ QCoro::Task<> ActThreadModel::runEmailHandOff(QPointer<ActThreadModel> model, QS
         model->setHandingOff(false);
         co_return;
     }
-    const auto found = std::find_if(model->messages().cbegin(), model->messages().cend(),
-                                    [&](const ActMessage &message) { return message.id == messageId; });
+    const auto found
+        = std::find_if(model->messages().cbegin(), model->messages().cend(),
+                       [&](const ActMessage &message) { return message.id == messageId; });
     if (found != model->messages().cend()) {
         const ActMessage message = *found;
         PlanDoneInfo info;
         info.label = u"Opened in your mail app \u00B7 "_s + time;
         info.confirmation = ConversationFormatting::doneSummary(output);
-        model->setMessages(withPlanState(model->messages(), messageId, PlanState::done, info, true));
+        model->setMessages(
+            withPlanState(model->messages(), messageId, PlanState::done, info, true));
         model->updatePlanState(message, PlanState::done, info);
     }
     const bool slept = co_await sleep(*model->m_clock, kHandOff, life);
@@ -159,11 +162,12 @@ QCoro::Task<> ActThreadModel::runNoteSave(QPointer<ActThreadModel> model,
     QString noteId;
     std::exception_ptr failure;
     try {
-        const QString id = u"note-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        const QString id
+            = u"note-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
         // Not cut short when the screen goes: the note may exist by then, and its plan must be
         // recorded done, or a second approval would save it again.
-        auto creating = store->api()->createNote(id, note.title, note.body,
-                                                 { u"Vesko AI"_s, u"Act"_s });
+        auto creating
+            = store->api()->createNote(id, note.title, note.body, { u"Vesko AI"_s, u"Act"_s });
         noteId = co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();
@@ -349,8 +353,9 @@ QCoro::Task<> ActThreadModel::sendPlanState(QPointer<ActThreadModel> model,
 
 void ActThreadModel::cancelPlan(const QString &messageId)
 {
-    const auto found = std::find_if(messages().cbegin(), messages().cend(),
-                                    [&](const ActMessage &message) { return message.id == messageId; });
+    const auto found
+        = std::find_if(messages().cbegin(), messages().cend(),
+                       [&](const ActMessage &message) { return message.id == messageId; });
     if (found == messages().cend())
         return;
     const ActMessage message = *found;
@@ -405,13 +410,14 @@ QCoro::Task<> ActThreadModel::runConnect(QPointer<ActThreadModel> model,
         if (store && !ended(model))
             store->handleError(failure, true);
         if (!ended(model))
-            model->showToast(
-                errorMessage(failure, u"Couldn\u2019t start connecting. Try again."_s), false);
+            model->showToast(errorMessage(failure, u"Couldn\u2019t start connecting. Try again."_s),
+                             false);
         co_return;
     }
     if (connected && !ended(model))
-        model->showToast(provider == IntegrationProvider::microsoft ? u"Outlook connected"_s
-                                                                    : u"Google Calendar connected"_s,
+        model->showToast(provider == IntegrationProvider::microsoft
+                             ? u"Outlook connected"_s
+                             : u"Google Calendar connected"_s,
                          false);
 }
 
@@ -423,8 +429,8 @@ void ActThreadModel::connectTool(ToolProvider provider, bool reconnecting)
 }
 
 QCoro::Task<> ActThreadModel::runConnectTool(QPointer<ActThreadModel> model,
-                                             QPointer<WorkspaceStore> store,
-                                             ToolProvider provider, bool reconnecting)
+                                             QPointer<WorkspaceStore> store, ToolProvider provider,
+                                             bool reconnecting)
 {
     QPointer<IntegrationsModel> integrations
         = qobject_cast<IntegrationsModel *>(store->integrations());
@@ -459,8 +465,8 @@ QCoro::Task<> ActThreadModel::runConnectTool(QPointer<ActThreadModel> model,
         text = connectFailureMessage(failure, provider, reconnecting);
     if (!text) {
         if (!ended(model))
-            model->showToast(
-                errorMessage(failure, u"Couldn\u2019t start connecting. Try again."_s), true);
+            model->showToast(errorMessage(failure, u"Couldn\u2019t start connecting. Try again."_s),
+                             true);
         co_return;
     }
     if (!ended(model))

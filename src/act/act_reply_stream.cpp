@@ -114,8 +114,9 @@ QCoro::Task<> ActThreadModel::applyEvent(AgentStreamEvent event, Turn &turn,
         const QSet<QString> ids = idSet(ack->ids);
         m_outbox.unsent.removeIf(
             [&ids](const ActOutbox::Item &item) { return ids.contains(item.id); });
-        setMessages(ActMessage::updatingReceipts(messages(), ActReceipt::delivered, ids,
-                                                 QList { ActReceipt::sending, ActReceipt::failed }));
+        setMessages(
+            ActMessage::updatingReceipts(messages(), ActReceipt::delivered, ids,
+                                         QList { ActReceipt::sending, ActReceipt::failed }));
         turn.acked = true;
     } else if (const auto *reply = std::get_if<AgentStreamEvent::Reply>(&event.value)) {
         auto holding = holdWhileTyping(token);
@@ -219,8 +220,7 @@ void ActThreadModel::failTurn(std::exception_ptr error, Turn &turn, bool cancell
         return;
     }
     discardReply(turn.replyId);
-    qCInfo(lcAct) << "a turn failed" << (turn.acked ? "after" : "before")
-                  << "its acknowledgement";
+    qCInfo(lcAct) << "a turn failed" << (turn.acked ? "after" : "before") << "its acknowledgement";
     if (store)
         store->handleError(error, true);
 

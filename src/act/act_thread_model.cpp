@@ -298,8 +298,7 @@ QCoro::Task<> ActThreadModel::warmUp(QPointer<WorkspaceStore> store, Cancellatio
 }
 
 QCoro::Task<> ActThreadModel::loadFirstPage(QPointer<ActThreadModel> model,
-                                            QPointer<WorkspaceStore> store,
-                                            CancellationToken life)
+                                            QPointer<WorkspaceStore> store, CancellationToken life)
 {
     if (!store)
         co_return;
@@ -406,13 +405,14 @@ void ActThreadModel::noteKeyPress()
 void ActThreadModel::showToast(const QString &text, bool isError)
 {
     setToast(text, isError);
-    m_toastTask.start([this, guard = QPointer(this), text](CancellationToken token) -> QCoro::Task<> {
-        const bool slept = co_await sleep(*m_clock, kToastLifetime, token);
-        if (!slept || ended(guard))
-            co_return;
-        if (m_toast == text)
-            setToast(std::nullopt, m_toastIsError);
-    });
+    m_toastTask.start(
+        [this, guard = QPointer(this), text](CancellationToken token) -> QCoro::Task<> {
+            const bool slept = co_await sleep(*m_clock, kToastLifetime, token);
+            if (!slept || ended(guard))
+                co_return;
+            if (m_toast == text)
+                setToast(std::nullopt, m_toastIsError);
+        });
 }
 
 MascotState ActThreadModel::targetMascotState() const

@@ -60,10 +60,10 @@ class ActThreadModel : public QObject
     // "idle", "thinking" or "working".
     Q_PROPERTY(QString mascotState READ mascotStateText NOTIFY mascotStateChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
-    Q_PROPERTY(QStringList attachedIds READ attachedIds WRITE setAttachedIds NOTIFY
-                   attachedIdsChanged)
-    Q_PROPERTY(bool isAddMenuOpen READ isAddMenuOpen WRITE setAddMenuOpen NOTIFY
-                   isAddMenuOpenChanged)
+    Q_PROPERTY(
+        QStringList attachedIds READ attachedIds WRITE setAttachedIds NOTIFY attachedIdsChanged)
+    Q_PROPERTY(
+        bool isAddMenuOpen READ isAddMenuOpen WRITE setAddMenuOpen NOTIFY isAddMenuOpenChanged)
     Q_PROPERTY(vesko::ActDraftsModel *drafts READ draftsModel CONSTANT)
     Q_PROPERTY(bool sendWaiting READ sendWaiting NOTIFY sendWaitingChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
@@ -191,7 +191,10 @@ public:
     // --- Sending ------------------------------------------------------------------------------
     // Sends the composer's draft (no text) or a given text, after dictation has stopped.
     void submit(std::optional<QString> text, DictationController *dictation);
-    Q_INVOKABLE void submit(vesko::DictationController *dictation) { submit(std::nullopt, dictation); }
+    Q_INVOKABLE void submit(vesko::DictationController *dictation)
+    {
+        submit(std::nullopt, dictation);
+    }
     // No text: the composer's draft, reply quote and attachments; a text leaves the composer.
     void send(std::optional<QString> text);
     Q_INVOKABLE void sendText(const QString &text) { send(text); }
@@ -307,9 +310,9 @@ private:
     // Thread.
     static QCoro::Task<> loadFirstPage(QPointer<ActThreadModel> model,
                                        QPointer<WorkspaceStore> store, CancellationToken life);
-    static QCoro::Task<> fetchOlder(QPointer<ActThreadModel> model,
-                                    QPointer<WorkspaceStore> store, qint64 before,
-                                    std::optional<QString> anchor, CancellationToken life);
+    static QCoro::Task<> fetchOlder(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
+                                    qint64 before, std::optional<QString> anchor,
+                                    CancellationToken life);
     static QCoro::Task<> loadIntegrations(QPointer<ActThreadModel> model,
                                           QPointer<WorkspaceStore> store);
     static QCoro::Task<> warmUp(QPointer<WorkspaceStore> store, CancellationToken life);
@@ -341,16 +344,14 @@ private:
     static QCoro::Task<> runEmailHandOff(QPointer<ActThreadModel> model, QString messageId,
                                          AgentOutput output, QString time, QUrl link,
                                          CancellationToken life);
-    static QCoro::Task<> runNoteSave(QPointer<ActThreadModel> model,
-                                     QPointer<WorkspaceStore> store, ActMessage message,
-                                     AgentOutput output, QString time);
-    static QCoro::Task<> runExecute(QPointer<ActThreadModel> model,
-                                    QPointer<WorkspaceStore> store, ActMessage message,
-                                    AgentOutput output);
+    static QCoro::Task<> runNoteSave(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
+                                     ActMessage message, AgentOutput output, QString time);
+    static QCoro::Task<> runExecute(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
+                                    ActMessage message, AgentOutput output);
     static QCoro::Task<> refreshPlans(QPointer<ActThreadModel> model,
                                       QPointer<WorkspaceStore> store, CancellationToken life);
-    static QCoro::Task<> runConnect(QPointer<ActThreadModel> model,
-                                    QPointer<WorkspaceStore> store, IntegrationProvider provider);
+    static QCoro::Task<> runConnect(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
+                                    IntegrationProvider provider);
     static QCoro::Task<> runConnectTool(QPointer<ActThreadModel> model,
                                         QPointer<WorkspaceStore> store, ToolProvider provider,
                                         bool reconnecting);
@@ -366,8 +367,8 @@ private:
     static QCoro::Task<> sendDeletion(QPointer<ActThreadModel> model,
                                       QPointer<WorkspaceStore> store, QString serviceId,
                                       ActMessage removed, std::optional<QString> predecessor);
-    static QCoro::Task<> runRefresh(QPointer<ActThreadModel> model,
-                                    QPointer<WorkspaceStore> store, CancellationToken life);
+    static QCoro::Task<> runRefresh(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
+                                    CancellationToken life);
     void mergeRefreshedPage(const QList<ConversationMessage> &page, bool hasMore);
     static QCoro::Task<> runOpenAttachment(QPointer<ActThreadModel> model,
                                            QPointer<WorkspaceStore> store,

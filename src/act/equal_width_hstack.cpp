@@ -38,7 +38,8 @@ QList<QRectF> EqualWidthHStack::placement(const QRectF &bounds, qsizetype count,
     QList<QRectF> frames;
     if (count <= 0)
         return frames;
-    const qreal width = std::max<qreal>(0, (bounds.width() - spacing * qreal(count - 1)) / qreal(count));
+    const qreal width
+        = std::max<qreal>(0, (bounds.width() - spacing * qreal(count - 1)) / qreal(count));
     qreal x = bounds.left();
     for (qsizetype i = 0; i < count; ++i) {
         frames.append(QRectF(x, bounds.top(), width, bounds.height()));
@@ -96,12 +97,14 @@ void EqualWidthHStack::relayout()
     m_placing = true;
     setImplicitSize(ideal.width(), ideal.height());
 
-    const QList<QRectF> frames = placement(QRectF(0, 0, width(), height()), children.size(), m_spacing);
+    const QList<QRectF> frames
+        = placement(QRectF(0, 0, width(), height()), children.size(), m_spacing);
     for (qsizetype i = 0; i < children.size(); ++i) {
         QQuickItem *child = children.at(i);
         // The frame's width; its own height (at most the frame's), centred in the frame.
         const QRectF frame = frames.at(i);
-        const qreal ownHeight = child->implicitHeight() > 0 ? child->implicitHeight() : frame.height();
+        const qreal ownHeight
+            = child->implicitHeight() > 0 ? child->implicitHeight() : frame.height();
         child->setSize(QSizeF(frame.width(), std::min(ownHeight, frame.height())));
         child->setPosition(
             QPointF(frame.left(), frame.top() + (frame.height() - child->height()) / 2));

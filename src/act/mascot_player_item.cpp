@@ -27,8 +27,9 @@ QUrl MascotClip::posterUrl(MascotState state)
 QUrl MascotClip::posterSource() const
 {
     // A missing poster leaves the clip's place empty; the view's own colour shows.
-    return QFile::exists(u":/vesko/mascot/vesko-"_s + name() + u"-poster.png"_s) ? posterUrl(m_state)
-                                                                                 : QUrl();
+    return QFile::exists(u":/vesko/mascot/vesko-"_s + name() + u"-poster.png"_s)
+        ? posterUrl(m_state)
+        : QUrl();
 }
 
 QUrl MascotClip::videoSource() const
@@ -45,8 +46,8 @@ MascotPlayer::MascotPlayer(QQuickItem *parent)
     : QQuickItem(parent)
 {
     for (MascotState state : allMascotStates) {
-        m_playback.setHasVideo(state,
-                               QFile::exists(u":/vesko/mascot/vesko-"_s + rawValue(state) + u".mp4"_s));
+        m_playback.setHasVideo(
+            state, QFile::exists(u":/vesko/mascot/vesko-"_s + rawValue(state) + u".mp4"_s));
         auto *clip = new MascotClip(state, &m_playback, this);
         m_clipList.append(clip);
         m_clipObjects.append(clip);

@@ -37,7 +37,10 @@ public:
     bool hasVideo() const;
     bool shown() const { return m_playback->clip(m_state).shown; }
     bool playing() const { return m_playback->clip(m_state).playing; }
-    bool videoVisible() const { return m_playback->clip(m_state).hasVideo && !m_playback->videosHidden(); }
+    bool videoVisible() const
+    {
+        return m_playback->clip(m_state).hasVideo && !m_playback->videosHidden();
+    }
     int fadeDuration() const { return int(m_playback->fadeDuration().count()); }
 
     // Where the clips and posters are: "qrc:/vesko/mascot/vesko-<state>.mp4" and

@@ -88,8 +88,8 @@ QCoro::Task<bool> open(QUrl url, Clock &clock, std::chrono::milliseconds patienc
     // must not be killed with it. It deletes itself once it has finished.
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProgram(QStringLiteral("xdg-open"));
-    process->setArguments({ url.isLocalFile() ? url.toLocalFile()
-                                              : QString::fromUtf8(url.toEncoded()) });
+    process->setArguments(
+        { url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(url.toEncoded()) });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -111,8 +111,7 @@ QCoro::Task<bool> open(QUrl url, Clock &clock, std::chrono::milliseconds patienc
     }
     if (process->state() != QProcess::NotRunning)
         co_return true;
-    const bool opened
-        = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!opened)
         qCInfo(lcOpener) << "xdg-open failed with status" << process->exitCode();
     co_return opened;

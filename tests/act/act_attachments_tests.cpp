@@ -3,10 +3,10 @@
 #include "act/act_attachment_files.h"
 #include "service/service_errors.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QBuffer>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -35,16 +35,16 @@ public:
     {
         const QByteArray marker = "filename=\"";
         const qsizetype at = request.body.indexOf(marker);
-        const QByteArray name = request.body.mid(at + marker.size(),
-                                                 request.body.indexOf('"', at + marker.size())
-                                                     - at - marker.size());
+        const QByteArray name = request.body.mid(
+            at + marker.size(), request.body.indexOf('"', at + marker.size()) - at - marker.size());
         return FakeReply::json(
-            200, QJsonObject { { "attachment",
-                                 QJsonObject { { "id", u"att-%1"_s.arg(++m_stored) },
-                                               { "kind", name.endsWith(".jpg") ? "image" : "file" },
-                                               { "name", QString::fromUtf8(name) },
-                                               { "mime", "application/octet-stream" },
-                                               { "size", 1 } } } });
+            200,
+            QJsonObject { { "attachment",
+                            QJsonObject { { "id", u"att-%1"_s.arg(++m_stored) },
+                                          { "kind", name.endsWith(".jpg") ? "image" : "file" },
+                                          { "name", QString::fromUtf8(name) },
+                                          { "mime", "application/octet-stream" },
+                                          { "size", 1 } } } });
     }
 
     QString textFile(const QString &name, qint64 size = 12)
@@ -245,8 +245,15 @@ TEST_F(ActAttachmentsTest, AWaitingSendGoesOutOnceNothingUploads)
               QSet<QString>({ u"att-a"_s, u"att-b"_s }));
     EXPECT_TRUE(model->drafts().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return agentBatches().size() == 1; }));
-    EXPECT_EQ(requestsTo("POST", "/api/agent").first().json().value("messages").toArray().first()
-                  .toObject().value("attachments").toArray(),
+    EXPECT_EQ(requestsTo("POST", "/api/agent")
+                  .first()
+                  .json()
+                  .value("messages")
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value("attachments")
+                  .toArray(),
               sentIds);
 
     // The only upload still running is removed: the waiting send goes out without it.
@@ -325,12 +332,12 @@ TEST(ActAttachmentFilesTest, WhichFilesAreRead)
         bool image;
     };
     const Case cases[] = {
-        { "a.jpg", true, true },     { "a.webp", true, true },   { "a.pdf", true, false },
-        { "a.txt", true, false },    { "a.md", true, false },    { "a.csv", true, false },
-        { "a.tsv", true, false },    { "a.json", true, false },  { "a.xml", true, false },
-        { "a.yaml", true, false },   { "a.ics", true, false },   { "a.srt", true, false },
-        { "a.vtt", true, false },    { "a.log", true, false },   { "a.mp3", false, false },
-        { "a.zip", false, false },   { "noextension", false, false },
+        { "a.jpg", true, true },   { "a.webp", true, true },        { "a.pdf", true, false },
+        { "a.txt", true, false },  { "a.md", true, false },         { "a.csv", true, false },
+        { "a.tsv", true, false },  { "a.json", true, false },       { "a.xml", true, false },
+        { "a.yaml", true, false }, { "a.ics", true, false },        { "a.srt", true, false },
+        { "a.vtt", true, false },  { "a.log", true, false },        { "a.mp3", false, false },
+        { "a.zip", false, false }, { "noextension", false, false },
     };
     for (const Case &c : cases) {
         const QString path = u"/nonexistent/"_s + QString::fromLatin1(c.name);

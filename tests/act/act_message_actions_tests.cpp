@@ -56,7 +56,8 @@ TEST_F(ActMessageActionsTest, AFailedReactionRollsBackUnlessChosenAgain)
 
     model->react(u"a1"_s, 1, u"🔥"_s);
     first->end(); // the first fails after a newer choice: the newer one stays
-    ASSERT_TRUE(waitUntil([&] { return requestsTo("PATCH", "/api/agent/messages/a1").size() == 3; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return requestsTo("PATCH", "/api/agent/messages/a1").size() == 3; }));
     settle(200ms);
     EXPECT_EQ(message("a1")->reactions->value(u"1"_s), u"🔥"_s);
 }
@@ -87,14 +88,16 @@ TEST_F(ActMessageActionsTest, AFailedDeletionPutsTheMessageBackOnce)
     const Case cases[] = {
         { "the first message returns to the top", u"u1"_s, {}, { "u1", "a2", "u3", "a4" } },
         { "after its predecessor", u"u3"_s, {}, { "u1", "a2", "u3", "a4" } },
-        { "predecessor gone: at the top", u"u3"_s,
+        { "predecessor gone: at the top",
+          u"u3"_s,
           [](ActMessageActionsTest &t) {
               QList<ActMessage> list = t.model->messages();
               list.removeIf([](const ActMessage &m) { return m.id == u"a2"_s; });
               t.model->setMessages(list);
           },
           { "u3", "u1", "a4" } },
-        { "brought back meanwhile: once", u"u3"_s,
+        { "brought back meanwhile: once",
+          u"u3"_s,
           [](ActMessageActionsTest &t) {
               t.service.on("GET", "/api/agent/thread",
                            page({ pageRow("u1", "user", 1, 0), pageRow("a2", "assistant", 2, 1),
@@ -209,11 +212,15 @@ TEST_F(ActMessageActionsTest, OpeningAnAttachment)
     service.on("GET", "/api/agent/attachments/att-1",
                FakeReply::text(200, "col1,col2\n", "text/csv"));
     service.on("GET", "/api/agent/attachments/att-2", FakeReply::json(404, QJsonObject()));
-    const QJsonObject attachment { { "id", "att-1" }, { "kind", "file" }, { "name", "a:b/c.csv" },
-                                   { "mime", "text/csv" }, { "size", 10 } };
+    const QJsonObject attachment { { "id", "att-1" },
+                                   { "kind", "file" },
+                                   { "name", "a:b/c.csv" },
+                                   { "mime", "text/csv" },
+                                   { "size", 10 } };
     QJsonObject missing = attachment;
     missing.insert("id", "att-2");
-    startOn({ pageRow("u1", "user", 1, 0, { { "attachments", QJsonArray { attachment, missing } } }) });
+    startOn(
+        { pageRow("u1", "user", 1, 0, { { "attachments", QJsonArray { attachment, missing } } }) });
 
     model->openAttachment(u"att-1"_s);
     ASSERT_TRUE(waitUntil([&] { return opener.opened().size() == 1; }));

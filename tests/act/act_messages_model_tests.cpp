@@ -53,7 +53,8 @@ TEST(ActMessagesModelTest, ReportsRowsNotResets)
         { "a receipt changed", list({ "a", "b", "c" }), edited, 0, 0, 1 },
         { "a bubble withdrawn", list({ "a", "b", "c" }), list({ "a", "c" }), 0, 1, 0 },
         { "an older page put above", list({ "c", "d" }), list({ "a", "b", "c", "d" }), 1, 0, 0 },
-        { "a message put back in the middle", list({ "a", "c" }), list({ "a", "b", "c" }), 1, 0, 0 },
+        { "a message put back in the middle", list({ "a", "c" }), list({ "a", "b", "c" }), 1, 0,
+          0 },
         { "a page merged around", list({ "x", "b", "y" }), list({ "a", "b", "c", "y" }), 2, 1, 0 },
         { "one moved", list({ "a", "b", "c" }), list({ "b", "c", "a" }), 1, 1, 0 },
         { "emptied", list({ "a", "b" }), {}, 0, 1, 0 },
@@ -61,7 +62,8 @@ TEST(ActMessagesModelTest, ReportsRowsNotResets)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ActMessagesModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.setMessages(c.before);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);

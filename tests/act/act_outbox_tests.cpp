@@ -32,8 +32,9 @@ public:
     }
     qsizetype fallbackCount() const
     {
-        return std::count_if(model->messages().cbegin(), model->messages().cend(),
-                             [](const ActMessage &m) { return m.text == ActThreadModel::kFallbackReply; });
+        return std::count_if(
+            model->messages().cbegin(), model->messages().cend(),
+            [](const ActMessage &m) { return m.text == ActThreadModel::kFallbackReply; });
     }
 
     // What every end of a turn must keep: each user message was acknowledged, or it waits in
@@ -54,7 +55,8 @@ public:
                 EXPECT_TRUE(m.receipt == ActReceipt::delivered || m.receipt == ActReceipt::read)
                     << qPrintable(m.id);
             } else {
-                EXPECT_TRUE(queued(m.id)) << qPrintable(m.id) << " is neither acknowledged nor queued";
+                EXPECT_TRUE(queued(m.id))
+                    << qPrintable(m.id) << " is neither acknowledged nor queued";
                 EXPECT_TRUE(m.receipt == ActReceipt::failed || m.receipt == ActReceipt::sending)
                     << qPrintable(m.id);
             }
@@ -200,7 +202,8 @@ const TurnEnd kTurnEnds[] = {
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, { a });
           t.m_streams.at(0)->write(replyEvent(u"Thinking about one"_s));
-          ASSERT_TRUE(t.waitUntil([&] { return t.model->phase() == ActThreadModel::Phase::replying; }));
+          ASSERT_TRUE(
+              t.waitUntil([&] { return t.model->phase() == ActThreadModel::Phase::replying; }));
           t.nextStream();
           t.model->sendText(u"two"_s);
           const QString b = t.lastUserId();
@@ -288,12 +291,19 @@ TEST_F(ActOutboxTest, ABlankDraftSendsNothingAndLeavesDictationRunning)
     EXPECT_EQ(model->messages().first().text, u"Book it"_s);
     EXPECT_EQ(model->draft(), QString());
     ASSERT_TRUE(waitUntil([&] { return agentBatches().size() == 1; }));
-    EXPECT_EQ(requestsTo("POST", "/api/agent").first().json().value("messages").toArray().first()
-                  .toObject().value("text"),
+    EXPECT_EQ(requestsTo("POST", "/api/agent")
+                  .first()
+                  .json()
+                  .value("messages")
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value("text"),
               u"Book it"_s);
-    EXPECT_TRUE(QRegularExpression(u"^act-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"_s)
-                    .match(model->messages().first().id)
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(u"^act-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"_s)
+            .match(model->messages().first().id)
+            .hasMatch());
 }
 
 TEST_F(ActOutboxTest, AGivenTextLeavesTheComposerAlone)

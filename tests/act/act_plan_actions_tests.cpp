@@ -21,12 +21,15 @@ QJsonObject emailPlan(const QString &body)
 
 QJsonObject slackPlan()
 {
-    return { { "title", "Post" },
-             { "output",
-               QJsonObject { { "kind", "slack_message" },
-                             { "text", "Ships Monday" },
-                             { "channel",
-                               QJsonObject { { "id", "C1" }, { "name", "general" }, { "type", "channel" } } } } } };
+    return {
+        { "title", "Post" },
+        { "output",
+          QJsonObject {
+              { "kind", "slack_message" },
+              { "text", "Ships Monday" },
+              { "channel",
+                QJsonObject { { "id", "C1" }, { "name", "general" }, { "type", "channel" } } } } }
+    };
 }
 
 QJsonObject plannedRow(const QString &id, qint64 seq, const QJsonObject &plan,
@@ -66,17 +69,20 @@ public:
 
 TEST_F(ActPlanActionsTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
 {
-    service.on("PATCH", "/api/agent/messages/m-1",
-               FakeReply::json(200, QJsonObject { { "message",
-                                                    with(plannedRow("m-1", 1, emailPlan("x"), "done"),
-                                                         "doneInfo", QJsonObject { { "label", "Sent" } }) } }));
+    service.on(
+        "PATCH", "/api/agent/messages/m-1",
+        FakeReply::json(200,
+                        QJsonObject { { "message",
+                                        with(plannedRow("m-1", 1, emailPlan("x"), "done"),
+                                             "doneInfo", QJsonObject { { "label", "Sent" } }) } }));
     startOn({ plannedRow("m-1", 1, emailPlan(QString(1800, u'a'))) });
     model->approve(u"m-1"_s, outputOf(emailPlan(QString(1800, u'a'))));
     EXPECT_TRUE(model->handingOff());
     EXPECT_EQ(model->mascotState(), MascotState::working);
     ASSERT_TRUE(waitUntil([&] { return message("m-1")->planState == PlanState::done; }));
     ASSERT_EQ(opener.opened().size(), 1);
-    EXPECT_TRUE(opener.opened().first().startsWith(u"mailto:ann@example.com?subject=Follow-up&body="_s));
+    EXPECT_TRUE(
+        opener.opened().first().startsWith(u"mailto:ann@example.com?subject=Follow-up&body="_s));
     EXPECT_FALSE(model->toast()); // exactly 1800 characters: nothing copied
 
     EXPECT_EQ(message("m-1")->doneInfo->label, u"Opened in your mail app \u00B7 3:30 PM"_s);
@@ -124,10 +130,11 @@ TEST_F(ActPlanActionsTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
     held.headers = { { "Content-Type", "application/json" } };
     service.on("POST", "/api/notes", held);
     service.on("GET", "/api/notes/changes",
-               FakeReply::json(200, QJsonObject { { "notes", QJsonArray() },
-                                                  { "deletedIds", QJsonArray() },
-                                                  { "cursor", "c" },
-                                                  { "hasMore", false } }));
+               FakeReply::json(200,
+                               QJsonObject { { "notes", QJsonArray() },
+                                             { "deletedIds", QJsonArray() },
+                                             { "cursor", "c" },
+                                             { "hasMore", false } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
     model->approve(u"m-1"_s, outputOf(notePlan()));
     EXPECT_EQ(model->workingId(), u"m-1"_s);
@@ -194,8 +201,12 @@ TEST_F(ActPlanActionsTest, ExecutionMergesTheServicesReply)
         EXPECT_EQ(message("m-1")->doneInfo.has_value(), c.hasDoneInfo);
         EXPECT_EQ(message("m-1")->turn->plan->output.as<SlackMessageOutput>()->text, c.text);
         EXPECT_FALSE(model->toast());
-        EXPECT_EQ(requestsTo("POST", "/api/agent/messages/m-1/execute").last().json()
-                      .value("output").toObject().value("text"),
+        EXPECT_EQ(requestsTo("POST", "/api/agent/messages/m-1/execute")
+                      .last()
+                      .json()
+                      .value("output")
+                      .toObject()
+                      .value("text"),
                   u"Ships Tuesday"_s);
         delete model.data();
         model = new ActThreadModel(&clock);
@@ -281,12 +292,15 @@ TEST_F(ActPlanActionsTest, ExecutionFailures)
 
 TEST_F(ActPlanActionsTest, CancellingIsLocalFirstAndTheReplyChangesNothing)
 {
-    service.on("PATCH", "/api/agent/messages/m-1",
-               FakeReply::json(200, QJsonObject { { "message", plannedRow("m-1", 1, notePlan(), "pending") } }));
+    service.on(
+        "PATCH", "/api/agent/messages/m-1",
+        FakeReply::json(
+            200, QJsonObject { { "message", plannedRow("m-1", 1, notePlan(), "pending") } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
     model->cancelPlan(u"m-1"_s);
     EXPECT_EQ(message("m-1")->planState, PlanState::cancelled);
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo("PATCH", "/api/agent/messages/m-1").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !requestsTo("PATCH", "/api/agent/messages/m-1").isEmpty(); }));
     settle();
     EXPECT_EQ(message("m-1")->planState, PlanState::cancelled);
     EXPECT_EQ(patchedState(requestsTo("PATCH", "/api/agent/messages/m-1").first()), u"cancelled"_s);
@@ -302,8 +316,9 @@ TEST_F(ActPlanActionsTest, CopyingADraftReadsBack)
 TEST_F(ActPlanActionsTest, AToolTheServiceCannotConnectIsNotAvailableYet)
 {
     startOn({});
-    service.on("POST", "/api/integrations/connect",
-               FakeReply::json(400, QJsonObject { { "code", "not_configured" }, { "error", "No" } }));
+    service.on(
+        "POST", "/api/integrations/connect",
+        FakeReply::json(400, QJsonObject { { "code", "not_configured" }, { "error", "No" } }));
     model->connectTool(ToolProvider::slack, false);
     ASSERT_TRUE(waitUntil([&] { return model->toast().has_value(); }));
     EXPECT_EQ(model->toast(), u"Not available yet"_s);

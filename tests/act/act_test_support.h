@@ -116,9 +116,10 @@ protected:
         service.on("GET", "/api/user/settings",
                    FakeReply::json(200, QJsonObject { { "settings", QJsonObject() } }));
         service.on("GET", "/api/agent", FakeReply::json(200, QJsonObject { { "ok", true } }));
-        service.on("GET", "/api/integrations",
-                   FakeReply::json(200, QJsonObject { { "accounts", QJsonArray() },
-                                                      { "tools", QJsonArray() } }));
+        service.on(
+            "GET", "/api/integrations",
+            FakeReply::json(
+                200, QJsonObject { { "accounts", QJsonArray() }, { "tools", QJsonArray() } }));
         service.on("GET", "/api/agent/thread", page({}));
         service.on("POST", "/api/agent", [this](const RecordedRequest &) {
             if (agentReplies.isEmpty())
@@ -134,9 +135,8 @@ protected:
         user.id = u"u-1"_s;
         user.email = u"ada@example.com"_s;
         user.displayName = u"Ada"_s;
-        store = std::make_unique<WorkspaceStore>(user, u"secret-token"_s,
-                                                 APIConfiguration { service.baseUrl() },
-                                                 environment);
+        store = std::make_unique<WorkspaceStore>(
+            user, u"secret-token"_s, APIConfiguration { service.baseUrl() }, environment);
         integrations = new IntegrationsModel(store->api(), {}, &clock, store.get());
         store->setIntegrations(integrations);
         model = new ActThreadModel(&clock);
@@ -221,8 +221,7 @@ public:
         return {};
     }
 
-    static bool waitUntil(const std::function<bool()> &done,
-                          std::chrono::milliseconds timeout = 5s)
+    static bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = 5s)
     {
         return spinUntil(done, timeout);
     }

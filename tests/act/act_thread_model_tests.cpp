@@ -96,8 +96,7 @@ TEST_F(ActThreadModelTest, OlderPagesAndTheirRetryGate)
     EXPECT_FALSE(model->loadingOlder());
     clock.advance(100ms);
     // A page of rows already held changes no message, but still moves the anchor and the flag.
-    service.on("GET", "/api/agent/thread",
-               page({ pageRow("a40", "assistant", 40, 40) }, false));
+    service.on("GET", "/api/agent/thread", page({ pageRow("a40", "assistant", 40, 40) }, false));
     QSignalSpy anchors(model.data(), &ActThreadModel::scrollAnchorChanged);
     model->loadOlder();
     EXPECT_FALSE(model->olderFailed());
@@ -125,9 +124,9 @@ TEST_F(ActThreadModelTest, UnseenCountsAssistantMessagesBelowTheLastSeen)
               pageRow("a3", "assistant", 3, 2) });
     model->setAtBottom(false);
     QList<ActMessage> list = model->messages();
-    for (const auto &[id, role] : { std::pair { "a4", ActMessage::Role::vesko },
-                                    std::pair { "u5", ActMessage::Role::user },
-                                    std::pair { "a6", ActMessage::Role::vesko } }) {
+    for (const auto &[id, role] :
+         { std::pair { "a4", ActMessage::Role::vesko }, std::pair { "u5", ActMessage::Role::user },
+           std::pair { "a6", ActMessage::Role::vesko } }) {
         ActMessage added;
         added.id = QString::fromLatin1(id);
         added.role = role;

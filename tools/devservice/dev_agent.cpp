@@ -25,8 +25,8 @@ QString nowText()
 
 HttpResponse failure(int status, const QString &message, const QString &code)
 {
-    return HttpResponse::json(status,
-                              { { u"success"_s, false }, { u"error"_s, message }, { u"code"_s, code } });
+    return HttpResponse::json(
+        status, { { u"success"_s, false }, { u"error"_s, message }, { u"code"_s, code } });
 }
 
 HttpResponse notFound()
@@ -73,8 +73,9 @@ Answer answerTo(const QString &text)
 {
     const QString words = text.toLower();
     const auto has = [&words](std::initializer_list<const char *> keys) {
-        return std::any_of(keys.begin(), keys.end(),
-                           [&words](const char *key) { return words.contains(QLatin1String(key)); });
+        return std::any_of(keys.begin(), keys.end(), [&words](const char *key) {
+            return words.contains(QLatin1String(key));
+        });
     };
     const QString tomorrow
         = QDateTime::currentDateTime().addDays(1).date().toString(Qt::ISODate) + u"T10:00"_s;
@@ -87,8 +88,9 @@ Answer answerTo(const QString &text)
         output = { { u"kind"_s, u"email"_s },
                    { u"to"_s, QJsonArray { u"ada@example.com"_s } },
                    { u"subject"_s, u"Follow-up from our sync"_s },
-                   { u"body"_s, u"Hi Ada,\n\nThanks for the time today. As agreed, I'll send the "
-                                u"numbers by Friday.\n\nBest"_s } };
+                   { u"body"_s,
+                     u"Hi Ada,\n\nThanks for the time today. As agreed, I'll send the "
+                     u"numbers by Friday.\n\nBest"_s } };
     } else if (has({ "note" })) {
         title = u"Save a note"_s;
         reply = u"I wrote this up as a note. Save it to your notes?"_s;
@@ -108,11 +110,12 @@ Answer answerTo(const QString &text)
     } else if (has({ "task", "todo" })) {
         title = u"Create tasks"_s;
         reply = u"These are the tasks I found. Create them?"_s;
-        output = { { u"kind"_s, u"tasks"_s },
-                   { u"provider"_s, u"linear"_s },
-                   { u"items"_s,
-                     QJsonArray { QJsonObject { { u"title"_s, u"Send the numbers"_s } },
-                                  QJsonObject { { u"title"_s, u"Draft the launch e-mail"_s } } } } };
+        output
+            = { { u"kind"_s, u"tasks"_s },
+                { u"provider"_s, u"linear"_s },
+                { u"items"_s,
+                  QJsonArray { QJsonObject { { u"title"_s, u"Send the numbers"_s } },
+                               QJsonObject { { u"title"_s, u"Draft the launch e-mail"_s } } } } };
     } else if (has({ "slack" })) {
         title = u"Post to Slack"_s;
         reply = u"Here is a message for the team channel."_s;
@@ -351,19 +354,22 @@ void DevAgent::stream(const HttpRequest &request, const QString &userId,
 
     QList<QByteArray> events;
     if (failBeforeAck) {
-        events.append(sseEvent({ { u"type"_s, u"error"_s }, { u"message"_s, u"The agent failed."_s } }));
+        events.append(
+            sseEvent({ { u"type"_s, u"error"_s }, { u"message"_s, u"The agent failed."_s } }));
     } else {
-        events.append(sseEvent({ { u"type"_s, u"ack"_s }, { u"ids"_s, QJsonArray::fromStringList(clientIds) } }));
+        events.append(sseEvent(
+            { { u"type"_s, u"ack"_s }, { u"ids"_s, QJsonArray::fromStringList(clientIds) } }));
         events.append(sseEvent({ { u"type"_s, u"reply"_s }, { u"text"_s, answer.reply } }));
         if (failAfterAck) {
-            events.append(sseEvent({ { u"type"_s, u"error"_s }, { u"message"_s, u"The agent failed."_s } }));
+            events.append(
+                sseEvent({ { u"type"_s, u"error"_s }, { u"message"_s, u"The agent failed."_s } }));
         } else {
             if (answer.plan)
                 events.append(sseEvent({ { u"type"_s, u"plan_started"_s } }));
             events.append(sseEvent({ { u"type"_s, u"turn"_s },
-                                  { u"turn"_s, turn },
-                                  { u"messageId"_s, reply.value(u"id"_s) },
-                                  { u"createdAt"_s, reply.value(u"createdAt"_s) } }));
+                                     { u"turn"_s, turn },
+                                     { u"messageId"_s, reply.value(u"id"_s) },
+                                     { u"createdAt"_s, reply.value(u"createdAt"_s) } }));
         }
     }
 
