@@ -37,6 +37,13 @@ Item {
     }
 
     Component.onCompleted: root.sync()
+    // The pipeline must be stopped before the video output goes: otherwise the output's sink,
+    // taken down first, relinks a live pipeline and corrupts the heap.
+    Component.onDestruction: {
+        fade.stop()
+        media.stop()
+        media.source = ""
+    }
 
     NumberAnimation {
         id: fade
