@@ -84,6 +84,10 @@ ActMessage ActMessage::merged(const ConversationMessage &message,
     if (held == known.constEnd())
         return fromMessage(message);
     ActMessage merged = *held;
+    // The user's message the service stores under an id of its own: that id is the one to quote,
+    // react to and delete by.
+    if (!merged.serverId && merged.id != message.id)
+        merged.serverId = message.id;
     merged.seq = message.seq;
     merged.reaction = message.reaction;
     merged.reactions = message.reactions;
@@ -196,6 +200,69 @@ QList<ActMessage> ActMessage::prependingOlder(const QList<ConversationMessage> &
     return result;
 }
 
+namespace {
+
+// The ids of a page, and the page id of each client id it names.
+struct PageKeys
+{
+    QSet<QString> ids;
+    QHash<QString, QString> byClientId;
+
+    explicit PageKeys(const QList<ConversationMessage> &page)
+    {
+        ids.reserve(page.size());
+        for (const ConversationMessage &message : page) {
+            ids.insert(message.id);
+            if (message.clientId && !byClientId.contains(*message.clientId))
+                byClientId.insert(*message.clientId, message.id);
+        }
+    }
+
+    // The page message that a held message is, if the page holds it: by its server id; else by
+    // its own id, which the service either kept for the user's message or names as its client
+    // id. A user message is matched so even before its acknowledgement came in: the page proves
+    // the service has it.
+    std::optional<QString> match(const ActMessage &message) const
+    {
+        if (message.serverId)
+            return ids.contains(*message.serverId) ? message.serverId : std::nullopt;
+        if (message.role == ActMessage::Role::vesko && message.isLocalOnly())
+            return std::nullopt;
+        if (ids.contains(message.id))
+            return message.id;
+        if (message.role == ActMessage::Role::user) {
+            const auto byClient = byClientId.constFind(message.id);
+            if (byClient != byClientId.constEnd())
+                return *byClient;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+QList<ActMessage> ActMessage::withFirstPage(const QList<ConversationMessage> &page,
+                                            const QList<ActMessage> &messages)
+{
+    const PageKeys keys(page);
+    QHash<QString, ActMessage> known;
+    QList<ActMessage> tail;
+    for (const ActMessage &message : messages) {
+        if (const std::optional<QString> key = keys.match(message)) {
+            if (!known.contains(*key))
+                known.insert(*key, message);
+            continue;
+        }
+        tail.append(message);
+    }
+    QList<ActMessage> result;
+    result.reserve(page.size() + tail.size());
+    for (const ConversationMessage &message : page)
+        result.append(merged(message, known));
+    result.append(tail);
+    return result;
+}
+
 QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page,
                                           const QList<ActMessage> &messages, bool hasMore)
 {
@@ -208,12 +275,10 @@ QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page
         return local;
     }
 
-    QSet<QString> pageIds;
-    pageIds.reserve(page.size());
+    const PageKeys keys(page);
     qint64 smallestSeq = page.first().seq;
     std::optional<QDateTime> newestDate;
     for (const ConversationMessage &message : page) {
-        pageIds.insert(message.id);
         smallestSeq = std::min(smallestSeq, message.seq);
         if (const auto date = NoteContent::parseNoteDate(message.createdAt);
             date && (!newestDate || *date > *newestDate))
@@ -225,14 +290,14 @@ QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page
     QList<ActMessage> tail;
     QHash<QString, ActMessage> known;
     for (const ActMessage &message : messages) {
-        if (message.isLocalOnly()) {
-            tail.append(message);
+        // Ids first: a message the page holds is its page copy, whatever the two clocks say.
+        if (const std::optional<QString> key = keys.match(message)) {
+            if (!known.contains(*key))
+                known.insert(*key, message);
             continue;
         }
-        const QString key = message.serverId.value_or(message.id);
-        if (pageIds.contains(key)) {
-            if (!known.contains(key))
-                known.insert(key, message);
+        if (message.isLocalOnly()) {
+            tail.append(message);
             continue;
         }
         if (message.seq) {
@@ -240,6 +305,7 @@ QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page
                 older.append(message);
             continue;
         }
+        // The last resort for a message the service has under an id the page does not show.
         if (hasMore && firstDate && message.at < *firstDate)
             older.append(message);
         else if (!(newestDate && *newestDate > message.at))

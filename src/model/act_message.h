@@ -68,8 +68,8 @@ struct ActMessage
     // A message read from the service. A user message gets no server id: it counts as on the
     // service through its sequence number. An unreadable date is 1970-01-01T00:00:00Z.
     static ActMessage fromMessage(const ConversationMessage &message);
-    // The same, keeping what the application already holds of it; `known` is keyed by a held
-    // message's server id, or by its id when it has none.
+    // The same, keeping what the application already holds of it; `known` is keyed by the id of
+    // the page message each held message is.
     static ActMessage merged(const ConversationMessage &message,
                              const QHash<QString, ActMessage> &known);
 
@@ -97,9 +97,15 @@ struct ActMessage
     // An older page (oldest first) before the held list, without the messages held already.
     static QList<ActMessage> prependingOlder(const QList<ConversationMessage> &page,
                                              const QList<ActMessage> &messages);
+    // The first page of a thread opened while messages were being sent: the page (each message
+    // keeping what the application knew of it), then the held messages the page does not hold.
+    static QList<ActMessage> withFirstPage(const QList<ConversationMessage> &page,
+                                           const QList<ActMessage> &messages);
     // The newest page merged into the held list: held messages older than the page stay before
     // it, local-only and newer ones after it, and the page's own messages keep what the
     // application knew of them. Held messages inside the page's range that it lacks are dropped.
+    // A held message is found on the page by its ids (a user message also by the client id the
+    // page names) before its date is compared with the page's.
     static QList<ActMessage> mergingPage(const QList<ConversationMessage> &page,
                                          const QList<ActMessage> &messages, bool hasMore);
     // The turn, plan state and result of the page's copy, when that copy has a plan.

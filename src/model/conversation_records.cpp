@@ -136,6 +136,7 @@ ConversationMessage ConversationMessage::read(const QJsonObject &object)
 {
     ConversationMessage message;
     message.id = Wire::mandatoryString(object, "id"_L1);
+    message.clientId = nonEmptyTrimmed(Wire::tolerantString(object, "clientId"_L1));
     message.conversationId = Wire::defaultedString(object, "conversationId"_L1);
     message.seq = Wire::flexibleInteger(object.value("seq"_L1)).value_or(0);
     message.role = lenientRole(Wire::defaultedString(object, "role"_L1, u"assistant"_s));

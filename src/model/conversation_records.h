@@ -94,6 +94,9 @@ struct ConversationAttachment
 struct ConversationMessage
 {
     QString id;
+    // The id the application gave a user message it sent, when the service stores the message
+    // under an id of its own.
+    std::optional<QString> clientId;
     QString conversationId;
     qint64 seq = 0;
     ConversationRole role = ConversationRole::assistant;

@@ -302,6 +302,51 @@ TEST(ActPagingTest, MergingTheNewestPage)
               (QStringList { u"a10"_s, u"local-11"_s, u"a12"_s, u"sending"_s, u"late"_s }));
 }
 
+// A delivered message the service stores under an id of its own is its page copy whatever the
+// two clocks say: with the computer's clock ahead it would otherwise stay beside it.
+TEST(ActPagingTest, MatchesTheUsersMessagesByTheirClientIdFirst)
+{
+    const QList<ConversationMessage> page = {
+        serviceMessage(pageRow("a10", "assistant", 10, 100).constData()),
+        serviceMessage(R"({"id":"m-11","role":"user","seq":11,"clientId":"act-1",
+                           "createdAt":"2026-03-05T11:50:00Z"})"),
+    };
+    for (const ActReceipt receipt :
+         { ActReceipt::sending, ActReceipt::delivered, ActReceipt::read }) {
+        ActMessage ahead = localUser(u"act-1"_s, receipt, 130); // a clock 20 minutes fast
+        ahead.text = u"as typed"_s;
+        const QList<ActMessage> messages
+            = { held(u"a10"_s, Role::vesko, 10, 100), ahead, localUser(u"act-2"_s, receipt, 131) };
+        for (const bool hasMore : { true, false }) {
+            const QList<ActMessage> merged = ActMessage::mergingPage(page, messages, hasMore);
+            EXPECT_EQ(idsOf(merged).count(u"act-1"_s), 1);
+            ASSERT_EQ(idsOf(merged).indexOf(u"act-1"_s), 1);
+            EXPECT_EQ(merged.at(1).serverId, u"m-11"_s);
+            EXPECT_EQ(merged.at(1).seq, 11);
+            EXPECT_EQ(merged.at(1).text, u"as typed"_s);
+            // A message the page does not know stays after it.
+            EXPECT_EQ(merged.last().id, u"act-2"_s);
+        }
+    }
+}
+
+TEST(ActPagingTest, TheFirstPageTakesInWhatWasSentMeanwhile)
+{
+    ActMessage acked = localUser(u"act-1"_s, ActReceipt::read, 1);
+    ActMessage answer = held(u"act-9"_s, Role::vesko, std::nullopt, 2);
+    answer.serverId = u"m-12"_s;
+    const ActMessage pending = localUser(u"act-2"_s, ActReceipt::sending, 3);
+    const QList<ConversationMessage> page = {
+        serviceMessage(pageRow("a10", "assistant", 10, 0).constData()),
+        serviceMessage(R"({"id":"m-11","role":"user","seq":11,"clientId":"act-1"})"),
+        serviceMessage(pageRow("m-12", "assistant", 12, 2).constData()),
+    };
+    const QList<ActMessage> merged = ActMessage::withFirstPage(page, { acked, answer, pending });
+    EXPECT_EQ(idsOf(merged), (QStringList { u"a10"_s, u"act-1"_s, u"act-9"_s, u"act-2"_s }));
+    EXPECT_EQ(merged.at(1).receipt, ActReceipt::read);
+    EXPECT_EQ(merged.at(2).seq, 12);
+}
+
 TEST(ActPagingTest, TheFirstHeldCopyOfAKeyWins)
 {
     ActMessage first = held(u"a1"_s, Role::vesko, 1, 0);

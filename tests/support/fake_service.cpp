@@ -60,6 +60,40 @@ FakeReply FakeReply::text(int status, const QByteArray &body, const QByteArray &
     return reply;
 }
 
+void LiveBody::write(const QByteArray &bytes)
+{
+    if (m_socket) {
+        m_socket->write(bytes);
+        m_socket->flush();
+    }
+}
+
+void LiveBody::end()
+{
+    if (m_socket) {
+        m_socket->flush();
+        m_socket->disconnectFromHost();
+    }
+}
+
+void LiveBody::drop()
+{
+    if (m_socket)
+        m_socket->abort();
+}
+
+bool LiveBody::isOpen() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+FakeReply FakeReply::liveEvents(std::shared_ptr<LiveBody> body, const QList<QByteArray> &pieces)
+{
+    FakeReply reply = events(pieces);
+    reply.live = std::move(body);
+    return reply;
+}
+
 FakeReply FakeReply::empty(int status)
 {
     FakeReply reply;
@@ -286,12 +320,19 @@ void FakeService::answer(Connection *connection, const RecordedRequest &request)
         head += name + ": " + value + "\r\n";
         hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
     }
-    if (reply.closeDelimited || reply.stallAfterHead)
+    if (reply.closeDelimited || reply.stallAfterHead || reply.live)
         head += "Connection: close\r\n";
     else if (!hasLength)
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "\r\n";
     socket->write(head);
+    if (reply.live) {
+        connection->busy = true;
+        socket->write(body);
+        socket->flush();
+        reply.live->m_socket = socket;
+        return;
+    }
     if (reply.stallAfterHead) {
         connection->busy = true;
         return;

@@ -6,7 +6,9 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <chrono>
@@ -36,6 +38,22 @@ struct RecordedRequest
     QJsonObject json() const;
 };
 
+// The rest of a reply that the test writes while it runs: bytes when the test says, then the
+// end (the connection closes) or a drop (it is cut). Bound to its connection once answered.
+class LiveBody
+{
+public:
+    void write(const QByteArray &bytes);
+    void end();
+    void drop();
+    // The reply has been answered and its connection is still open.
+    bool isOpen() const;
+
+private:
+    friend class FakeService;
+    QPointer<QTcpSocket> m_socket;
+};
+
 // What the fake service answers. Build one with the static helpers and adjust it:
 //     FakeReply::json(200, {{"notes", QJsonArray()}})
 //     FakeReply::events({"data: {...}\n\n", "data: [DONE]\n\n"}, 20ms)
@@ -61,6 +79,8 @@ struct FakeReply
     bool closeDelimited = false;
     // Written as they are, with no head of ours.
     std::optional<QByteArray> rawBytes;
+    // After the chunks, the connection stays open and the test writes the rest through this.
+    std::shared_ptr<LiveBody> live;
 
     static FakeReply json(int status, const QJsonValue &body);
     static FakeReply text(int status, const QByteArray &body,
@@ -71,6 +91,9 @@ struct FakeReply
                             std::chrono::milliseconds gap = std::chrono::milliseconds(0),
                             const QByteArray &contentType = "text/event-stream");
     static FakeReply stall();
+    // A Server-Sent Events reply whose body the test writes as it goes (`pieces` at once).
+    static FakeReply liveEvents(std::shared_ptr<LiveBody> body,
+                                const QList<QByteArray> &pieces = {});
     // These bytes instead of an HTTP reply, then the connection closes.
     static FakeReply raw(const QByteArray &bytes);
     // Head and `partial` body bytes, then the connection drops before the announced length.

@@ -1,6 +1,7 @@
 #include "dev_service.h"
 
 #include "dev_ask.h"
+#include "dev_agent.h"
 #include "dev_dictation.h"
 
 #include "multipart_form.h"
@@ -344,6 +345,7 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
               return notes;
           },
           {}, this))
+    , m_agent(new DevAgent(options.agentDelayMs, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
@@ -510,6 +512,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
 
     if (s[1] == QLatin1String("conversations")) {
         m_ask->conversations(request, *userId, respond);
+        return;
+    }
+
+    if (s[1] == QLatin1String("agent")) {
+        m_agent->api(request, *userId, respond);
         return;
     }
 

@@ -17,6 +17,7 @@
 namespace vesko::devservice {
 
 class DevAsk;
+class DevAgent;
 class DevDictation;
 struct MultipartForm;
 
@@ -38,6 +39,8 @@ public:
         bool failUploads = false;
         // The speech-to-text protocol dictation grants speak: "soniox" or "assemblyai".
         QString dictationProvider = QStringLiteral("soniox");
+        // The gap between the Act agent's streamed events, and half the time an execution takes.
+        int agentDelayMs = 700;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);
@@ -125,6 +128,7 @@ private:
     DevTemplateExtras m_templateExtras;
     DevDictation *m_dictation;
     DevAsk *m_ask;
+    DevAgent *m_agent;
     Options m_options;
     SeedFixture m_fixture;
     QString m_epoch;

@@ -53,8 +53,12 @@ int main(int argc, char **argv)
         QStringLiteral("dictation-provider"),
         QStringLiteral("Speech-to-text protocol of dictation grants: soniox or assemblyai."),
         QStringLiteral("NAME"), QStringLiteral("soniox"));
-    parser.addOptions(
-        { portOption, fixtureOption, delayOption, failUploadsOption, dictationOption });
+    const QCommandLineOption agentDelayOption(
+        QStringLiteral("agent-delay-ms"),
+        QStringLiteral("The gap between the Act agent's streamed events."), QStringLiteral("N"),
+        QStringLiteral("700"));
+    parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
+                        agentDelayOption });
     parser.process(app);
 
     bool portOk = false;
@@ -65,6 +69,11 @@ int main(int argc, char **argv)
     const int delay = parser.value(delayOption).toInt(&delayOk);
     if (!delayOk || delay < 0)
         return fail(QStringLiteral("--processing-delay-ms takes a number of milliseconds"));
+
+    bool agentDelayOk = false;
+    const int agentDelay = parser.value(agentDelayOption).toInt(&agentDelayOk);
+    if (!agentDelayOk || agentDelay < 0)
+        return fail(QStringLiteral("--agent-delay-ms takes a number of milliseconds"));
 
     const QString dictationProvider = parser.value(dictationOption);
     if (dictationProvider != QLatin1String("soniox")
@@ -80,6 +89,7 @@ int main(int argc, char **argv)
     options.processingDelayMs = delay;
     options.failUploads = parser.isSet(failUploadsOption);
     options.dictationProvider = dictationProvider;
+    options.agentDelayMs = agentDelay;
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSet>
 #include <QTemporaryDir>
@@ -44,7 +45,9 @@ class ClientAgainstDevServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_service.start(200));
+        // The Act agent's events a few milliseconds apart, not the default moment.
+        ASSERT_TRUE(
+            m_service.start(200, { QStringLiteral("--agent-delay-ms"), QStringLiteral("5") }));
         m_configuration.baseURL = m_service.url(QString());
         m_session = std::make_shared<QNetworkAccessManager>();
         m_cookies = new SharedCookieJar;
@@ -180,4 +183,95 @@ TEST_F(ClientAgainstDevServiceTest, ReadsSettingsAndTemplates)
     const TemplateDetail detail
         = QCoro::waitFor(api.fetchTemplate(QStringLiteral("default-summary")));
     EXPECT_EQ(detail.name, QStringLiteral("Default Summary"));
+}
+
+namespace {
+
+// Every event of a stream, read to its end.
+QList<AgentStreamEvent> readAll(EventStream<AgentStreamEvent> &stream)
+{
+    QList<AgentStreamEvent> events;
+    while (true) {
+        const std::optional<AgentStreamEvent> event = QCoro::waitFor(stream.next());
+        if (!event)
+            return events;
+        events.append(*event);
+    }
+}
+
+} // namespace
+
+TEST_F(ClientAgainstDevServiceTest, RunsTheActThread)
+{
+    WorkspaceAPI api(m_configuration, signIn().token);
+
+    const ActOutbox::Item item {
+        QStringLiteral("act-1"), QStringLiteral("Post this to Slack"), std::nullopt, {}
+    };
+    auto stream = api.agentStream({ item }, std::nullopt, QStringLiteral("Europe/Berlin"));
+    const QList<AgentStreamEvent> events = readAll(*stream);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(std::get<AgentStreamEvent::Ack>(events.at(0).value).ids,
+              QStringList { QStringLiteral("act-1") });
+    EXPECT_TRUE(std::holds_alternative<AgentStreamEvent::Reply>(events.at(1).value));
+    EXPECT_TRUE(std::holds_alternative<AgentStreamEvent::PlanStarted>(events.at(2).value));
+    const auto &turn = std::get<AgentStreamEvent::Turn>(events.at(3).value);
+    ASSERT_TRUE(turn.turn.plan);
+    EXPECT_EQ(turn.turn.plan->output.kind(), AgentOutput::Kind::slackMessage);
+
+    // The thread holds both, the user's message under the service's id naming ours.
+    const ConversationPage page = QCoro::waitFor(api.fetchAgentThread(40, std::nullopt));
+    ASSERT_EQ(page.messages.size(), 2);
+    EXPECT_EQ(page.messages.at(0).clientId, QStringLiteral("act-1"));
+    EXPECT_EQ(page.messages.at(1).id, turn.messageId);
+    EXPECT_EQ(page.messages.at(1).planState, PlanState::pending);
+    EXPECT_FALSE(page.hasMore);
+    EXPECT_TRUE(QCoro::waitFor(api.fetchAgentThread(40, page.messages.at(1).seq)).messages.size()
+                == 1);
+
+    // Carried out once; a second time it was handled already.
+    const ConversationMessage done
+        = QCoro::waitFor(api.executeAgentMessage(*turn.messageId, turn.turn.plan->output));
+    EXPECT_EQ(done.planState, PlanState::done);
+    ASSERT_TRUE(done.doneInfo);
+    const Outcome again = QCoro::waitFor(
+        outcomeOf(api.executeAgentMessage(*turn.messageId, turn.turn.plan->output)));
+    try {
+        std::rethrow_exception(again.error);
+    } catch (const VeskoServerError &error) {
+        EXPECT_EQ(error.code, QStringLiteral("not_pending"));
+    } catch (...) {
+        ADD_FAILURE() << "expected a refusal of the service";
+    }
+
+    // Reactions, plan states, attachments and deletion.
+    QCoro::waitFor(api.send(QStringLiteral("/api/agent/messages/") + *turn.messageId, "PATCH",
+                            QJsonDocument(agentReactionBody(QStringLiteral("👍"), 0)).toJson(),
+                            std::chrono::seconds(30)));
+    PlanDoneInfo info;
+    info.label = QStringLiteral("Posted");
+    const auto patched
+        = QCoro::waitFor(api.updatePlanState(*turn.messageId, PlanState::done, info));
+    ASSERT_TRUE(patched);
+    EXPECT_EQ(patched->reactions->value(QStringLiteral("0")), QStringLiteral("👍"));
+    EXPECT_EQ(patched->doneInfo->label, QStringLiteral("Posted"));
+
+    const ConversationAttachment stored = QCoro::waitFor(
+        api.uploadAgentAttachment("a,b\n", QStringLiteral("table.csv"), QStringLiteral("text/csv"),
+                                  std::nullopt, std::nullopt));
+    EXPECT_EQ(stored.name, QStringLiteral("table.csv"));
+    EXPECT_EQ(stored.kind, ConversationAttachment::Kind::file);
+    EXPECT_EQ(QCoro::waitFor(api.fetchAgentAttachment(stored.id)).data, QByteArray("a,b\n"));
+
+    QCoro::waitFor(api.deleteAgentMessage(page.messages.at(0).id));
+    EXPECT_EQ(QCoro::waitFor(api.fetchAgentThread(40, std::nullopt)).messages.size(), 1);
+
+    // A message that asks the stand-in to fail: acknowledged, then an error.
+    const ActOutbox::Item failing {
+        QStringLiteral("act-2"), QStringLiteral("#fail now"), std::nullopt, {}
+    };
+    auto failed = api.agentStream({ failing }, std::nullopt, std::nullopt);
+    const QList<AgentStreamEvent> failedEvents = readAll(*failed);
+    ASSERT_EQ(failedEvents.size(), 3);
+    EXPECT_TRUE(std::holds_alternative<AgentStreamEvent::Error>(failedEvents.last().value));
 }

@@ -1,0 +1,268 @@
+#include "act/act_attachment_files.h"
+
+#include "platform/app_paths.h"
+#include "service/service_errors.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace vesko {
+
+using namespace Qt::StringLiterals;
+
+QString rawValue(ActDraftAttachment::State state)
+{
+    switch (state) {
+    case ActDraftAttachment::State::preparing:
+        return u"preparing"_s;
+    case ActDraftAttachment::State::uploading:
+        return u"uploading"_s;
+    case ActDraftAttachment::State::ready:
+        return u"ready"_s;
+    case ActDraftAttachment::State::failed:
+        return u"failed"_s;
+    }
+    return u"preparing"_s;
+}
+
+namespace ActAttachmentFiles {
+
+namespace {
+
+// The kinds the agent reads. A type conforms when it is one of these or inherits from one (a
+// Markdown file is plain text, an SVG an image).
+const QStringList &readableTypes()
+{
+    static const QStringList types = [] {
+        QStringList names { u"application/pdf"_s,  u"text/plain"_s,
+                            u"text/csv"_s,         u"text/tab-separated-values"_s,
+                            u"application/json"_s, u"application/xml"_s,
+                            u"application/yaml"_s, u"application/x-yaml"_s,
+                            u"text/calendar"_s };
+        const QMimeDatabase database;
+        for (const char *suffix : { "md", "markdown", "yaml", "yml", "vtt", "srt", "log", "tsv" }) {
+            const QMimeType type = database.mimeTypeForFile(u"file."_s + QLatin1String(suffix),
+                                                            QMimeDatabase::MatchExtension);
+            if (type.isValid() && !type.isDefault() && !names.contains(type.name()))
+                names.append(type.name());
+        }
+        return names;
+    }();
+    return types;
+}
+
+bool conforms(const QMimeType &type)
+{
+    if (!type.isValid() || type.isDefault())
+        return false;
+    if (type.name().startsWith("image/"_L1))
+        return true;
+    for (const QString &name : readableTypes()) {
+        if (type.inherits(name))
+            return true;
+    }
+    return false;
+}
+
+bool hasReadableSuffix(const QString &path)
+{
+    static const QStringList suffixes { u"md"_s,  u"markdown"_s, u"yaml"_s, u"yml"_s,
+                                        u"vtt"_s, u"srt"_s,      u"log"_s,  u"tsv"_s };
+    return suffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+QImage flattened(QImage image)
+{
+    // JPEG has no transparency: transparent parts read as white, as on the page behind them.
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return opaque;
+}
+
+QImage limited(const QImage &image, int longestSide)
+{
+    if (std::max(image.width(), image.height()) <= longestSide)
+        return image;
+    return image.scaled(longestSide, longestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+bool isSupported(const QString &path)
+{
+    const QMimeDatabase database;
+    if (conforms(database.mimeTypeForFile(path)))
+        return true;
+    // A type the database does not know for one of the text formats the agent reads.
+    return hasReadableSuffix(path);
+}
+
+bool isImage(const QString &path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return type.isValid() && type.name().startsWith("image/"_L1);
+}
+
+qint64 fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? std::max<qint64>(0, info.size()) : 0;
+}
+
+QString mimeType(const QString &path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return u"application/octet-stream"_s;
+    return type.name();
+}
+
+std::optional<ActUpload> jpegUpload(const QString &path, QImage *thumbnail)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    // Decoders that can scale while they decode (JPEG) never hold the whole picture.
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > kPhotoLongestSide)
+        reader.setScaledSize(
+            size.scaled(kPhotoLongestSide, kPhotoLongestSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    image = flattened(limited(image, kPhotoLongestSide));
+
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kPhotoQuality);
+    if (!writer.write(image))
+        return std::nullopt;
+
+    QString base = QFileInfo(path).completeBaseName();
+    if (base.isEmpty())
+        base = u"photo"_s;
+    if (thumbnail)
+        *thumbnail = limited(image, kThumbnailLongestSide);
+    return ActUpload { data,          base + u".jpg"_s, u"image/jpeg"_s,
+                       image.width(), image.height(),   ConversationAttachment::Kind::image };
+}
+
+std::optional<QString> sizeLimitError(const ActUpload &upload)
+{
+    if (upload.kind == ConversationAttachment::Kind::file && upload.data.size() > kFileLimit)
+        return u"Files can be up to 20 MB"_s;
+    if (upload.kind == ConversationAttachment::Kind::image && upload.data.size() > kPhotoLimit)
+        return u"Photos can be up to 10 MB"_s;
+    return std::nullopt;
+}
+
+Prepared prepareUpload(const QString &path, bool isImage)
+{
+    if (isImage) {
+        QImage thumbnail;
+        if (std::optional<ActUpload> upload = jpegUpload(path, &thumbnail))
+            return { std::move(*upload), thumbnail };
+        // A picture that does not decode still goes, as the file it is.
+    }
+    if (fileSize(path) > kFileLimit)
+        throw PrepareError(u"Files can be up to 20 MB"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString());
+    // One byte past the limit tells a file that grew since its size was read.
+    const QByteArray data = file.read(kFileLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString());
+    if (data.size() > kFileLimit)
+        throw PrepareError(u"Files can be up to 20 MB"_s);
+    QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        name = u"file"_s;
+    return { ActUpload { data, name, mimeType(path), std::nullopt, std::nullopt,
+                         ConversationAttachment::Kind::file },
+             QImage() };
+}
+
+} // namespace ActAttachmentFiles
+
+namespace {
+
+bool makePrivateFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+QString saveAttachmentToTemporaryFile(const QByteArray &bytes,
+                                      const ConversationAttachment &attachment)
+{
+    QString folderName = attachment.id;
+    folderName.replace(u'/', u'_');
+    if (!AppPaths::isSafeFileName(folderName))
+        throw FileError(folderName, u"The attachment's id cannot name a folder."_s);
+    QString name = attachment.name;
+    name.replace(u'/', u'-');
+    name.replace(u':', u'-');
+    name.remove(QChar(0));
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name = u"attachment"_s;
+
+    const QString base = AppPaths::temporary() + u"/vesko-act-attachments"_s;
+    const QString folder = base + u'/' + folderName;
+    if (!makePrivateFolder(base) || !makePrivateFolder(folder))
+        throw FileError(folder, u"The folder cannot be made."_s);
+    const QString path = folder + u'/' + name;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(path, file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(path, file.errorString());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+AttachmentImageCache::AttachmentImageCache()
+    : m_images(64 * 1024 * 1024)
+{
+}
+
+AttachmentImageCache &AttachmentImageCache::shared()
+{
+    static AttachmentImageCache cache;
+    return cache;
+}
+
+void AttachmentImageCache::insert(const QString &attachmentId, const QImage &image)
+{
+    if (image.isNull())
+        return;
+    m_images.insert(attachmentId, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+}
+
+std::optional<QImage> AttachmentImageCache::image(const QString &attachmentId) const
+{
+    if (const QImage *image = m_images.object(attachmentId))
+        return *image;
+    return std::nullopt;
+}
+
+} // namespace vesko

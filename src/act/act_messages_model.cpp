@@ -1,0 +1,301 @@
+#include "act/act_messages_model.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vesko {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString receiptText(const std::optional<ActReceipt> &receipt)
+{
+    if (!receipt)
+        return {};
+    switch (*receipt) {
+    case ActReceipt::sending:
+        return u"sending"_s;
+    case ActReceipt::delivered:
+        return u"delivered"_s;
+    case ActReceipt::read:
+        return u"read"_s;
+    case ActReceipt::failed:
+        return u"failed"_s;
+    }
+    return {};
+}
+
+QVariantList attachmentList(const QList<ConversationAttachment> &attachments)
+{
+    QVariantList list;
+    for (const ConversationAttachment &attachment : attachments) {
+        list.append(QVariantMap {
+            { u"id"_s, attachment.id },
+            { u"kind"_s,
+              attachment.kind == ConversationAttachment::Kind::image ? u"image"_s : u"file"_s },
+            { u"name"_s, attachment.name },
+            { u"mime"_s, attachment.mime },
+            { u"size"_s, attachment.size },
+            { u"width"_s, attachment.width ? QVariant(*attachment.width) : QVariant() },
+            { u"height"_s, attachment.height ? QVariant(*attachment.height) : QVariant() } });
+    }
+    return list;
+}
+
+QVariantMap reactionMap(const ActMessage &message)
+{
+    QVariantMap map;
+    if (message.reactions) {
+        for (auto it = message.reactions->cbegin(); it != message.reactions->cend(); ++it)
+            map.insert(it.key(), it.value());
+    } else if (message.reaction) {
+        map.insert(u"0"_s, *message.reaction);
+    }
+    return map;
+}
+
+// Positions (in the old list) of a longest run of kept rows that are in the same order in both
+// lists; every other kept row has moved.
+QList<qsizetype> longestOrderedRun(const QList<qsizetype> &newPositions)
+{
+    // Patience sorting over the new positions of the kept rows, in their old order.
+    QList<qsizetype> tails; // index into newPositions of the smallest tail of each length
+    QList<qsizetype> previous(newPositions.size(), -1);
+    for (qsizetype i = 0; i < newPositions.size(); ++i) {
+        const auto at = std::lower_bound(
+            tails.begin(), tails.end(), newPositions[i],
+            [&](qsizetype tail, qsizetype value) { return newPositions[tail] < value; });
+        const qsizetype length = at - tails.begin();
+        if (length > 0)
+            previous[i] = tails[length - 1];
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QList<qsizetype> run;
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous[i])
+        run.prepend(i);
+    return run;
+}
+
+} // namespace
+
+ActMessagesModel::ActMessagesModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int ActMessagesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_messages.size());
+}
+
+int ActMessagesModel::indexOf(const QString &id) const
+{
+    for (qsizetype row = 0; row < m_messages.size(); ++row) {
+        if (m_messages.at(row).id == id)
+            return int(row);
+    }
+    return -1;
+}
+
+QHash<int, QByteArray> ActMessagesModel::roleNames() const
+{
+    return { { IdRole, "messageId" },
+             { ServerIdRole, "serverId" },
+             { SeqRole, "seq" },
+             { RoleRole, "role" },
+             { TextRole, "text" },
+             { AtRole, "at" },
+             { ReceiptRole, "receipt" },
+             { StreamingRole, "streaming" },
+             { PlanPendingRole, "planPending" },
+             { HasPlanRole, "hasPlan" },
+             { PlanStateRole, "planState" },
+             { PlanTitleRole, "planTitle" },
+             { PlanOutputRole, "planOutput" },
+             { ReplyToIdRole, "replyToId" },
+             { ReplyToRoleRole, "replyToRole" },
+             { ReplyToTextRole, "replyToText" },
+             { ReactionsRole, "reactions" },
+             { AttachmentsRole, "attachments" },
+             { CanReactRole, "canReact" },
+             { CanDeleteRole, "canDelete" } };
+}
+
+QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ActMessage &message = m_messages.at(index.row());
+    switch (role) {
+    case IdRole:
+        return message.id;
+    case ServerIdRole:
+        return message.serverId.value_or(QString());
+    case SeqRole:
+        return message.seq ? QVariant(*message.seq) : QVariant();
+    case RoleRole:
+        return message.role == ActMessage::Role::user ? u"user"_s : u"vesko"_s;
+    case Qt::DisplayRole:
+    case TextRole:
+        return message.text;
+    case AtRole:
+        return message.at;
+    case ReceiptRole:
+        return receiptText(message.receipt);
+    case StreamingRole:
+        return message.streaming;
+    case PlanPendingRole:
+        return message.planPending;
+    case HasPlanRole:
+        return message.turn && message.turn->plan.has_value();
+    case PlanStateRole:
+        return message.planState ? rawValue(*message.planState) : QString();
+    case PlanTitleRole:
+        return message.turn && message.turn->plan ? message.turn->plan->title : QString();
+    case PlanOutputRole:
+        if (!message.turn || !message.turn->plan)
+            return QVariantMap();
+        return message.turn->plan->output.toJson().toVariantMap();
+    case ReplyToIdRole:
+        return message.replyTo ? message.replyTo->id : QString();
+    case ReplyToRoleRole:
+        if (!message.replyTo)
+            return QString();
+        return message.replyTo->role == ActMessage::Role::user ? u"user"_s : u"vesko"_s;
+    case ReplyToTextRole:
+        return message.replyTo ? message.replyTo->text : QString();
+    case ReactionsRole:
+        return reactionMap(message);
+    case AttachmentsRole:
+        return attachmentList(message.attachments);
+    case CanReactRole:
+        return message.canReact();
+    case CanDeleteRole:
+        return message.canDelete();
+    default:
+        return {};
+    }
+}
+
+void ActMessagesModel::replaceAll(QList<ActMessage> messages)
+{
+    const bool countChanges = messages.size() != m_messages.size();
+    beginResetModel();
+    m_messages = std::move(messages);
+    endResetModel();
+    if (countChanges)
+        Q_EMIT countChanged();
+}
+
+void ActMessagesModel::setMessages(QList<ActMessage> messages)
+{
+    const qsizetype oldCount = m_messages.size();
+
+    // The common case of a streamed event: the rows shown are the start of the new list (a
+    // receipt or a reply changed, a bubble was added at the end).
+    qsizetype common = 0;
+    const qsizetype shorter = std::min(oldCount, messages.size());
+    while (common < shorter && m_messages.at(common).id == messages.at(common).id)
+        ++common;
+    if (common == oldCount) {
+        for (qsizetype row = 0; row < common; ++row) {
+            if (!(m_messages.at(row) == messages.at(row))) {
+                m_messages[row] = messages.at(row);
+                const QModelIndex changed = index(int(row));
+                Q_EMIT dataChanged(changed, changed);
+            }
+        }
+        if (messages.size() > oldCount) {
+            beginInsertRows({}, int(oldCount), int(messages.size() - 1));
+            m_messages.append(messages.mid(oldCount));
+            endInsertRows();
+            Q_EMIT countChanged();
+        }
+        return;
+    }
+
+    // Rows are matched by id; a list that repeats an id cannot be matched row by row.
+    QHash<QString, qsizetype> newPosition;
+    newPosition.reserve(messages.size());
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (newPosition.contains(messages.at(i).id)) {
+            replaceAll(std::move(messages));
+            return;
+        }
+        newPosition.insert(messages.at(i).id, i);
+    }
+    QSet<QString> oldIds;
+    oldIds.reserve(m_messages.size());
+    for (const ActMessage &message : std::as_const(m_messages)) {
+        if (oldIds.contains(message.id)) {
+            replaceAll(std::move(messages));
+            return;
+        }
+        oldIds.insert(message.id);
+    }
+
+    // 1. Rows that leave: those whose id is gone, and kept rows out of order (they leave here
+    //    and come back in step 2 at their new place).
+    QList<qsizetype> keptOld;
+    QList<qsizetype> keptNewPositions;
+    for (qsizetype i = 0; i < m_messages.size(); ++i) {
+        const auto found = newPosition.constFind(m_messages.at(i).id);
+        if (found != newPosition.constEnd()) {
+            keptOld.append(i);
+            keptNewPositions.append(*found);
+        }
+    }
+    QList<bool> stays(m_messages.size(), false);
+    for (qsizetype runIndex : longestOrderedRun(keptNewPositions))
+        stays[keptOld[runIndex]] = true;
+    for (qsizetype end = m_messages.size(); end > 0;) {
+        if (stays[end - 1]) {
+            --end;
+            continue;
+        }
+        qsizetype start = end - 1;
+        while (start > 0 && !stays[start - 1])
+            --start;
+        beginRemoveRows({}, int(start), int(end - 1));
+        m_messages.remove(start, end - start);
+        endRemoveRows();
+        end = start;
+    }
+
+    // 2. Rows that arrive, in runs, each at its place in the new list. What stays is in the new
+    //    list's order, so walking the new list places every run between its neighbours.
+    qsizetype row = 0;
+    for (qsizetype i = 0; i < messages.size();) {
+        if (row < m_messages.size() && m_messages.at(row).id == messages.at(i).id) {
+            if (!(m_messages.at(row) == messages.at(i))) {
+                m_messages[row] = messages.at(i);
+                const QModelIndex changed = index(int(row));
+                Q_EMIT dataChanged(changed, changed);
+            }
+            ++row;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < messages.size()
+               && !(row < m_messages.size() && m_messages.at(row).id == messages.at(end).id))
+            ++end;
+        beginInsertRows({}, int(row), int(row + (end - i) - 1));
+        m_messages.insert(row, end - i, ActMessage());
+        for (qsizetype k = i; k < end; ++k)
+            m_messages[row + (k - i)] = messages.at(k);
+        endInsertRows();
+        row += end - i;
+        i = end;
+    }
+    Q_ASSERT(m_messages.size() == messages.size());
+    if (m_messages.size() != oldCount)
+        Q_EMIT countChanged();
+}
+
+} // namespace vesko

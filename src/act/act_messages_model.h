@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/act_message.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesko {
+
+// The Act thread as the screen's list: one row per message, oldest first. A new list is compared
+// with the one shown by message id, and only the rows that were removed, inserted or changed are
+// reported, so that a streamed event never rebuilds the whole list.
+class ActMessagesModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Act thread model owns its messages")
+
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        ServerIdRole,
+        SeqRole,
+        RoleRole, // "user" or "vesko"
+        TextRole,
+        AtRole,
+        ReceiptRole, // "sending", "delivered", "read", "failed" or empty
+        StreamingRole,
+        PlanPendingRole,
+        HasPlanRole,
+        PlanStateRole, // "pending", "done", "cancelled" or empty
+        PlanTitleRole,
+        PlanOutputRole, // the plan's output as its JSON object, for the plan card to edit
+        ReplyToIdRole,
+        ReplyToRoleRole,
+        ReplyToTextRole,
+        ReactionsRole, // part index in decimal -> emoji
+        AttachmentsRole, // list of {id, kind, name, mime, size, width, height}
+        CanReactRole,
+        CanDeleteRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ActMessagesModel(QObject *parent = nullptr);
+
+    const QList<ActMessage> &messages() const { return m_messages; }
+    // Shows the new list, reporting row by row what differs from the one shown.
+    void setMessages(QList<ActMessage> messages);
+
+    int count() const { return int(m_messages.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The row of a message id; -1 when none.
+    Q_INVOKABLE int indexOf(const QString &id) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void replaceAll(QList<ActMessage> messages);
+
+    QList<ActMessage> m_messages;
+};
+
+} // namespace vesko
