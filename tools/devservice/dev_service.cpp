@@ -310,6 +310,19 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
           this))
     , m_integrations(
           [this] { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); })
+    , m_userProfile({ .emailOf = [this](const QString &userId) -> std::optional<QString> {
+                         const auto account = m_accounts.constFind(userId);
+                         if (account == m_accounts.cend())
+                             return std::nullopt;
+                         return account->user.value(QStringLiteral("email")).toString();
+                     },
+                      .enrolmentChanged =
+                          [this](const QString &userId, bool enrolled) {
+                              if (m_accounts.contains(userId))
+                                  m_accounts[userId].settings.insert(
+                                      QStringLiteral("voiceProfileEnrolled"), enrolled);
+                          },
+                      .removeAccount = [this](const QString &userId) { removeAccount(userId); } })
     , m_dictation(new DevDictation(options.dictationProvider, this))
     , m_options(options)
     , m_fixture(std::move(fixture))
@@ -476,6 +489,9 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
         return;
     }
 
+    if (s[1] == QLatin1String("user") && m_userProfile.route(request, *userId, respond))
+        return;
+
     if (s[1] == QLatin1String("dictate") && s.size() <= 3) {
         if (method != "POST")
             respond(methodNotAllowed("POST"));
@@ -621,6 +637,26 @@ QString DevService::accountForEmail(const QString &email)
     m_accounts.insert(userId, { user, defaultSettings() });
     m_accountIdsByEmail.insert(email, userId);
     return userId;
+}
+
+void DevService::removeAccount(const QString &userId)
+{
+    const QString email = m_accounts.value(userId).user.value(QStringLiteral("email")).toString();
+    m_accountIdsByEmail.remove(email.toLower());
+    m_accounts.remove(userId);
+    for (auto session = m_sessions.begin(); session != m_sessions.end();)
+        session = session.value() == userId ? m_sessions.erase(session) : std::next(session);
+    for (auto note = m_notes.begin(); note != m_notes.end();) {
+        if (note->userId != userId) {
+            ++note;
+            continue;
+        }
+        m_audio.remove(note.key());
+        note = m_notes.erase(note);
+    }
+    for (auto tombstone = m_tombstones.begin(); tombstone != m_tombstones.end();)
+        tombstone
+            = tombstone->userId == userId ? m_tombstones.erase(tombstone) : std::next(tombstone);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dev_integrations.h"
+#include "dev_user_profile.h"
 #include "http_server.h"
 #include "seed_fixture.h"
 
@@ -111,6 +112,8 @@ private:
     // change feed. Returns the stored JSON.
     QJsonObject storeNote(const QString &userId, QJsonObject note);
     QString accountForEmail(const QString &email);
+    // Drops the account and everything of it: notes, uploaded audio, sessions, settings.
+    void removeAccount(const QString &userId);
     QString summaryFromTemplate(const QJsonObject &note, const QString &templateId) const;
     QString templateName(const QString &templateId) const;
     QString newCursor(qint64 sequence) const;
@@ -118,6 +121,7 @@ private:
 
     HttpServer *m_server;
     DevIntegrations m_integrations;
+    DevUserProfile m_userProfile;
     DevDictation *m_dictation;
     Options m_options;
     SeedFixture m_fixture;
