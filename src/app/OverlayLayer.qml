@@ -4,6 +4,7 @@ import Vesko.Connections
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Recorder
+import Vesko.Settings
 import Vesko.Store
 
 // One overlay of the window: loads the view of its layer and puts it where the layer stands
@@ -82,9 +83,11 @@ FocusScope {
     }
     Component {
         id: settingsView
-        PlaceholderModal {
-            title: qsTr("Settings")
-            onClose: root.overlays.close(root.layerName)
+        SettingsModal {
+            store: root.store
+            covered: root.overlays.count > 0 && root.overlays.isCovered(root.layerName)
+            // The Connectors and About pages show the modal's placeholders until their own
+            // modules have them: `connectorsPage: Component { … }`, `aboutPage: Component { … }`.
         }
     }
     Component {

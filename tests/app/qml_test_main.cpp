@@ -11,6 +11,7 @@ Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 
