@@ -160,7 +160,6 @@ FocusScope {
                         width: parent.width - 22
                         focus: true
                         enabled: !dialog.isDeleting
-                        text: dialog.typed
                         font: Theme.appFont("Satoshi-Regular", 14)
                         color: Theme.neutral900
                         selectByMouse: true
@@ -168,7 +167,7 @@ FocusScope {
                         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                         Accessible.role: Accessible.EditableText
                         Accessible.name: qsTr("Type ") + dialog.email + qsTr(" to confirm")
-                        onTextEdited: dialog.typed = text
+                        onTextChanged: dialog.typed = text
                         onAccepted: dialog.confirm()
                     }
                 }

@@ -25,6 +25,11 @@ Column {
         text: qsTr("Vesko learns what your voice sounds like so it can pick you out from everyone else in a recording, whether you’re in a conference room, an office, or a noisy cafe. Your voiceprint stays in your Vesko account, and the sample itself is never stored.")
     }
 
+    Item {
+        width: 1
+        height: 6
+    }
+
     VoiceProfileCard {
         objectName: "voiceProfileCard"
         width: root.width

@@ -11,19 +11,26 @@
 
 namespace vesko {
 
-MicrophoneSampleRecorder::MicrophoneSampleRecorder(QObject *parent)
+MicrophoneSampleRecorder::MicrophoneSampleRecorder(Clock *clock, QObject *parent)
     : SampleRecorder(parent)
+    , m_recorder(clock)
+    , m_meter(clock->createTimer())
 {
-    // The recorder publishes the level, then the elapsed time, at each meter step: by the time
-    // the elapsed time changes both are current, also when a steady tone keeps the level where it
-    // was.
-    connect(&m_recorder, &AudioRecorder::elapsedChanged, this, [this] {
-        Q_EMIT elapsedChanged();
+    connect(&m_recorder, &AudioRecorder::elapsedChanged, this, &SampleRecorder::elapsedChanged);
+    connect(&m_recorder, &AudioRecorder::isRecordingChanged, this, [this] {
+        if (m_recorder.isRecording())
+            m_meter->start(AudioRecorder::kMeterInterval);
+        else
+            m_meter->stop();
+        Q_EMIT isRecordingChanged();
+    });
+    // The level is handed on at every meter step, also when it stays where it was (a steady
+    // voice, a tone) or no audio came in between: the meter scrolls on and the automatic end at
+    // 30 s is checked on time.
+    connect(m_meter.get(), &Timer::timeout, this, [this] {
         if (m_recorder.isRecording())
             Q_EMIT levelUpdated(m_recorder.level());
     });
-    connect(&m_recorder, &AudioRecorder::isRecordingChanged, this,
-            &SampleRecorder::isRecordingChanged);
 }
 
 QCoro::Task<> MicrophoneSampleRecorder::start()

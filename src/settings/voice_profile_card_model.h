@@ -47,7 +47,7 @@ class MicrophoneSampleRecorder : public SampleRecorder
 {
     Q_OBJECT
 public:
-    explicit MicrophoneSampleRecorder(QObject *parent = nullptr);
+    explicit MicrophoneSampleRecorder(Clock *clock = Clock::system(), QObject *parent = nullptr);
 
     AudioRecorder &recorder() { return m_recorder; }
 
@@ -60,6 +60,7 @@ public:
 
 private:
     AudioRecorder m_recorder;
+    std::unique_ptr<Timer> m_meter;
 };
 
 // The voice-profile card's texts that depend on its data.

@@ -47,7 +47,7 @@ QByteArray filePart(const RecordedRequest &request, const QByteArray &name)
         return {};
     const qsizetype start = request.body.indexOf("\r\n\r\n", at) + 4;
     const QByteArray boundary = request.header("Content-Type").split('=').last();
-    const qsizetype end = request.body.indexOf("\r\n--" + boundary, start);
+    const qsizetype end = request.body.indexOf(QByteArray("\r\n--" + boundary), start);
     return request.body.mid(start, end - start);
 }
 

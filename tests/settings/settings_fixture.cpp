@@ -51,8 +51,13 @@ SettingsFixture::SettingsFixture(QObject *parent)
     user.id = QStringLiteral("u-1");
     user.email = QStringLiteral("ada@example.com");
     user.displayName = QStringLiteral("Ada Lovelace");
+    // Preferences of its own: a theme one case picks does not carry over to the next.
+    m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+    WorkspaceStore::Environment environment;
+    environment.defaults = m_defaults.get();
     m_store = std::make_unique<WorkspaceStore>(user, QStringLiteral("fixture-token"),
-                                               APIConfiguration { m_service.baseUrl() });
+                                               APIConfiguration { m_service.baseUrl() },
+                                               environment);
     m_store->onAccountDeleted = [this] {
         ++m_accountDeletions;
         Q_EMIT accountDeleted();
@@ -61,8 +66,11 @@ SettingsFixture::SettingsFixture(QObject *parent)
 
 SettingsFixture::~SettingsFixture()
 {
-    // The view under test may still hold the store for a moment: it goes on the next turn.
-    m_store.release()->deleteLater();
+    // The view under test may still hold the store for a moment: it goes on the next turn, with
+    // the preferences it reads.
+    WorkspaceStore *store = m_store.release();
+    m_defaults.release()->setParent(store);
+    store->deleteLater();
 }
 
 QString SettingsFixture::screenshotDir()

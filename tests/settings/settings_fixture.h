@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/user_defaults.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
 
@@ -47,6 +48,7 @@ Q_SIGNALS:
 private:
     QTemporaryDir m_dir;
     FakeService m_service;
+    std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<WorkspaceStore> m_store;
     QJsonObject m_settings;
     bool m_enrolled = false;

@@ -50,7 +50,7 @@ Item {
             compare(findChild(made.dialog, "promptEmail").text, "ada@example.com")
 
             made.fixture.stallDeletion = true
-            keySequence("  ADA@Example.com")
+            field.text = "  ADA@Example.com"
             verify(confirm.enabled)
             wait(Theme.motion(200))
             grabImage(made.modal).save(made.fixture.screenshotDir + "/settings-delete-dialog.png")
@@ -70,7 +70,7 @@ Item {
 
         function test_deletionClosesTheSettings() {
             const made = make()
-            keySequence("ada@example.com")
+            findChild(made.dialog, "confirmField").text = "ada@example.com"
             mouseClick(findChild(made.dialog, "confirmButton"))
             tryCompare(made.fixture, "accountDeletions", 1)
             verify(!made.fixture.store.isSettingsOpen)

@@ -154,6 +154,7 @@ Item {
 
         function test_saveIndicator() {
             const made = make("personalization")
+            wait(Theme.motion(300)) // the card's entrance scales it
             verify(!findChild(made.modal, "saveIndicator").visible)
             const closeX = findChild(made.modal, "closeButton").mapToItem(made.modal, 0, 0).x
             mouseClick(findChild(made.modal, "autoActionItemsSwitch"))
