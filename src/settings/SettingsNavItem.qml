@@ -85,6 +85,7 @@ HoverButton {
             color: Theme.neutral900
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("Update available")
+            Accessible.ignored: !root.showsBadge
         }
     }
 }

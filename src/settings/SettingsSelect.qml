@@ -23,6 +23,12 @@ Item {
     implicitWidth: selectModel.triggerWidth
     implicitHeight: 33.6
     SettingsMenuOpen.open: selectModel.isOpen
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: root.accessibleLabel
+    Accessible.description: selectModel.selectedLabel
+    Accessible.focusable: true
+    Accessible.focused: trigger.activeFocus
+    Accessible.onPressAction: selectModel.toggleMenu()
 
     SettingsSelectModel {
         id: selectModel
@@ -84,9 +90,9 @@ Item {
         radius: 10
         enabled: !root.disabled
         focusRingColor: "transparent"
-        Accessible.name: root.accessibleLabel
-        Accessible.description: selectModel.selectedLabel
-        Accessible.role: Accessible.ComboBox
+        // Qt 6.4's controls take their own role back when a screen reader turns up, so the
+        // select reads as a combo box from the item around the trigger.
+        Accessible.ignored: true
         onClicked: selectModel.toggleMenu()
         Keys.onDownPressed: event => event.accepted = selectModel.handleTriggerKey()
 

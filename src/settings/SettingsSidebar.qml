@@ -73,6 +73,7 @@ Rectangle {
                         tracking: -0.0625
                         color: Theme.neutral500
                         Accessible.role: Accessible.Heading
+                        Accessible.ignored: !visible
                     }
 
                     SettingsNavItem {
@@ -111,6 +112,7 @@ Rectangle {
                 objectName: "footerDot"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.updateAvailable
+                Accessible.ignored: true
                 width: 6
                 height: 6
                 radius: 3

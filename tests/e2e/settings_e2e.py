@@ -3,7 +3,7 @@
 
 Signs in, opens the settings with Ctrl+, and through the accessibility tree, the keyboard and
 the pointer: picks the dark theme and a display language (read back from the service), turns
-meeting detection off and the login item on (read back from the files on this computer), enrols
+meeting detection off and the login item off and on again (read back from the files on this computer), enrols
 a voice profile from the test environment's sine microphone (read back from the service), then
 deletes the account and lands on the sign-in screen; this user's files, keychain item and cookie
 are gone while this computer's preferences and the autostart entry stay. A screenshot of each
@@ -83,9 +83,17 @@ def main():
     defaults = os.path.join(config, "ai.tarnwick.app", "defaults.ini")
     wait_for("detection off in the defaults",
              lambda: "meetingDetection.enabled=false" in open(defaults).read())
+    # The first launch registered the login item: the switch takes it away and puts it back.
     autostart = os.path.join(config, "autostart", "ai.tarnwick.app.desktop")
-    click(find(app, "Open Vesko at Login", "check box"))
+    wait_for("the autostart entry of the first launch", lambda: os.path.exists(autostart))
+    login = find(app, "Open Vesko at Login", "check box")
+    click(login)
+    wait_for("the autostart entry to go", lambda: not os.path.exists(autostart))
+    time.sleep(0.3)
+    click(login)
     wait_for("the autostart entry", lambda: os.path.exists(autostart))
+    if "Hidden=true" in open(autostart).read():
+        fail("the autostart entry is hidden")
     shoot("05-notifications")
 
     # Voice: a sample read from the sine microphone becomes the voice profile.
