@@ -55,9 +55,9 @@ SettingsFixture::SettingsFixture(QObject *parent)
     m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
     WorkspaceStore::Environment environment;
     environment.defaults = m_defaults.get();
-    m_store = std::make_unique<WorkspaceStore>(user, QStringLiteral("fixture-token"),
-                                               APIConfiguration { m_service.baseUrl() },
-                                               environment);
+    m_store
+        = std::make_unique<WorkspaceStore>(user, QStringLiteral("fixture-token"),
+                                           APIConfiguration { m_service.baseUrl() }, environment);
     m_store->onAccountDeleted = [this] {
         ++m_accountDeletions;
         Q_EMIT accountDeleted();
