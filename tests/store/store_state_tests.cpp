@@ -476,7 +476,8 @@ TEST_F(StateTest, AccountDeletionOutcomes)
         { "success", FakeReply::json(200, QJsonObject { { "success", true } }), std::nullopt, true,
           false },
         { "already gone",
-          FakeReply::json(404, QJsonObject { { "success", false }, { "error", "No such account" } }),
+          FakeReply::json(404,
+                          QJsonObject { { "success", false }, { "error", "No such account" } }),
           std::nullopt, true, false },
         // A 404 the service did not write (a proxy's, an older service's) deletes nothing here.
         { "not the service's 404", FakeReply::json(404, QJsonObject()),
