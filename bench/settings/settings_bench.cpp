@@ -59,7 +59,11 @@ double openOnce(QQmlEngine &engine, QQuickWindow &window, WorkspaceStore &store,
 {
     store.setSettingsTab(*WorkspaceStore::settingsTabFromRawValue(tab));
     QQmlComponent component(&engine);
-    component.setData(source, QUrl(QStringLiteral("bench:/SettingsBench.qml")));
+    component.setData(source, QUrl::fromLocalFile(QStringLiteral("/bench/SettingsBench.qml")));
+    if (!component.isReady()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
     QElapsedTimer timer;
     QEventLoop loop;
     const auto shown
@@ -152,7 +156,7 @@ int main(int argc, char *argv[])
 
     store.setSettingsTab(WorkspaceStore::SettingsTab::voice);
     QQmlComponent component(&engine);
-    component.setData(source, QUrl(QStringLiteral("bench:/SettingsBench.qml")));
+    component.setData(source, QUrl::fromLocalFile(QStringLiteral("/bench/SettingsBench.qml")));
     auto *modal = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
         { { QStringLiteral("store"), QVariant::fromValue(&store) } }));
     modal->setParentItem(window.contentItem());
