@@ -5,6 +5,7 @@ import Vesko.Design
 import Vesko.Notes
 import Vesko.Recorder
 import Vesko.Sharing
+import Vesko.Settings
 import Vesko.Store
 import Vesko.Templates
 
@@ -84,9 +85,11 @@ FocusScope {
     }
     Component {
         id: settingsView
-        PlaceholderModal {
-            title: qsTr("Settings")
-            onClose: root.overlays.close(root.layerName)
+        SettingsModal {
+            store: root.store
+            covered: root.overlays.count > 0 && root.overlays.isCovered(root.layerName)
+            // The Connectors and About pages show the modal's placeholders until their own
+            // modules have them: `connectorsPage: Component { … }`, `aboutPage: Component { … }`.
         }
     }
     Component {

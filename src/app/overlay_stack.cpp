@@ -142,9 +142,10 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
         // The new-note modal keeps Escape rules of its own (its gallery, a file dialog over it).
         if (store->isCreateOpen())
             rows.append({ Layer::newNote, {}, OverlayEscape::Passes });
-        // The settings layer shows a stand-in for now; Escape closes it.
+        // The settings keep Escape rules of their own (an open select, the delete-account
+        // dialog, the Connectors page's search).
         if (store->isSettingsOpen())
-            rows.append({ Layer::settings, {}, OverlayEscape::Closes });
+            rows.append({ Layer::settings, {}, OverlayEscape::Passes });
         // The share modal closes its role menu and its confirmation first, so it takes the key
         // itself (and leaves it to the layers above).
         if (store->isShareOpen() && hasNote)
@@ -259,6 +260,18 @@ bool OverlayStack::handleKey(int key)
             close(row->layer);
             return true;
         }
+    }
+    return false;
+}
+
+bool OverlayStack::isCovered(const QString &layer) const
+{
+    bool above = false;
+    for (const Row &row : m_rows) {
+        if (above && row.escape != OverlayEscape::Passes)
+            return true;
+        if (layerName(row.layer) == layer)
+            above = true;
     }
     return false;
 }

@@ -93,6 +93,9 @@ public:
     // Escape, given the key of a key press: the topmost overlay whose rule is not to pass the
     // key closes (or keeps standing while it swallows it). Returns whether the key was taken.
     Q_INVOKABLE bool handleKey(int key);
+    // True when an overlay that takes Escape stands above `layer` (the passing ones, a toast or
+    // an alert, do not count).
+    Q_INVOKABLE bool isCovered(const QString &layer) const;
     // Closes one overlay, as its own close button or a click beside it does.
     Q_INVOKABLE void close(const QString &layer);
 

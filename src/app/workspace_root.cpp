@@ -2,6 +2,8 @@
 
 #include "app/workspace_commands.h"
 #include "connections/integrations_model.h"
+#include "model/note_cache.h"
+#include "platform/app_paths.h"
 #include "platform/logging.h"
 #include "recording/recording_store.h"
 #include "service/workspace_api.h"
@@ -10,6 +12,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vesko {
@@ -40,22 +43,33 @@ QCoro::Task<> runSignOut(QPointer<WorkspaceStore> store,
 
 QCoro::Task<> runAccountDeletion(QPointer<WorkspaceStore> store,
                                  QPointer<AuthenticationStore> authentication, QString userId,
-                                 std::shared_ptr<RecordingStore> recordings)
+                                 std::shared_ptr<RecordingStore> recordings,
+                                 QPointer<MeetingCoordinator> meetings)
 {
+    // A recording of the account that is under way ends now, unsent; the deletion below takes
+    // its folder with the others.
+    if (meetings && !userId.isEmpty())
+        meetings->discardRecordingOf(userId);
     if (store)
         co_await store->stop();
     // The account is gone at the service whether or not its window still stands, so its
-    // recordings go too: the user id and the recording store were taken when the callback was
-    // installed, not read from a view that may have closed meanwhile.
-    if (recordings && !userId.isEmpty()) {
+    // recordings and its cache folder (notes, unsent edits) go too: the user id and the recording
+    // store were taken when the callback was installed, not read from a view that may have closed
+    // meanwhile. Other accounts' files, this computer's preferences and the autostart entry stay.
+    if (!userId.isEmpty()) {
+        const QString cacheFolder = AppPaths::applicationSupport()
+            + QStringLiteral("/Vesko/Accounts/") + NoteCache::folderName(userId);
         // Deleting folders is file work: off the main thread.
-        auto deleting = QtConcurrent::run([recordings, userId] {
+        auto deleting = QtConcurrent::run([recordings, userId, cacheFolder] {
             try {
-                recordings->deleteAll(userId);
+                if (recordings)
+                    recordings->deleteAll(userId);
             } catch (const std::exception &error) {
                 qCWarning(lcWorkspaceRoot)
                     << "could not remove the deleted account's recordings:" << error.what();
             }
+            if (!QDir(cacheFolder).removeRecursively())
+                qCWarning(lcWorkspaceRoot) << "could not remove the deleted account's cache folder";
         });
         co_await deleting;
     }
@@ -156,10 +170,11 @@ void WorkspaceRoot::signOutRequested(QPointer<WorkspaceStore> store,
 
 void WorkspaceRoot::accountDeleted(QPointer<WorkspaceStore> store,
                                    QPointer<AuthenticationStore> authentication, QString userId,
-                                   std::shared_ptr<RecordingStore> recordings)
+                                   std::shared_ptr<RecordingStore> recordings,
+                                   QPointer<MeetingCoordinator> meetings)
 {
     runAccountDeletion(std::move(store), std::move(authentication), std::move(userId),
-                       std::move(recordings));
+                       std::move(recordings), std::move(meetings));
 }
 
 void WorkspaceRoot::componentComplete()
@@ -185,10 +200,10 @@ void WorkspaceRoot::makeStore()
     };
     std::shared_ptr<RecordingStore> recordings
         = m_meetings && m_meetings->recorder() ? m_meetings->recorder()->sharedStore() : nullptr;
-    m_store->onAccountDeleted
-        = [store, authentication, userId = phase.user->id, recordings = std::move(recordings)] {
-              accountDeleted(store, authentication, userId, recordings);
-          };
+    m_store->onAccountDeleted = [store, authentication, userId = phase.user->id,
+                                 recordings = std::move(recordings), meetings = m_meetings] {
+        accountDeleted(store, authentication, userId, recordings, meetings);
+    };
     // The account's connections go through its client and go with its store; a sign-in still
     // waiting in the browser then ends.
     m_store->setIntegrations(

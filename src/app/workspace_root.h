@@ -68,7 +68,8 @@ public:
                                  QPointer<AuthenticationStore> authentication, bool expired);
     static void accountDeleted(QPointer<WorkspaceStore> store,
                                QPointer<AuthenticationStore> authentication, QString userId,
-                               std::shared_ptr<RecordingStore> recordings);
+                               std::shared_ptr<RecordingStore> recordings,
+                               QPointer<MeetingCoordinator> meetings = nullptr);
 
 Q_SIGNALS:
     void authenticationChanged();

@@ -597,6 +597,25 @@ QCoro::Task<bool> MeetingCoordinator::stopRecording(std::optional<QString> templ
     co_return true;
 }
 
+void MeetingCoordinator::discardRecordingOf(const QString &userId)
+{
+    const auto phase = m_recorder->phase();
+    if (phase != MeetingRecorder::Phase::Starting && phase != MeetingRecorder::Phase::Recording)
+        return;
+    // A start still waiting for the microphone has no manifest yet: it records for the account
+    // it was started for, the attached or the signed-in one.
+    const std::optional<RecordingManifest> &manifest = m_recorder->manifest();
+    const std::optional<QString> owner = manifest ? std::optional<QString>(manifest->userId)
+        : m_workspace                             ? std::optional<QString>(m_workspace->user().id)
+                                                  : m_signedInUserId;
+    if (owner != userId)
+        return;
+    cancelAutoStop();
+    m_linkedMeeting.reset();
+    m_recorder->cancel();
+    refreshCard();
+}
+
 void MeetingCoordinator::release(const QString &id)
 {
     m_inFlight.remove(id);

@@ -128,6 +128,10 @@ public:
                                     std::optional<QString> templateName = std::nullopt);
     void cancelAutoStop();
     QCoro::Task<> recoverPendingRecordings();
+    // The account was deleted: its recording under way (or starting) ends at once and is no
+    // longer live, so that deleting the account's recordings takes it too. Another account's
+    // recording goes on.
+    void discardRecordingOf(const QString &userId);
     std::pair<QString, QString> storedRecordingTemplate() const;
     static void finishUpload(QPointer<MeetingCoordinator> coordinator, UploadOutcome outcome,
                              const QString &id, const std::shared_ptr<RecordingStore> &store);

@@ -33,6 +33,15 @@ bool AccountDeletion::confirmationMatches(const QString &typed, const QString &e
     return trimmed.toLower() == email.toLower();
 }
 
+bool AccountDeletion::isServiceErrorBody(const QByteArray &body)
+{
+    const std::optional<Failure> failure = Failure::read(body);
+    if (!failure)
+        return false;
+    return (failure->success == false && (failure->error || failure->code))
+        || failure->code == QLatin1String("not_found");
+}
+
 AccountDeletion::Outcome AccountDeletion::failureMessage(std::exception_ptr error)
 {
     try {
@@ -125,6 +134,12 @@ QCoro::Task<> WorkspaceAPI::deleteAccount(QString confirmEmail, CancellationToke
     APIRequest request = makeRequest(QStringLiteral("/api/user"), "DELETE", 90s);
     request.setJsonBody(jsonBytes(AccountDeletion::Request { confirmEmail }.toJson()));
     const HttpReply reply = co_await exchange(std::move(request), token);
+    // Only the service itself may say that the account is gone: a 404 without its error
+    // envelope comes from something in between (a proxy, a service that does not know this
+    // request), and taken as "deleted" it would wipe this computer's data while the account
+    // lives on.
+    if (reply.status == 404 && !AccountDeletion::isServiceErrorBody(reply.body))
+        throw VeskoAPIError::http(reply.status, kTemporarilyUnavailable);
     if (std::exception_ptr error = serverError(reply.status, reply.body))
         std::rethrow_exception(error);
     // A deletion answered without a body (204) has succeeded.

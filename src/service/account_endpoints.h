@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -40,6 +41,11 @@ inline const QString kFailedMessage
     = QStringLiteral("Vesko couldn’t delete your account. Nothing was deleted. Try again.");
 
 Outcome failureMessage(std::exception_ptr error);
+
+// The service's own error envelope: a JSON object with "success" false and an error text or
+// code, or with the code "not_found". Replies of anything between the client and the service
+// (a proxy's page, another program's 404) do not look like it.
+bool isServiceErrorBody(const QByteArray &body);
 
 } // namespace AccountDeletion
 

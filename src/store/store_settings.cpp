@@ -30,7 +30,8 @@ QCoro::Task<> WorkspaceStore::loadSettings()
     if (!guard)
         co_return;
     if (loaded) {
-        assignSettings(*loaded);
+        m_serviceSettings = *loaded;
+        assignSettings(keepingSettingsInFlight(*loaded));
         setSettingsLoaded(true);
         setSettingsError(std::nullopt);
         // Written and applied on every load, so that the computer follows the account.
@@ -150,25 +151,82 @@ QVariant WorkspaceStore::settingValue(const QString &key) const
     return m_settings.toJson().value(key).toVariant();
 }
 
+namespace {
+
+// Copies one setting's value between two copies of the settings.
+void copySetting(UserSettings &to, const UserSettings &from, SettingKey key)
+{
+    switch (key) {
+    case SettingKey::displayLanguage:
+        to.displayLanguage = from.displayLanguage;
+        break;
+    case SettingKey::autoSummarise:
+        to.autoSummarise = from.autoSummarise;
+        break;
+    case SettingKey::summarizationLanguage:
+        to.summarizationLanguage = from.summarizationLanguage;
+        break;
+    case SettingKey::summarizationModel:
+        to.summarizationModel = from.summarizationModel;
+        break;
+    case SettingKey::themePreference:
+        to.themePreference = from.themePreference;
+        break;
+    case SettingKey::autoActionItems:
+        to.autoActionItems = from.autoActionItems;
+        break;
+    case SettingKey::voiceIsolationLevel:
+        to.voiceIsolationLevel = from.voiceIsolationLevel;
+        break;
+    case SettingKey::echoCancellation:
+        to.echoCancellation = from.echoCancellation;
+        break;
+    case SettingKey::notifyShareInvites:
+        to.notifyShareInvites = from.notifyShareInvites;
+        break;
+    case SettingKey::notifyTranscriptionReady:
+        to.notifyTranscriptionReady = from.notifyTranscriptionReady;
+        break;
+    }
+}
+
+} // namespace
+
+UserSettings WorkspaceStore::keepingSettingsInFlight(UserSettings fromService) const
+{
+    // What the user set and the service has not answered yet stays on screen; its own answer
+    // (or its failure) decides it.
+    for (auto it = m_settingWrites.cbegin(); it != m_settingWrites.cend(); ++it) {
+        if (it->inFlight > 0)
+            copySetting(fromService, m_settings, it.key());
+    }
+    return fromService;
+}
+
 void WorkspaceStore::changeSetting(SettingKey key, const JSONValue &value,
                                    const std::function<void(UserSettings &)> &apply)
 {
-    const UserSettings previous = m_settings;
+    // Until the service has answered anything, what shows is what it is taken to hold.
+    if (!m_serviceSettings)
+        m_serviceSettings = m_settings;
     UserSettings changed = m_settings;
     apply(changed);
     assignSettings(changed);
     const quint64 token = ++m_settingsSaveToken;
+    SettingWrites &writes = m_settingWrites[key];
+    writes.latest = token;
+    writes.latestFailed = false;
+    ++writes.inFlight;
     const std::chrono::milliseconds startedAt = m_clock->monotonic();
     setSavingSettingKey(key);
     setSettingsError(std::nullopt);
     m_savedSettingTask.cancel();
     setSavedSettingKey(std::nullopt);
-    sendSetting(key, value, token, startedAt, previous);
+    sendSetting(key, value, token, startedAt);
 }
 
 QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint64 token,
-                                          std::chrono::milliseconds startedAt,
-                                          UserSettings previous)
+                                          std::chrono::milliseconds startedAt)
 {
     QPointer<WorkspaceStore> guard(this);
     std::optional<UserSettings> stored;
@@ -182,19 +240,37 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
     if (!guard)
         co_return;
 
+    SettingWrites &writes = m_settingWrites[key];
+    --writes.inFlight;
+    // Writes of one setting supersede each other; writes of different settings do not. Only
+    // the newest write of this setting may restore it, and restoring it touches no other one.
+    const bool newestOfKey = writes.latest == token;
+
     if (!stored) {
         handleError(failure, true);
-        if (token != m_settingsSaveToken)
+        if (!newestOfKey)
             co_return;
-        assignSettings(previous);
+        writes.latestFailed = true;
+        UserSettings restored = m_settings;
+        copySetting(restored, *m_serviceSettings, key);
+        assignSettings(restored);
         setSettingsError(kSaveSettingFailed);
-        setSavingSettingKey(std::nullopt);
+        if (token == m_settingsSaveToken)
+            setSavingSettingKey(std::nullopt);
         showToast(kSaveSettingFailed, false, false);
         co_return;
     }
 
-    if (token == m_settingsSaveToken)
-        assignSettings(*stored);
+    m_serviceSettings = *stored;
+    if (token == m_settingsSaveToken) {
+        assignSettings(keepingSettingsInFlight(*stored));
+    } else if (newestOfKey || writes.latestFailed) {
+        // An older write that lands after the newest one of its setting failed is what the
+        // service holds now.
+        UserSettings shown = m_settings;
+        copySetting(shown, *stored, key);
+        assignSettings(shown);
+    }
     // The indicator shows "saving" for at least a second, so that a quick save is still seen.
     const std::chrono::milliseconds elapsed = m_clock->monotonic() - startedAt;
     if (elapsed < kMinimumSavingTime) {

@@ -576,7 +576,8 @@ private:
     void changeSetting(SettingKey key, const JSONValue &value,
                        const std::function<void(UserSettings &)> &apply);
     QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
-                              std::chrono::milliseconds startedAt, UserSettings previous);
+                              std::chrono::milliseconds startedAt);
+    UserSettings keepingSettingsInFlight(UserSettings fromService) const;
     static QCoro::Task<> runUpload(QPointer<WorkspaceStore> store, std::shared_ptr<UploadJob> job,
                                    CancellationToken token);
     QCoro::Task<> removeTabAndSave(Note changed, Note original, QString summaryId,
@@ -657,6 +658,18 @@ private:
     QSet<QString> m_inFlightSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_uploadTasks;
     quint64 m_settingsSaveToken = 0;
+    // The saves of each setting: the newest one's number, how many are under way, and whether
+    // the newest failed.
+    struct SettingWrites
+    {
+        quint64 latest = 0;
+        int inFlight = 0;
+        bool latestFailed = false;
+    };
+    QHash<SettingKey, SettingWrites> m_settingWrites;
+    // The settings as the service last reported them; a failed save restores its setting from
+    // here. Taken from what shows when the first save starts before any answer came.
+    std::optional<UserSettings> m_serviceSettings;
     bool m_didRequestSignOut = false;
     KeptTask m_savedSettingTask;
     KeptTask m_toastTask;

@@ -431,10 +431,10 @@ TEST_F(OverlayStackTest, EscapeGoesToTheTopmostOverlayThatTakesIt)
           { Layer::templateGallery } },
         { "the share modal takes its own key", { .share = true }, false, { Layer::share } },
         { "About above the palette", { .search = true, .about = true }, true, { Layer::search } },
-        { "the placeholder screens close",
+        { "the new-note and settings modals keep Escape rules of their own",
           { .create = true, .settings = true },
-          true,
-          { Layer::newNote } },
+          false,
+          { Layer::newNote, Layer::settings } },
         { "the account menu closes", { .menu = true }, true, {} },
         { "the toast and the alert let it pass",
           { .alert = true, .toast = true },
@@ -460,6 +460,30 @@ TEST_F(OverlayStackTest, EscapeGoesToTheTopmostOverlayThatTakesIt)
     store->setSearchOpen(true);
     EXPECT_FALSE(stack.handleKey(Qt::Key_Return));
     EXPECT_TRUE(store->isSearchOpen());
+}
+
+TEST_F(OverlayStackTest, AModalKnowsWhenAnOverlayThatTakesEscapeStandsAboveIt)
+{
+    struct Case
+    {
+        const char *name;
+        OverlayFlags flags;
+        bool covered;
+    };
+    const Case cases[] = {
+        { "alone", { .settings = true }, false },
+        { "a toast passes", { .settings = true, .toast = true }, false },
+        { "About above", { .settings = true, .about = true }, true },
+        { "the palette above", { .settings = true, .search = true }, true },
+        { "beneath the new-note modal only", { .create = true, .settings = true }, false },
+    };
+    for (const Case &c : cases) {
+        storeWithNotes(twoNotes());
+        OverlayStack stack;
+        stack.setStore(store.get());
+        open(stack, c.flags);
+        EXPECT_EQ(stack.isCovered("settings"), c.covered) << c.name;
+    }
 }
 
 TEST_F(OverlayStackTest, EscapeDuringADeletionIsSwallowedAndKeepsTheDialog)

@@ -15,10 +15,11 @@ Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DictationPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SharingPlugin)
-Q_IMPORT_QML_PLUGIN(Vesko_TemplatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_TemplatesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
 // Each test case makes its own fixtures: a WorkspaceFixture (a real workspace store over a

@@ -112,9 +112,29 @@ TEST_F(AccountEndpointsTest, DeleteAccount)
     await(api.deleteAccount("a"));
 
     const std::pair<FakeReply, std::function<void(std::exception_ptr)>> failures[] = {
-        { FakeReply::json(404, QJsonObject()),
+        { FakeReply::json(404,
+                          QJsonObject { { "success", false }, { "error", "No such account" } }),
           [](auto e) {
               EXPECT_EQ(AccountDeletion::failureMessage(e).kind, Outcome::Kind::deleted);
+          } },
+        { FakeReply::json(404, QJsonObject { { "code", "not_found" } }),
+          [](auto e) {
+              EXPECT_EQ(AccountDeletion::failureMessage(e).kind, Outcome::Kind::deleted);
+          } },
+        // A 404 that the service did not write (a proxy's page, a service that does not know
+        // the request) deletes nothing here.
+        { FakeReply::text(404, "<html>Not Found</html>", "text/html"),
+          [](auto e) {
+              EXPECT_EQ(AccountDeletion::failureMessage(e),
+                        (Outcome { Outcome::Kind::message, AccountDeletion::kFailedMessage }));
+          } },
+        { FakeReply::json(404, QJsonObject { { "error", "Not Found" }, { "statusCode", 404 } }),
+          [](auto e) {
+              EXPECT_EQ(AccountDeletion::failureMessage(e).kind, Outcome::Kind::message);
+          } },
+        { FakeReply::empty(404),
+          [](auto e) {
+              EXPECT_EQ(AccountDeletion::failureMessage(e).kind, Outcome::Kind::message);
           } },
         { FakeReply::json(400, QJsonObject { { "code", "not_found" } }),
           [](auto e) {

@@ -138,33 +138,91 @@ TEST_F(SettingsTest, FailedThemeChangeRestoresTheAppearanceAndTheStoredValue)
     EXPECT_EQ(store->savingSettingKey(), std::nullopt);
 }
 
-TEST_F(SettingsTest, OnlyTheNewestOfTwoChangesDrivesTheIndicator)
+// A reply that arrives after `delay`.
+static FakeReply later(FakeReply reply, std::chrono::milliseconds delay)
 {
-    int answered = 0;
-    QJsonObject stored;
-    service.on("PATCH", "/api/user/settings", [&](const RecordedRequest &request) {
-        ++answered;
-        if (request.json().contains("autoActionItems"))
-            return FakeReply::json(500, QJsonObject());
-        const QJsonObject patch = request.json();
-        for (auto it = patch.begin(); it != patch.end(); ++it)
-            stored.insert(it.key(), it.value());
-        return FakeReply::json(200, QJsonObject { { "settings", stored } });
-    });
-    makeStore();
+    if (!reply.chunks.isEmpty())
+        reply.chunks.first().delay = delay;
+    return reply;
+}
 
-    store->setSetting(SettingKey::autoActionItems, false);
-    store->setSetting(SettingKey::echoCancellation, false);
-    ASSERT_TRUE(waitUntil([&] { return answered == 2; }));
-    clock.advance(1s);
-    ASSERT_TRUE(waitUntil([&] { return store->savedSettingKey().has_value(); }));
-    waitUntil([] { return false; }, 100ms);
+TEST_F(SettingsTest, AFailedSaveRestoresAndReportsItsOwnSettingWhileAnotherOneSaves)
+{
+    // The older save (of another setting) fails before or after the newer one is answered.
+    for (const bool failureFirst : { true, false }) {
+        SCOPED_TRACE(failureFirst ? "failure first" : "failure last");
+        QJsonObject stored { { "displayLanguage", "fr" } };
+        service.on("PATCH", "/api/user/settings", [&](const RecordedRequest &request) {
+            if (request.json().contains("autoActionItems"))
+                return later(FakeReply::json(500, QJsonObject { { "error", "Refused" } }),
+                             failureFirst ? 0ms : 300ms);
+            const QJsonObject patch = request.json();
+            for (auto it = patch.begin(); it != patch.end(); ++it)
+                stored.insert(it.key(), it.value());
+            return later(FakeReply::json(200, QJsonObject { { "settings", stored } }),
+                         failureFirst ? 300ms : 0ms);
+        });
+        makeStore();
 
-    EXPECT_FALSE(store->settingsError().has_value()) << "the older failure shows nothing";
-    EXPECT_TRUE(store->settings().autoActionItems) << "the newest answer is the service's truth";
-    EXPECT_FALSE(store->settings().echoCancellation);
-    EXPECT_EQ(store->savedSettingKey(), SettingKey::echoCancellation);
-    EXPECT_FALSE(store->toast().has_value());
+        store->setSetting(SettingKey::autoActionItems, false);
+        store->setSetting(SettingKey::echoCancellation, false);
+        ASSERT_TRUE(waitUntil([&] { return store->settingsError().has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return store->settings().displayLanguage == "fr"; }));
+
+        EXPECT_TRUE(store->settings().autoActionItems) << "the refused value is taken back";
+        EXPECT_FALSE(store->settings().echoCancellation) << "the other setting keeps its change";
+        EXPECT_EQ(store->settingsError(), QString("Could not save setting. Please try again."));
+        ASSERT_TRUE(store->toast().has_value());
+        EXPECT_EQ(store->toast()->text, "Could not save setting. Please try again.");
+        clock.advance(1s);
+        EXPECT_EQ(store->savedSettingKey(), SettingKey::echoCancellation);
+        EXPECT_EQ(store->savingSettingKey(), std::nullopt);
+        store.reset();
+    }
+}
+
+TEST_F(SettingsTest, WritesOfOneSettingLeaveTheDecisionToTheNewest)
+{
+    struct Case
+    {
+        const char *name;
+        bool olderFails;
+        bool newerFails;
+        QString shown; // once both are answered
+        bool reported;
+    };
+    const Case cases[] = {
+        { "older refused, newer saved", true, false, "fr", false },
+        { "older saved, newer refused", false, true, "de", true },
+        { "both refused", true, true, "default", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int answered = 0;
+        // The older write is answered last.
+        service.on("PATCH", "/api/user/settings", [&](const RecordedRequest &request) {
+            const QString language = request.json().value("displayLanguage").toString();
+            const bool older = language == "de";
+            ++answered;
+            FakeReply reply = (older ? c.olderFails : c.newerFails)
+                ? FakeReply::json(500, QJsonObject())
+                : FakeReply::json(
+                    200,
+                    QJsonObject {
+                        { "settings", QJsonObject { { "displayLanguage", language } } } });
+            return later(reply, older ? 300ms : 0ms);
+        });
+        makeStore();
+
+        store->setSetting(SettingKey::displayLanguage, QString("de"));
+        store->setSetting(SettingKey::displayLanguage, QString("fr"));
+        ASSERT_TRUE(waitUntil([&] { return answered == 2; }));
+        waitUntil([] { return false; }, 500ms);
+
+        EXPECT_EQ(store->settings().displayLanguage, c.shown);
+        EXPECT_EQ(store->settingsError().has_value(), c.reported);
+        store.reset();
+    }
 }
 
 TEST_F(SettingsTest, LoadAppliesTheAccountThemeEveryTime)

@@ -475,7 +475,13 @@ TEST_F(StateTest, AccountDeletionOutcomes)
     const Case cases[] = {
         { "success", FakeReply::json(200, QJsonObject { { "success", true } }), std::nullopt, true,
           false },
-        { "already gone", FakeReply::json(404, QJsonObject()), std::nullopt, true, false },
+        { "already gone",
+          FakeReply::json(404,
+                          QJsonObject { { "success", false }, { "error", "No such account" } }),
+          std::nullopt, true, false },
+        // A 404 the service did not write (a proxy's, an older service's) deletes nothing here.
+        { "not the service's 404", FakeReply::json(404, QJsonObject()),
+          QString(AccountDeletion::kFailedMessage), false, false },
         { "session", FakeReply::json(401, QJsonObject()), std::nullopt, false, true },
         { "refused", FakeReply::json(500, QJsonObject { { "error", "Try later" } }),
           QString("Try later"), false, false },

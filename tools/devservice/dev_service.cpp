@@ -330,6 +330,19 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
               it->json = note;
               it->sequence = ++m_sequence;
           })
+    , m_userProfile({ .emailOf = [this](const QString &userId) -> std::optional<QString> {
+                         const auto account = m_accounts.constFind(userId);
+                         if (account == m_accounts.cend())
+                             return std::nullopt;
+                         return account->user.value(QStringLiteral("email")).toString();
+                     },
+                      .enrolmentChanged =
+                          [this](const QString &userId, bool enrolled) {
+                              if (m_accounts.contains(userId))
+                                  m_accounts[userId].settings.insert(
+                                      QStringLiteral("voiceProfileEnrolled"), enrolled);
+                          },
+                      .removeAccount = [this](const QString &userId) { removeAccount(userId); } })
     , m_dictation(new DevDictation(options.dictationProvider, this))
     , m_ask(new DevAsk(
           [this](const QString &userId) {
@@ -530,6 +543,9 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
         return;
     }
 
+    if (s[1] == QLatin1String("user") && m_userProfile.route(request, *userId, respond))
+        return;
+
     if (s[1] == QLatin1String("dictate") && s.size() <= 3) {
         if (method != "POST")
             respond(methodNotAllowed("POST"));
@@ -677,6 +693,26 @@ QString DevService::accountForEmail(const QString &email)
     m_accounts.insert(userId, { user, defaultSettings() });
     m_accountIdsByEmail.insert(email, userId);
     return userId;
+}
+
+void DevService::removeAccount(const QString &userId)
+{
+    const QString email = m_accounts.value(userId).user.value(QStringLiteral("email")).toString();
+    m_accountIdsByEmail.remove(email.toLower());
+    m_accounts.remove(userId);
+    for (auto session = m_sessions.begin(); session != m_sessions.end();)
+        session = session.value() == userId ? m_sessions.erase(session) : std::next(session);
+    for (auto note = m_notes.begin(); note != m_notes.end();) {
+        if (note->userId != userId) {
+            ++note;
+            continue;
+        }
+        m_audio.remove(note.key());
+        note = m_notes.erase(note);
+    }
+    for (auto tombstone = m_tombstones.begin(); tombstone != m_tombstones.end();)
+        tombstone
+            = tombstone->userId == userId ? m_tombstones.erase(tombstone) : std::next(tombstone);
 }
 
 // ---------------------------------------------------------------------------------------------

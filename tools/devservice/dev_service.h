@@ -3,6 +3,7 @@
 #include "dev_integrations.h"
 #include "dev_sharing.h"
 #include "dev_template_extras.h"
+#include "dev_user_profile.h"
 #include "http_server.h"
 #include "seed_fixture.h"
 
@@ -117,6 +118,8 @@ private:
     // change feed. Returns the stored JSON.
     QJsonObject storeNote(const QString &userId, QJsonObject note);
     QString accountForEmail(const QString &email);
+    // Drops the account and everything of it: notes, uploaded audio, sessions, settings.
+    void removeAccount(const QString &userId);
     QString summaryFromTemplate(const QJsonObject &note, const QString &templateId) const;
     QString templateName(const QString &templateId) const;
     QString newCursor(qint64 sequence) const;
@@ -126,6 +129,7 @@ private:
     DevIntegrations m_integrations;
     DevSharing m_sharing;
     DevTemplateExtras m_templateExtras;
+    DevUserProfile m_userProfile;
     DevDictation *m_dictation;
     DevAsk *m_ask;
     DevAgent *m_agent;

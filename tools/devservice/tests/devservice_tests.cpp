@@ -1,3 +1,4 @@
+#include "dev_user_profile.h"
 #include "seed_fixture.h"
 #include "service_process.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -1080,4 +1082,98 @@ TEST(SeedFixtureTest, OverlaysAddActionItemsToTheSeedsNotes)
         }
     }
     EXPECT_EQ(kinds, (QSet<QString> { "unassigned", "blank", "user", "no snippet, no moment" }));
+}
+
+namespace {
+
+// The smallest MP4 a voice sample can be: a file-type box and a movie box with its header.
+QByteArray mp4Of(double seconds, int version = 0)
+{
+    auto be32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    auto be64 = [](quint64 v) {
+        QByteArray b(8, 0);
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    QByteArray header = QByteArray(1, char(version)) + QByteArray(3, 0);
+    if (version == 1)
+        header += be64(0) + be64(0) + be32(44100) + be64(quint64(seconds * 44100));
+    else
+        header += be32(0) + be32(0) + be32(1000) + be32(quint32(seconds * 1000));
+    header += QByteArray(80, 0);
+    const QByteArray mvhd = be32(quint32(header.size() + 8)) + "mvhd" + header;
+    const QByteArray moov = be32(quint32(mvhd.size() + 8)) + "moov" + mvhd;
+    const QByteArray ftyp = be32(16) + "ftypM4A " + be32(0);
+    return ftyp + moov;
+}
+
+} // namespace
+
+TEST(DevUserProfileAudio, LengthFromTheMovieHeader)
+{
+    EXPECT_DOUBLE_EQ(*DevUserProfile::mp4DurationSeconds(mp4Of(20.5)), 20.5);
+    EXPECT_NEAR(*DevUserProfile::mp4DurationSeconds(mp4Of(12, 1)), 12, 1e-6);
+    EXPECT_FALSE(DevUserProfile::mp4DurationSeconds("not a movie"));
+    EXPECT_FALSE(DevUserProfile::mp4DurationSeconds(mp4Of(3).left(30)));
+}
+
+TEST_F(DevServiceTest, VoiceProfileEnrolmentAndAccountDeletion)
+{
+    const QString token = signIn();
+    EXPECT_EQ(call("GET", "/api/user/voice-profile", token).json.value("profile").toObject(),
+              (QJsonObject { { "enrolled", false } }));
+
+    auto upload = [&](const QByteArray &audio, const QString &consent) {
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, &m_network);
+        QHttpPart consentPart;
+        consentPart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                              "form-data; name=\"consent\"");
+        consentPart.setBody(consent.toUtf8());
+        multipart->append(consentPart);
+        QHttpPart audioPart;
+        audioPart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                            "form-data; name=\"audio\"; filename=\"voice-sample.m4a\"");
+        audioPart.setHeader(QNetworkRequest::ContentTypeHeader, "audio/mp4");
+        audioPart.setBody(audio);
+        multipart->append(audioPart);
+        return finish(m_network.sendCustomRequest(request("/api/user/voice-profile", token), "PUT",
+                                                  multipart));
+    };
+    EXPECT_EQ(upload(mp4Of(20), "false").status, 400) << "no consent, no voiceprint";
+    EXPECT_EQ(upload("junk", "true").status, 400);
+    EXPECT_EQ(upload(mp4Of(2), "true").status, 400) << "too short";
+    const Reply enrolled = upload(mp4Of(20.44), "true");
+    ASSERT_EQ(enrolled.status, 200) << enrolled.body.constData();
+    EXPECT_EQ(enrolled.json.value("profile").toObject().value("speechSeconds").toDouble(), 20.4);
+    EXPECT_TRUE(call("GET", "/api/user/settings", token)
+                    .json.value("settings")
+                    .toObject()
+                    .value("voiceProfileEnrolled")
+                    .toBool());
+    EXPECT_FALSE(call("DELETE", "/api/user/voice-profile", token)
+                     .json.value("profile")
+                     .toObject()
+                     .value("enrolled")
+                     .toBool());
+    EXPECT_FALSE(call("GET", "/api/user/settings", token)
+                     .json.value("settings")
+                     .toObject()
+                     .value("voiceProfileEnrolled")
+                     .toBool());
+
+    // The account goes only for its own address, in any letter case.
+    EXPECT_EQ(call("DELETE", "/api/user", token, { { "confirmEmail", "someone@else.com" } }).status,
+              400);
+    EXPECT_EQ(call("GET", "/api/notes", token).status, 200);
+    EXPECT_EQ(
+        call("DELETE", "/api/user", token, { { "confirmEmail", " DEV@Vesko.local " } }).status,
+        200);
+    EXPECT_EQ(call("GET", "/api/auth/me", token).status, 401);
+    // Signing in again starts an empty account.
+    const QString again = signIn();
+    EXPECT_TRUE(call("GET", "/api/notes", again).json.value("notes").toArray().isEmpty());
 }

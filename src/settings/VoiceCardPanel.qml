@@ -1,0 +1,35 @@
+import QtQuick
+import Vesko.Design
+
+// The panel under the voice card's header: a rule across the top, its items 12 pt apart below
+// it. It fades in while sliding 4 pt down into place when it first shows.
+Item {
+    id: root
+
+    default property alias content: column.data
+
+    implicitHeight: 16 + 1 + 16 + column.implicitHeight
+    opacity: 0
+
+    Rectangle {
+        y: 16
+        width: root.width
+        height: 1
+        color: Theme.token("voicePanelRule")
+    }
+
+    Column {
+        id: column
+        y: 33
+        width: root.width
+        spacing: 12
+    }
+
+    transform: Translate { id: shift; y: -4 }
+
+    ParallelAnimation {
+        running: true
+        NumberAnimation { target: root; property: "opacity"; to: 1; duration: Theme.motion(200); easing.type: Easing.OutQuad }
+        NumberAnimation { target: shift; property: "y"; to: 0; duration: Theme.motion(200); easing.type: Easing.OutQuad }
+    }
+}

@@ -1,0 +1,180 @@
+import QtQuick
+import QtTest
+import Vesko.Design
+import Vesko.Settings
+import Vesko.SettingsTest
+
+// The settings modal over a real store: each page (written as a picture under the build tree),
+// the sidebar, the ways of closing and the Escape rules, and the save indicator.
+Item {
+    id: root
+    width: 1180
+    height: 800
+
+    Component {
+        id: fixtureComponent
+        SettingsFixture {}
+    }
+
+    Component {
+        id: modalComponent
+        SettingsModal {
+            width: root.width
+            height: root.height
+        }
+    }
+
+    TestCase {
+        name: "SettingsModal"
+        when: windowShown
+
+        function make(tab) {
+            const fixture = createTemporaryObject(fixtureComponent, root)
+            fixture.store.settingsTab = tab || "account"
+            fixture.store.isSettingsOpen = true
+            const modal = createTemporaryObject(modalComponent, root, { store: fixture.store })
+            modal.forceActiveFocus()
+            waitForRendering(modal)
+            return { fixture: fixture, modal: modal }
+        }
+
+        function shoot(made, name) {
+            wait(Theme.motion(300))
+            waitForRendering(made.modal)
+            grabImage(made.modal).save(made.fixture.screenshotDir + "/settings-" + name + ".png")
+        }
+
+        function pageTitle(modal) {
+            return findChild(findChild(modal, "pageLoader").item, "titleLabel").text
+        }
+
+        function test_pages_data() {
+            return [
+                { tag: "account", title: "Account" },
+                { tag: "preferences", title: "Preferences" },
+                { tag: "personalization", title: "Personalization" },
+                { tag: "voice", title: "Voice Profile & Biometrics" },
+                { tag: "notifications", title: "Notifications" },
+                { tag: "connectors", title: "Connectors" },
+                { tag: "about", title: "About Vesko" }
+            ]
+        }
+
+        function test_pages(data) {
+            const made = make(data.tag)
+            compare(pageTitle(made.modal), data.title)
+            for (const tab of ["account", "preferences", "personalization", "voice",
+                               "notifications", "connectors", "about"])
+                compare(findChild(made.modal, "nav_" + tab).Accessible.selected, tab === data.tag)
+            shoot(made, data.tag)
+        }
+
+        function test_dark() {
+            Theme.preference = "dark"
+            const made = make("preferences")
+            made.fixture.store.setStringSetting("themePreference", "dark")
+            shoot(made, "preferences-dark")
+            Theme.preference = "auto"
+        }
+
+        function test_sidebarChangesThePage() {
+            const made = make("account")
+            mouseClick(findChild(made.modal, "nav_notifications"))
+            compare(made.fixture.store.settingsTab, "notifications")
+            compare(pageTitle(made.modal), "Notifications")
+            mouseClick(findChild(made.modal, "versionFooter"))
+            compare(made.fixture.store.settingsTab, "about")
+            verify(findChild(made.modal, "versionLabel").text.startsWith("Vesko 0."))
+        }
+
+        function test_closing_data() {
+            return [
+                { tag: "close button", how: "button" },
+                { tag: "backdrop", how: "backdrop" },
+                { tag: "Escape", how: "escape" }
+            ]
+        }
+
+        function test_closing(data) {
+            const made = make("preferences")
+            if (data.how === "button")
+                mouseClick(findChild(made.modal, "closeButton"))
+            else if (data.how === "backdrop")
+                mouseClick(made.modal, 5, 5)
+            else
+                keyClick(Qt.Key_Escape)
+            verify(!made.fixture.store.isSettingsOpen)
+            compare(made.fixture.store.settingsTab, "preferences")
+        }
+
+        // What holds Escape back: an open select closes alone; the palette above and the
+        // delete-account dialog take it; the Connectors search is cleared first.
+        function test_escapeRules_data() {
+            return [
+                { tag: "select", setup: "select", open: true },
+                { tag: "search palette", setup: "search", open: true },
+                { tag: "covered by another overlay", setup: "covered", open: true },
+                { tag: "delete dialog", setup: "dialog", open: true },
+                { tag: "connectors search", setup: "query", open: true }
+            ]
+        }
+
+        function test_escapeRules(data) {
+            const made = make(data.setup === "select" ? "preferences"
+                              : data.setup === "query" ? "connectors" : "account")
+            const store = made.fixture.store
+            if (data.setup === "select") {
+                const select = findChild(made.modal, "displayLanguageSelect")
+                mouseClick(findChild(select, "selectTrigger"))
+                verify(select.isOpen)
+                keyClick(Qt.Key_Escape)
+                verify(!select.isOpen)
+            } else if (data.setup === "search") {
+                store.isSearchOpen = true
+                keyClick(Qt.Key_Escape)
+            } else if (data.setup === "covered") {
+                made.modal.covered = true
+                keyClick(Qt.Key_Escape)
+            } else if (data.setup === "dialog") {
+                store.isDeleteAccountOpen = true
+                tryVerify(() => findChild(made.modal, "deleteAccountDialog") !== null)
+                keyClick(Qt.Key_Escape)
+                verify(!store.isDeleteAccountOpen)
+            } else {
+                made.modal.modal.connectorQuery = "slack"
+                keyClick(Qt.Key_Escape)
+                compare(made.modal.modal.connectorQuery, "")
+            }
+            compare(store.isSettingsOpen, data.open)
+            if (data.setup !== "search" && data.setup !== "covered") {
+                keyClick(Qt.Key_Escape)
+                verify(!store.isSettingsOpen, "the next Escape closes the modal")
+            }
+        }
+
+        function test_saveIndicator() {
+            const made = make("personalization")
+            wait(Theme.motion(300)) // the card's entrance scales it
+            verify(!findChild(made.modal, "saveIndicator").visible)
+            const closeX = findChild(made.modal, "closeButton").mapToItem(made.modal, 0, 0).x
+            mouseClick(findChild(made.modal, "autoActionItemsSwitch"))
+            const indicator = findChild(made.modal, "saveIndicator")
+            verify(indicator.visible)
+            compare(findChild(indicator, "saveLabel").text, "Saving")
+            tryCompare(findChild(indicator, "saveLabel"), "text", "Saved", 3000)
+            tryVerify(() => !indicator.visible, 4000)
+            compare(findChild(made.modal, "closeButton").mapToItem(made.modal, 0, 0).x, closeX)
+            compare(made.fixture.serviceSettings().autoActionItems, false)
+        }
+
+        function test_updateDot() {
+            const made = make("account")
+            verify(!findChild(made.modal, "footerDot").visible)
+            made.modal.updateAvailable = true
+            verify(findChild(findChild(made.modal, "nav_about"), "updateDot").visible)
+            verify(findChild(made.modal, "footerDot").visible)
+            verify(!findChild(findChild(made.modal, "nav_voice"), "updateDot").visible)
+            compare(made.fixture.store.settingsTab, "account")
+        }
+    }
+}
