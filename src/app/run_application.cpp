@@ -20,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_TranscriptPlugin)
 
 int vesko::runApplication(int argc, char *argv[])
 {

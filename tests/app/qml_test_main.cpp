@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_TranscriptPlugin)
 
 // Each test case makes its own fixtures: a WorkspaceFixture (a real workspace store over a
 // loopback fake service, on a clock the test moves) and, for the root view, a SignInFixture (a
