@@ -3,12 +3,14 @@
 #include "app/workspace_commands.h"
 #include "connections/integrations_model.h"
 #include "platform/logging.h"
+#include "recorder/unsent_imports.h"
 #include "recording/recording_store.h"
 #include "service/workspace_api.h"
 #include "signin/authentication_store.h"
 #include "store/workspace_store.h"
 
 #include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,6 +41,8 @@ QCoro::Task<> runAccountDeletion(QPointer<WorkspaceStore> store,
     // The account is gone at the service whether or not its window still stands, so its
     // recordings go too: the user id and the recording store were taken when the callback was
     // installed, not read from a view that may have closed meanwhile.
+    if (!userId.isEmpty())
+        QFile::remove(UnsentImports::filePath(userId));
     if (recordings && !userId.isEmpty()) {
         // Deleting folders is file work: off the main thread.
         auto deleting = QtConcurrent::run([recordings, userId] {
@@ -60,7 +64,10 @@ QCoro::Task<> startWorkspace(QPointer<WorkspaceStore> store, QPointer<MeetingCoo
     if (!store)
         co_return;
     co_await store->start();
-    // Only once the store has started: recovered recordings go through its upload.
+    // Only once the store has started: recovered recordings and imports go through its upload,
+    // and the sync has said which of them the service has already.
+    if (store)
+        co_await UnsentImports::of(store)->resume();
     if (store && meetings)
         co_await meetings->recoverPendingRecordings();
 }
