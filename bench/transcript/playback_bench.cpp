@@ -8,6 +8,9 @@
 // after a seek to 45:00 (0:45 for the short one, the same share of it being pointless). Neither
 // should grow with the length.
 //
+// BM_RangeIgnoringHostMemory: the growth of the peak resident memory while a host that ignores
+// Range sends a 600 MB file, against the 20 s of decoded audio kept ahead.
+//
 // BM_PlayingCpu: CPU seconds per wall second of the process (1.0 = one core) while the
 // recording plays at 1x or 2x with the transcript view shown, and for comparison without any
 // view (VESKO_BENCH_SECONDS, default 20).
@@ -19,6 +22,7 @@
 #include "store/note_audio_players.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
+#include "support/generated_host.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -192,6 +196,66 @@ BENCHMARK(BM_FirstAudio)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Peak resident memory of the process so far, and the way to start counting it afresh.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A host that ignores Range and answers with the whole of a 600 MB WAV file: playback from the
+// start, a seek to the middle (300 MB on) and playback there. The growth of the peak resident
+// memory of the process is set against the 20 s of decoded audio the engine keeps ahead; the
+// host writes only as fast as it is read, so the figure is the client's.
+void BM_RangeIgnoringHostMemory(benchmark::State &state)
+{
+    constexpr int kToneRate = 24000;
+    const double seconds = 600.0 * 1024 * 1024 / (2.0 * kToneRate);
+    GeneratedHost host(GeneratedHost::toneLength(seconds, kToneRate),
+                       GeneratedHost::tone(seconds, kToneRate));
+    WorkspaceAPI api(APIConfiguration { QUrl(QStringLiteral("http://127.0.0.1:9")) },
+                     QStringLiteral("tok"));
+    qint64 growth = 0;
+    double position = 0;
+    for (auto _ : state) {
+        NoteAudioPlayer player(QStringLiteral("n1"), host.url().toString(), seconds);
+        player.api = &api;
+        runFor(200ms);
+        resetPeakResident();
+        const qint64 base = peakResidentBytes();
+        player.play();
+        if (!waitUntil([&] { return player.isPlaying() && !player.isBuffering(); }, 30s)) {
+            state.SkipWithError("no audio played");
+            return;
+        }
+        runFor(4s);
+        player.seek(seconds / 2, true);
+        waitUntil([&] { return !player.progress()->isSeeking() && !player.isBuffering(); }, 60s);
+        runFor(3s);
+        position = player.progress()->time();
+        growth = peakResidentBytes() - base;
+        player.pause();
+    }
+    state.counters["peak_growth_mib"] = double(growth) / (1024 * 1024);
+    state.counters["decoded_20s_mib"] = 20.0 * kToneRate * 4 / (1024 * 1024);
+    state.counters["host_written_mib"] = double(host.bytesWritten()) / (1024 * 1024);
+    state.counters["position_s"] = position;
+}
+BENCHMARK(BM_RangeIgnoringHostMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 double cpuSeconds()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_audio_log.h"
 #include "dev_integrations.h"
 #include "http_server.h"
 #include "seed_fixture.h"
@@ -118,6 +119,7 @@ private:
 
     HttpServer *m_server;
     DevIntegrations m_integrations;
+    DevAudioLog m_audioLog;
     DevDictation *m_dictation;
     Options m_options;
     SeedFixture m_fixture;
