@@ -252,7 +252,10 @@ void TranscriptModel::reloadNote()
             Q_EMIT dataChanged(changed, changed);
         }
     }
-    if (m_editingTurnIndex && *m_editingTurnIndex >= m_rows.size())
+    if (m_editingTurnIndex
+        && (*m_editingTurnIndex >= m_note.transcript.size()
+            || m_note.transcript.at(*m_editingTurnIndex).speakerId != m_editingTurn.speakerId
+            || m_note.transcript.at(*m_editingTurnIndex).start != m_editingTurn.start))
         setEditingTurnIndex(std::nullopt);
     refreshEditor();
     Q_EMIT editingChanged();
@@ -357,8 +360,9 @@ void TranscriptModel::setEditingTurnIndex(std::optional<int> index)
 
 void TranscriptModel::editSpeaker(int index)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_rows.size() || index >= m_note.transcript.size())
         return;
+    m_editingTurn = { m_note.transcript.at(index).speakerId, m_note.transcript.at(index).start };
     setEditingTurnIndex(index);
     setTempLabel(m_rows.at(index).label);
     setApplyToAll(true);
@@ -369,7 +373,8 @@ void TranscriptModel::commitSpeakerEdit(const QString &label, bool applyToAll)
     if (!m_editingTurnIndex)
         return;
     if (m_store)
-        m_store->applySpeakerEdit(m_note.id, *m_editingTurnIndex, label, applyToAll);
+        m_store->applySpeakerEdit(m_note.id, *m_editingTurnIndex, label, applyToAll,
+                                  m_editingTurn);
     setEditingTurnIndex(std::nullopt);
 }
 

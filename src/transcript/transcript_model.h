@@ -154,7 +154,8 @@ public:
     // A click on a turn's speaker pill: the editor opens there, with the current name and
     // apply-to-all on. Another turn's editor closes unsaved.
     Q_INVOKABLE void editSpeaker(int index);
-    // The editor's outcome: to the store, and the editor closes whatever the store did.
+    // The editor's outcome: to the store with the turn it opened on (refused when the turn
+    // changed meanwhile), and the editor closes whatever the store did.
     Q_INVOKABLE void commitSpeakerEdit(const QString &label, bool applyToAll);
     // A speaker chip: this turn alone moves to that speaker.
     Q_INVOKABLE void switchSpeaker(const QString &speakerId);
@@ -215,6 +216,9 @@ private:
     bool m_isScrolled = false;
     double m_lastMinY = 0;
     std::optional<int> m_editingTurnIndex;
+    // The turn as the editor opened on it: a transcript that changes under the editor (a sync)
+    // closes it when that index now holds another turn.
+    WorkspaceStore::SpeakerEditTurn m_editingTurn;
     QString m_tempLabel;
     bool m_applyToAll = true;
     SwitchSpeakersModel *m_otherSpeakers;

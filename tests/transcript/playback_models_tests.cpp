@@ -655,6 +655,26 @@ TEST_F(TranscriptModelTest, ATranscriptChangedInTheStoreMovesTheHighlightAtOnce)
     EXPECT_EQ(model.activeIndex(), 2); // turn 2 now lasts to 22 s
 }
 
+// A sync that changes the transcript under an open editor: when its turn is still the same (the
+// same speaker from the same second) it stays open; when another turn now holds that index, the
+// editor closes and its commit renames nobody.
+TEST_F(TranscriptModelTest, AnEditorWhoseTurnASyncReplacedCloses)
+{
+    model.editSpeaker(2);
+    Note longer = test::sampleNote();
+    longer.transcript.append(TranscriptSegment { QStringLiteral("s1"), 30, 32, QStringLiteral("Bye.") });
+    fixture.store()->merge({ longer }, {}, true);
+    EXPECT_EQ(model.editingTurnIndex(), 2);
+
+    Note shifted = longer;
+    shifted.transcript.insert(0, TranscriptSegment { QStringLiteral("s2"), 0, 0.5, QStringLiteral("Hm.") });
+    fixture.store()->merge({ shifted }, {}, true);
+    EXPECT_FALSE(model.editingTurnIndex().has_value());
+    model.commitSpeakerEdit(QStringLiteral("Carol"), true);
+    EXPECT_EQ(fixture.speakerLabel(1), QStringLiteral("You"));
+    EXPECT_EQ(fixture.speakerLabel(2), QStringLiteral("Bob"));
+}
+
 TEST_F(TranscriptModelTest, TheSpaceBarTogglesPlaybackUnlessTyping)
 {
     QObject notAnInput;
