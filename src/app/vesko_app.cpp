@@ -1,7 +1,6 @@
 #include "app/vesko_app.h"
 
 #include "app/workspace_commands.h"
-#include "store/workspace_store.h"
 #include "design/theme_preference.h"
 #include "platform/info_dictionary.h"
 #include "platform/logging.h"
@@ -11,6 +10,7 @@
 #include "recorder/meeting_tray_menu.h"
 #include "recorder/system_symbol.h"
 #include "signin/authentication_store.h"
+#include "store/workspace_store.h"
 
 #include <QAction>
 #include <QApplication>

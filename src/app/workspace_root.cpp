@@ -10,8 +10,8 @@
 #include "store/workspace_store.h"
 
 #include <QCoro/QCoroFuture>
-#include <QFile>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vesko {

@@ -857,8 +857,7 @@ QCoro::Task<> DictationController::recover(QPointer<DictationController> self,
     }
     // The words go only into the dictation that asked for them, while it still writes; else the
     // clips wait for the next one.
-    if (self && self->m_dictation == dictation && self->m_writesEnabled
-        && self->m_text.isBound()) {
+    if (self && self->m_dictation == dictation && self->m_writesEnabled && self->m_text.isBound()) {
         self->m_spokenBefore = joinSpoken(recovered, self->m_spokenBefore);
         self->writeWhole();
         for (const QString &clip : std::as_const(transcribed))

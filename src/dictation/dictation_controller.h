@@ -68,7 +68,13 @@ public:
     //   words go in at the next dictation;
     // - streamInterrupted: the live stream dropped while the user spoke; what follows is
     //   recorded and transcribed when the dictation ends.
-    enum class Issue { denied, microphoneUnavailable, recordingFailed, clipKept, streamInterrupted };
+    enum class Issue {
+        denied,
+        microphoneUnavailable,
+        recordingFailed,
+        clipKept,
+        streamInterrupted
+    };
     Q_ENUM(Issue)
     using IssueHandler = std::function<void(Issue)>;
 
@@ -183,9 +189,9 @@ private:
     // Clips of earlier dictations that the service could not transcribe: their words go in
     // first, and each file goes once its words are in the text.
     void recoverKeptClips();
-    static QCoro::Task<> recover(QPointer<DictationController> self,
-                                 QPointer<WorkspaceStore> store, QStringList clips,
-                                 quint64 dictation, std::shared_ptr<QPromise<void>> done);
+    static QCoro::Task<> recover(QPointer<DictationController> self, QPointer<WorkspaceStore> store,
+                                 QStringList clips, quint64 dictation,
+                                 std::shared_ptr<QPromise<void>> done);
     static bool keepsFailedClip(const std::exception_ptr &error);
     // Everything this dictation has given so far, in the order it was spoken.
     void writeWhole();

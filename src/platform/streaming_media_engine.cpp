@@ -4,9 +4,9 @@
 #include "platform/logging.h"
 
 #include <QAudioDevice>
-#include <QCoreApplication>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <QPointer>

@@ -14,8 +14,7 @@ MeetingTrayMenu::MeetingTrayMenu(MeetingMenuBarMenu *rows, QMenu *menu, QObject 
     , m_menu(menu)
 {
     // Queued: a toggle's own action is still delivering its click when the rows change.
-    connect(rows, &MeetingMenuBarMenu::rebuilt, this, &MeetingTrayMenu::fill,
-            Qt::QueuedConnection);
+    connect(rows, &MeetingMenuBarMenu::rebuilt, this, &MeetingTrayMenu::fill, Qt::QueuedConnection);
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (m_rows)
             m_rows->rebuild();
@@ -42,11 +41,10 @@ void MeetingTrayMenu::fill()
         }
         if (!entry.shortcut.isEmpty())
             action->setShortcut(QKeySequence(entry.shortcut));
-        connect(action, &QAction::triggered, m_rows.data(),
-                [rows = m_rows, what = entry.action] {
-                    if (rows)
-                        rows->trigger(what);
-                });
+        connect(action, &QAction::triggered, m_rows.data(), [rows = m_rows, what = entry.action] {
+            if (rows)
+                rows->trigger(what);
+        });
     }
 }
 

@@ -168,12 +168,18 @@ bool isAudioMimeType(const QMimeType &type)
     // Playlists (M3U, PLS, ASX and their kin) are filed under audio but hold addresses of other
     // files, never a recording; text of any kind is no recording either.
     static const QStringList playlists = {
-        QStringLiteral("audio/x-mpegurl"),     QStringLiteral("audio/mpegurl"),
-        QStringLiteral("audio/m3u"),           QStringLiteral("audio/x-m3u"),
-        QStringLiteral("audio/x-scpls"),       QStringLiteral("audio/scpls"),
-        QStringLiteral("audio/x-ms-asx"),      QStringLiteral("audio/x-ms-wax"),
-        QStringLiteral("audio/x-iriver-pla"),  QStringLiteral("audio/x-mp3-playlist"),
-        QStringLiteral("audio/x-amzxml"),      QStringLiteral("application/vnd.apple.mpegurl"),
+        QStringLiteral("audio/x-mpegurl"),
+        QStringLiteral("audio/mpegurl"),
+        QStringLiteral("audio/m3u"),
+        QStringLiteral("audio/x-m3u"),
+        QStringLiteral("audio/x-scpls"),
+        QStringLiteral("audio/scpls"),
+        QStringLiteral("audio/x-ms-asx"),
+        QStringLiteral("audio/x-ms-wax"),
+        QStringLiteral("audio/x-iriver-pla"),
+        QStringLiteral("audio/x-mp3-playlist"),
+        QStringLiteral("audio/x-amzxml"),
+        QStringLiteral("application/vnd.apple.mpegurl"),
         QStringLiteral("application/xspf+xml"),
     };
     QStringList names = type.aliases();

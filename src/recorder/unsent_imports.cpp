@@ -101,8 +101,10 @@ QList<UnsentImports::Entry> UnsentImports::load(const QString &path)
     QList<Entry> entries;
     if (!file.open(QIODevice::ReadOnly))
         return entries;
-    const QJsonArray array
-        = QJsonDocument::fromJson(file.read(1024 * 1024)).object().value(QStringLiteral("imports")).toArray();
+    const QJsonArray array = QJsonDocument::fromJson(file.read(1024 * 1024))
+                                 .object()
+                                 .value(QStringLiteral("imports"))
+                                 .toArray();
     for (const QJsonValue &value : array) {
         if (std::optional<Entry> entry = entryFrom(value))
             entries.append(std::move(*entry));
@@ -200,7 +202,8 @@ QCoro::Task<> UnsentImports::resume()
             if (!guard || !m_store || m_store->isTornDown())
                 co_return;
         }
-        hand(entry, QStringLiteral("Uploading an audio file Vesko didn\u2019t finish sending\u2026"));
+        hand(entry,
+             QStringLiteral("Uploading an audio file Vesko didn\u2019t finish sending\u2026"));
     }
 }
 

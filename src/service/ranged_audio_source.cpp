@@ -170,7 +170,8 @@ public:
         const std::optional<QByteArray> range = headerOf(headers, "Content-Range");
         if (status == 206) {
             m_mode = Mode::window;
-            const std::optional<qint64> first = range ? firstFromContentRange(*range) : std::nullopt;
+            const std::optional<qint64> first
+                = range ? firstFromContentRange(*range) : std::nullopt;
             m_window = Window { first.value_or(m_offset), {} };
             if (const std::optional<qint64> total
                 = range ? totalFromContentRange(*range) : std::nullopt) {
@@ -187,7 +188,8 @@ public:
             stream.skipTo = m_offset;
             m_state->stream = std::move(stream);
             bool ok = false;
-            const qint64 length = headerOf(headers, "Content-Length").value_or(QByteArray()).toLongLong(&ok);
+            const qint64 length
+                = headerOf(headers, "Content-Length").value_or(QByteArray()).toLongLong(&ok);
             if (ok && length >= 0)
                 m_state->total = length;
         } else {
@@ -297,9 +299,8 @@ private:
                 taken += skipped;
                 continue;
             }
-            const qint64 keepFrom
-                = std::clamp(std::max(stream.skipTo, m_state->readTo - kStreamBehind), held.start,
-                             held.end());
+            const qint64 keepFrom = std::clamp(
+                std::max(stream.skipTo, m_state->readTo - kStreamBehind), held.start, held.end());
             if (keepFrom > held.start) {
                 held.bytes.remove(0, keepFrom - held.start);
                 held.start = keepFrom;
@@ -345,8 +346,8 @@ public:
     {
         // A new fetch ends the stream of an older one.
         m_body = std::make_shared<AudioBody>(m_state, number, offset, length);
-        m_task.start([this, number, offset, length, body = m_body](CancellationToken token)
-                         -> QCoro::Task<> {
+        m_task.start([this, number, offset, length,
+                      body = m_body](CancellationToken token) -> QCoro::Task<> {
             return run(m_state, m_session, request(offset, length), m_clock, number, offset, body,
                        token);
         });
@@ -399,8 +400,8 @@ private:
                 // Nothing at that offset: the resource ends at or before it.
                 const std::optional<QByteArray> range = reply.header("Content-Range");
                 std::lock_guard lock(state->mutex);
-                state->total = (range ? totalFromContentRange(*range) : std::nullopt)
-                                   .value_or(offset);
+                state->total
+                    = (range ? totalFromContentRange(*range) : std::nullopt).value_or(offset);
             } else if (reply.status == 401) {
                 throw VeskoAPIError::unauthorized();
             } else if (reply.status != 200 && reply.status != 206) {

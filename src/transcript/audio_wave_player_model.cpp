@@ -1,8 +1,8 @@
 #include "transcript/audio_wave_player_model.h"
 
-#include "transcript/player_timeline.h"
 #include "platform/streaming_audio.h"
 #include "store/note_audio_players.h"
+#include "transcript/player_timeline.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "transcript/transcript_model.h"
 
 #include "model/note_content.h"
-#include "transcript/speaker_colors.h"
 #include "platform/clock.h"
 #include "service/workspace_api.h"
 #include "store/note_audio_players.h"
 #include "store/workspace_store.h"
+#include "transcript/speaker_colors.h"
 
 namespace vesko {
 
@@ -373,8 +373,7 @@ void TranscriptModel::commitSpeakerEdit(const QString &label, bool applyToAll)
     if (!m_editingTurnIndex)
         return;
     if (m_store)
-        m_store->applySpeakerEdit(m_note.id, *m_editingTurnIndex, label, applyToAll,
-                                  m_editingTurn);
+        m_store->applySpeakerEdit(m_note.id, *m_editingTurnIndex, label, applyToAll, m_editingTurn);
     setEditingTurnIndex(std::nullopt);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/note_record.h"
-#include "transcript/transcript_follower.h"
 #include "store/note_audio_players.h"
 #include "store/workspace_store.h"
+#include "transcript/transcript_follower.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -308,9 +308,9 @@ TEST(ActPagingTest, MergingTheNewestPage)
 TEST(ActPagingTest, ARowThePageLeftOutIsNoDeletion)
 {
     const auto page = [](const QByteArray &rows, bool hasMore) {
-        const auto read = ConversationPage::fromJson(
-            json(QByteArray(R"({"hasMore":)") + (hasMore ? "true" : "false")
-                 + R"(,"messages":[)" + rows + "]}"));
+        const QByteArray text = QByteArray(R"({"hasMore":)") + (hasMore ? "true" : "false")
+            + R"(,"messages":[)" + rows + "]}";
+        const auto read = ConversationPage::fromJson(json(text.constData()));
         EXPECT_TRUE(read);
         return read.value_or(ConversationPage {});
     };

@@ -34,7 +34,9 @@ int main(int argc, char **argv)
     const QString file = QString::fromLocal8Bit(argv[4]);
     QTimer::singleShot(0, &app, [&] {
         UnsentImports::of(&store)->importAudio(
-            file, TemplateChoice { QStringLiteral("meeting-minutes"), QStringLiteral("Meeting Minutes") });
+            file,
+            TemplateChoice { QStringLiteral("meeting-minutes"),
+                             QStringLiteral("Meeting Minutes") });
     });
     return app.exec();
 }

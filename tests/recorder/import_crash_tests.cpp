@@ -59,8 +59,8 @@ protected:
         service.on("POST", "/api/notes/process", FakeReply::stall());
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start(VESKO_IMPORT_CRASH_HELPER, { path("support"), path("tmp"),
-                                                  service.baseUrl().toString(), file });
+        helper.start(VESKO_IMPORT_CRASH_HELPER,
+                     { path("support"), path("tmp"), service.baseUrl().toString(), file });
         EXPECT_TRUE(helper.waitForStarted(5000));
         const bool sent = waitUntil(
             [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 20s);
@@ -90,8 +90,10 @@ TEST_F(ImportCrashTest, AKilledImportGoesUpOnceAtTheNextStart)
 
     // The next start: the service never got to make the note.
     service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
-        return FakeReply::json(200, QJsonObject { { "note", noteJson(fieldOf(request, "noteId"),
-                                                                     fieldOf(request, "createdAt")) } });
+        return FakeReply::json(
+            200,
+            QJsonObject {
+                { "note", noteJson(fieldOf(request, "noteId"), fieldOf(request, "createdAt")) } });
     });
     storeWithNotes({});
     run(UnsentImports::of(store.get())->resume());

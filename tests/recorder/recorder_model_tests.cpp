@@ -443,7 +443,8 @@ TEST_F(RecorderControlsTest, PanelOffersEveryAudioTypeAndImportsOnlyAudio)
     playlist.close();
     answer = QUrl::fromLocalFile(path("mix.m3u"));
     modal.pickAudioFile();
-    EXPECT_TRUE(modal.errorMessage().startsWith("\u201Cmix.m3u\u201D")) << modal.errorMessage();
+    EXPECT_TRUE(modal.errorMessage().startsWith("\u201Cmix.m3u\u201D"))
+        << modal.errorMessage().toStdString();
     EXPECT_TRUE(store->isCreateOpen());
     QFile wav(path("talk"));
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));

@@ -34,8 +34,8 @@ QByteArray readOnAThread(MediaByteSource &source, qint64 offset, qint64 length)
     std::atomic<bool> done { false };
     std::thread reader([&] {
         while (bytes.size() < length) {
-            const MediaByteSource::Chunk chunk
-                = source.read(offset + bytes.size(), std::min<qint64>(64 * 1024, length - bytes.size()));
+            const MediaByteSource::Chunk chunk = source.read(
+                offset + bytes.size(), std::min<qint64>(64 * 1024, length - bytes.size()));
             if (chunk.error || chunk.bytes.isEmpty())
                 break;
             bytes.append(chunk.bytes);
@@ -107,7 +107,8 @@ TEST_F(RangedAudioSourceTest, ARangedAnswerEndsWhereTheRangeEnds)
                         "bytes 0-" + QByteArray::number(body.size() - 1) + "/"
                             + QByteArray::number(body.size()));
     });
-    const std::unique_ptr<MediaByteSource> source = open(service.baseUrl().resolved(QUrl("/audio")));
+    const std::unique_ptr<MediaByteSource> source
+        = open(service.baseUrl().resolved(QUrl("/audio")));
     const QByteArray first = readOnAThread(*source, 0, 1000);
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(matches(first, 0));

@@ -128,9 +128,11 @@ TEST_F(UploadTest, AFailedUploadCanBeSentAgainUnderItsPlaceholder)
     EXPECT_EQ(store->retryableUploads(), QStringList { id });
 
     service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
-        return FakeReply::json(200, QJsonObject { { "note", noteJson(fieldsOf(request).value("noteId"),
-                                                                     "2026-08-25T09:00:00Z",
-                                                                     "Design review") } });
+        return FakeReply::json(
+            200,
+            QJsonObject { { "note",
+                            noteJson(fieldsOf(request).value("noteId"), "2026-08-25T09:00:00Z",
+                                     "Design review") } });
     });
     outcome.reset();
     store->retryUpload(id);

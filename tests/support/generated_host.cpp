@@ -64,21 +64,20 @@ GeneratedHost::GeneratedHost(qint64 length, Generator generator, QByteArray cont
                     }
                 };
                 QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [this, worker, socket, head, sent, pump] {
-                                     head->append(socket->readAll());
-                                     if (*sent >= 0 || !head->contains("\r\n\r\n"))
-                                         return;
-                                     ++m_requests;
-                                     *sent = 0;
-                                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: "
-                                                   + worker->contentType + "\r\nContent-Length: "
-                                                   + QByteArray::number(worker->length)
-                                                   + "\r\nConnection: close\r\n\r\n");
-                                     pump();
-                                 });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                                 &QObject::deleteLater);
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket,
+                    [this, worker, socket, head, sent, pump] {
+                        head->append(socket->readAll());
+                        if (*sent >= 0 || !head->contains("\r\n\r\n"))
+                            return;
+                        ++m_requests;
+                        *sent = 0;
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + worker->contentType
+                                      + "\r\nContent-Length: " + QByteArray::number(worker->length)
+                                      + "\r\nConnection: close\r\n\r\n");
+                        pump();
+                    });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
         {

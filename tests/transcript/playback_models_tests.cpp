@@ -1,12 +1,12 @@
 // The logic behind the transcript and the player bar: the pure functions as tables, the models
 // over a real store and players on a scripted engine.
 
+#include "playback_fixture.h"
 #include "transcript/audio_wave_player_model.h"
 #include "transcript/player_timeline.h"
 #include "transcript/speaker_colors.h"
 #include "transcript/transcript_follower.h"
 #include "transcript/transcript_model.h"
-#include "playback_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -662,17 +662,21 @@ TEST_F(TranscriptModelTest, AnEditorWhoseTurnASyncReplacedCloses)
 {
     model.editSpeaker(2);
     Note longer = test::sampleNote();
-    longer.transcript.append(TranscriptSegment { QStringLiteral("s1"), 30, 32, QStringLiteral("Bye.") });
+    longer.transcript.append(
+        TranscriptSegment { QStringLiteral("s1"), 30, 32, QStringLiteral("Bye.") });
     fixture.store()->merge({ longer }, {}, true);
     EXPECT_EQ(model.editingTurnIndex(), 2);
 
     Note shifted = longer;
-    shifted.transcript.insert(0, TranscriptSegment { QStringLiteral("s2"), 0, 0.5, QStringLiteral("Hm.") });
+    shifted.transcript.insert(
+        0, TranscriptSegment { QStringLiteral("s2"), 0, 0.5, QStringLiteral("Hm.") });
     fixture.store()->merge({ shifted }, {}, true);
     EXPECT_FALSE(model.editingTurnIndex().has_value());
     model.commitSpeakerEdit(QStringLiteral("Carol"), true);
-    EXPECT_EQ(fixture.speakerLabel(1), QStringLiteral("You"));
-    EXPECT_EQ(fixture.speakerLabel(2), QStringLiteral("Bob"));
+    // Index 2 now holds "You"'s turn, and the edit was Bob's: nobody is renamed.
+    EXPECT_EQ(fixture.speakerLabel(1), QStringLiteral("Alice"));
+    EXPECT_EQ(fixture.speakerLabel(2), QStringLiteral("You"));
+    EXPECT_EQ(fixture.speakerLabel(3), QStringLiteral("Bob"));
 }
 
 TEST_F(TranscriptModelTest, TheSpaceBarTogglesPlaybackUnlessTyping)
