@@ -53,6 +53,7 @@ using namespace std::chrono_literals;
 using vesko::test::FakeReply;
 using vesko::test::FakeService;
 using vesko::test::RecordedRequest;
+using vesko::test::GeneratedHost;
 
 namespace {
 

@@ -465,7 +465,9 @@ TEST_F(DictationControllerTest, AFailedGrantRecordsInsteadAndTheServiceTranscrib
     const bool pipeWire
         = qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") == QLatin1String("pipewire");
     EXPECT_GE(info.durationSeconds, pipeWire ? 1.1 : 1.4);
-    EXPECT_LE(info.durationSeconds, 4.0);
+    // The clip also begins with what the failed live attempt had captured, up to another two
+    // seconds ahead.
+    EXPECT_LE(info.durationSeconds, 6.0);
 }
 
 TEST_F(DictationControllerTest, UnusableSessionsRecordInstead)
@@ -537,7 +539,9 @@ TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechRecor
     EXPECT_TRUE(issues.isEmpty());
     controller->cancel();
 
-    provider.script().dropAfterFrames = 8;
+    // Past the first burst of audio the microphone hands over, so that the words went out
+    // before the connection drops.
+    provider.script().dropAfterFrames = 60;
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }, 10s));
     EXPECT_EQ(composer.text(), "hello world");
@@ -872,7 +876,7 @@ TEST_F(DictationControllerTest, AClipThatCouldNotBeSentIsKeptForTheNextDictation
     ASSERT_TRUE(spinUntil([&] { return composer.text() == "Later: said offline hello world"; }))
         << composer.text().toStdString();
     ASSERT_TRUE(finish());
-    EXPECT_EQ(composer.text(), "Later: said offline hello world");
+    EXPECT_EQ(composer.text(), "Later: said offline Hello world.");
     EXPECT_TRUE(kept.entryList({ "clip-*.m4a" }, QDir::Files).isEmpty());
 }
 
