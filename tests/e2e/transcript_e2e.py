@@ -9,7 +9,7 @@ through the accessibility tree and the keyboard: Space plays, a click on a turn 
 start, 1.5x is picked from the speed menu, and a speaker is renamed for all of their turns; the
 rename is read back from the service with the test's own session. That the recording really
 streams (and is not the player's simulated clock) is read from the service too: the ranged
-requests for the note's audio, from the start and then from the clicked turn's part of the file. A screenshot of each step is kept
+requests for the note's audio, from the start and covering the clicked turn's part of the file. A screenshot of each step is kept
 in <out> (the player bar, the speed menu, the highlighted turn, the edit card).
 
     transcript_e2e.py <build dir> <devservice binary> <out dir>
@@ -82,7 +82,6 @@ def main():
     assert streamed, "no request for the note's audio reached the service: playback was simulated"
     for request in streamed:
         assert request["range"].startswith("bytes=") and request["status"] == 206, request
-    before_turn = len(streamed)
 
     # A click on a turn plays from its start and highlights it.
     turn = find(app, "Lena Fischer, 0:39 - 1:22", "list item")
@@ -90,10 +89,12 @@ def main():
     find(app, "Pause recording", "push button", 30)
     wait_for("the position at the turn", lambda: position(app).split(" of ")[0] in
              ("0:39", "0:40", "0:41", "0:42"), 30)
-    # Playing from 0:39 of the 13 minutes read the file from about there on.
-    after_turn = audio_requests(token)[before_turn:]
-    size = streamed[0]["size"]
-    assert any(size * 30 / 780 <= r["first"] <= size * 45 / 780 for r in after_turn), after_turn
+    # Playing from 0:39 of the 13 minutes read the file there: a ranged answer, before or after
+    # the click (the growing windows may have reached it already), covered that part of it.
+    served = audio_requests(token)
+    size = served[0]["size"]
+    at_turn = size * 39 / 780
+    assert any(r["first"] <= at_turn < r["first"] + r["length"] for r in served), served
     shoot("02-highlighted-turn")
 
     # Pick 1.5x.
