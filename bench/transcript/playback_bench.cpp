@@ -52,8 +52,8 @@ using namespace vesko;
 using namespace std::chrono_literals;
 using vesko::test::FakeReply;
 using vesko::test::FakeService;
-using vesko::test::RecordedRequest;
 using vesko::test::GeneratedHost;
+using vesko::test::RecordedRequest;
 
 namespace {
 
