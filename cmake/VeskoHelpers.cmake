@@ -25,13 +25,16 @@ function(vesko_warnings target)
   target_compile_definitions(${target} PRIVATE QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s])
-# One GoogleTest binary is one CTest test. GUI binaries get a QGuiApplication, the others a
-# QCoreApplication; labels say which real component a test needs (audio, keyring, x11, e2e).
+# vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI|WIDGETS] [TIMEOUT s])
+# One GoogleTest binary is one CTest test. GUI binaries get a QGuiApplication, WIDGETS ones a
+# QApplication (widgets such as the tray's menu), the others a QCoreApplication; labels say which
+# real component a test needs (audio, keyring, x11, e2e).
 function(vesko_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_GUI)
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE vesko_test_main_widgets)
+  elseif(ARG_GUI)
     target_link_libraries(${name} PRIVATE vesko_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE vesko_test_main_core)

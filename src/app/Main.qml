@@ -122,6 +122,20 @@ ApplicationWindow {
         store: rootLoader.item ? rootLoader.item.store : null
     }
 
+    // A quit (or, without a tray, closing the window) while an upload runs asks first.
+    Connections {
+        target: VeskoApp
+        function onQuitConfirmationRequested() {
+            overlayStack.openQuitConfirm();
+        }
+    }
+    onClosing: close => {
+        if (!VeskoApp.keepsRunningWithoutWindow && VeskoApp.quitNeedsConfirmation()) {
+            close.accepted = false;
+            overlayStack.openQuitConfirm();
+        }
+    }
+
     Loader {
         id: rootLoader
         objectName: "rootLoader"

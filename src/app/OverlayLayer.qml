@@ -38,6 +38,7 @@ FocusScope {
             search: searchView,
             webAuth: webAuthView,
             about: aboutView,
+            quitConfirm: quitConfirmView,
             toast: toastView
         })
     }
@@ -131,6 +132,12 @@ FocusScope {
         id: aboutView
         AboutPanel {
             onClose: root.overlays.close(root.layerName)
+        }
+    }
+    Component {
+        id: quitConfirmView
+        QuitConfirmDialog {
+            onCancel: root.overlays.close(root.layerName)
         }
     }
     Component {

@@ -167,6 +167,8 @@ QList<OverlayStack::Row> OverlayStack::derivedRows() const
         rows.append({ Layer::webAuth, {}, OverlayEscape::Closes });
     if (m_aboutOpen)
         rows.append({ Layer::about, {}, OverlayEscape::Closes });
+    if (m_quitConfirmOpen)
+        rows.append({ Layer::quitConfirm, {}, OverlayEscape::Closes });
     if (store) {
         if (const auto &toast = store->toast())
             rows.append(
@@ -294,6 +296,9 @@ void OverlayStack::close(Layer layer)
     case Layer::about:
         setAboutOpen(false);
         return;
+    case Layer::quitConfirm:
+        setQuitConfirmOpen(false);
+        return;
     case Layer::webAuth:
         if (m_webAuth)
             m_webAuth->cancel();
@@ -332,6 +337,7 @@ void OverlayStack::close(Layer layer)
         break;
     case Layer::accountMenu:
     case Layer::about:
+    case Layer::quitConfirm:
     case Layer::webAuth:
         break;
     }
@@ -340,6 +346,19 @@ void OverlayStack::close(Layer layer)
 void OverlayStack::openAbout()
 {
     setAboutOpen(true);
+}
+
+void OverlayStack::openQuitConfirm()
+{
+    setQuitConfirmOpen(true);
+}
+
+void OverlayStack::setQuitConfirmOpen(bool open)
+{
+    if (m_quitConfirmOpen == open)
+        return;
+    m_quitConfirmOpen = open;
+    refresh();
 }
 
 void OverlayStack::toggleAccountMenu()

@@ -53,6 +53,7 @@ public:
         search,
         webAuth,
         about,
+        quitConfirm,
         toast,
     };
     Q_ENUM(Layer)
@@ -100,6 +101,8 @@ public:
     Q_INVOKABLE void close(const QString &layer);
 
     Q_INVOKABLE void openAbout();
+    // Asks before a quit that would cut an upload short.
+    Q_INVOKABLE void openQuitConfirm();
     Q_INVOKABLE void toggleAccountMenu();
     // The account popup's two items: each closes the popup first.
     Q_INVOKABLE void openAccountSettings();
@@ -126,6 +129,7 @@ private:
 
     void close(Layer layer);
     void setAboutOpen(bool open);
+    void setQuitConfirmOpen(bool open);
     void setAccountMenuOpen(bool open);
     QList<Row> derivedRows() const;
     void refresh();
@@ -135,6 +139,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QList<Row> m_rows;
     bool m_aboutOpen = false;
+    bool m_quitConfirmOpen = false;
     bool m_accountMenuOpen = false;
 };
 

@@ -7,9 +7,11 @@
 #include "platform/user_defaults.h"
 #include "recorder/meeting_card_window.h"
 #include "recorder/meeting_menu_bar.h"
+#include "recorder/meeting_tray_menu.h"
 #include "recorder/system_symbol.h"
 #include "signin/authentication_store.h"
 #include "update/update_window_presenter.h"
+#include "store/workspace_store.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,7 +145,24 @@ void VeskoApp::showMainWindow()
 
 void VeskoApp::quit()
 {
+    // The upload would go again at the next start, but the user decides whether to wait for it.
+    if (quitNeedsConfirmation() && m_window) {
+        showMainWindow();
+        Q_EMIT quitConfirmationRequested();
+        return;
+    }
     QCoreApplication::quit();
+}
+
+void VeskoApp::quitAnyway()
+{
+    QCoreApplication::quit();
+}
+
+bool VeskoApp::quitNeedsConfirmation() const
+{
+    const WorkspaceStore *store = m_commands ? m_commands->store() : nullptr;
+    return store && store->hasRunningUploads();
 }
 
 void VeskoApp::installTray()
@@ -175,40 +194,10 @@ void VeskoApp::attachTrayMenu()
 {
     m_menuBarMenu = std::make_unique<MeetingMenuBarMenu>(meetings(), m_defaults);
     m_menuBarMenu->terminate = [this] { quit(); };
-    // Queued: a toggle's own action is still delivering its click when the rows change.
-    connect(m_menuBarMenu.get(), &MeetingMenuBarMenu::rebuilt, this, &VeskoApp::rebuildTrayMenu,
-            Qt::QueuedConnection);
     connect(m_menuBarMenu.get(), &MeetingMenuBarMenu::labelChanged, this,
             &VeskoApp::updateTrayIcon);
-    // The stop entry carries the running time, read as the menu opens.
-    connect(m_trayMenu.get(), &QMenu::aboutToShow, this, [this] {
-        m_menuBarMenu->rebuild();
-        rebuildTrayMenu();
-    });
-    rebuildTrayMenu();
+    m_trayMenuRows = std::make_unique<MeetingTrayMenu>(m_menuBarMenu.get(), m_trayMenu.get());
     updateTrayIcon();
-}
-
-void VeskoApp::rebuildTrayMenu()
-{
-    m_trayMenu->clear();
-    for (const MeetingMenuBarMenu::Entry &entry : m_menuBarMenu->entries()) {
-        if (entry.kind == MeetingMenuBarMenu::EntryKind::Separator) {
-            m_trayMenu->addSeparator();
-            continue;
-        }
-        QAction *action = m_trayMenu->addAction(entry.title);
-        action->setEnabled(entry.enabled);
-        if (entry.kind == MeetingMenuBarMenu::EntryKind::Toggle) {
-            action->setCheckable(true);
-            action->setChecked(entry.checked);
-        }
-        if (!entry.shortcut.isEmpty())
-            action->setShortcut(QKeySequence(entry.shortcut));
-        // By the entry's action, not its row: the rows change with the recorder's phase.
-        connect(action, &QAction::triggered, m_menuBarMenu.get(),
-                [menu = m_menuBarMenu.get(), what = entry.action] { menu->trigger(what); });
-    }
 }
 
 void VeskoApp::updateTrayIcon()

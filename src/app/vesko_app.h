@@ -21,6 +21,7 @@ namespace vesko {
 
 class MeetingMenuBarLabel;
 class MeetingMenuBarMenu;
+class MeetingTrayMenu;
 class UserDefaults;
 
 // The application: prepares fonts and appearance before any window exists, keeps the objects
@@ -68,12 +69,18 @@ public:
     static void followSignInPhase(MeetingCoordinator *coordinator,
                                   AuthenticationStore *authentication);
     Q_INVOKABLE void showMainWindow();
+    // Quits, unless an upload runs: then the window asks first (quitConfirmationRequested).
     Q_INVOKABLE void quit();
+    Q_INVOKABLE void quitAnyway();
+    // Whether quitting now would cut an upload short.
+    Q_INVOKABLE bool quitNeedsConfirmation() const;
+
+Q_SIGNALS:
+    void quitConfirmationRequested();
 
 private:
     void installTray();
     void attachTrayMenu();
-    void rebuildTrayMenu();
     void updateTrayIcon();
 
     UserDefaults *m_defaults;
@@ -85,6 +92,7 @@ private:
     std::unique_ptr<MeetingMenuBarLabel> m_menuBarLabel;
     std::unique_ptr<MeetingMenuBarMenu> m_menuBarMenu;
     std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<MeetingTrayMenu> m_trayMenuRows;
     std::unique_ptr<QSystemTrayIcon> m_tray;
 };
 

@@ -5,6 +5,7 @@
 #include "model/note_cache.h"
 #include "platform/app_paths.h"
 #include "platform/logging.h"
+#include "recorder/unsent_imports.h"
 #include "recording/recording_store.h"
 #include "service/workspace_api.h"
 #include "signin/authentication_store.h"
@@ -13,6 +14,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vesko {
@@ -82,7 +84,10 @@ QCoro::Task<> startWorkspace(QPointer<WorkspaceStore> store, QPointer<MeetingCoo
     if (!store)
         co_return;
     co_await store->start();
-    // Only once the store has started: recovered recordings go through its upload.
+    // Only once the store has started: recovered recordings and imports go through its upload,
+    // and the sync has said which of them the service has already.
+    if (store)
+        co_await UnsentImports::of(store)->resume();
     if (store && meetings)
         co_await meetings->recoverPendingRecordings();
 }

@@ -69,6 +69,30 @@ struct AudioRecorder::Session
         });
     }
 
+    // 16 kHz mono 16-bit PCM, before the microphone starts.
+    void appendLeadIn(const QByteArray &pcm)
+    {
+        AudioConverter leadIn(AudioFormat { SampleFormat::Int16, 16000, 1 }, kSampleRate, 1);
+        std::vector<float> samples;
+        if (!leadIn.isValid() || !leadIn.convert(pcm.constData(), pcm.size() / 2, samples)
+            || samples.empty())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            frames += qint64(samples.size());
+        }
+        queue->async([this, samples = std::move(samples)] {
+            if (writeFailed)
+                return;
+            try {
+                writer.write(samples.data(), qint64(samples.size()));
+            } catch (const std::exception &error) {
+                writeFailed = true;
+                qCWarning(lcAudioRecorder) << "Recording could not be written:" << error.what();
+            }
+        });
+    }
+
     double seconds()
     {
         std::lock_guard lock(mutex);
@@ -92,6 +116,9 @@ QString AudioRecorder::RecorderError::description(Code code)
         return QStringLiteral("No microphone was found. Connect one and try again.");
     case Code::failedToStart:
         return QStringLiteral("Your microphone couldn\u2019t be started. Please try again.");
+    case Code::failedToSave:
+        return QStringLiteral("Your recording couldn\u2019t be saved. Make sure your disk has "
+                              "free space, then try again.");
     }
     return QString();
 }
@@ -155,6 +182,9 @@ QCoro::Task<> AudioRecorder::start()
     auto capture = std::make_unique<MicrophoneCapture>();
     try {
         session->writer.open(path, kSampleRate, kBitRate);
+        // Queued before the first buffer of the microphone, so it plays first.
+        if (!m_leadIn.isEmpty())
+            session->appendLeadIn(std::exchange(m_leadIn, QByteArray()));
         capture->queue().sync([&] {
             capture->start(
                 [session](const AudioBuffer &buffer, quint64) { session->append(buffer); });
@@ -213,27 +243,39 @@ std::optional<AudioRecorder::Recording> AudioRecorder::stop()
     m_capture->stop();
     m_capture.reset();
     std::shared_ptr<Session> session = std::move(m_session);
+    bool failed = false;
     session->queue->sync([&] {
-        if (session->writeFailed) {
+        if (!session->writeFailed) {
+            try {
+                session->writer.finish();
+            } catch (const std::exception &error) {
+                session->writeFailed = true;
+                qCWarning(lcAudioRecorder) << "Recording could not be finished:" << error.what();
+            }
+        }
+        if (session->writeFailed)
             session->writer.abandon();
-            return;
-        }
-        try {
-            session->writer.finish();
-        } catch (const std::exception &error) {
-            session->writeFailed = true;
-            qCWarning(lcAudioRecorder) << "Recording could not be finished:" << error.what();
-        }
+        failed = session->writeFailed;
     });
     setIsRecording(false);
     setLevel(0);
+    if (failed) {
+        // What is on disk does not play: nobody may take it for the recording.
+        QFile::remove(*m_filePath);
+        m_filePath.reset();
+        throw RecorderError(RecorderError::Code::failedToSave);
+    }
     return Recording { *m_filePath, std::llround(seconds) };
 }
 
 void AudioRecorder::cancel()
 {
-    if (const std::optional<Recording> recording = stop())
-        QFile::remove(recording->path);
+    try {
+        if (const std::optional<Recording> recording = stop())
+            QFile::remove(recording->path);
+    } catch (const RecorderError &) {
+        // Gone already.
+    }
     m_filePath.reset();
     setElapsed(0);
 }

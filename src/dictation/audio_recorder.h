@@ -32,7 +32,7 @@ public:
     class RecorderError : public std::runtime_error
     {
     public:
-        enum class Code { permissionDenied, noDevice, failedToStart };
+        enum class Code { permissionDenied, noDevice, failedToStart, failedToSave };
         explicit RecorderError(Code code);
         Code code() const { return m_code; }
         QString description() const { return description(m_code); }
@@ -66,12 +66,18 @@ public:
 
     // Throws RecorderError. Does nothing while a recording runs.
     QCoro::Task<> start();
-    // The file and its length; nothing when no recording ran. The file stays on disk.
+    // The file and its length; nothing when no recording ran. The file stays on disk. Throws
+    // RecorderError (failedToSave) when the audio could not all be written (a full disk): the
+    // unplayable file is removed then, and the recorder is stopped all the same.
     std::optional<Recording> stop();
-    // Stops and deletes the recording.
+    // Stops and deletes the recording; never throws.
     Q_INVOKABLE void cancel();
     // The meter step the 0.07 s timer runs.
     void tick();
+
+    // Audio the next recording begins with, before the microphone's: 16 kHz mono 16-bit PCM
+    // (what a live dictation held back when its session failed to start).
+    void setLeadIn(QByteArray pcm) { m_leadIn = std::move(pcm); }
 
     // Replaces the microphone permission question (tests give their own answer).
     void setMicrophoneAccessRequest(std::function<QCoro::Task<bool>()> request);
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<Timer> m_meterTimer;
     std::function<QCoro::Task<bool>()> m_requestAccess;
     double m_power = -160;
+    QByteArray m_leadIn;
 };
 
 } // namespace vesko

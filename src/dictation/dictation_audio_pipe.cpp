@@ -131,6 +131,21 @@ void DictationAudioPipe::close(int padTo)
     m_queued.clear();
 }
 
+QByteArray DictationAudioPipe::takeHeldAudio()
+{
+    std::lock_guard lock(m_lock);
+    QByteArray held;
+    if (m_closed || m_sink)
+        return held;
+    for (const QByteArray &chunk : m_queued)
+        held.append(chunk);
+    held.append(m_buffered);
+    m_closed = true;
+    m_queued.clear();
+    m_buffered.clear();
+    return held;
+}
+
 bool DictationAudioPipe::anyAudio() const
 {
     std::lock_guard lock(m_lock);

@@ -51,6 +51,12 @@ public:
     // when nothing remains); then drops the sink and the queue and ignores later audio.
     void close(int padTo);
 
+    // Closes the pipe and hands over what it held back for a sink that never came: the queued
+    // chunks, oldest first, and the partial one, as one stretch of 16 kHz mono 16-bit PCM (at
+    // most the newest 10 s). The recorded fallback begins with it, so that words spoken while
+    // the live session failed to start are kept.
+    QByteArray takeHeldAudio();
+
     // Whether any processed buffer had a level above 0 (the no-audio watchdog reads it).
     bool anyAudio() const;
     // Chunks waiting for a sink (tests).

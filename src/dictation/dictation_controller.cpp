@@ -4,6 +4,8 @@
 #include "dictation/dictation_audio_pipe.h"
 #include "dictation/dictation_meter.h"
 #include "dictation/dictation_session_prefetch.h"
+#include "model/note_cache.h"
+#include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/kept_task.h"
 #include "platform/logging.h"
@@ -15,8 +17,11 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 VESKO_LOGGING_CATEGORY(lcDictation, "Dictation")
 
@@ -40,6 +45,18 @@ void resumeLater(std::coroutine_handle<> handle)
 void removeFileQuietly(const QString &path)
 {
     QFile::remove(path);
+}
+
+// Two stretches of one dictation's text, in the order they were spoken.
+QString joinSpoken(const QString &before, const QString &after)
+{
+    if (before.trimmed().isEmpty())
+        return after;
+    if (after.trimmed().isEmpty())
+        return before;
+    if (before.back().isSpace() || after.front().isSpace())
+        return QString(before + after);
+    return QString(before + QLatin1Char(' ') + after);
 }
 
 // A failure's description for the log. Never the grant's address or configuration: the
@@ -165,6 +182,8 @@ QCoro::Task<> DictationController::start(DictationTextBinding text, WorkspaceSto
     m_soniox = {};
     m_turns = {};
     m_heardSpeech = false;
+    m_spokenBefore.clear();
+    m_lastTranscript.clear();
 
     QPointer<DictationController> guard(this);
     QCoro::Task<bool> question = m_requestAccess();
@@ -180,8 +199,10 @@ QCoro::Task<> DictationController::start(DictationTextBinding text, WorkspaceSto
         co_return;
 
     const quint64 generation = ++m_generation;
+    ++m_dictation;
     m_meter->reset();
     m_writesEnabled = true;
+    recoverKeptClips();
 
     std::shared_ptr<DictationAudioPipe> pipe = m_makePipe ? m_makePipe() : nullptr;
     if (!pipe) {
@@ -222,8 +243,7 @@ void DictationController::cancel()
     if (m_recorder) {
         QObject::disconnect(m_levelSubscription);
         std::unique_ptr<AudioRecorder> recorder = std::move(m_recorder);
-        if (const std::optional<AudioRecorder::Recording> recording = recorder->stop())
-            removeFileQuietly(recording->path);
+        recorder->cancel();
     }
     closeLiveSession();
     setIsDictating(false);
@@ -278,7 +298,14 @@ QCoro::Task<> DictationController::finishAndWait()
     stopCapture();
     if (!m_socket || !m_provider) {
         closeLiveSession();
-        m_writesEnabled = false;
+        if (m_recoveryTask) {
+            QFuture<void> recovery = *m_recoveryTask;
+            co_await recovery;
+            if (!guard)
+                co_return;
+        }
+        if (m_generation == generation)
+            m_writesEnabled = false;
         co_return;
     }
     setIsTranscribing(true);
@@ -291,6 +318,13 @@ QCoro::Task<> DictationController::finishAndWait()
     co_await waiter;
     if (!guard)
         co_return;
+    // The words of kept clips go in before a send takes the text.
+    if (m_generation == generation && m_recoveryTask) {
+        QFuture<void> recovery = *m_recoveryTask;
+        co_await recovery;
+        if (!guard)
+            co_return;
+    }
     if (m_generation == generation) {
         closeLiveSession();
         m_writesEnabled = false;
@@ -306,8 +340,15 @@ void DictationController::write(const QString &transcript)
         return;
     if (!transcript.trimmed().isEmpty())
         m_heardSpeech = true;
+    m_lastTranscript = transcript;
+    writeWhole();
+}
+
+void DictationController::writeWhole()
+{
+    const QString whole = joinSpoken(m_spokenBefore, m_lastTranscript);
     const QString current = m_text.read();
-    const QString result = m_insertion.apply(transcript, current);
+    const QString result = m_insertion.apply(whole, current);
     if (result != current)
         m_text.write(result);
 }
@@ -380,7 +421,14 @@ QCoro::Task<> DictationController::connectSession(DictationStreamInfo session,
     DictationAudioPipe::Sink sink = socket->binarySender();
     socket->open(url);
 
+    // Until the provider has taken the connection the audio waits in the pipe (its newest 10 s),
+    // where the recording can take it over should the handshake never finish.
     QPointer<DictationController> guard(this);
+    handshakeDeadline(generation, socket);
+    QCoro::Task<> opening = socket->opened();
+    co_await opening;
+    if (!guard)
+        co_return;
     if (*provider == DictationProvider::soniox) {
         // The socket stays stored: the failure path closes it.
         if (!session.configJSON)
@@ -471,8 +519,9 @@ void DictationController::liveSessionFailed(std::exception_ptr error, quint64 ge
     if (store)
         store->handleError(error, true);
     ++m_generation;
+    QByteArray held = heldAudio();
     closeLiveSession();
-    startRecordingFallback();
+    startRecordingFallback(std::move(held));
 }
 
 void DictationController::streamEnded(quint64 generation, bool canFallBack)
@@ -483,7 +532,14 @@ void DictationController::streamEnded(quint64 generation, bool canFallBack)
     // The user is finishing: the finishing wait takes it from here.
     if (!m_isDictating)
         return;
-    if (canFallBack && !m_heardSpeech) {
+    if (canFallBack) {
+        // A stream that fails while the user speaks: the words so far stay, and what follows is
+        // recorded, after them.
+        if (m_heardSpeech) {
+            m_spokenBefore = joinSpoken(m_spokenBefore, m_lastTranscript);
+            m_lastTranscript.clear();
+            report(Issue::streamInterrupted);
+        }
         switchToRecording();
         return;
     }
@@ -496,8 +552,14 @@ void DictationController::streamEnded(quint64 generation, bool canFallBack)
 void DictationController::switchToRecording()
 {
     ++m_generation;
+    QByteArray held = heldAudio();
     closeLiveSession();
-    startRecordingFallback();
+    startRecordingFallback(std::move(held));
+}
+
+QByteArray DictationController::heldAudio() const
+{
+    return m_pipe ? m_pipe->takeHeldAudio() : QByteArray();
 }
 
 void DictationController::stopCapture()
@@ -535,6 +597,21 @@ QCoro::Task<> DictationController::finishTimer(quint64 waiterId)
     // Only the wait this timer was started for: an older timer must not cut a newer wait short.
     if (slept && guard && m_finishWaiter && m_finishWaiterId == waiterId)
         resumeFinishWaiter();
+}
+
+QCoro::Task<> DictationController::handshakeDeadline(quint64 generation, DictationSocket *socket)
+{
+    QPointer<DictationController> guard(this);
+    QPointer<DictationSocket> watched(socket);
+    const bool slept = co_await sleep(*m_clock, kHandshakeDeadline, m_lifetime.token());
+    if (!slept || !guard || !watched || m_socket.get() != socket || socket->isOpen()
+        || m_generation != generation || !m_isDictating)
+        co_return;
+    qCCritical(lcDictation, "The provider took no connection within %lld s",
+               qlonglong(kHandshakeDeadline.count() / 1000));
+    // The connect step fails with it, and the recording takes over the way any failed session
+    // hands over.
+    socket->cancel(1000);
 }
 
 std::optional<QString>
@@ -581,12 +658,13 @@ QCoro::Task<> DictationController::scheduleAudioWatchdog(std::shared_ptr<Dictati
 
 // --- Recorded fallback --------------------------------------------------------------------
 
-QCoro::Task<> DictationController::startRecordingFallback()
+QCoro::Task<> DictationController::startRecordingFallback(QByteArray leadIn)
 {
     QPointer<DictationController> guard(this);
     const quint64 generation = m_generation;
     auto recorder = std::make_unique<AudioRecorder>(m_clock);
     recorder->setMicrophoneAccessRequest(m_requestAccess);
+    recorder->setLeadIn(std::move(leadIn));
     std::optional<AudioRecorder::RecorderError::Code> failure;
     try {
         QCoro::Task<> starting = recorder->start();
@@ -626,7 +704,16 @@ void DictationController::endRecording()
     QObject::disconnect(m_levelSubscription);
     std::unique_ptr<AudioRecorder> recorder = std::move(m_recorder);
     setIsDictating(false);
-    if (const std::optional<AudioRecorder::Recording> recording = recorder->stop())
+    std::optional<AudioRecorder::Recording> recording;
+    try {
+        recording = recorder->stop();
+    } catch (const AudioRecorder::RecorderError &error) {
+        qCCritical(lcDictation, "The recording failed: %s", qUtf8Printable(error.description()));
+        m_writesEnabled = false;
+        report(Issue::recordingFailed);
+        return;
+    }
+    if (recording)
         transcribeRecording(recording->path);
 }
 
@@ -652,12 +739,18 @@ QCoro::Task<> DictationController::transcribe(QPointer<DictationController> self
 {
     std::optional<QString> text;
     std::exception_ptr failure;
+    const QString userId = store->user().id;
     try {
         QCoro::Task<QString> request
             = store->api()->transcribeDictation(path, DictationController::kFallbackLanguage);
         text = co_await request;
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The words of kept clips were spoken earlier: they go in first.
+    if (self && self->m_recoveryTask) {
+        QFuture<void> recovery = *self->m_recoveryTask;
+        co_await recovery;
     }
     if (self && text)
         self->write(*text);
@@ -668,7 +761,110 @@ QCoro::Task<> DictationController::transcribe(QPointer<DictationController> self
         self->setIsTranscribing(false);
         self->m_transcribeTask.reset();
     }
-    removeFileQuietly(path);
+    // The clip is the only copy of the words: one the service could not take now waits for the
+    // next dictation instead of going.
+    bool kept = false;
+    if (failure && keepsFailedClip(failure)) {
+        const QString folder = keptClipsFolder(userId);
+        const QString target = QDir(folder).filePath(
+            QStringLiteral("clip-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"))
+            + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+            + QStringLiteral(".m4a"));
+        kept = QDir().mkpath(folder) && QFile::rename(path, target);
+        if (!kept)
+            qCWarning(lcDictation, "The clip could not be kept for later");
+        if (kept && self)
+            self->report(Issue::clipKept);
+    }
+    if (!kept)
+        removeFileQuietly(path);
+    done->finish();
+}
+
+bool DictationController::keepsFailedClip(const std::exception_ptr &error)
+{
+    // A refusal of the clip itself (a 4xx other than a time-out, a rate limit or the session)
+    // would fail again; anything else (offline, a time-out, the service failing) may pass later.
+    const auto retryable = [](int status) {
+        return status < 400 || status >= 500 || status == 401 || status == 408 || status == 429;
+    };
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const VeskoAPIError &apiError) {
+        return apiError.kind() != VeskoAPIError::Kind::http || retryable(apiError.statusCode());
+    } catch (const VeskoServerError &serverError) {
+        return retryable(serverError.status);
+    } catch (...) {
+    }
+    return true;
+}
+
+QString DictationController::keptClipsFolder(const QString &userId)
+{
+    return AppPaths::applicationSupport() + QStringLiteral("/Vesko/Accounts/")
+        + NoteCache::folderName(userId) + QStringLiteral("/Dictation");
+}
+
+void DictationController::recoverKeptClips()
+{
+    if (!m_store || m_recoveryTask)
+        return;
+    const QDir folder(keptClipsFolder(m_store->user().id));
+    const QStringList names
+        = folder.entryList({ QStringLiteral("clip-*.m4a") }, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        return;
+    QStringList clips;
+    for (const QString &name : names)
+        clips.append(folder.filePath(name));
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_recoveryTask = done->future();
+    recover(QPointer<DictationController>(this), m_store, clips, m_dictation, done);
+}
+
+QCoro::Task<> DictationController::recover(QPointer<DictationController> self,
+                                           QPointer<WorkspaceStore> store, QStringList clips,
+                                           quint64 dictation, std::shared_ptr<QPromise<void>> done)
+{
+    QString recovered;
+    QStringList transcribed;
+    for (const QString &clip : std::as_const(clips)) {
+        if (!store)
+            break;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<QString> request
+                = store->api()->transcribeDictation(clip, DictationController::kFallbackLanguage);
+            const QString text = co_await request;
+            recovered = joinSpoken(recovered, text);
+            transcribed.append(clip);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure)
+            continue;
+        if (!keepsFailedClip(failure)) {
+            removeFileQuietly(clip);
+            continue;
+        }
+        if (store)
+            store->handleError(failure, true);
+        // Still offline: the rest wait as well.
+        break;
+    }
+    // The words go only into the dictation that asked for them, while it still writes; else the
+    // clips wait for the next one.
+    if (self && self->m_dictation == dictation && self->m_writesEnabled && self->m_text.isBound()) {
+        self->m_spokenBefore = joinSpoken(recovered, self->m_spokenBefore);
+        self->writeWhole();
+        for (const QString &clip : std::as_const(transcribed))
+            removeFileQuietly(clip);
+    }
+    if (self)
+        self->m_recoveryTask.reset();
     done->finish();
 }
 

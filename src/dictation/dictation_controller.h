@@ -60,7 +60,21 @@ class DictationController : public QObject
     Q_PROPERTY(vesko::DictationMeter *meter READ meter CONSTANT)
 
 public:
-    enum class Issue { denied, microphoneUnavailable };
+    // What a composer must tell the user:
+    // - denied: microphone access is refused;
+    // - microphoneUnavailable: the microphone fails to start or delivers no audio;
+    // - recordingFailed: the recorded clip could not be saved (a full disk), its words are lost;
+    // - clipKept: the service could not transcribe the clip now (offline); it is kept and its
+    //   words go in at the next dictation;
+    // - streamInterrupted: the live stream dropped while the user spoke; what follows is
+    //   recorded and transcribed when the dictation ends.
+    enum class Issue {
+        denied,
+        microphoneUnavailable,
+        recordingFailed,
+        clipKept,
+        streamInterrupted
+    };
     Q_ENUM(Issue)
     using IssueHandler = std::function<void(Issue)>;
 
@@ -80,6 +94,9 @@ public:
     static constexpr std::chrono::milliseconds kWatchdogDelay { 1500 };
     static constexpr int kMicrophoneRestarts = 2;
     static constexpr std::chrono::milliseconds kFinishWait { 3000 };
+    // The longest wait for the provider to take the connection: a handshake that never finishes
+    // would otherwise hold dictation at "connecting" with the words going nowhere.
+    static constexpr std::chrono::milliseconds kHandshakeDeadline { 10000 };
     static constexpr int kAssemblyAIPad = 1600;
     static constexpr qint64 kSmallestRecording = 100;
     static inline const QString kFallbackLanguage = QStringLiteral("en-US");
@@ -122,8 +139,11 @@ public:
     bool hasRecorder() const { return m_recorder != nullptr; }
     AudioRecorder *recorder() const { return m_recorder.get(); }
 
-    // Writes the whole transcript so far into the bound text.
+    // Writes the whole transcript so far of the current source (the live stream, or the
+    // recording) into the bound text, after what earlier sources of this dictation gave.
     void write(const QString &transcript);
+    // Where the clips that could not be transcribed wait for the next dictation of the account.
+    static QString keptClipsFolder(const QString &userId);
     // One provider message, as the receive loop hands it over.
     MessageOutcome handleMessage(const QByteArray &bytes);
 
@@ -152,17 +172,29 @@ private:
     QCoro::Task<> scheduleAudioWatchdog(std::shared_ptr<DictationAudioPipe> pipe,
                                         quint64 generation, int attempt);
     QCoro::Task<> finishTimer(quint64 waiterId);
+    QCoro::Task<> handshakeDeadline(quint64 generation, DictationSocket *socket);
     // Starts the capture into the pipe; the error's description when it throws.
     static std::optional<QString> startCapture(MicrophoneCapture &capture,
                                                const std::shared_ptr<DictationAudioPipe> &pipe);
 
-    // Recorded fallback.
-    QCoro::Task<> startRecordingFallback();
+    // Recorded fallback. `leadIn` is what the live pipe held back (16 kHz PCM).
+    QCoro::Task<> startRecordingFallback(QByteArray leadIn = {});
+    // The audio the live pipe still holds for a sink that never came.
+    QByteArray heldAudio() const;
     void endRecording();
     void transcribeRecording(const QString &path);
     static QCoro::Task<> transcribe(QPointer<DictationController> self,
                                     QPointer<WorkspaceStore> store, QString path,
                                     std::shared_ptr<QPromise<void>> done);
+    // Clips of earlier dictations that the service could not transcribe: their words go in
+    // first, and each file goes once its words are in the text.
+    void recoverKeptClips();
+    static QCoro::Task<> recover(QPointer<DictationController> self, QPointer<WorkspaceStore> store,
+                                 QStringList clips, quint64 dictation,
+                                 std::shared_ptr<QPromise<void>> done);
+    static bool keepsFailedClip(const std::exception_ptr &error);
+    // Everything this dictation has given so far, in the order it was spoken.
+    void writeWhole();
 
     void report(Issue issue);
     void setIsDictating(bool value);
@@ -190,6 +222,12 @@ private:
     std::unique_ptr<AudioRecorder> m_recorder;
     QMetaObject::Connection m_levelSubscription;
     std::optional<QFuture<void>> m_transcribeTask;
+    // Text of this dictation from sources before the current one (kept clips, an interrupted
+    // stream), and the current source's transcript so far.
+    QString m_spokenBefore;
+    QString m_lastTranscript;
+    quint64 m_dictation = 0; // grows with every start
+    std::optional<QFuture<void>> m_recoveryTask;
 
     // Cancelled when the controller goes, so that no timer of it sleeps on.
     CancellationSource m_lifetime;

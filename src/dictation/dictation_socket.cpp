@@ -167,6 +167,10 @@ void DictationSocketWorker::open(const QUrl &url)
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QObject::connect(m_socket, &QWebSocket::connected, this, [this] {
         m_connected = true;
+        m_channel->toOwner([channel = m_channel] {
+            if (channel->owner)
+                channel->owner->onOpened();
+        });
         flush();
     });
     QObject::connect(m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
@@ -342,6 +346,36 @@ void DictationSocket::open(const QUrl &url)
     });
 }
 
+QCoro::Task<> DictationSocket::opened()
+{
+    struct Awaiter
+    {
+        DictationSocket *socket;
+        bool await_ready() const noexcept { return socket->m_isOpen || socket->m_openFailure; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            socket->m_openWaiters.push_back(handle);
+        }
+        void await_resume() const { }
+    };
+    QPointer<DictationSocket> guard(this);
+    Awaiter waiting { this };
+    co_await waiting;
+    if (!guard)
+        throw DictationSocketError("The connection was cancelled.");
+    if (!m_isOpen)
+        throw DictationSocketError(m_openFailure.value_or(QString()).toStdString());
+}
+
+void DictationSocket::onOpened()
+{
+    if (m_cancelled || m_openFailure)
+        return;
+    m_isOpen = true;
+    for (std::coroutine_handle<> waiter : std::exchange(m_openWaiters, {}))
+        resumeLater(waiter);
+}
+
 QCoro::Task<> DictationSocket::sendText(QString text)
 {
     auto pending = std::make_shared<PendingSend>();
@@ -410,6 +444,14 @@ void DictationSocket::cancel(int closeCode)
     m_inbox->fail({ QStringLiteral("The connection was cancelled."), closeCode });
 }
 
+void DictationSocket::failOpenWaiters(const QString &error)
+{
+    if (!m_isOpen && !m_openFailure)
+        m_openFailure = error;
+    for (std::coroutine_handle<> waiter : std::exchange(m_openWaiters, {}))
+        resumeLater(waiter);
+}
+
 int DictationSocket::liveConnections()
 {
     return SocketThread::shared().count();
@@ -446,6 +488,7 @@ void DictationSocket::onFailed(const QString &description, int closeCode)
 
 void DictationSocket::failPendingSends(const QString &error)
 {
+    failOpenWaiters(error);
     auto sends = std::move(m_sends);
     m_sends.clear();
     for (auto &[id, pending] : sends) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 namespace vesko {
 
@@ -89,6 +90,10 @@ public:
     ~DictationSocket() override;
 
     void open(const QUrl &url);
+    // Completes once the connection is up (the provider finished the handshake); throws
+    // DictationSocketError when it fails or is cancelled first. It has no deadline of its own.
+    QCoro::Task<> opened();
+    bool isOpen() const { return m_isOpen; }
     // Completes when the text was handed to the connection; throws DictationSocketError.
     QCoro::Task<> sendText(QString text);
     // The same, without waiting for the outcome.
@@ -117,9 +122,11 @@ private:
         std::coroutine_handle<> waiter;
     };
     void onSent(quint64 id, const QString &error);
+    void onOpened();
     void onMessage(const QByteArray &data, bool isText);
     void onFailed(const QString &description, int closeCode);
     void failPendingSends(const QString &error);
+    void failOpenWaiters(const QString &error);
 
     std::shared_ptr<Channel> m_channel;
     std::shared_ptr<Inbox> m_inbox;
@@ -127,6 +134,9 @@ private:
     quint64 m_nextSendId = 1;
     int m_closeCode = 0;
     bool m_cancelled = false;
+    bool m_isOpen = false;
+    std::optional<QString> m_openFailure;
+    std::vector<std::coroutine_handle<>> m_openWaiters;
 };
 
 } // namespace vesko

@@ -266,12 +266,31 @@ QList<ActMessage> ActMessage::withFirstPage(const QList<ConversationMessage> &pa
 QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page,
                                           const QList<ActMessage> &messages, bool hasMore)
 {
+    return mergingPage(page, messages, hasMore, nullptr);
+}
+
+QList<ActMessage> ActMessage::mergingPage(const ConversationPage &page,
+                                          const QList<ActMessage> &messages)
+{
+    return mergingPage(page.messages, messages, page.hasMore, &page);
+}
+
+QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page,
+                                          const QList<ActMessage> &messages, bool hasMore,
+                                          const ConversationPage *read)
+{
+    // A held message that the page may have left out as unreadable: never taken for deleted.
+    const auto mayBeLeftOut = [read](const ActMessage &message) {
+        return read && read->mayHaveDropped(message.serverId.value_or(message.id));
+    };
     if (page.isEmpty()) {
         if (hasMore)
             return messages;
         QList<ActMessage> local;
         std::copy_if(messages.begin(), messages.end(), std::back_inserter(local),
-                     [](const ActMessage &message) { return message.isLocalOnly(); });
+                     [&](const ActMessage &message) {
+                         return message.isLocalOnly() || mayBeLeftOut(message);
+                     });
         return local;
     }
 
@@ -288,6 +307,7 @@ QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page
 
     QList<ActMessage> older;
     QList<ActMessage> tail;
+    QList<ActMessage> leftOut; // held messages the page may have dropped as unreadable
     QHash<QString, ActMessage> known;
     for (const ActMessage &message : messages) {
         // Ids first: a message the page holds is its page copy, whatever the two clocks say.
@@ -303,6 +323,8 @@ QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page
         if (message.seq) {
             if (hasMore && *message.seq < smallestSeq)
                 older.append(message);
+            else if (mayBeLeftOut(message))
+                leftOut.append(message);
             continue;
         }
         // The last resort for a message the service has under an id the page does not show.
@@ -310,12 +332,21 @@ QList<ActMessage> ActMessage::mergingPage(const QList<ConversationMessage> &page
             older.append(message);
         else if (!(newestDate && *newestDate > message.at))
             tail.append(message);
+        else if (mayBeLeftOut(message))
+            leftOut.append(message);
     }
 
     QList<ActMessage> result = std::move(older);
-    result.reserve(result.size() + page.size() + tail.size());
-    for (const ConversationMessage &message : page)
+    result.reserve(result.size() + page.size() + leftOut.size() + tail.size());
+    qsizetype nextLeftOut = 0;
+    for (const ConversationMessage &message : page) {
+        // A kept message goes before the first page message that follows it.
+        while (nextLeftOut < leftOut.size() && leftOut.at(nextLeftOut).seq
+               && *leftOut.at(nextLeftOut).seq < message.seq)
+            result.append(leftOut.at(nextLeftOut++));
         result.append(merged(message, known));
+    }
+    result.append(leftOut.mid(nextLeftOut));
     result.append(tail);
     return result;
 }

@@ -108,6 +108,11 @@ struct ActMessage
     // page names) before its date is compared with the page's.
     static QList<ActMessage> mergingPage(const QList<ConversationMessage> &page,
                                          const QList<ActMessage> &messages, bool hasMore);
+    // The same for a page as read: a held message that the page may have left out as
+    // unreadable stays where it was, in order of its sequence number, instead of being taken for
+    // deleted.
+    static QList<ActMessage> mergingPage(const ConversationPage &page,
+                                         const QList<ActMessage> &messages);
     // The turn, plan state and result of the page's copy, when that copy has a plan.
     ActMessage refreshingPlan(const QHash<QString, ConversationMessage> &page) const;
     static QList<ActMessage> refreshingPlans(const QList<ActMessage> &messages,
@@ -119,6 +124,11 @@ struct ActMessage
                                  const std::optional<QString> &after);
 
     friend bool operator==(const ActMessage &, const ActMessage &) = default;
+
+private:
+    static QList<ActMessage> mergingPage(const QList<ConversationMessage> &page,
+                                         const QList<ActMessage> &messages, bool hasMore,
+                                         const ConversationPage *read);
 };
 
 } // namespace vesko

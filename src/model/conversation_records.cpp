@@ -2,8 +2,11 @@
 
 #include "model/json_writer.h"
 #include "model/wire_reader.h"
+#include "platform/logging.h"
 
 namespace vesko {
+
+VESKO_LOGGING_CATEGORY(lcConversationRecords, "Conversations")
 
 using namespace Qt::StringLiterals;
 
@@ -176,14 +179,39 @@ ConversationPage ConversationPage::read(const QJsonObject &object)
     const QJsonArray array = rows.toArray();
     page.messages.reserve(array.size());
     for (const QJsonValue &row : array) {
+        const QJsonObject fields = row.toObject();
+        if (const std::optional<qint64> seq = Wire::flexibleInteger(fields.value("seq"_L1));
+            seq && *seq > 0 && (!page.firstSeq || *seq < *page.firstSeq))
+            page.firstSeq = seq;
         try {
             if (std::optional<ConversationMessage> message = ConversationPageRow::read(row).message)
                 page.messages.append(std::move(*message));
         } catch (const DecodingError &) {
+            ++page.droppedRows;
+            if (const QJsonValue id = fields.value("id"_L1); id.isString())
+                page.droppedIds.append(id.toString());
         }
     }
     page.hasMore = Wire::defaultedBool(object, "hasMore"_L1, false);
+    if (page.droppedRows > 0)
+        qCWarning(lcConversationRecords, "Left out %d unreadable rows of a page of %d",
+                  page.droppedRows, int(array.size()));
     return page;
+}
+
+bool ConversationPage::mayHaveDropped(const QString &id) const
+{
+    return droppedRows > droppedIds.size() || droppedIds.contains(id);
+}
+
+std::optional<qint64> ConversationPage::olderCursor(std::optional<qint64> askedBefore) const
+{
+    if (!hasMore || !firstSeq)
+        return std::nullopt;
+    // A cursor that does not go back would ask for this very page again, for ever.
+    if (askedBefore && *firstSeq >= *askedBefore)
+        return std::nullopt;
+    return firstSeq;
 }
 
 std::optional<ConversationPage> ConversationPage::fromJson(const QJsonValue &value)

@@ -130,12 +130,28 @@ struct ConversationPage
 {
     QList<ConversationMessage> messages;
     bool hasMore = false;
+    // Rows that could not be read and were left out, and the ids of those whose "id" could still
+    // be read. A reader merging the page must not take a message it holds for deleted because
+    // its row was left out.
+    int droppedRows = 0;
+    QStringList droppedIds;
+    // The smallest sequence number of any row, left out or not: the cursor of the page before
+    // this one, so that paging moves past a page whose rows all fail.
+    std::optional<qint64> firstSeq;
 
     // Divider rows are skipped. A row that cannot be read is dropped and the rest of the page
     // kept: one odd row from the service must not hide a whole thread. "messages" or "hasMore"
-    // of the wrong type fails the page.
+    // of the wrong type fails the page. A page that left rows out says so in one log line.
     static ConversationPage read(const QJsonObject &object);
     static std::optional<ConversationPage> fromJson(const QJsonValue &value);
+
+    // Whether a row left out of this page may be the message of that id: it is among the ids
+    // read, or a row without a readable id was left out.
+    bool mayHaveDropped(const QString &id) const;
+    // The "before" cursor of the next older page, given the one this page was asked with (none:
+    // the newest page); nothing when paging cannot move further back, even though the service
+    // says there is more.
+    std::optional<qint64> olderCursor(std::optional<qint64> askedBefore) const;
 
     friend bool operator==(const ConversationPage &, const ConversationPage &) = default;
 };

@@ -1,11 +1,15 @@
 import QtQuick
 import Vesko.Design
 
-// The document of a note whose processing failed: a heading and the failure text in full.
+// The document of a note whose processing failed: a heading, the failure text in full, and
+// "Try Again" while the upload can be sent again.
 Item {
     id: root
 
     required property string message
+    property bool canRetry: false
+
+    signal retry
 
     implicitHeight: column.implicitHeight + 48 + 16
     height: implicitHeight
@@ -47,6 +51,20 @@ Item {
             color: Theme.dangerInk
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+        Item {
+            width: parent.width
+            height: retryButton.visible ? retryButton.height + 8 : 0
+
+            VeskoButton {
+                id: retryButton
+                objectName: "retryUpload"
+                y: 8
+                visible: root.canRetry
+                variant: VeskoButton.Secondary
+                text: qsTr("Try Again")
+                onClicked: root.retry()
+            }
         }
     }
 }

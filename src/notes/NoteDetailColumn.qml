@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Vesko.Design
 import Vesko.Notes
 import Vesko.Store
+import Vesko.Transcript
 
 // The selected note: its transcript, or its document in a scroll view that goes back to the top
 // whenever another note is selected. With no notes, one centred line.
@@ -48,12 +49,22 @@ Item {
         model: column.hasNote && column.showsTranscript ? [column.noteId] : []
 
         TranscriptView {
+            id: transcript
             required property string modelData
             objectName: "transcriptView"
             anchors.fill: parent
             store: root.store
             noteId: modelData
             player: column.player
+            tabsBar: NoteTabsBar {
+                store: transcript.store
+                noteId: transcript.noteId
+            }
+            titleField: NoteTitleField {
+                store: transcript.store
+                noteId: transcript.noteId
+                maxLines: 2
+            }
         }
     }
 

@@ -49,6 +49,8 @@ Item {
             width: parent.width
             visible: doc.documentKind === NoteDocumentModel.Failed
             message: doc.failureMessage
+            canRetry: root.store.retryableUploads.indexOf(root.noteId) >= 0
+            onRetry: root.store.retryUpload(root.noteId)
         }
 
         Loader {

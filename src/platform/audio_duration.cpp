@@ -44,7 +44,14 @@ bool hasAudio(const AVFormatContext *context)
 qint64 readAudioDurationSeconds(const QString &path)
 {
     AVFormatContext *context = nullptr;
-    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    // Only the file itself and other local files: a name that reads as an address ("http:",
+    // "concat:", "data:") or a file that refers to one never makes FFmpeg reach elsewhere.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened
+        = avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
         return 0;
     // Most containers state their length in the header (WAV's data size, MPEG-4's movie
     // header, an MP3's Xing frame), so the file itself is not read. Only when they do not, or

@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <QPointer>
@@ -162,17 +163,38 @@ public:
     virtual void ended(int generation) = 0;
 };
 
+// How the threads reach their player. The player goes without waiting for them (a stalled audio
+// server must not stall the window), so they post through this link, which the player cuts as it
+// goes; what is still on its way then finds nobody and is dropped.
+struct PlayerLink
+{
+    PlayerEvents *events = nullptr; // main thread only
+
+    template<typename F> static void post(const std::shared_ptr<PlayerLink> &link, F &&call)
+    {
+        if (!QCoreApplication::instance())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [link, call = std::forward<F>(call)] {
+                if (link->events)
+                    call(link->events);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 // Demuxes and decodes on its own thread, keeping up to the read-ahead of decoded audio queued.
 class Reader
 {
 public:
-    Reader(std::shared_ptr<Pipeline> pipeline, MediaByteSource *source, QObject *receiver,
-           PlayerEvents *events)
+    Reader(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<MediaByteSource> source,
+           std::shared_ptr<PlayerLink> link)
         : m_pipeline(std::move(pipeline))
-        , m_receiver(receiver)
-        , m_events(events)
+        , m_source(std::move(source))
+        , m_link(std::move(link))
     {
-        m_io.source = source;
+        m_io.source = m_source.get();
     }
 
     ~Reader() { release(); }
@@ -189,14 +211,11 @@ public:
     }
 
 private:
-    template<typename F> void post(F &&call)
-    {
-        QMetaObject::invokeMethod(m_receiver, std::forward<F>(call), Qt::QueuedConnection);
-    }
+    template<typename F> void post(F &&call) { PlayerLink::post(m_link, std::forward<F>(call)); }
 
     void fail(std::exception_ptr error)
     {
-        post([events = m_events, error] { events->failed(error); });
+        post([error](PlayerEvents *events) { events->failed(error); });
     }
 
     void failWith(MediaError::Kind kind, const QString &detail)
@@ -299,7 +318,7 @@ private:
             m_pipeline->sampleRate = m_sampleRate;
             m_pipeline->channels = m_channels;
         }
-        post([events = m_events, duration] { events->opened(duration); });
+        post([duration](PlayerEvents *events) { events->opened(duration); });
         return true;
     }
 
@@ -372,8 +391,9 @@ private:
         if (m_landing) {
             // A seek past the last sample lands at the end.
             m_landing = false;
-            post(
-                [events = m_events, generation = m_generation] { events->seekLanded(generation); });
+            post([generation = m_generation](PlayerEvents *events) {
+                events->seekLanded(generation);
+            });
         }
     }
 
@@ -427,8 +447,9 @@ private:
         p.queuedSeconds += seconds;
         if (m_landing) {
             m_landing = false;
-            post(
-                [events = m_events, generation = m_generation] { events->seekLanded(generation); });
+            post([generation = m_generation](PlayerEvents *events) {
+                events->seekLanded(generation);
+            });
         }
     }
 
@@ -489,8 +510,8 @@ private:
     }
 
     std::shared_ptr<Pipeline> m_pipeline;
-    QObject *m_receiver;
-    PlayerEvents *m_events;
+    std::shared_ptr<MediaByteSource> m_source;
+    std::shared_ptr<PlayerLink> m_link;
     IoState m_io;
     AVIOContext *m_avio = nullptr;
     AVFormatContext *m_format = nullptr;
@@ -513,10 +534,9 @@ private:
 class Output : public QObject
 {
 public:
-    Output(std::shared_ptr<Pipeline> pipeline, QObject *receiver, PlayerEvents *events)
+    Output(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<PlayerLink> link)
         : m_pipeline(std::move(pipeline))
-        , m_receiver(receiver)
-        , m_events(events)
+        , m_link(std::move(link))
     {
     }
 
@@ -559,7 +579,7 @@ public:
             return;
         }
         m_configured = true;
-        restartDevice();
+        startDevice();
         if (!m_device || m_sink->error() != QAudio::NoError) {
             m_configured = false;
             report([](PlayerEvents *events) {
@@ -602,7 +622,9 @@ public:
         }
     }
 
-    // A seek: everything queued or buffered belongs to the past.
+    // A seek: everything queued belongs to the past. The device's stream stays open (reopening
+    // it waits on the audio server, which may be restarting); the little it still holds plays
+    // out, and the new position begins where it ends.
     void restart(int generation, double position)
     {
         m_generation = generation;
@@ -612,9 +634,8 @@ public:
         m_filterFlushed = false;
         m_pending.clear();
         m_pendingOffset = 0;
-        m_framesProduced = 0;
-        m_framesWritten = 0;
-        m_marks = { Mark { 0, position, m_tempo } };
+        m_framesProduced = m_framesWritten;
+        m_marks = { Mark { m_framesWritten, position, m_tempo } };
         {
             std::lock_guard lock(m_pipeline->mutex);
             m_pipeline->outputGeneration = generation;
@@ -623,7 +644,10 @@ public:
         if (!m_configured)
             return;
         buildFilter();
-        restartDevice();
+        if (m_rate > 0) {
+            m_feed->start();
+            feed();
+        }
     }
 
     void shutdown()
@@ -648,16 +672,10 @@ private:
         double tempo;
     };
 
-    template<typename F> void report(F &&call)
-    {
-        QMetaObject::invokeMethod(
-            m_receiver, [events = m_events, call = std::forward<F>(call)] { call(events); },
-            Qt::QueuedConnection);
-    }
+    template<typename F> void report(F &&call) { PlayerLink::post(m_link, std::forward<F>(call)); }
 
-    void restartDevice()
+    void startDevice()
     {
-        m_sink->stop();
         m_device = m_sink->start();
         if (m_rate > 0) {
             m_feed->start();
@@ -723,6 +741,9 @@ private:
     double mediaAt(qint64 outFrame) const
     {
         const Mark *mark = &m_marks.front();
+        // Frames of the old position still in the device when a seek came.
+        if (outFrame <= mark->outFrame)
+            return mark->media;
         for (const Mark &candidate : m_marks)
             if (candidate.outFrame <= outFrame)
                 mark = &candidate;
@@ -876,8 +897,7 @@ private:
     }
 
     std::shared_ptr<Pipeline> m_pipeline;
-    QObject *m_receiver;
-    PlayerEvents *m_events;
+    std::shared_ptr<PlayerLink> m_link;
     QTimer *m_feed = nullptr;
     QAudioSink *m_sink = nullptr;
     QIODevice *m_device = nullptr;
@@ -911,13 +931,18 @@ public:
         : MediaPlayer(clock)
         , m_source(std::move(source))
         , m_pipeline(std::make_shared<Pipeline>())
+        , m_link(std::make_shared<PlayerLink>())
     {
+        m_link->events = this;
         if (item.preferredForwardBufferDuration.count() > 0)
             m_pipeline->readAhead = double(item.preferredForwardBufferDuration.count());
-        m_outputThread.setObjectName(QStringLiteral("ai.tarnwick.app.playback.output"));
-        m_output = new Output(m_pipeline, this, this);
-        m_output->moveToThread(&m_outputThread);
-        m_outputThread.start();
+        // The thread goes once it has finished, whenever that is; the player never waits for it.
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("ai.tarnwick.app.playback.output"));
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        m_output = new Output(m_pipeline, m_link);
+        m_output->moveToThread(thread);
+        thread->start();
         QMetaObject::invokeMethod(m_output, [output = m_output] { output->start(); });
         if (!m_source) {
             m_status = ItemStatus::failed;
@@ -927,12 +952,17 @@ public:
                 this, [this] { Q_EMIT itemStatusChanged(m_status); }, Qt::QueuedConnection);
             return;
         }
-        m_reader = std::make_unique<Reader>(m_pipeline, m_source.get(), this, this);
-        m_readerThread = std::thread([reader = m_reader.get()] { reader->run(); });
+        // The reader owns what it reads from and ends by itself once told to stop.
+        auto reader = std::make_unique<Reader>(m_pipeline, m_source, m_link);
+        std::thread([reader = std::move(reader)] { reader->run(); }).detach();
     }
 
+    // Never blocks on the playback threads: both are told to stop and end by themselves, the
+    // output once the audio server has let go of its stream, which a stalled server may not do
+    // for a long time.
     ~StreamingMediaPlayer() override
     {
+        m_link->events = nullptr;
         {
             std::lock_guard lock(m_pipeline->mutex);
             m_pipeline->stopping = true;
@@ -940,14 +970,11 @@ public:
         m_pipeline->wake.notify_all();
         if (m_source)
             m_source->close();
-        if (m_readerThread.joinable())
-            m_readerThread.join();
-        m_reader.reset();
-        QMetaObject::invokeMethod(
-            m_output, [output = m_output] { output->shutdown(); }, Qt::BlockingQueuedConnection);
-        m_outputThread.quit();
-        m_outputThread.wait();
-        delete m_output;
+        QMetaObject::invokeMethod(m_output, [output = m_output] {
+            output->shutdown();
+            delete output;
+            QThread::currentThread()->quit();
+        });
         if (m_seekCompletion)
             std::exchange(m_seekCompletion, nullptr)(false);
     }
@@ -1093,11 +1120,9 @@ private:
         Q_EMIT timeControlStatusChanged(status);
     }
 
-    std::unique_ptr<MediaByteSource> m_source;
+    std::shared_ptr<MediaByteSource> m_source;
     std::shared_ptr<Pipeline> m_pipeline;
-    std::unique_ptr<Reader> m_reader;
-    std::thread m_readerThread;
-    QThread m_outputThread;
+    std::shared_ptr<PlayerLink> m_link;
     Output *m_output = nullptr;
 
     ItemStatus m_status = ItemStatus::unknown;

@@ -3,6 +3,7 @@
 #include "platform/user_defaults.h"
 #include "recorder/audio_file_picker.h"
 #include "recorder/recorder_rules.h"
+#include "recorder/unsent_imports.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,17 +20,11 @@ const QString kTabKey = QStringLiteral("createNote.tab");
 const QString kTemplateIdKey = QStringLiteral("createNote.templateId");
 const QString kTemplateNameKey = QStringLiteral("createNote.templateName");
 
-// The import's own task: it outlives the modal, measures the file away from the main thread and
-// hands it to the store with the template read when it began.
-QCoro::Task<> runImport(QPointer<WorkspaceStore> store, QString path, TemplateChoice choice)
+QString notAudioMessage(const QUrl &file)
 {
-    AudioDurationReader reader = audioDurationReader();
-    QCoro::Task<int> measuring = reader(path);
-    const int seconds = co_await measuring;
-    if (!store)
-        co_return;
-    store->uploadRecording(path, seconds, choice.id, choice.name);
-    store->setCreateOpen(false);
+    return QStringLiteral("\u201C%1\u201D isn\u2019t an audio file. Choose a recording such as an "
+                          "MP3, WAV or WEBM file.")
+        .arg(QFileInfo(file.toLocalFile()).fileName());
 }
 
 QCoro::Task<> runStart(QPointer<MeetingCoordinator> meetings, QPointer<WorkspaceStore> store)
@@ -331,7 +326,9 @@ void CreateNoteModel::importAudio(const QUrl &file)
     if (!file.isLocalFile())
         return;
     setErrorMessage(QString());
-    runImport(m_store, file.toLocalFile(), TemplateChoice { templateId(), templateName() });
+    // The account's imports keep it until the service has the note; it outlives the modal.
+    if (UnsentImports *imports = UnsentImports::of(m_store))
+        imports->importAudio(file.toLocalFile(), TemplateChoice { templateId(), templateName() });
 }
 
 bool CreateNoteModel::acceptsDrop(const QList<QUrl> &urls) const
@@ -356,8 +353,7 @@ QStringList CreateNoteModel::pickFilters() const
     QStringList globs;
     const QMimeDatabase database;
     for (const QMimeType &type : database.allMimeTypes()) {
-        if (type.name().startsWith(QLatin1String("audio/"))
-            || type.name() == QLatin1String("video/webm"))
+        if (isAudioMimeType(type))
             globs.append(type.globPatterns());
     }
     globs.removeDuplicates();
@@ -371,10 +367,15 @@ void CreateNoteModel::pickAudioFile()
         return;
     QPointer<CreateNoteModel> self(this);
     // The panel's filter goes by name only, and a name can be typed: what comes back is checked
-    // as a drop is, so that a document is never sent off as a recording.
+    // as a drop is, so that a document is never sent off as a recording. The user chose it on
+    // purpose, so a refusal says why.
     audioFilePicker()(pickFilters(), [self](const QUrl &file) {
-        if (self && isAudioFile(file))
+        if (!self)
+            return;
+        if (isAudioFile(file))
             self->importAudio(file);
+        else
+            self->setErrorMessage(notAudioMessage(file));
     });
 }
 

@@ -161,22 +161,48 @@ RecordButtonFace pulse(const QDateTime &at)
     return pulseAtCycle(cyclePosition(at, 1500));
 }
 
+bool isAudioMimeType(const QMimeType &type)
+{
+    if (!type.isValid() || type.isDefault())
+        return false;
+    // Playlists (M3U, PLS, ASX and their kin) are filed under audio but hold addresses of other
+    // files, never a recording; text of any kind is no recording either.
+    static const QStringList playlists = {
+        QStringLiteral("audio/x-mpegurl"),
+        QStringLiteral("audio/mpegurl"),
+        QStringLiteral("audio/m3u"),
+        QStringLiteral("audio/x-m3u"),
+        QStringLiteral("audio/x-scpls"),
+        QStringLiteral("audio/scpls"),
+        QStringLiteral("audio/x-ms-asx"),
+        QStringLiteral("audio/x-ms-wax"),
+        QStringLiteral("audio/x-iriver-pla"),
+        QStringLiteral("audio/x-mp3-playlist"),
+        QStringLiteral("audio/x-amzxml"),
+        QStringLiteral("application/vnd.apple.mpegurl"),
+        QStringLiteral("application/xspf+xml"),
+    };
+    QStringList names = type.aliases();
+    names.append(type.name());
+    names.append(type.allAncestors());
+    for (const QString &name : std::as_const(names)) {
+        if (playlists.contains(name) || name == QLatin1String("text/plain")
+            || name == QLatin1String("application/xml"))
+            return false;
+    }
+    const auto audio = [](const QString &name) {
+        return name.startsWith(QLatin1String("audio/")) || name == QLatin1String("video/webm");
+    };
+    return std::any_of(names.cbegin(), names.cend(), audio);
+}
+
 bool isAudioFile(const QUrl &url)
 {
     if (!url.isLocalFile())
         return false;
     static const QMimeDatabase database;
     // By content first (a file without an extension still counts), by name when unreadable.
-    const QMimeType type = database.mimeTypeForFile(QFileInfo(url.toLocalFile()));
-    if (!type.isValid() || type.isDefault())
-        return false;
-    const auto audio = [](const QString &name) {
-        return name.startsWith(QLatin1String("audio/")) || name == QLatin1String("video/webm");
-    };
-    if (audio(type.name()))
-        return true;
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.cbegin(), ancestors.cend(), audio);
+    return isAudioMimeType(database.mimeTypeForFile(QFileInfo(url.toLocalFile())));
 }
 
 CreateNoteTab createNoteTabFromRaw(const QString &raw)

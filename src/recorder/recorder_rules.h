@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMimeType>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -72,7 +73,9 @@ RecordButtonFace pulse(const QDateTime &at);
 RecordButtonFace pulseAtCycle(double t);
 
 // Audio for the import: audio/* in the MIME database (by content, else by name), plus
-// video/webm, which the drop zone names. Only local files count.
+// video/webm, which the drop zone names, but no playlist and nothing textual. Only local files
+// count.
+bool isAudioMimeType(const QMimeType &type);
 bool isAudioFile(const QUrl &url);
 
 // The summary templates offered as chips.

@@ -83,6 +83,9 @@ void prepareRequest(APIRequest &request)
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// What Qt keeps of a streamed body that its reader has no room for yet.
+constexpr qint64 kStreamReadBuffer = 256 * 1024;
+constexpr qint64 kStreamPiece = 64 * 1024;
 
 // Watches one reply: restarts the idle timer whenever bytes move, and ends the reply when the
 // idle time or the ceiling runs out, remembering that it was our time-out, not a cancellation.
@@ -90,9 +93,10 @@ class ReplyWatch
 {
 public:
     ReplyWatch(QNetworkReply *reply, Clock &clock, std::chrono::milliseconds idle,
-               std::chrono::milliseconds ceiling, QIODevice *sink)
+               std::chrono::milliseconds ceiling, QIODevice *sink, BodyStream *stream = nullptr)
         : m_reply(reply)
         , m_idle(idle)
+        , m_stream(stream)
     {
         if (idle.count() > 0) {
             m_idleTimer = clock.createTimer();
@@ -115,10 +119,20 @@ public:
                 if (sink->write(reply->readAll()) < 0)
                     m_sinkFailed = true;
             });
+        if (stream) {
+            reply->setReadBufferSize(kStreamReadBuffer);
+            m_streamConnections.append(
+                QObject::connect(reply, &QIODevice::readyRead, reply, [this] { pump(); }));
+            m_streamConnections.append(
+                QObject::connect(stream, &BodyStream::ready, reply, [this] { pump(); }));
+        }
     }
 
     ~ReplyWatch()
     {
+        // The reply goes later than this watch: nothing may call back into it meanwhile.
+        for (const QMetaObject::Connection &connection : std::as_const(m_streamConnections))
+            QObject::disconnect(connection);
         if (m_idleTimer)
             m_idleTimer->stop();
         if (m_ceilingTimer)
@@ -127,6 +141,54 @@ public:
 
     bool timedOut() const { return m_timedOut; }
     bool sinkFailed() const { return m_sinkFailed; }
+    bool streamEnded() const { return m_streamEnded; }
+
+    // Hands the stream what it has room for. Until the reply has its status nothing goes.
+    void pump()
+    {
+        if (!m_reply || m_streamEnded)
+            return;
+        if (!m_begun) {
+            const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid())
+                return;
+            m_begun = true;
+            m_stream->begin(status.toInt(), m_reply->rawHeaderPairs());
+        }
+        while (m_reply->bytesAvailable() > 0) {
+            const QByteArray piece
+                = m_reply->peek(std::min(m_reply->bytesAvailable(), kStreamPiece));
+            const qint64 taken = m_stream->take(piece.constData(), piece.size());
+            if (taken < 0) {
+                m_streamEnded = true;
+                if (m_reply->isRunning())
+                    m_reply->abort();
+                return;
+            }
+            m_reply->skip(taken);
+            if (taken < piece.size()) {
+                // The reader is behind: the wait is ours, not the network's.
+                if (m_idleTimer)
+                    m_idleTimer->stop();
+                return;
+            }
+        }
+        if (m_idleTimer && m_reply->isRunning())
+            m_idleTimer->start(m_idle);
+    }
+
+    // The answer ended: its status for a stream that saw nothing yet, and what is left.
+    void finishStream()
+    {
+        if (!m_reply || m_streamEnded)
+            return;
+        if (!m_begun) {
+            m_begun = true;
+            m_stream->begin(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                            m_reply->rawHeaderPairs());
+        }
+        m_stream->end(m_reply->readAll());
+    }
 
 private:
     void expire()
@@ -138,10 +200,14 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     std::chrono::milliseconds m_idle;
+    QPointer<BodyStream> m_stream;
     std::unique_ptr<Timer> m_idleTimer;
     std::unique_ptr<Timer> m_ceilingTimer;
     bool m_timedOut = false;
     bool m_sinkFailed = false;
+    bool m_begun = false;
+    bool m_streamEnded = false;
+    QList<QMetaObject::Connection> m_streamConnections;
 };
 
 QNetworkReply *send(QNetworkAccessManager &manager, const APIRequest &request)
@@ -181,7 +247,8 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
             throw CancellationError();
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
             send(*manager, request), [](QNetworkReply *r) { r->deleteLater(); });
-        ReplyWatch watch(reply.get(), clock, request.timeout, options.ceiling, options.sink);
+        ReplyWatch watch(reply.get(), clock, request.timeout, options.ceiling, options.sink,
+                         options.stream);
         co_await awaitReply(reply.get(), token);
 
         if (token.isCancelled())
@@ -189,6 +256,13 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
         if (watch.timedOut())
             throw TransferError(QNetworkReply::TimeoutError, true);
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (watch.streamEnded()) {
+            // The stream had all it wanted and ended the answer itself.
+            HttpReply result;
+            result.status = statusAttribute.toInt();
+            result.headers = reply->rawHeaderPairs();
+            co_return result;
+        }
         const QNetworkReply::NetworkError error = reply->error();
         // Errors below 200 are those of the connection and the proxy; the others come with an
         // HTTP status and are the service's answer.
@@ -201,7 +275,9 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
         HttpReply result;
         result.status = statusAttribute.toInt();
         result.headers = reply->rawHeaderPairs();
-        if (options.sink) {
+        if (options.stream) {
+            watch.finishStream();
+        } else if (options.sink) {
             if (const QByteArray rest = reply->readAll(); !rest.isEmpty())
                 options.sink->write(rest);
             if (watch.sinkFailed())

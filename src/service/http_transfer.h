@@ -21,6 +21,30 @@ namespace vesko {
 
 class Clock;
 
+// Takes a reply's body as it arrives, in place of keeping it (TransferOptions::stream), at the
+// pace of whoever reads it: a body of any length costs no more memory than the stream holds.
+// Lives on the transfer's thread.
+class BodyStream : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Each answer's status and headers, before any of its body (a redirect's too).
+    virtual void begin(int status, const QList<QNetworkReply::RawHeaderPair> &headers) = 0;
+    // Bytes of the body as they arrive. Returns how many it took: what it leaves waits in the
+    // reply, whose buffer is capped so that the connection waits too, until ready() is
+    // emitted; the idle time-out does not run meanwhile. -1 ends the transfer there, as though
+    // the answer had ended (a body longer than asked for).
+    virtual qint64 take(const char *data, qint64 size) = 0;
+    // The answer ended; `rest` is what the reply still held of its body, taken whole (at most
+    // the reply's capped buffer).
+    virtual void end(const QByteArray &rest) = 0;
+
+Q_SIGNALS:
+    // There is room again for what take() left.
+    void ready();
+};
+
 // One request ready to go: the Qt request with its headers, the method, the body and the time-out.
 struct APIRequest
 {
@@ -69,6 +93,9 @@ struct TransferOptions
     std::chrono::milliseconds ceiling { 0 };
     // When set, the body is written here as it arrives instead of being kept in memory.
     QIODevice *sink = nullptr;
+    // When set, the body goes here as it arrives, at the stream's pace, and the reply's body
+    // stays empty; a stream that ends the transfer early makes it a success with what came.
+    BodyStream *stream = nullptr;
 };
 
 // Sends the request and waits for the whole reply. Redirects are followed here, at most ten,

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -26,6 +25,10 @@ class Clock;
 // window (the first audio comes sooner); each fetch that carries on where the last one ended asks
 // for twice as much, up to a largest window. A few recent windows are kept, so the header, the
 // index at the end of the file and the first audio cost a request or two each.
+//
+// The address can name any host, so no answer is taken on trust: a ranged answer ends where the
+// range asked ends, and an answer that ignores the range (the whole file, of any length) is read
+// as one stream at the reader's pace, holding a bounded stretch of it.
 class RangedAudioSource final : public MediaByteSource
 {
 public:
@@ -46,8 +49,10 @@ public:
     class Fetcher;
 
 private:
+    template<typename F> void post(F call) const;
+
     std::shared_ptr<State> m_state;
-    QPointer<Fetcher> m_fetcher;
+    Fetcher *m_fetcher; // on the main thread; goes with this source
 };
 
 } // namespace vesko

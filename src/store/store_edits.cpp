@@ -280,15 +280,25 @@ void WorkspaceStore::setActionItemDone(const QString &noteId, const QString &ite
 void WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, const QString &label,
                                       bool applyToAll)
 {
+    applySpeakerEdit(noteId, turnIndex, label, applyToAll, std::nullopt);
+}
+
+bool WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, const QString &label,
+                                      bool applyToAll, const std::optional<SpeakerEditTurn> &turn)
+{
     const qsizetype index = indexOfNote(noteId);
     if (index < 0)
-        return;
+        return false;
     Note note = m_notes.at(index);
     if (turnIndex < 0 || turnIndex >= note.transcript.size())
-        return;
+        return false;
+    if (turn
+        && (note.transcript.at(turnIndex).speakerId != turn->speakerId
+            || note.transcript.at(turnIndex).start != turn->start))
+        return false;
     const QString trimmed = label.trimmed();
     if (trimmed.isEmpty())
-        return;
+        return false;
 
     const QString oldId = note.transcript.at(turnIndex).speakerId;
     QString oldLabel = oldId;
@@ -314,12 +324,18 @@ void WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, cons
         bumpSummaryRevision();
     };
 
+    // An exact id wins over a label anywhere in the list: a chip passes an id, and a speaker
+    // whose label happens to read like another's id must not take its turns.
     const Speaker *target = nullptr;
     for (const Speaker &speaker : std::as_const(note.speakers)) {
-        if (speaker.id == trimmed || speaker.label.toLower() == trimmed.toLower()) {
+        if (speaker.id == trimmed) {
             target = &speaker;
             break;
         }
+    }
+    for (qsizetype i = 0; !target && i < note.speakers.size(); ++i) {
+        if (note.speakers.at(i).label.toLower() == trimmed.toLower())
+            target = &note.speakers.at(i);
     }
 
     if (target) {
@@ -357,6 +373,7 @@ void WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, cons
         note.transcript[turnIndex].speakerId = id;
     }
     saveEditedNote(note);
+    return true;
 }
 
 // --- Saving ----------------------------------------------------------------------------------

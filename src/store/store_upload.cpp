@@ -56,20 +56,34 @@ struct WorkspaceStore::UploadJob
     QString placeholderId;
     bool deleteFileAfterUpload = false;
     UploadCompletion completion;
+    Note placeholder; // as first shown, for a retry
 };
+
+QString WorkspaceStore::newLocalNoteId(const QDateTime &now)
+{
+    return QStringLiteral("note-") + QString::number(now.toMSecsSinceEpoch()) + QLatin1Char('-')
+        + randomAlphanumericString(5);
+}
+
+QStringList WorkspaceStore::retryableUploads() const
+{
+    QStringList ids;
+    for (const auto &[id, job] : m_failedUploads)
+        ids.append(id);
+    return ids;
+}
 
 void WorkspaceStore::uploadRecording(const QString &fileURL, int durationSeconds,
                                      const QString &templateId, const QString &sourceName,
                                      std::optional<QDateTime> startedAt,
                                      std::optional<QString> statusText, bool deleteFileAfterUpload,
-                                     UploadCompletion completion)
+                                     UploadCompletion completion, std::optional<QString> noteId)
 {
     const QDateTime now = m_clock->now();
     const QDateTime start = startedAt.value_or(now);
 
     Note placeholder;
-    placeholder.id = QStringLiteral("note-") + QString::number(now.toMSecsSinceEpoch())
-        + QLatin1Char('-') + randomAlphanumericString(5);
+    placeholder.id = noteId.value_or(newLocalNoteId(now));
     placeholder.userId = m_user.id;
     placeholder.userEmail = m_user.email;
     placeholder.title = sourceName + QStringLiteral(" - ") + ordinalDayLabel(start, m_calendar);
@@ -88,8 +102,13 @@ void WorkspaceStore::uploadRecording(const QString &fileURL, int durationSeconds
                                                           : Note::ProcessingMode::transcribing;
 
     QList<Note> notes = m_notes;
+    // An upload sent again under its earlier id replaces what shows for it (its failed or
+    // cached placeholder).
+    notes.removeIf([&](const Note &note) { return note.id == placeholder.id; });
     notes.prepend(placeholder);
     setNotes(std::move(notes));
+    if (m_failedUploads.erase(placeholder.id) > 0)
+        Q_EMIT uploadsChanged();
     setSelectedNoteId(placeholder.id);
     setWorkspaceTab(WorkspaceTab::notes);
 
@@ -116,12 +135,33 @@ void WorkspaceStore::uploadRecording(const QString &fileURL, int durationSeconds
     job->placeholderId = placeholder.id;
     job->deleteFileAfterUpload = deleteFileAfterUpload;
     job->completion = std::move(completion);
+    job->placeholder = placeholder;
+    startUpload(std::move(job));
+}
 
-    auto &task = m_uploadTasks[placeholder.id];
+void WorkspaceStore::startUpload(std::shared_ptr<UploadJob> job)
+{
+    auto &task = m_uploadTasks[job->placeholderId];
     task = std::make_unique<KeptTask>();
     task->start([store = QPointer(this), job](CancellationToken token) {
         return runUpload(store, job, std::move(token));
     });
+    Q_EMIT uploadsChanged();
+}
+
+void WorkspaceStore::retryUpload(const QString &noteId)
+{
+    const auto found = m_failedUploads.find(noteId);
+    if (found == m_failedUploads.end() || m_isTornDown)
+        return;
+    std::shared_ptr<UploadJob> job = std::move(found->second);
+    m_failedUploads.erase(found);
+    QList<Note> notes = m_notes;
+    notes.removeIf([&](const Note &note) { return note.id == noteId; });
+    notes.prepend(job->placeholder);
+    setNotes(std::move(notes));
+    setSelectedNoteId(noteId);
+    startUpload(std::move(job));
 }
 
 QCoro::Task<> WorkspaceStore::runUpload(QPointer<WorkspaceStore> store,
@@ -141,7 +181,15 @@ QCoro::Task<> WorkspaceStore::runUpload(QPointer<WorkspaceStore> store,
             failure = std::current_exception();
         }
         if (store) {
-            const auto dropEntry = [&] { store->m_uploadTasks.erase(job->placeholderId); };
+            const auto dropEntry = [&] {
+                store->m_uploadTasks.erase(job->placeholderId);
+                Q_EMIT store->uploadsChanged();
+            };
+            // A failed upload can be sent again from its placeholder.
+            const auto keepForRetry = [&] {
+                store->m_failedUploads[job->placeholderId] = job;
+                dropEntry();
+            };
             if (processed) {
                 outcome = UploadOutcome::succeeded;
                 store->applyUploadedNote(*processed, job->placeholderId);
@@ -166,17 +214,17 @@ QCoro::Task<> WorkspaceStore::runUpload(QPointer<WorkspaceStore> store,
                                || error.kind() == VeskoAPIError::Kind::server) {
                         outcome = UploadOutcome::failed;
                         store->failUpload(job->placeholderId, error.message(), error.message());
-                        dropEntry();
+                        keepForRetry();
                     } else {
                         outcome = UploadOutcome::failed;
                         store->failUpload(job->placeholderId, kUploadNoteFailure,
                                           kUploadToastFailure);
-                        dropEntry();
+                        keepForRetry();
                     }
                 } catch (...) {
                     outcome = UploadOutcome::failed;
                     store->failUpload(job->placeholderId, kUploadNoteFailure, kUploadToastFailure);
-                    dropEntry();
+                    keepForRetry();
                 }
             }
         }
@@ -197,6 +245,7 @@ void WorkspaceStore::cancelUpload(const QString &placeholderId)
     auto task = std::move(it->second);
     m_uploadTasks.erase(it);
     task->cancel();
+    Q_EMIT uploadsChanged();
 }
 
 void WorkspaceStore::applyUploadedNote(const Note &note, const QString &placeholderId)

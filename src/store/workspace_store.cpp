@@ -451,6 +451,7 @@ void WorkspaceStore::teardown()
     for (auto &[id, task] : uploads)
         task->cancel();
     uploads.clear();
+    Q_EMIT uploadsChanged();
     m_audioPlayers->stopAll();
 }
 

@@ -164,6 +164,9 @@ class WorkspaceStore : public QObject
     Q_PROPERTY(QString savedSettingKey READ savedSettingKeyText NOTIFY savedSettingKeyChanged)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
     Q_PROPERTY(bool isDeletingNote READ isDeletingNote NOTIFY isDeletingNoteChanged)
+    // Uploads under way (a quit asks first) and failed ones that can be tried again, by note id.
+    Q_PROPERTY(bool hasRunningUploads READ hasRunningUploads NOTIFY uploadsChanged)
+    Q_PROPERTY(QStringList retryableUploads READ retryableUploads NOTIFY uploadsChanged)
 
 public:
     enum class WorkspaceTab { notes, actions, ask };
@@ -355,6 +358,16 @@ public:
     }
     Q_INVOKABLE void applySpeakerEdit(const QString &noteId, int turnIndex, const QString &label,
                                       bool applyToAll);
+    // The turn as an editor opened on it: when the turn at that index has since changed speaker
+    // or start (a sync replaced the transcript), the edit is refused instead of landing on
+    // whoever holds the index now. Returns whether the edit was taken.
+    struct SpeakerEditTurn
+    {
+        QString speakerId;
+        double start = 0;
+    };
+    bool applySpeakerEdit(const QString &noteId, int turnIndex, const QString &label,
+                          bool applyToAll, const std::optional<SpeakerEditTurn> &turn);
     // Writes every pending edit now. True when nothing was pending or all of it was saved.
     QCoro::Task<bool> flushPendingSave();
     Q_INVOKABLE void requestFlushPendingSave();
@@ -382,13 +395,22 @@ public:
 
     // --- Recording upload ----------------------------------------------------------------
     using UploadCompletion = std::function<void(UploadOutcome)>;
+    // `noteId` names the placeholder (and the note at the service) when the caller keeps it, as
+    // an upload sent again after a quit does; a note of that id already shown is replaced.
     void uploadRecording(const QString &fileURL, int durationSeconds, const QString &templateId,
                          const QString &sourceName,
                          std::optional<QDateTime> startedAt = std::nullopt,
                          std::optional<QString> statusText = std::nullopt,
-                         bool deleteFileAfterUpload = false, UploadCompletion completion = {});
+                         bool deleteFileAfterUpload = false, UploadCompletion completion = {},
+                         std::optional<QString> noteId = std::nullopt);
+    // A new id for a note made here: "note-", milliseconds since 1970, "-" and 5 characters.
+    static QString newLocalNoteId(const QDateTime &now);
     // Stops a running upload; its placeholder goes away and the recording is kept.
     void cancelUpload(const QString &placeholderId);
+    bool hasRunningUploads() const { return !m_uploadTasks.empty(); }
+    QStringList retryableUploads() const;
+    // Sends a failed upload again, under the same placeholder (its failure card's button).
+    Q_INVOKABLE void retryUpload(const QString &noteId);
     void applyUploadedNote(const Note &note, const QString &placeholderId);
     void failUpload(const QString &noteId, const QString &noteText, const QString &toastText);
 
@@ -469,6 +491,7 @@ Q_SIGNALS:
     void isOfflineChanged();
     void isDeletingNoteChanged();
     void shareURLsChanged();
+    void uploadsChanged();
 
 private:
     struct UploadJob;
@@ -578,6 +601,7 @@ private:
     QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
                               std::chrono::milliseconds startedAt);
     UserSettings keepingSettingsInFlight(UserSettings fromService) const;
+    void startUpload(std::shared_ptr<UploadJob> job);
     static QCoro::Task<> runUpload(QPointer<WorkspaceStore> store, std::shared_ptr<UploadJob> job,
                                    CancellationToken token);
     QCoro::Task<> removeTabAndSave(Note changed, Note original, QString summaryId,
@@ -657,6 +681,8 @@ private:
     QHash<QString, quint64> m_versionLearned;
     QSet<QString> m_inFlightSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_uploadTasks;
+    // Failed uploads by placeholder id, kept for a retry while the store lives.
+    std::map<QString, std::shared_ptr<UploadJob>> m_failedUploads;
     quint64 m_settingsSaveToken = 0;
     // The saves of each setting: the newest one's number, how many are under way, and whether
     // the newest failed.

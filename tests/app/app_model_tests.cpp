@@ -406,6 +406,24 @@ TEST_F(OverlayStackTest, StacksTheOpenOverlaysInOneFixedOrder)
     }
 }
 
+// The question before a quit that would cut an upload short stands above everything but the
+// toast; Escape, like its Cancel, takes it away.
+TEST_F(OverlayStackTest, TheQuitQuestionStandsAboveAboutAndEscapeClosesIt)
+{
+    storeWithNotes(twoNotes());
+    OverlayStack stack;
+    QAbstractItemModelTester tester(&stack);
+    stack.setStore(store.get());
+    open(stack, { .about = true, .toast = true });
+    stack.openQuitConfirm();
+    EXPECT_EQ(stack.layers(), (QList<Layer> { Layer::about, Layer::quitConfirm, Layer::toast }));
+    EXPECT_TRUE(stack.handleKey(Qt::Key_Escape));
+    EXPECT_EQ(stack.layers(), (QList<Layer> { Layer::about, Layer::toast }));
+    stack.openQuitConfirm();
+    stack.close("quitConfirm");
+    EXPECT_EQ(stack.layers(), (QList<Layer> { Layer::about, Layer::toast }));
+}
+
 TEST_F(OverlayStackTest, EscapeGoesToTheTopmostOverlayThatTakesIt)
 {
     struct Case

@@ -20,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Vesko_SharingPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_TemplatesPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
 // Each test case makes its own fixtures: a WorkspaceFixture (a real workspace store over a

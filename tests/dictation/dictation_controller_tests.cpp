@@ -20,6 +20,9 @@
 #include <cmath>
 #include <mutex>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace vesko;
 using namespace vesko::test;
 using vesko::testing::probeAudioFile;
@@ -462,7 +465,9 @@ TEST_F(DictationControllerTest, AFailedGrantRecordsInsteadAndTheServiceTranscrib
     const bool pipeWire
         = qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") == QLatin1String("pipewire");
     EXPECT_GE(info.durationSeconds, pipeWire ? 1.1 : 1.4);
-    EXPECT_LE(info.durationSeconds, 4.0);
+    // The clip also begins with what the failed live attempt had captured, up to another two
+    // seconds ahead.
+    EXPECT_LE(info.durationSeconds, 6.0);
 }
 
 TEST_F(DictationControllerTest, UnusableSessionsRecordInstead)
@@ -494,7 +499,7 @@ TEST_F(DictationControllerTest, UnusableSessionsRecordInstead)
     EXPECT_TRUE(issues.isEmpty());
 }
 
-TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechKeepsTheText)
+TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechRecordsOnAfterTheText)
 {
     for (const Protocol protocol : { Protocol::assemblyai, Protocol::soniox }) {
         provider.script().errorAfterFrames = 1;
@@ -505,15 +510,25 @@ TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechKeeps
         controller->cancel();
     }
 
+    // After words, the error is said and the recording carries on after them.
     provider.script().errorAfterFrames = 8;
     grant(Protocol::assemblyai);
+    service.on(
+        "POST", "/api/dictate",
+        FakeReply::json(200, QJsonObject { { "success", true }, { "text", "and the rest" } }));
     start();
-    ASSERT_TRUE(spinUntil([&] { return !controller->isDictating(); }, 10s));
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }, 10s));
     EXPECT_EQ(composer.text(), "hello world");
-    EXPECT_FALSE(controller->hasRecorder());
+    EXPECT_TRUE(controller->isDictating());
+    EXPECT_EQ(issues, QList<Issue> { Issue::streamInterrupted });
+    spinFor(300ms);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(composer.text(), "hello world and the rest");
     EXPECT_FALSE(controller->writesEnabled());
+    issues.clear();
 
-    // A dropped connection before any word: the recording takes over too.
+    // A dropped connection before any word: the recording takes over too, without a word to
+    // the user; after words it is said.
     composer.setText(QString());
     provider.script().errorAfterFrames.reset();
     provider.script().dropAfterFrames = 1;
@@ -521,7 +536,56 @@ TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechKeeps
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
     EXPECT_EQ(log.count("Stream closed:"), 1);
+    EXPECT_TRUE(issues.isEmpty());
     controller->cancel();
+
+    // Past the first burst of audio the microphone hands over, so that the words went out
+    // before the connection drops.
+    provider.script().dropAfterFrames = 60;
+    start();
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }, 10s));
+    EXPECT_EQ(composer.text(), "hello world");
+    EXPECT_EQ(issues, QList<Issue> { Issue::streamInterrupted });
+    controller->cancel();
+}
+
+// A provider that takes the connection but never finishes the handshake: after the deadline
+// the attempt ends and the recording takes over, beginning with the audio captured meanwhile.
+TEST_F(DictationControllerTest, AHandshakeThatNeverEndsRecordsWhatWasSaid)
+{
+    for (const Protocol protocol : { Protocol::assemblyai, Protocol::soniox }) {
+        SCOPED_TRACE(protocol == Protocol::soniox ? "soniox" : "assemblyai");
+        provider.setStalled(true);
+        grant(protocol);
+        service.on(
+            "POST", "/api/dictate",
+            FakeReply::json(200, QJsonObject { { "success", true }, { "text", "all of it" } }));
+        composer.setText(QString());
+        const qsizetype uploadsBefore = requestsTo("/api/dictate");
+        start();
+        ASSERT_TRUE(spinUntil([&] { return controller->hasSocket(); }));
+        // The user speaks while the provider keeps the handshake waiting.
+        spinFor(protocol == Protocol::assemblyai ? 3500ms : 500ms);
+        EXPECT_TRUE(controller->isDictating());
+        EXPECT_FALSE(controller->hasRecorder());
+        clock.advance(DictationController::kHandshakeDeadline);
+        ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
+        EXPECT_FALSE(controller->hasSocket());
+        spinFor(300ms);
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(composer.text(), "all of it");
+        ASSERT_EQ(requestsTo("/api/dictate"), uploadsBefore + 1);
+        if (protocol == Protocol::assemblyai) {
+            // 3.5 s said before the deadline, and more after it. Without them the clip holds the
+            // 0.3 s after, and at most the 2 s a new PulseAudio stream of the sine source gets
+            // ahead.
+            const auto info = probeAudioFile(uploadedAudio());
+            ASSERT_TRUE(info.ok);
+            EXPECT_GE(info.durationSeconds, 3.4);
+        }
+        provider.setStalled(false);
+    }
+    EXPECT_TRUE(issues.isEmpty());
 }
 
 TEST_F(DictationControllerTest, StopWhileTheGrantIsOnItsWayOpensNothing)
@@ -772,8 +836,9 @@ TEST_F(DictationControllerTest, RecordingEndsAndTranscriptionRunsOn)
     EXPECT_EQ(composer.text(), "Keep");
     EXPECT_TRUE(recorderFiles().isEmpty());
 
-    // A failed transcription: silent routing, the text as it was, the file gone.
-    service.on("POST", "/api/dictate", FakeReply::json(500, QJsonObject()));
+    // A transcription the service refuses for the clip itself: silent routing, the text as it
+    // was, the file gone.
+    service.on("POST", "/api/dictate", FakeReply::json(422, QJsonObject()));
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
     spinFor(300ms);
@@ -781,6 +846,62 @@ TEST_F(DictationControllerTest, RecordingEndsAndTranscriptionRunsOn)
     EXPECT_EQ(composer.text(), "Keep");
     EXPECT_FALSE(store->toast());
     EXPECT_TRUE(recorderFiles().isEmpty());
+    EXPECT_TRUE(issues.isEmpty());
+}
+
+// A clip the service could not transcribe now (a failure of its own, or offline) is the only copy
+// of the words: it is kept, the user hears so, and its words go in at the next dictation, first.
+TEST_F(DictationControllerTest, AClipThatCouldNotBeSentIsKeptForTheNextDictation)
+{
+    service.on("POST", "/api/dictate/stream", FakeReply::json(503, QJsonObject()));
+    service.on("POST", "/api/dictate", FakeReply::json(503, QJsonObject()));
+    composer.setText("Notes:");
+    start();
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
+    spinFor(300ms);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(composer.text(), "Notes:");
+    EXPECT_EQ(issues, QList<Issue> { Issue::clipKept });
+    const QDir kept(DictationController::keptClipsFolder("u-1"));
+    ASSERT_EQ(kept.entryList({ "clip-*.m4a" }, QDir::Files).size(), 1);
+    EXPECT_TRUE(recorderFiles().isEmpty());
+
+    // The next dictation, live this time: the kept words go in before the new ones.
+    service.on(
+        "POST", "/api/dictate",
+        FakeReply::json(200, QJsonObject { { "success", true }, { "text", "said offline" } }));
+    grant(Protocol::assemblyai);
+    composer.setText("Later:");
+    start();
+    ASSERT_TRUE(spinUntil([&] { return composer.text() == "Later: said offline hello world"; }))
+        << composer.text().toStdString();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(composer.text(), "Later: said offline Hello world.");
+    EXPECT_TRUE(kept.entryList({ "clip-*.m4a" }, QDir::Files).isEmpty());
+}
+
+// A clip that could not be written whole (a full disk, here a file-size limit) is a failed
+// recording: the user hears so and nothing unplayable is sent.
+TEST_F(DictationControllerTest, ARecordingTheDiskCouldNotTakeIsReportedAndNotSent)
+{
+    service.on("POST", "/api/dictate/stream", FakeReply::json(503, QJsonObject()));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    start();
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
+    const QString path = *controller->recorder()->filePath();
+    rlimit small { 24 * 1024, previous.rlim_max };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    spinFor(3000ms);
+    const bool finished = finish();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(issues, QList<Issue> { Issue::recordingFailed });
+    EXPECT_EQ(requestsTo("/api/dictate"), 0);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(controller->isTranscribing());
+    EXPECT_FALSE(controller->writesEnabled());
 }
 
 // A sign-out while recording takes the store away: the clip has nobody to go to, so it is

@@ -7,7 +7,9 @@ the service and the application on the test's X display (the recording plays int
 server) with the accessibility bus, signs in and opens a seeded note's "Transcript" tab. Then,
 through the accessibility tree and the keyboard: Space plays, a click on a turn plays from its
 start, 1.5x is picked from the speed menu, and a speaker is renamed for all of their turns; the
-rename is read back from the service with the test's own session. A screenshot of each step is kept
+rename is read back from the service with the test's own session. That the recording really
+streams (and is not the player's simulated clock) is read from the service too: the ranged
+requests for the note's audio, from the start and covering the clicked turn's part of the file. A screenshot of each step is kept
 in <out> (the player bar, the speed menu, the highlighted turn, the edit card).
 
     transcript_e2e.py <build dir> <devservice binary> <out dir>
@@ -19,8 +21,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
-from app_session import (OUT, click, find, keys, log, own_session, press, service_note,  # noqa: E402
-                         shoot, start_signed_in, stop_all, text_of, type_text, wait_for)
+from app_session import (OUT, click, find, keys, log, own_session, press, service_call,  # noqa: E402
+                         service_note, shoot, start_signed_in, stop_all, text_of, type_text,
+                         wait_for)
 
 NOTE_ID = "note-seed-engineering-standup"
 app_session.configure("transcript", NOTE_ID)
@@ -36,8 +39,13 @@ def seconds(text):
     return int(minutes) * 60 + int(secs)
 
 
+def audio_requests(token):
+    return service_call("GET", "/api/dev/audio-requests?noteId=" + NOTE_ID, token=token)["requests"]
+
+
 def main():
     app = start_signed_in()
+    token = own_session()
 
     # Open the note and its transcript.
     press(find(app, "Search notes", "push button"))
@@ -69,6 +77,11 @@ def main():
     wait_for("the clock to run", lambda: position(app) != clicked, 30)
     keys("space")
     find(app, "Play recording", "push button")
+    # The audio came from the service, in ranged pieces.
+    streamed = audio_requests(token)
+    assert streamed, "no request for the note's audio reached the service: playback was simulated"
+    for request in streamed:
+        assert request["range"].startswith("bytes=") and request["status"] == 206, request
 
     # A click on a turn plays from its start and highlights it.
     turn = find(app, "Lena Fischer, 0:39 - 1:22", "list item")
@@ -76,6 +89,12 @@ def main():
     find(app, "Pause recording", "push button", 30)
     wait_for("the position at the turn", lambda: position(app).split(" of ")[0] in
              ("0:39", "0:40", "0:41", "0:42"), 30)
+    # Playing from 0:39 of the 13 minutes read the file there: a ranged answer, before or after
+    # the click (the growing windows may have reached it already), covered that part of it.
+    served = audio_requests(token)
+    size = served[0]["size"]
+    at_turn = size * 39 / 780
+    assert any(r["first"] <= at_turn < r["first"] + r["length"] for r in served), served
     shoot("02-highlighted-turn")
 
     # Pick 1.5x.
@@ -95,7 +114,6 @@ def main():
     keys("ctrl+a")
     type_text("Jonas W.")
     keys("Return")
-    token = own_session()
 
     def renamed():
         note = service_note(token)

@@ -345,6 +345,62 @@ TEST(ActPagingTest, TheFirstPageTakesInWhatWasSentMeanwhile)
     EXPECT_EQ(idsOf(merged), (QStringList { u"a10"_s, u"act-1"_s, u"act-9"_s, u"act-2"_s }));
     EXPECT_EQ(merged.at(1).receipt, ActReceipt::read);
     EXPECT_EQ(merged.at(2).seq, 12);
+// A refresh whose middle row cannot be read keeps the message already shown for it, in its
+// place; so does an empty refresh whose rows all failed. A page without dropped rows still
+// drops what it lacks.
+TEST(ActPagingTest, ARowThePageLeftOutIsNoDeletion)
+{
+    const auto page = [](const QByteArray &rows, bool hasMore) {
+        const QByteArray text = QByteArray(R"({"hasMore":)") + (hasMore ? "true" : "false")
+            + R"(,"messages":[)" + rows + "]}";
+        const auto read = ConversationPage::fromJson(json(text.constData()));
+        EXPECT_TRUE(read);
+        return read.value_or(ConversationPage {});
+    };
+    const QList<ActMessage> messages
+        = { held(u"a10"_s, Role::vesko, 10, 100), held(u"a11"_s, Role::vesko, 11, 110),
+            held(u"a12"_s, Role::vesko, 12, 120), localUser(u"s"_s, ActReceipt::sending, 125) };
+    const QByteArray first = pageRow("a10", "assistant", 10, 100);
+    const QByteArray last = pageRow("a12", "assistant", 12, 120);
+
+    // The middle row has a role that is no string: it cannot be read, its id can.
+    const ConversationPage odd = page(first + R"(,{"id":"a11","role":5,"seq":11},)" + last, false);
+    EXPECT_EQ(odd.messages.size(), 2);
+    EXPECT_EQ(odd.droppedRows, 1);
+    EXPECT_EQ(idsOf(ActMessage::mergingPage(odd, messages)),
+              (QStringList { u"a10"_s, u"a11"_s, u"a12"_s, u"s"_s }));
+
+    // A left-out row without a readable id could be any missing message: none is dropped.
+    const ConversationPage anonymous = page(first + R"(,{"role":5,"seq":11},)" + last, false);
+    EXPECT_EQ(idsOf(ActMessage::mergingPage(anonymous, messages)),
+              (QStringList { u"a10"_s, u"a11"_s, u"a12"_s, u"s"_s }));
+
+    const ConversationPage allFailed = page(R"({"id":"a10","role":[]},{"role":1})", false);
+    EXPECT_TRUE(allFailed.messages.isEmpty());
+    EXPECT_EQ(ActMessage::mergingPage(allFailed, messages), messages);
+
+    const ConversationPage clean = page(first + "," + last, false);
+    EXPECT_EQ(idsOf(ActMessage::mergingPage(clean, messages)),
+              (QStringList { u"a10"_s, u"a12"_s, u"s"_s }));
+}
+
+// An older page whose rows all fail still moves the cursor back past itself, so paging never
+// asks for the same page again; without any sequence number it cannot move and says so.
+TEST(ActPagingTest, PagingMovesPastAPageOfUnreadableRows)
+{
+    const auto read = [](const char *text) {
+        return ConversationPage::fromJson(json(text)).value_or(ConversationPage {});
+    };
+    const ConversationPage broken
+        = read(R"({"hasMore":true,"messages":[{"id":"a7","role":5,"seq":7},{"seq":"8"}]})");
+    EXPECT_TRUE(broken.messages.isEmpty());
+    EXPECT_EQ(broken.droppedRows, 2);
+    EXPECT_EQ(broken.olderCursor(10), 7);
+    EXPECT_EQ(broken.olderCursor(std::nullopt), 7);
+    EXPECT_EQ(broken.olderCursor(7), std::nullopt) << "the same page again";
+    EXPECT_EQ(read(R"({"hasMore":true,"messages":[{"role":5}]})").olderCursor(10), std::nullopt);
+    EXPECT_EQ(read(R"({"hasMore":false,"messages":[{"id":"a1","seq":1}]})").olderCursor(10),
+              std::nullopt);
 }
 
 TEST(ActPagingTest, TheFirstHeldCopyOfAKeyWins)

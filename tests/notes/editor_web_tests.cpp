@@ -17,6 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_TranscriptPlugin)
 
 namespace {
 // The engine must be set up before the application object, which the test main makes.

@@ -1,5 +1,6 @@
 #include "platform/aac_file_writer.h"
 #include "platform/audio_duration.h"
+#include "support/fake_service.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -108,4 +109,23 @@ TEST(AudioDuration, WholeSecondsOfRealFiles)
          { "notes.txt", "empty.m4a", "garbage.mp3", "picture.png", "missing.wav" })
         EXPECT_EQ(readAudioDurationSeconds(dir.filePath(name)), 0) << name;
     EXPECT_EQ(durationOffTheMainThread(dir.filePath("notes.txt")), 0);
+}
+
+// A path is read as a local file and nothing else: a name that FFmpeg would take for an address
+// (a note's import is a path the user picked) reaches no server, and neither does a subprotocol.
+TEST(AudioDuration, OnlyLocalFilesAreOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath("tone.wav");
+    ASSERT_TRUE(ffmpegTone(wav, 3, { "-c:a", "pcm_s16le" }));
+    QFile file(wav);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    vesko::test::FakeService service;
+    service.on("GET", "/tone.wav", vesko::test::FakeReply::text(200, file.readAll(), "audio/wav"));
+
+    EXPECT_EQ(durationOffTheMainThread(service.baseUrl().toString() + "/tone.wav"), 0);
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_EQ(durationOffTheMainThread("subfile,,start,0,end,0,,:" + wav), 0);
+    EXPECT_EQ(durationOffTheMainThread("file:" + wav), 3);
 }

@@ -4,6 +4,7 @@
 #include "recorder/create_note_model.h"
 #include "recorder/meeting_card_model.h"
 #include "recorder/meeting_menu_bar.h"
+#include "recorder/meeting_tray_menu.h"
 #include "recorder/recorder_rules.h"
 
 #include "../recording/pulse_server.h"
@@ -13,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
@@ -48,6 +50,26 @@ QStringList titles(const MeetingMenuBarMenu &menu)
         titles << (entry.kind == MeetingMenuBarMenu::EntryKind::Separator ? QStringLiteral("---")
                                                                           : entry.title);
     return titles;
+}
+
+// The tray menu's rows as its actions show them, after it opened (and closed again) the way a
+// click on the tray icon opens it.
+QStringList shownTitles(QMenu &menu)
+{
+    menu.popup(QPoint(0, 0));
+    menu.hide();
+    QStringList titles;
+    for (const QAction *action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    return titles;
+}
+
+QAction *shownAction(QMenu &menu, const QString &title)
+{
+    for (QAction *action : menu.actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
 }
 
 const Entry *entryFor(const MeetingMenuBarMenu &menu, EntryAction action)
@@ -223,10 +245,13 @@ TEST_F(RecorderControlsTest, TrayMenuFollowsRecorderAndHiddenControls)
     QAbstractItemModelTester tester(&menu, QAbstractItemModelTester::FailureReportingMode::Fatal);
     int terminated = 0;
     menu.terminate = [&] { ++terminated; };
+    QMenu trayMenu;
+    MeetingTrayMenu tray(&menu, &trayMenu);
 
     EXPECT_EQ(titles(menu),
               QStringList({ "Open Vesko", "---", "Start Recording", "Detect Meetings", "---",
                             "Quit Vesko" }));
+    EXPECT_EQ(shownTitles(trayMenu), titles(menu));
     EXPECT_EQ(menu.iconName(), "waveform");
     EXPECT_EQ(menu.accessibleLabel(), "Vesko");
     EXPECT_TRUE(entryFor(menu, EntryAction::startRecording)->enabled);
@@ -248,12 +273,16 @@ TEST_F(RecorderControlsTest, TrayMenuFollowsRecorderAndHiddenControls)
     EXPECT_EQ(menu.accessibleLabel(), "Vesko — recording");
     // Starting from the prompt hides the card: the menu offers to show it again.
     ASSERT_TRUE(coordinator->isWidgetHidden());
+    // The running time is read as the tray's menu opens.
     clock.advance(65s);
-    menu.rebuild();
-    EXPECT_EQ(titles(menu),
+    EXPECT_EQ(shownTitles(trayMenu),
               QStringList({ "Open Vesko", "---", "Stop Recording (1:05)", "Show Recording Controls",
                             "Detect Meetings", "---", "Quit Vesko" }));
-    menu.trigger(EntryAction::showControls);
+    clock.advance(10s);
+    EXPECT_TRUE(shownTitles(trayMenu).contains("Stop Recording (1:15)"));
+    // Its actions act: showing the controls, from the tray's own action.
+    ASSERT_TRUE(shownAction(trayMenu, "Show Recording Controls"));
+    shownAction(trayMenu, "Show Recording Controls")->trigger();
     EXPECT_FALSE(coordinator->isWidgetHidden());
     EXPECT_EQ(coordinator->widgetShownCount(), 1);
     EXPECT_EQ(entryFor(menu, EntryAction::showControls), nullptr);
@@ -401,7 +430,7 @@ TEST_F(RecorderControlsTest, PanelOffersEveryAudioTypeAndImportsOnlyAudio)
     ASSERT_EQ(filters.size(), 1);
     for (const char *glob : { "*.mp3", "*.wav", "*.webm", "*.m4a", "*.ogg", "*.flac" })
         EXPECT_TRUE(filters.first().contains(QLatin1String(glob))) << glob;
-    for (const char *glob : { "*.txt", "*.pdf", "*.mp4" })
+    for (const char *glob : { "*.txt", "*.pdf", "*.mp4", "*.m3u", "*.m3u8", "*.pls", "*.asx" })
         EXPECT_FALSE(filters.first().contains(QLatin1String(glob))) << glob;
 
     // The panel's answer goes through the same check as a drop: a typed name of a document is
@@ -414,15 +443,30 @@ TEST_F(RecorderControlsTest, PanelOffersEveryAudioTypeAndImportsOnlyAudio)
     };
     audioDurationReader() = [](QString) -> QCoro::Task<int> { co_return 7; };
     store->setCreateOpen(true);
+    // A pick that is no audio is refused with the reason; a playlist is no audio.
     answer = QUrl::fromLocalFile(path("defaults.ini"));
     modal.pickAudioFile();
+    EXPECT_EQ(modal.errorMessage(),
+              "\u201Cdefaults.ini\u201D isn\u2019t an audio file. Choose a recording such as an "
+              "MP3, WAV or WEBM file.");
+    QFile playlist(path("mix.m3u"));
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write("#EXTM3U\n" + path("talk").toUtf8() + "\n");
+    playlist.close();
+    answer = QUrl::fromLocalFile(path("mix.m3u"));
+    modal.pickAudioFile();
+    EXPECT_TRUE(modal.errorMessage().startsWith("\u201Cmix.m3u\u201D"))
+        << modal.errorMessage().toStdString();
+    EXPECT_TRUE(store->isCreateOpen());
     QFile wav(path("talk"));
     ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
     wav.write(QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(4096, '\x07'));
     wav.close();
     answer = QUrl::fromLocalFile(path("talk"));
     modal.pickAudioFile();
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened, 3);
+    // An import that begins clears the reason of the last refusal.
+    EXPECT_EQ(modal.errorMessage(), "");
     ASSERT_TRUE(waitUntil(
         [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 10s));
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);

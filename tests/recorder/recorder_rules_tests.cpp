@@ -206,6 +206,12 @@ TEST(RecorderRulesTest, AudioFilesByContentThenByName)
         { QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.webm"))), true },
         { QUrl::fromLocalFile(dir.filePath(QStringLiteral("voice.ogg"))), true },
         { QUrl::fromLocalFile(dir.filePath(QStringLiteral("readme.txt"))), false },
+        // Playlists are filed under audio but only name other files.
+        { write(QStringLiteral("mix.m3u"), "#EXTM3U\n/home/ada/talk.mp3\n"), false },
+        { write(QStringLiteral("live.m3u8"), "#EXTM3U\n#EXT-X-ENDLIST\n"), false },
+        { write(QStringLiteral("radio.pls"), "[playlist]\nFile1=http://example.com/a\n"), false },
+        { QUrl::fromLocalFile(dir.filePath(QStringLiteral("show.asx"))), false },
+        { QUrl::fromLocalFile(dir.filePath(QStringLiteral("set.m3u"))), false },
         // Only local files are imported.
         { QUrl(QStringLiteral("https://example.com/a.mp3")), false },
         { QUrl(), false },

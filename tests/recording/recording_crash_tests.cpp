@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -94,12 +96,14 @@ TEST_F(RecordingCrashTest, EveryKilledRecordingIsRecoveredAndUploadedOnce)
     RecordingStore onDisk(root);
     const auto pending = onDisk.pendingRecordings("u-1");
     ASSERT_EQ(pending.size(), recordedSeconds.size());
-    // Audio lost per kill: what was played before the kill and is not in the system track,
-    // which follows real time (the test's microphone renders ahead of it). A kill before the
-    // server delivered its first buffer loses everything up to it.
+    // Audio lost per kill, every kill counted: what was played before the kill and is not in the
+    // system track, which follows real time (the test's microphone renders ahead of it). A kill
+    // before the server delivered the first system buffer loses all of that time, whatever the
+    // microphone's track holds.
     double worst = 0;
     double total = 0;
     int early = 0;
+    std::map<QString, double> longerTrack;
     for (const RecordingManifest &manifest : pending) {
         ASSERT_TRUE(recordedSeconds.count(manifest.id));
         EXPECT_EQ(manifest.state, RecordingManifest::State::Recording);
@@ -111,18 +115,17 @@ TEST_F(RecordingCrashTest, EveryKilledRecordingIsRecoveredAndUploadedOnce)
         std::printf("killed after %.2f s: system track %.2f s, mic track %.2f s, lost %.2f s%s\n",
                     wall, system, mic, lost, system == 0 ? " (before the first buffer)" : "");
         EXPECT_GT(mic, 0) << manifest.id.toStdString();
-        if (system == 0) {
-            ++early;
-            continue;
-        }
+        longerTrack[manifest.id] = std::max(system, mic);
         worst = std::max(worst, lost);
         total += lost;
-        EXPECT_LE(lost, 1.0) << manifest.id.toStdString();
+        if (system == 0)
+            ++early;
+        else
+            EXPECT_LE(lost, 1.0) << manifest.id.toStdString();
     }
-    const int counted = int(pending.size()) - early;
-    std::printf("%zu kills, %d before the first system buffer; after it, audio lost per kill "
-                "%.2f s on average, %.2f s at worst\n",
-                pending.size(), early, counted > 0 ? total / counted : 0.0, worst);
+    std::printf("%zu kills (%d before the first system buffer): audio lost per kill %.2f s on "
+                "average, %.2f s at worst\n",
+                pending.size(), early, total / double(pending.size()), worst);
 
     // The next start: two coordinators recover side by side, as a second process would.
     makeStore();
@@ -149,6 +152,17 @@ TEST_F(RecordingCrashTest, EveryKilledRecordingIsRecoveredAndUploadedOnce)
     QStringList started;
     for (const RecordedRequest &upload : uploads)
         started.append(fieldOf(upload, "createdAt"));
+    // Each recording goes up as long as the longer of its tracks: what either captured is kept,
+    // however little the other holds.
+    QList<int> sent;
+    for (const RecordedRequest &upload : uploads)
+        sent.append(fieldOf(upload, "duration").toInt());
+    std::sort(sent.begin(), sent.end());
+    QList<int> expected;
+    for (const auto &[id, seconds] : longerTrack)
+        expected.append(int(std::llround(seconds)));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
     started.removeDuplicates();
     EXPECT_EQ(uploads.size(), qsizetype(recordedSeconds.size()));
     EXPECT_EQ(started.size(), uploads.size()) << "no recording went up twice";

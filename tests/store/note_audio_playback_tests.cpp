@@ -16,11 +16,21 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using vesko::test::FakeReply;
@@ -121,6 +131,65 @@ QStringList sinkInputs()
     return inputs;
 }
 
+// The process of the audio server the tests play into: the peer of a connection to its socket.
+pid_t audioServerPid()
+{
+    QString path = qEnvironmentVariable("PULSE_SERVER");
+    if (path.startsWith(QLatin1String("unix:")))
+        path = path.mid(5);
+    if (path.isEmpty())
+        path = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+    pid_t pid = -1;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        ucred credentials {};
+        socklen_t length = sizeof credentials;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0)
+            pid = credentials.pid;
+    }
+    ::close(fd);
+    return pid;
+}
+
+// Stops the audio server for as long as it lives (at most `limit`, so that a test that waits on
+// the server fails instead of hanging the suite).
+class StoppedServer
+{
+public:
+    StoppedServer(pid_t pid, std::chrono::milliseconds limit)
+        : m_pid(pid)
+    {
+        ::kill(m_pid, SIGSTOP);
+        m_thread = std::thread([this, limit] {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, limit, [this] { return m_done; });
+            ::kill(m_pid, SIGCONT);
+        });
+    }
+    ~StoppedServer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 class PlaybackTest : public ::testing::Test
 {
 protected:
@@ -201,6 +270,40 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
     const double paused = advanceOver(*player, 500ms);
     EXPECT_LT(std::abs(paused), 0.25);
     EXPECT_TRUE(errors.empty());
+}
+
+// The audio server stops answering (it restarts, a headset switches) while a recording plays:
+// a seek and the teardown that follows (a fourth transcript opened, a sign-out, a quit) never
+// wait on it, and the window answers at once.
+TEST_F(PlaybackTest, ASilentAudioServerNeverHoldsTheWindow)
+{
+    auto player = playerFor(service, aacTone(folder.path(), 30));
+    player->prepare(0);
+    player->play();
+    ASSERT_TRUE(playing(*player)) << "no audio played";
+    const pid_t server = audioServerPid();
+    ASSERT_GT(server, 0);
+
+    std::optional<StoppedServer> stopped(std::in_place, server, 6000ms);
+    player->seek(12, false);
+    // Long enough for the output to have asked the stopped server for anything a seek needs.
+    waitUntil([] { return false; }, 300ms);
+    QElapsedTimer teardown;
+    teardown.start();
+    player.reset();
+    const qint64 tookMs = teardown.elapsed();
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    QElapsedTimer answer;
+    answer.start();
+    waitUntil([&] { return answered; }, 3000ms);
+    const qint64 answeredMs = answer.elapsed();
+    stopped.reset();
+
+    EXPECT_LT(tookMs, 100) << "the teardown waited on the audio server";
+    EXPECT_LT(answeredMs, 100);
+    // The threads end by themselves once the server answers again.
+    waitUntil([] { return false; }, 1000ms);
 }
 
 TEST_F(PlaybackTest, TheEndOfTheRecordingStopsAtTheStart)

@@ -411,6 +411,36 @@ TEST_F(EditTest, SpeakerEdits)
     EXPECT_TRUE(carried) << "a structural save carries the pending text edit of the same note";
 }
 
+// A speaker named by an exact id is that speaker, even when an earlier one carries the same
+// text as its label; and an edit made for a turn that has since changed is refused.
+TEST_F(EditTest, SpeakerEditsFindIdsFirstAndRefuseAChangedTurn)
+{
+    storeWithNotes({ noteJson(
+        "a", "2026-03-01T10:00:00Z", "Alpha",
+        { { "speakers",
+            QJsonArray { QJsonObject { { "id", "s1" }, { "label", "s2" } },
+                         QJsonObject { { "id", "s2" }, { "label", "Bob" } } } },
+          { "transcript",
+            QJsonArray {
+                QJsonObject { { "speakerId", "s1" }, { "start", 0 }, { "text", "hi" } },
+                QJsonObject { { "speakerId", "s1" }, { "start", 4 }, { "text", "so" } } } } }) });
+
+    EXPECT_TRUE(store->applySpeakerEdit("a", 0, "s2", false, std::nullopt));
+    EXPECT_EQ(store->noteById("a")->transcript.at(0).speakerId, "s2");
+
+    // The editor opened on turn 1 when it was s1's at 4 s; it is s2's now.
+    store->applySpeakerEdit("a", 1, "Bob", false);
+    const Note before = *store->noteById("a");
+    EXPECT_FALSE(store->applySpeakerEdit("a", 1, "Carol", true,
+                                         WorkspaceStore::SpeakerEditTurn { "s1", 4 }));
+    EXPECT_FALSE(store->applySpeakerEdit("a", 1, "Carol", true,
+                                         WorkspaceStore::SpeakerEditTurn { "s2", 5 }));
+    EXPECT_EQ(*store->noteById("a"), before);
+    EXPECT_TRUE(store->applySpeakerEdit("a", 1, "Carol", true,
+                                        WorkspaceStore::SpeakerEditTurn { "s2", 4 }));
+    EXPECT_EQ(store->noteById("a")->speakers.at(1).label, "Carol");
+}
+
 TEST_F(EditTest, QuitWritesThePendingEditBeforeReturning)
 {
     twoNotes();

@@ -115,6 +115,43 @@ TEST_F(UploadTest, ServiceFailureMarksThePlaceholderAndKeepsTheRecording)
     EXPECT_TRUE(QFile::exists(recording)) << "a failed upload keeps its recording for another try";
 }
 
+// A failed upload is offered again from its placeholder: the retry sends the same file under the
+// same note id, the placeholder processes again, and the processed note replaces it.
+TEST_F(UploadTest, AFailedUploadCanBeSentAgainUnderItsPlaceholder)
+{
+    service.on("POST", "/api/notes/process", FakeReply::json(500, QJsonObject()));
+    std::optional<UploadOutcome> outcome;
+    const QString id = upload(&outcome, false);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome, UploadOutcome::failed);
+    EXPECT_FALSE(store->hasRunningUploads());
+    EXPECT_EQ(store->retryableUploads(), QStringList { id });
+
+    service.on("POST", "/api/notes/process", [](const RecordedRequest &request) {
+        return FakeReply::json(
+            200,
+            QJsonObject { { "note",
+                            noteJson(fieldsOf(request).value("noteId"), "2026-08-25T09:00:00Z",
+                                     "Design review") } });
+    });
+    outcome.reset();
+    store->retryUpload(id);
+    EXPECT_TRUE(store->hasRunningUploads());
+    EXPECT_TRUE(store->retryableUploads().isEmpty());
+    EXPECT_EQ(store->noteById(id)->status, Note::Status::processing);
+    EXPECT_EQ(store->notes().first().id, id);
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome, UploadOutcome::succeeded);
+    const QList<RecordedRequest> uploads = requestsTo(service, "POST", "/api/notes/process");
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(fieldsOf(uploads.last()).value("noteId"), id);
+    EXPECT_EQ(store->noteById(id)->title, "Design review");
+    EXPECT_EQ(std::count_if(store->notes().cbegin(), store->notes().cend(),
+                            [&](const Note &note) { return note.id == id; }),
+              1);
+    EXPECT_FALSE(store->hasRunningUploads());
+}
+
 TEST_F(UploadTest, TimeOutShowsTheFixedTextsAndLeavesTheOfflineFlagAlone)
 {
     service.on("POST", "/api/notes/process", FakeReply::stall());

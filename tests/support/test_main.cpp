@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#ifdef VESKO_TEST_GUI
+#if defined(VESKO_TEST_WIDGETS)
+#include <QApplication>
+using TestApplication = QApplication;
+#elif defined(VESKO_TEST_GUI)
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #else

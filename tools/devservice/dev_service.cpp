@@ -533,6 +533,11 @@ void DevService::route(const HttpRequest &request, const HttpResponder &respond)
         return;
     }
 
+    if (s.size() == 3 && s[1] == QLatin1String("dev") && s[2] == QLatin1String("audio-requests")) {
+        respond(m_audioLog.list(*userId, request));
+        return;
+    }
+
     if (s.size() == 3 && s[1] == QLatin1String("user") && s[2] == QLatin1String("settings")) {
         if (method == "GET")
             getSettings(*userId, respond);
@@ -1167,6 +1172,7 @@ void DevService::noteAudio(const HttpRequest &request, const QString &userId, co
     }
     HttpResponse response;
     QByteArray contentType;
+    qint64 recordingSize = 0;
     const auto uploaded = m_audio.constFind(noteId);
     if (uploaded != m_audio.cend()) {
         const QByteArray data = uploaded->data;
@@ -1196,11 +1202,14 @@ void DevService::noteAudio(const HttpRequest &request, const QString &userId, co
                 { start, segment.value(QStringLiteral("end")).toDouble(start + 5), number });
         }
         const auto recording = std::make_shared<SyntheticRecording>(duration, turns);
+        recordingSize = recording->size();
         contentType = "audio/wav";
         response = bodyResponse(
             request, recording->size(), contentType,
             [recording](qint64 offset, qint64 length) { return recording->read(offset, length); });
     }
+    m_audioLog.record(userId, noteId, request, response,
+                      uploaded != m_audio.cend() ? uploaded->data.size() : recordingSize);
     if (request.query.queryItemValue(QStringLiteral("download")) == QLatin1String("1")) {
         const QByteArray fileName = headerSafeFileName(
             stored->json.value(QStringLiteral("title")).toString(), fileExtensionFor(contentType));

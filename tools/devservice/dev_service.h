@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_audio_log.h"
 #include "dev_integrations.h"
 #include "dev_sharing.h"
 #include "dev_template_extras.h"
@@ -130,6 +131,7 @@ private:
     DevSharing m_sharing;
     DevTemplateExtras m_templateExtras;
     DevUserProfile m_userProfile;
+    DevAudioLog m_audioLog;
     DevDictation *m_dictation;
     DevAsk *m_ask;
     DevAgent *m_agent;

@@ -11,6 +11,11 @@ Item {
     height: 400
 
     Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+
+    Component {
         id: cardComponent
         FailedProcessingCard {
             width: root.width
@@ -44,6 +49,25 @@ Item {
             verify(card.height >= text.height + 48);
             wait(50);
             compare(Fixture.watchHits, hits);
+        }
+
+        // "Try Again" shows only while the upload can be sent again, and asks for it.
+        function test_retry_data() {
+            return [{ tag: "retryable", canRetry: true }, { tag: "not", canRetry: false }];
+        }
+
+        function test_retry(data) {
+            const card = createTemporaryObject(cardComponent, root,
+                                               { message: "x", canRetry: data.canRetry });
+            const button = findChild(card, "retryUpload");
+            compare(button.visible, data.canRetry);
+            const retried = createTemporaryObject(signalSpy, root, { target: card,
+                                                                     signalName: "retry" });
+            if (data.canRetry) {
+                compare(button.Accessible.name, "Try Again");
+                mouseClick(button);
+                compare(retried.count, 1);
+            }
         }
 
         function test_heading() {
