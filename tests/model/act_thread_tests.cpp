@@ -345,6 +345,8 @@ TEST(ActPagingTest, TheFirstPageTakesInWhatWasSentMeanwhile)
     EXPECT_EQ(idsOf(merged), (QStringList { u"a10"_s, u"act-1"_s, u"act-9"_s, u"act-2"_s }));
     EXPECT_EQ(merged.at(1).receipt, ActReceipt::read);
     EXPECT_EQ(merged.at(2).seq, 12);
+}
+
 // A refresh whose middle row cannot be read keeps the message already shown for it, in its
 // place; so does an empty refresh whose rows all failed. A page without dropped rows still
 // drops what it lacks.
