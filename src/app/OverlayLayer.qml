@@ -8,6 +8,7 @@ import Vesko.Sharing
 import Vesko.Settings
 import Vesko.Store
 import Vesko.Templates
+import Vesko.Update
 
 // One overlay of the window: loads the view of its layer and puts it where the layer stands
 // (filling the window, in the top-right corner, or centred near the bottom). A layer that takes
@@ -89,8 +90,16 @@ FocusScope {
         SettingsModal {
             store: root.store
             covered: root.overlays.count > 0 && root.overlays.isCovered(root.layerName)
-            // The Connectors and About pages show the modal's placeholders until their own
-            // modules have them: `connectorsPage: Component { … }`, `aboutPage: Component { … }`.
+            updateAvailable: VeskoApp.updater.hasNotice
+            currentVersion: VeskoApp.updater.currentVersion
+            currentBuild: VeskoApp.updater.currentBuild
+            aboutPage: Component {
+                SettingsAboutTab {
+                    updater: VeskoApp.updater
+                }
+            }
+            // The Connectors page shows the modal's placeholder until its own module has it:
+            // `connectorsPage: Component { … }`.
         }
     }
     Component {
