@@ -10,8 +10,8 @@
 #include "recorder/meeting_tray_menu.h"
 #include "recorder/system_symbol.h"
 #include "signin/authentication_store.h"
-#include "update/update_window_presenter.h"
 #include "store/workspace_store.h"
+#include "update/update_window_presenter.h"
 
 #include <QAction>
 #include <QApplication>

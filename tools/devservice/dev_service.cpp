@@ -1,7 +1,7 @@
 #include "dev_service.h"
 
-#include "dev_ask.h"
 #include "dev_agent.h"
+#include "dev_ask.h"
 #include "dev_dictation.h"
 
 #include "multipart_form.h"
