@@ -106,7 +106,11 @@ Item {
             compare(made.model.resultsHeading, "Empty")
             tryVerify(() => findChild(made.modal, "noMatchState") !== null)
             compare(findChild(made.modal, "resultsCount").text, "0 templates")
+            // The test's events carry no position history: a second click this soon after the
+            // first would arrive as a double click, which the rail's buttons ignore.
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
             mouseClick(findChild(made.modal, "rail_all"))
+            tryCompare(made.model, "isAllIndustries", true)
 
             const search = findChild(made.modal, "gallerySearch")
             tryVerify(() => search.isFocused, 1000, "the search field takes the keyboard")
