@@ -81,7 +81,7 @@ Item {
         function test_eachFlagShowsItsLayer_data() {
             return [
                 { tag: "new note", flag: "isCreateOpen", layer: "newNote", card: "createNoteCard", name: "Create Note" },
-                { tag: "settings", flag: "isSettingsOpen", layer: "settings", card: "placeholderCard", name: "Settings" },
+                { tag: "settings", flag: "isSettingsOpen", layer: "settings", card: "settingsCard", name: "Settings" },
                 { tag: "share", flag: "isShareOpen", layer: "share", card: "shareCard", name: "Share “Standup”" },
                 { tag: "search", flag: "isSearchOpen", layer: "search", card: "searchCard", name: "" },
                 { tag: "delete", flag: "isDeleteConfirmOpen", layer: "deleteNote", card: "deleteNoteDialog", name: "Delete note?" }
@@ -114,8 +114,8 @@ Item {
             tryVerify(() => made.scene.field.activeFocus, 1000, "the keyboard went back")
         }
 
-        // The stand-ins of later screens close with Escape as the finished ones will.
-        function test_escapeClosesAPlaceholder_data() {
+        // Each modal closes with Escape when nothing inside it takes the key first.
+        function test_escapeClosesAModal_data() {
             return [
                 { tag: "new note", flag: "isCreateOpen" },
                 { tag: "settings", flag: "isSettingsOpen" },
@@ -123,7 +123,7 @@ Item {
             ]
         }
 
-        function test_escapeClosesAPlaceholder(data) {
+        function test_escapeClosesAModal(data) {
             const made = makeScene()
             made.store[data.flag] = true
             compare(layerViews(made.scene).length, 1)
@@ -134,25 +134,14 @@ Item {
             tryVerify(() => made.scene.field.activeFocus, 1000, "the keyboard went back")
         }
 
-        function test_aPlaceholderClosesByItsButton_data() {
-            return [
-                { tag: "click", how: "click" },
-                { tag: "return", how: "return" }
-            ]
-        }
-
-        function test_aPlaceholderClosesByItsButton(data) {
+        function test_theSettingsCloseByTheirButton() {
             const made = makeScene()
             made.store.isSettingsOpen = true
             const view = layerViews(made.scene)[0].view
-            const close = findChild(view, "placeholderClose")
-            if (data.how === "click") {
-                mouseClick(close)
-            } else {
-                verify(close.activeFocus, "the card's button has the keyboard")
-                keyClick(Qt.Key_Return)
-            }
+            tryVerify(() => findChild(view, "closeButton") !== null)
+            mouseClick(findChild(view, "closeButton"))
             verify(!made.store.isSettingsOpen)
+            tryCompare(made.scene.overlays, "count", 0)
         }
 
         function test_aToastAndAnAlertLeaveTheKeyboardAlone() {
