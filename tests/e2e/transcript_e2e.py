@@ -91,10 +91,13 @@ def main():
              ("0:39", "0:40", "0:41", "0:42"), 30)
     # Playing from 0:39 of the 13 minutes read the file there: a ranged answer, before or after
     # the click (the growing windows may have reached it already), covered that part of it.
+    # The turn starts somewhere in its 39th second and the decoder seeks to a packet near it, so
+    # the answer has to cover some of the two seconds from 0:39 on, not one exact byte.
     served = audio_requests(token)
     size = served[0]["size"]
-    at_turn = size * 39 / 780
-    assert any(r["first"] <= at_turn < r["first"] + r["length"] for r in served), served
+    per_second = size / 780
+    turn_from, turn_to = per_second * 39, per_second * 41
+    assert any(r["first"] < turn_to and r["first"] + r["length"] > turn_from for r in served), served
     shoot("02-highlighted-turn")
 
     # Pick 1.5x.
