@@ -492,6 +492,9 @@ MediaByteSource::Chunk RangedAudioSource::read(qint64 offset, qint64 maxLength)
             state.running = true;
             state.error = nullptr;
             state.stream.reset();
+            // The reader is here now: a stream that answers this fetch keeps what follows this
+            // offset, not only what follows a later place read before.
+            state.readTo = offset;
             const qint64 length = offset == state.lastEnd
                 ? std::min(state.lastLength * 2, kLargestWindow)
                 : kSmallestWindow;

@@ -91,10 +91,9 @@ TEST_F(RangedAudioSourceTest, AHostThatIgnoresTheRangeIsReadAtTheReadersPace)
     source->close();
 }
 
-// Going back to the start after a far read asks the host again. Disabled: that second answer
-// sometimes never reaches the waiting reader (seen when the test runs alone and under the
-// sanitizers), and the read has no deadline; kept as the reproduction until that is mended.
-TEST_F(RangedAudioSourceTest, DISABLED_AHostThatIgnoresTheRangeIsAskedAgainToGoBack)
+// Going back to the start after a far read asks the host again, and that answer reaches the
+// reader although it read much further on before.
+TEST_F(RangedAudioSourceTest, AHostThatIgnoresTheRangeIsAskedAgainToGoBack)
 {
     constexpr qint64 kLength = 200 * 1024 * 1024;
     GeneratedHost host(kLength, &pattern, "application/octet-stream");
