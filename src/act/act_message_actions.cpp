@@ -206,18 +206,18 @@ QCoro::Task<> ActThreadModel::runRefresh(QPointer<ActThreadModel> model,
         if (store && !ended(model))
             store->handleError(failure, true);
     } else if (!ended(model) && model->m_phase == Phase::idle && !model->m_outbox.inFlight) {
-        model->mergeRefreshedPage(page->messages, page->hasMore);
+        model->mergeRefreshedPage(*page);
     }
     if (!ended(model))
         model->m_refreshing = false;
 }
 
-void ActThreadModel::mergeRefreshedPage(const QList<ConversationMessage> &page, bool hasMore)
+void ActThreadModel::mergeRefreshedPage(const ConversationPage &page)
 {
     QSet<QString> held;
     for (const ActMessage &message : messages())
         held.insert(message.id);
-    QList<ActMessage> merged = ActMessage::mergingPage(page, messages(), hasMore);
+    QList<ActMessage> merged = ActMessage::mergingPage(page, messages());
     if (merged != messages()) {
         const bool bringsNew
             = std::any_of(merged.cbegin(), merged.cend(),
@@ -228,8 +228,9 @@ void ActThreadModel::mergeRefreshedPage(const QList<ConversationMessage> &page, 
             assignMessages(std::move(merged));
     }
     const std::optional<qint64> firstSeq = ActMessage::firstServerSeq(messages());
-    if ((page.isEmpty() && !firstSeq) || (!page.isEmpty() && firstSeq == page.first().seq))
-        setHasMore(hasMore);
+    if ((page.messages.isEmpty() && !firstSeq)
+        || (!page.messages.isEmpty() && firstSeq == page.messages.first().seq))
+        setHasMore(page.hasMore);
 }
 
 void ActThreadModel::openAttachment(const QString &attachmentId)

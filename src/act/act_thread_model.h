@@ -369,7 +369,7 @@ private:
                                       ActMessage removed, std::optional<QString> predecessor);
     static QCoro::Task<> runRefresh(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
                                     CancellationToken life);
-    void mergeRefreshedPage(const QList<ConversationMessage> &page, bool hasMore);
+    void mergeRefreshedPage(const ConversationPage &page);
     static QCoro::Task<> runOpenAttachment(QPointer<ActThreadModel> model,
                                            QPointer<WorkspaceStore> store,
                                            ConversationAttachment attachment,
