@@ -6,9 +6,11 @@
 #include "recorder/audio_file_picker.h"
 #include "recording/meeting_recorder.h"
 #include "recording/recording_store.h"
+#include "recording/recording_track.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -160,6 +162,17 @@ QString CreateNoteFixture::recorderPhase() const
 bool CreateNoteFixture::audioAvailable() const
 {
     return PulseAudio::shared().isAvailable();
+}
+
+double CreateNoteFixture::capturedSeconds() const
+{
+    const std::optional<RecordingManifest> &manifest = m_recorder->manifest();
+    if (!manifest)
+        return 0;
+    const QString folder = m_recorder->sharedStore()->folderPath(manifest->id);
+    const qint64 bytes = std::max(QFileInfo(folder + QStringLiteral("/mic.pcm")).size(),
+                                  QFileInfo(folder + QStringLiteral("/system.pcm")).size());
+    return double(bytes) / 2 / RecordingTrack::kSampleRate;
 }
 
 } // namespace vesko::test

@@ -48,6 +48,9 @@ public:
     Q_INVOKABLE QString lastUploadTemplate() const;
     Q_INVOKABLE QString recorderPhase() const;
     Q_INVOKABLE bool audioAvailable() const;
+    // Seconds of audio the running recording has on disk, on its longer track: a busy machine
+    // can run the clock a second before the audio server delivers that much.
+    Q_INVOKABLE double capturedSeconds() const;
 
 Q_SIGNALS:
     void picked();

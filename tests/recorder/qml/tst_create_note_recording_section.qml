@@ -47,6 +47,8 @@ Item {
             // between two looks, so any running time passes.
             tryVerify(() => /^Recording time 0 minutes [1-9][0-9]* seconds$/.test(
                           findChild(section, "recorderTime").Accessible.name), 10000)
+            // A recording of less than half a second of audio is dropped as empty, with no upload.
+            tryVerify(() => fixture.capturedSeconds() >= 1, 15000)
             // A click while recording stops it (and hands it over); the section goes back to idle.
             mouseClick(findChild(section, "recordButton"))
             tryVerify(() => fixture.recorderPhase() === "idle", 15000)
