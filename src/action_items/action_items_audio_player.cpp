@@ -175,42 +175,17 @@ void ActionItemsAudioPlayer::attach(const QString &noteId, const QString &audioP
 
     MediaPlayer *player = m_player.get();
     const QPointer<MediaPlayer> weak(player);
-    // A report queued before the item was dropped arrives after it: only the current one counts.
-    const auto current = [this, weak] { return weak && weak.data() == m_player.get(); };
-    m_itemObservers.push_back(connect(
-        player, &MediaPlayer::itemStatusChanged, this,
-        [this, current](MediaPlayer::ItemStatus status) {
-            if (current())
-                handleItemStatus(status);
-        },
-        Qt::QueuedConnection));
-    m_itemObservers.push_back(connect(
-        player, &MediaPlayer::didPlayToEndTime, this,
-        [this, current] {
-            if (current())
-                handlePlaybackEnd();
-        },
-        Qt::QueuedConnection));
-    m_itemObservers.push_back(connect(
-        player, &MediaPlayer::timeControlStatusChanged, this,
-        [this, current](MediaPlayer::TimeControlStatus status) {
-            if (current())
-                handleControlStatus(status);
-        },
-        Qt::QueuedConnection));
+    m_itemObservers = followMediaPlayer(
+        this, player, [this, weak] { return weak && weak.data() == m_player.get(); },
+        { .itemStatus = [this](MediaPlayer::ItemStatus status) { handleItemStatus(status); },
+          .timeControlStatus
+          = [this](MediaPlayer::TimeControlStatus status) { handleControlStatus(status); },
+          .playedToEnd = [this] { handlePlaybackEnd(); } });
     m_timeObserver
         = player->addPeriodicTimeObserver(kClockInterval, [guard = QPointer(this)](double seconds) {
               if (guard)
                   guard->handleTick(seconds);
           });
-    // The item may be ready already.
-    QMetaObject::invokeMethod(
-        this,
-        [this, current, status = player->itemStatus()] {
-            if (current())
-                handleItemStatus(status);
-        },
-        Qt::QueuedConnection);
 }
 
 void ActionItemsAudioPlayer::handleItemStatus(MediaPlayer::ItemStatus status)

@@ -149,4 +149,51 @@ void seek(MediaPlayer &player, double seconds, std::function<void(bool finished)
     });
 }
 
+std::vector<QMetaObject::Connection> followMediaPlayer(QObject *owner, MediaPlayer *player,
+                                                       std::function<bool()> isCurrent,
+                                                       MediaPlayerReports reports)
+{
+    std::vector<QMetaObject::Connection> connections;
+    const auto report = [owner, isCurrent](auto handler, auto... values) {
+        QMetaObject::invokeMethod(
+            owner,
+            [isCurrent, handler, values...] {
+                if (isCurrent())
+                    handler(values...);
+            },
+            Qt::QueuedConnection);
+    };
+    if (reports.itemStatus) {
+        connections.push_back(QObject::connect(
+            player, &MediaPlayer::itemStatusChanged, owner,
+            [isCurrent, handler = reports.itemStatus](MediaPlayer::ItemStatus status) {
+                if (isCurrent())
+                    handler(status);
+            },
+            Qt::QueuedConnection));
+        report(reports.itemStatus, player->itemStatus());
+    }
+    if (reports.timeControlStatus) {
+        connections.push_back(QObject::connect(
+            player, &MediaPlayer::timeControlStatusChanged, owner,
+            [isCurrent,
+             handler = reports.timeControlStatus](MediaPlayer::TimeControlStatus status) {
+                if (isCurrent())
+                    handler(status);
+            },
+            Qt::QueuedConnection));
+        report(reports.timeControlStatus, player->timeControlStatus());
+    }
+    if (reports.playedToEnd) {
+        connections.push_back(QObject::connect(
+            player, &MediaPlayer::didPlayToEndTime, owner,
+            [isCurrent, handler = reports.playedToEnd] {
+                if (isCurrent())
+                    handler();
+            },
+            Qt::QueuedConnection));
+    }
+    return connections;
+}
+
 } // namespace vesko

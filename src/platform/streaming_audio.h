@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vesko {
 
@@ -227,5 +228,21 @@ public:
 // player seeks to `seconds` landing up to 0.5 s after it and never before. `completion` runs on
 // the main thread, once per request, false when a later seek interrupted this one.
 void seek(MediaPlayer &player, double seconds, std::function<void(bool finished)> completion);
+
+// What the owner of a media player hears of it; a report without a handler is not followed.
+struct MediaPlayerReports
+{
+    std::function<void(MediaPlayer::ItemStatus)> itemStatus;
+    std::function<void(MediaPlayer::TimeControlStatus)> timeControlStatus;
+    std::function<void()> playedToEnd;
+};
+
+// Connects the reports, each queued on `owner`'s thread and only while `isCurrent()` holds: a
+// report queued before the owner dropped the player arrives after it. The player's present
+// statuses follow as reports too, since it may be ready already. Returns the connections, for
+// the owner to cut when it drops the player.
+std::vector<QMetaObject::Connection> followMediaPlayer(QObject *owner, MediaPlayer *player,
+                                                       std::function<bool()> isCurrent,
+                                                       MediaPlayerReports reports);
 
 } // namespace vesko

@@ -164,48 +164,12 @@ void NoteAudioPlayer::attach(const StreamingPlayerItem &item)
     m_player->setDefaultRate(float(m_speed));
     MediaPlayer *player = m_player.get();
     const QPointer<MediaPlayer> weak(player);
-    // Each handler checks that the report is about the media player still attached: a report
-    // queued before a teardown arrives after it.
-    const auto current = [this, weak] { return weak && weak.data() == m_player.get(); };
-
-    m_cancellables.push_back(QObject::connect(
-        player, &MediaPlayer::itemStatusChanged, this,
-        [this, current](MediaPlayer::ItemStatus status) {
-            if (current())
-                handleItemStatus(status);
-        },
-        Qt::QueuedConnection));
-    QMetaObject::invokeMethod(
-        this,
-        [this, current, status = player->itemStatus()] {
-            if (current())
-                handleItemStatus(status);
-        },
-        Qt::QueuedConnection);
-
-    m_cancellables.push_back(QObject::connect(
-        player, &MediaPlayer::timeControlStatusChanged, this,
-        [this, current](MediaPlayer::TimeControlStatus status) {
-            if (current())
-                handleTimeControlStatus(status);
-        },
-        Qt::QueuedConnection));
-    QMetaObject::invokeMethod(
-        this,
-        [this, current, status = player->timeControlStatus()] {
-            if (current())
-                handleTimeControlStatus(status);
-        },
-        Qt::QueuedConnection);
-
-    m_cancellables.push_back(QObject::connect(
-        player, &MediaPlayer::didPlayToEndTime, this,
-        [this, current] {
-            if (current())
-                handlePlayedToEnd();
-        },
-        Qt::QueuedConnection));
-
+    m_cancellables = followMediaPlayer(
+        this, player, [this, weak] { return weak && weak.data() == m_player.get(); },
+        { .itemStatus = [this](MediaPlayer::ItemStatus status) { handleItemStatus(status); },
+          .timeControlStatus
+          = [this](MediaPlayer::TimeControlStatus status) { handleTimeControlStatus(status); },
+          .playedToEnd = [this] { handlePlayedToEnd(); } });
     m_timeObserver = player->addPeriodicTimeObserver(kTimeObserverInterval,
                                                      [guard = QPointer(this)](double seconds) {
                                                          if (guard)
