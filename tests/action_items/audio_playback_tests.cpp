@@ -45,25 +45,6 @@ QByteArray aacTone(const QString &folder, double seconds)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-FakeReply rangedReply(const QByteArray &body, const RecordedRequest &request)
-{
-    static const QRegularExpression range(QStringLiteral(R"(bytes=(\d+)-(\d*))"));
-    const auto match = range.match(QString::fromLatin1(request.header("Range")));
-    if (!match.hasMatch())
-        return FakeReply::text(200, body, "audio/mp4").withHeader("Accept-Ranges", "bytes");
-    const qint64 first = match.captured(1).toLongLong();
-    if (first >= body.size())
-        return FakeReply::text(416, {}, "audio/mp4")
-            .withHeader("Content-Range", "bytes */" + QByteArray::number(body.size()));
-    qint64 last = match.captured(2).isEmpty() ? body.size() - 1 : match.captured(2).toLongLong();
-    last = std::min<qint64>(last, body.size() - 1);
-    return FakeReply::text(206, body.mid(first, last - first + 1), "audio/mp4")
-        .withHeader("Accept-Ranges", "bytes")
-        .withHeader("Content-Range",
-                    "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                        + QByteArray::number(body.size()));
-}
-
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
 {
     QElapsedTimer timer;
@@ -89,8 +70,9 @@ TEST(HubPlayback, PlaysAnItemsMomentIntoTheAudioServerAndSeeks)
     const QByteArray audio = aacTone(folder.path(), 30);
     ASSERT_GT(audio.size(), 10000);
     FakeService service;
-    service.on("GET", "/api/notes/n1/audio",
-               [&audio](const RecordedRequest &request) { return rangedReply(audio, request); });
+    service.on("GET", "/api/notes/n1/audio", [&audio](const RecordedRequest &request) {
+        return FakeReply::ranged(audio, request, "audio/mp4");
+    });
     WorkspaceAPI api(APIConfiguration { service.baseUrl() }, QStringLiteral("tok"));
 
     // No address of its own: the note's audio path on the service.

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -58,6 +59,26 @@ FakeReply FakeReply::text(int status, const QByteArray &body, const QByteArray &
         reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", contentType));
     reply.chunks.append(Chunk { body, std::chrono::milliseconds(0) });
     return reply;
+}
+
+FakeReply FakeReply::ranged(const QByteArray &body, const RecordedRequest &request,
+                            const QByteArray &contentType)
+{
+    static const QRegularExpression range(QStringLiteral(R"(bytes=(\d+)-(\d*))"));
+    const auto match = range.match(QString::fromLatin1(request.header("Range")));
+    if (!match.hasMatch())
+        return text(200, body, contentType).withHeader("Accept-Ranges", "bytes");
+    const qint64 first = match.captured(1).toLongLong();
+    if (first >= body.size())
+        return text(416, {}, contentType)
+            .withHeader("Content-Range", "bytes */" + QByteArray::number(body.size()));
+    qint64 last = match.captured(2).isEmpty() ? body.size() - 1 : match.captured(2).toLongLong();
+    last = std::min<qint64>(last, body.size() - 1);
+    return text(206, body.mid(first, last - first + 1), contentType)
+        .withHeader("Accept-Ranges", "bytes")
+        .withHeader("Content-Range",
+                    "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                        + QByteArray::number(body.size()));
 }
 
 void LiveBody::write(const QByteArray &bytes)

@@ -86,6 +86,10 @@ struct FakeReply
     static FakeReply text(int status, const QByteArray &body,
                           const QByteArray &contentType = "text/plain");
     static FakeReply empty(int status);
+    // `body` as the service serves a file: "Range: bytes=a-b" (or "a-") gets 206 and the slice,
+    // a range past the end 416, no range the whole with 200.
+    static FakeReply ranged(const QByteArray &body, const RecordedRequest &request,
+                            const QByteArray &contentType);
     // A Server-Sent Events reply written piece by piece, `gap` apart.
     static FakeReply events(const QList<QByteArray> &pieces,
                             std::chrono::milliseconds gap = std::chrono::milliseconds(0),
