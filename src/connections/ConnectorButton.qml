@@ -8,7 +8,7 @@ HoverButton {
     id: root
 
     required property string title
-    property string icon
+    property string glyph
     property bool busy: false
 
     radius: 8
@@ -47,8 +47,8 @@ HoverButton {
             VeskoIcon {
                 objectName: "icon"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !root.busy && root.icon !== ""
-                name: root.icon
+                visible: !root.busy && root.glyph !== ""
+                name: root.glyph
                 size: 13
                 lineWidth: 2
                 roundCaps: true

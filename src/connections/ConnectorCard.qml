@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesko.Design
@@ -177,7 +176,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.buttonKind !== "none"
                 title: root.buttonTitle
-                icon: root.buttonKind === "reconnect" ? "refreshCw" : ""
+                glyph: root.buttonKind === "reconnect" ? "refreshCw" : ""
                 busy: root.buttonBusy
                 enabled: root.buttonEnabled
                 Accessible.name: root.buttonTitle

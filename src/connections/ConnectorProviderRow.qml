@@ -51,7 +51,7 @@ Item {
         ConnectorButton {
             objectName: "connectButton"
             title: root.buttonTitle
-            icon: root.buttonIcon
+            glyph: root.buttonIcon
             busy: root.buttonBusy
             enabled: root.buttonEnabled
             Accessible.name: root.buttonAccessibleName

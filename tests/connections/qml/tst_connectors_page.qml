@@ -60,6 +60,12 @@ Item {
             return { fixture: fixture, page: page, model: page.page }
         }
 
+        function save(fixture, item, name) {
+            let saved = false
+            item.grabToImage(result => { saved = result.saveToFile(fixture.screenshotDir + "/" + name + ".png") })
+            tryVerify(() => saved, 5000)
+        }
+
         function find(item, name) {
             const found = findChild(item, name)
             verify(found, "no " + name)
@@ -103,7 +109,7 @@ Item {
             compare(find(bar, "connectedTab").Accessible.name, "Connected, 6")
             compare(find(t.page, "tabContent").Accessible.name, data.tab === "browse" ? "Browse" : "Connected")
             waitForRendering(t.page)
-            t.page.grabToImage(result => result.saveToFile(t.fixture.screenshotDir + "/connectors-" + data.tag.replace(" ", "-") + ".png"))
+            save(t.fixture, t.page, "connectors-" + data.tag.replace(" ", "-"))
         }
 
         function test_serviceTextStaysText() {
@@ -131,7 +137,7 @@ Item {
             const field = find(t.page, "searchField")
             const input = find(field, "searchInput")
             verify(!find(field, "clearButton").visible)
-            mouseClick(input)
+            field.focusField()
             keyClick("z")
             keyClick("z")
             compare(t.model.query, "zz")
@@ -208,7 +214,7 @@ Item {
             compare(t.fixture.serviceTools().length, 4)
             clickButton(find(control, "askButton"))
             waitForRendering(t.page)
-            t.page.grabToImage(result => result.saveToFile(t.fixture.screenshotDir + "/connectors-confirm.png"))
+            save(t.fixture, t.page, "connectors-confirm")
             clickButton(find(control, "confirmButton"))
             tryCompare(t.fixture.store, "toastText", "GitHub disconnected")
             compare(t.fixture.serviceTools().length, 3)
@@ -281,7 +287,7 @@ Item {
 
         function test_buttonLook(data) {
             const button = createTemporaryObject(buttonComponent, stage,
-                                                 { title: "Connect", icon: "plug", busy: data.busy,
+                                                 { title: "Connect", glyph: "plug", busy: data.busy,
                                                    enabled: data.enabled })
             compare(button.opacity, data.opacity)
             compare(findChild(button, "spinner").visible, data.busy)
