@@ -3,6 +3,7 @@ import QtTest
 import Vesko.Connections
 import Vesko.ConnectionsTest
 import Vesko.Design
+import Vesko.Settings
 
 // The Connectors page rendered by Qt Quick over a real store and connections model, against the
 // fixture's loopback service. Each case checks where the effect lands: the service's copy.
@@ -19,6 +20,18 @@ Item {
     Component {
         id: pageComponent
         SettingsConnectorsTab {}
+    }
+
+    // The settings modal as the window's overlay shows it, with this module's page.
+    Component {
+        id: modalComponent
+        SettingsModal {
+            width: 1200
+            height: 840
+            connectorsPage: Component {
+                SettingsConnectorsTab {}
+            }
+        }
     }
 
     TestCase {
@@ -153,6 +166,24 @@ Item {
             find(t.page, "tabBar").forceActiveFocus()
             keyClick(Qt.Key_F, Qt.ControlModifier)
             verify(input.activeFocus)
+        }
+
+        function test_inTheSettingsModal() {
+            const fixture = createTemporaryObject(fixtureComponent, stage)
+            seed(fixture)
+            fixture.store.settingsTab = "connectors"
+            const modal = createTemporaryObject(modalComponent, stage, { store: fixture.store })
+            verify(modal)
+            const field = findChild(modal, "searchField")
+            tryVerify(() => field !== null && findChild(modal, "tabBar").visible, 5000)
+            // The search text is the modal's: typed here, kept there, and cleared on a page change.
+            field.focusField()
+            keyClick("s")
+            keyClick("l")
+            compare(modal.modal.connectorQuery, "sl")
+            compare(findChild(modal, "announcement").Accessible.name, "1 result")
+            fixture.store.settingsTab = "account"
+            compare(modal.modal.connectorQuery, "")
         }
 
         function test_tabKeys_data() {
