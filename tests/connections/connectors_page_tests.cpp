@@ -115,6 +115,21 @@ TEST_F(ConnectorsPageTest, LoadsAndListsWithTheDefaultAccountFirst)
     EXPECT_EQ(page->searchLabel(), u"Search connected apps"_s);
 }
 
+TEST_F(ConnectorsPageTest, AFailedLoadShowsItsErrorUntilARetryLoads)
+{
+    fixture.setListFails(true);
+    const auto page = openPage();
+    EXPECT_TRUE(page->loaded()) << "the tabs show once the first load ended, even a failed one";
+    EXPECT_EQ(page->loadError(), u"Couldn\u2019t load your connected calendars."_s);
+    EXPECT_EQ(page->totalConnected(), 0);
+
+    fixture.setListFails(false);
+    page->retryLoad();
+    ASSERT_TRUE(spinUntil([&] { return page->loadError().isEmpty(); }));
+    EXPECT_EQ(page->totalConnected(), 6);
+    EXPECT_EQ(fixture.requestCount(u"GET"_s, u"/api/integrations"_s), 2);
+}
+
 TEST_F(ConnectorsPageTest, SearchCountsAnnouncesAndOffersTheOtherTab)
 {
     const auto page = openPage();
@@ -250,13 +265,15 @@ TEST_F(ConnectorsPageTest, EveryRowActionSendsItsRequestAndTellsTheOutcome)
         ASSERT_TRUE(waitIdle(*page));
         EXPECT_EQ(f.requestCount(QString::fromLatin1(c.method), QString::fromLatin1(c.path)),
                   before + 1);
-        if (QLatin1String(c.method) == "PATCH")
+        if (QLatin1String(c.method) == "PATCH") {
             EXPECT_EQ(f.lastBody(QString::fromLatin1(c.method), QString::fromLatin1(c.path)),
                       c.body);
+        }
         EXPECT_EQ(f.store()->property("toastText").toString(), QString::fromUtf8(c.toast));
         EXPECT_FALSE(f.store()->property("toastIsError").toBool());
-        if (c.landed)
+        if (c.landed) {
             EXPECT_TRUE(c.landed(f));
+        }
         // What the service answered is what the page shows now.
         const QStringList shown = cardIds(*page);
         EXPECT_EQ(shown.size(), f.serviceAccounts().size() + f.serviceTools().size());
@@ -404,10 +421,11 @@ TEST_F(ConnectorsPageTest, ConnectFlowsTellTheirOutcome)
             return fixture.store()->property("toastText").toString() == QString::fromUtf8(c.toast);
         })) << fixture.store()->property("toastText").toString().toStdString();
         EXPECT_TRUE(fixture.store()->property("toastIsError").toBool());
-        if (c.reloads)
+        if (c.reloads) {
             EXPECT_TRUE(spinUntil([&] {
                 return fixture.requestCount(u"GET"_s, u"/api/integrations"_s) == lists + 1;
             }));
+        }
     }
 }
 
