@@ -98,8 +98,9 @@ FocusScope {
                     updater: VeskoApp.updater
                 }
             }
-            // The Connectors page shows the modal's placeholder until its own module has it:
-            // `connectorsPage: Component { … }`.
+            connectorsPage: Component {
+                SettingsConnectorsTab {}
+            }
         }
     }
     Component {

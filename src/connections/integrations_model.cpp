@@ -314,7 +314,8 @@ void IntegrationsModel::startBackgroundLoad()
     }(QPointer(this));
 }
 
-QCoro::Task<ToolDirectory> IntegrationsModel::directory(QString connectionId)
+QCoro::Task<ToolDirectory> IntegrationsModel::directory(QString connectionId,
+                                                        CancellationToken token)
 {
     const auto cached = m_directoryCache.constFind(connectionId);
     if (cached != m_directoryCache.cend()
@@ -322,7 +323,11 @@ QCoro::Task<ToolDirectory> IntegrationsModel::directory(QString connectionId)
         co_return cached->directory;
 
     QPointer<IntegrationsModel> guard(this);
-    auto call = m_service->fetchToolDirectory(connectionId, m_lifetime.token());
+    // The request ends when the model goes or when the caller stops waiting.
+    CancellationSource either;
+    const CancelRegistration byModel(m_lifetime.token(), [either]() mutable { either.cancel(); });
+    const CancelRegistration byCaller(token, [either]() mutable { either.cancel(); });
+    auto call = m_service->fetchToolDirectory(connectionId, either.token());
     ToolDirectory directory;
     try {
         directory = co_await std::move(call);

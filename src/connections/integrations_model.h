@@ -91,6 +91,8 @@ public:
     void setPickedConnectorsTab(std::optional<ConnectorsTab> tab);
 
     IntegrationsService *service() const { return m_service; }
+    // Cancelled once the model has gone (sign-out): calls sent for it through `service` end then.
+    CancellationToken lifetimeToken() const { return m_lifetime.token(); }
 
     // --- Operations ----------------------------------------------------------------------------
     // Loads the integrations list; callers that ask while a load runs share its one request and
@@ -102,7 +104,8 @@ public:
     // A tool connection's directory: from memory for 300 s after an answer with targets arrived,
     // else from the service. Errors reach the caller unchanged; a "reconnect" error also reloads
     // the lists in the background.
-    QCoro::Task<ToolDirectory> directory(QString connectionId);
+    // A caller's token ends its own wait (a picker that goes) without touching the cache.
+    QCoro::Task<ToolDirectory> directory(QString connectionId, CancellationToken token = {});
     // Disconnects a tool; on success `tools` holds the service's new list.
     QCoro::Task<> disconnectTool(QString id);
 

@@ -100,9 +100,10 @@ class _AccessibilityBus:
             pass
 
 
-def start_signed_in(environment=None):
+def start_signed_in(environment=None, service_args=()):
     """Builds and starts everything, signs in, and returns the application's accessible.
-    `environment` adds to or overrides the application's environment."""
+    `environment` adds to or overrides the application's environment; `service_args` go to the
+    development service."""
     global window_id
     os.makedirs(OUT, exist_ok=True)
     if not os.environ.get("DISPLAY"):
@@ -117,7 +118,8 @@ def start_signed_in(environment=None):
     except a11y.NotFound as error:
         fail(str(error))
 
-    service = subprocess.Popen([DEVSERVICE, "--port", str(PORT), "--processing-delay-ms", "500"],
+    service = subprocess.Popen([DEVSERVICE, "--port", str(PORT), "--processing-delay-ms", "500",
+                                *service_args],
                                stdout=open(out_path("devservice.out"), "w"),
                                stderr=open(out_path("devservice.log"), "w"))
     processes.append(service)

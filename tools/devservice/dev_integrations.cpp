@@ -182,6 +182,25 @@ QJsonArray targetsOf(const QString &provider)
     return {};
 }
 
+// The connections as the client sees them: without the keys that only steer this service.
+QJsonArray publicList(const QJsonArray &array)
+{
+    QJsonArray shown;
+    for (const QJsonValue &value : array) {
+        QJsonObject element = value.toObject();
+        for (const QString &key : element.keys())
+            if (key.startsWith(u"dev"_s))
+                element.remove(key);
+        shown.append(element);
+    }
+    return shown;
+}
+
+HttpResponse connectionsAnswer(const QJsonArray &accounts, const QJsonArray &tools)
+{
+    return ok({ { u"accounts"_s, publicList(accounts) }, { u"tools"_s, publicList(tools) } });
+}
+
 } // namespace
 
 DevIntegrations::DevIntegrations(std::function<QUrl()> baseUrl)
@@ -225,9 +244,17 @@ void DevIntegrations::page(const HttpRequest &request, const HttpResponder &resp
         decide(request, s[2], respond);
 }
 
+DevIntegrations::Connections &DevIntegrations::connectionsOf(const QString &userId)
+{
+    if (!m_connections.contains(userId))
+        m_connections.insert(
+            userId, { m_seed.value(u"accounts"_s).toArray(), m_seed.value(u"tools"_s).toArray() });
+    return m_connections[userId];
+}
+
 void DevIntegrations::list(const QString &userId, const HttpResponder &respond)
 {
-    const Connections &connections = m_connections[userId];
+    const Connections &connections = connectionsOf(userId);
     QJsonObject toolProviders;
     for (const QString &provider : kToolProviders) {
         QJsonObject entry { { u"configured"_s, true } };
@@ -235,11 +262,15 @@ void DevIntegrations::list(const QString &userId, const HttpResponder &respond)
             entry.insert(u"installUrl"_s, u"https://github.com/apps/vesko-dev/installations/new"_s);
         toolProviders.insert(provider, entry);
     }
-    respond(ok({ { u"accounts"_s, connections.accounts },
-                 { u"providers"_s,
-                   QJsonObject { { u"google"_s, QJsonObject { { u"configured"_s, true } } },
-                                 { u"microsoft"_s, QJsonObject { { u"configured"_s, true } } } } },
-                 { u"tools"_s, connections.tools },
+    QJsonObject providers { { u"google"_s, QJsonObject { { u"configured"_s, true } } },
+                            { u"microsoft"_s, QJsonObject { { u"configured"_s, true } } } };
+    if (m_seed.contains(u"toolProviders"_s))
+        toolProviders = m_seed.value(u"toolProviders"_s).toObject();
+    if (m_seed.contains(u"providers"_s))
+        providers = m_seed.value(u"providers"_s).toObject();
+    respond(ok({ { u"accounts"_s, publicList(connections.accounts) },
+                 { u"providers"_s, providers },
+                 { u"tools"_s, publicList(connections.tools) },
                  { u"toolProviders"_s, toolProviders } }));
 }
 
@@ -256,6 +287,10 @@ void DevIntegrations::startConnect(const HttpRequest &request, const QString &us
     const QString redirectUri = body->value(u"redirectUri"_s).toString();
     if (!kCalendarProviders.contains(provider) && !kToolProviders.contains(provider)) {
         respond(failure(400, u"That provider can’t be connected."_s, u"unknown_provider"_s));
+        return;
+    }
+    if (m_seed.value(u"devConnectNotConfigured"_s).toArray().contains(provider)) {
+        respond(failure(400, u"Not available yet"_s, u"not_configured"_s));
         return;
     }
     // A S256 challenge is the unpadded URL-safe Base64 of a SHA-256 digest: 43 characters.
@@ -366,7 +401,7 @@ void DevIntegrations::complete(const HttpRequest &request, const QString &userId
         return;
     }
 
-    Connections &connections = m_connections[userId];
+    Connections &connections = connectionsOf(userId);
     const QString name = displayName(grant.provider);
     if (kCalendarProviders.contains(grant.provider)) {
         // Connecting a provider again renews its account.
@@ -411,16 +446,20 @@ void DevIntegrations::complete(const HttpRequest &request, const QString &userId
             connections.tools.append(tool);
         }
     }
-    respond(ok({ { u"accounts"_s, connections.accounts }, { u"tools"_s, connections.tools } }));
+    respond(connectionsAnswer(connections.accounts, connections.tools));
 }
 
 void DevIntegrations::changeAccount(const HttpRequest &request, const QString &userId,
                                     const QString &id, const HttpResponder &respond)
 {
-    Connections &connections = m_connections[userId];
+    Connections &connections = connectionsOf(userId);
     const qsizetype index = indexOfId(connections.accounts, id);
     if (index < 0) {
         respond(failure(404, u"That account is not connected."_s, u"not_found"_s));
+        return;
+    }
+    if (connections.accounts.at(index).toObject().value(u"devFailChanges"_s).toBool()) {
+        respond(failure(500, u"Something went wrong."_s, u"internal"_s));
         return;
     }
     if (request.method == "DELETE") {
@@ -429,7 +468,7 @@ void DevIntegrations::changeAccount(const HttpRequest &request, const QString &u
         connections.accounts.removeAt(index);
         if (wasDefault && !connections.accounts.isEmpty())
             makeDefault(connections.accounts, 0, false);
-        respond(ok({ { u"accounts"_s, connections.accounts } }));
+        respond(ok({ { u"accounts"_s, publicList(connections.accounts) } }));
         return;
     }
     const auto body = jsonBody(request);
@@ -439,21 +478,25 @@ void DevIntegrations::changeAccount(const HttpRequest &request, const QString &u
         return;
     }
     makeDefault(connections.accounts, index, false);
-    respond(ok({ { u"accounts"_s, connections.accounts } }));
+    respond(ok({ { u"accounts"_s, publicList(connections.accounts) } }));
 }
 
 void DevIntegrations::changeTool(const HttpRequest &request, const QString &userId,
                                  const QString &id, const HttpResponder &respond)
 {
-    Connections &connections = m_connections[userId];
+    Connections &connections = connectionsOf(userId);
     const qsizetype index = indexOfId(connections.tools, id);
     if (index < 0) {
         respond(failure(404, u"That tool is not connected."_s, u"not_found"_s));
         return;
     }
+    if (connections.tools.at(index).toObject().value(u"devFailChanges"_s).toBool()) {
+        respond(failure(500, u"Something went wrong."_s, u"internal"_s));
+        return;
+    }
     if (request.method == "DELETE") {
         connections.tools.removeAt(index);
-        respond(ok({ { u"tools"_s, connections.tools } }));
+        respond(ok({ { u"tools"_s, publicList(connections.tools) } }));
         return;
     }
     const auto body = jsonBody(request);
@@ -497,19 +540,23 @@ void DevIntegrations::changeTool(const HttpRequest &request, const QString &user
     connections.tools.replace(index, tool);
     if (makesDefault)
         makeDefault(connections.tools, index, true);
-    respond(ok({ { u"tools"_s, connections.tools } }));
+    respond(ok({ { u"tools"_s, publicList(connections.tools) } }));
 }
 
 void DevIntegrations::directory(const QString &userId, const QString &id,
                                 const HttpResponder &respond)
 {
-    const Connections &connections = m_connections[userId];
+    const Connections &connections = connectionsOf(userId);
     const qsizetype index = indexOfId(connections.tools, id);
     if (index < 0) {
         respond(failure(404, u"That tool is not connected."_s, u"not_found"_s));
         return;
     }
     const QJsonObject tool = connections.tools.at(index).toObject();
+    if (tool.value(u"devFailDirectory"_s).toBool()) {
+        respond(failure(500, u"The directory is not available."_s, u"internal"_s));
+        return;
+    }
     if (tool.value(u"status"_s) == u"reauth_required"_s) {
         respond(failure(
             400, u"Connect "_s + displayName(tool.value(u"provider"_s).toString()) + u" again."_s,

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
@@ -27,6 +28,9 @@ public:
     void api(const HttpRequest &request, const QString &userId, const HttpResponder &respond);
     // The consent pages under "/integrations", opened in the browser without the session.
     void page(const HttpRequest &request, const HttpResponder &respond);
+    // Connections every account starts with (fixtures/connectors.json): its "accounts",
+    // "tools", "providers", "toolProviders" and the service-only failure switches.
+    void setSeed(QJsonObject seed) { m_seed = std::move(seed); }
 
 private:
     struct Connections
@@ -52,6 +56,7 @@ private:
         QDateTime expires;
     };
 
+    Connections &connectionsOf(const QString &userId);
     void list(const QString &userId, const HttpResponder &respond);
     void startConnect(const HttpRequest &request, const QString &userId,
                       const HttpResponder &respond);
@@ -69,6 +74,7 @@ private:
     QHash<QString, Consent> m_consents; // by state
     QHash<QString, Grant> m_grants; // by result
     int m_nextId = 1;
+    QJsonObject m_seed;
 };
 
 } // namespace vesko::devservice

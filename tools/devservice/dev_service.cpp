@@ -363,6 +363,7 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
 {
+    m_integrations.setSeed(options.connectorsSeed);
     m_templateExtras.extend(m_fixture.templateIndex);
     const QString userId = m_fixture.user.value(QStringLiteral("id")).toString();
     const QString email = m_fixture.user.value(QStringLiteral("email")).toString().toLower();

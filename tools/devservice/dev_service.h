@@ -43,6 +43,8 @@ public:
         QString dictationProvider = QStringLiteral("soniox");
         // The gap between the Act agent's streamed events, and half the time an execution takes.
         int agentDelayMs = 700;
+        // Connections every account starts with (empty: none).
+        QJsonObject connectorsSeed;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

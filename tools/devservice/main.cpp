@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QJsonDocument>
 
 #include <cstdio>
 
@@ -57,8 +59,12 @@ int main(int argc, char **argv)
         QStringLiteral("agent-delay-ms"),
         QStringLiteral("The gap between the Act agent's streamed events."), QStringLiteral("N"),
         QStringLiteral("700"));
+    const QCommandLineOption connectorsOption(
+        QStringLiteral("connectors-fixture"),
+        QStringLiteral("Connections every account starts with (fixtures/connectors.json)."),
+        QStringLiteral("PATH"));
     parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
-                        agentDelayOption });
+                        agentDelayOption, connectorsOption });
     parser.process(app);
 
     bool portOk = false;
@@ -90,6 +96,17 @@ int main(int argc, char **argv)
     options.failUploads = parser.isSet(failUploadsOption);
     options.dictationProvider = dictationProvider;
     options.agentDelayMs = agentDelay;
+    if (parser.isSet(connectorsOption)) {
+        QFile file(parser.value(connectorsOption));
+        // A fixture is a few kilobytes; anything near this size is not one.
+        constexpr qint64 limit = 1 << 20;
+        if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+            return fail(QStringLiteral("cannot read %1").arg(file.fileName()));
+        const QJsonDocument document = QJsonDocument::fromJson(file.read(limit));
+        if (!document.isObject())
+            return fail(QStringLiteral("%1 is not a JSON object").arg(file.fileName()));
+        options.connectorsSeed = document.object();
+    }
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {

@@ -1177,3 +1177,52 @@ TEST_F(DevServiceTest, VoiceProfileEnrolmentAndAccountDeletion)
     const QString again = signIn();
     EXPECT_TRUE(call("GET", "/api/notes", again).json.value("notes").toArray().isEmpty());
 }
+
+class DevConnectorsFixtureTest : public DevIntegrationsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start(processingDelayMs,
+                                    { QStringLiteral("--connectors-fixture"),
+                                      QStringLiteral(VESKO_DEVSERVICE_CONNECTORS) }));
+    }
+};
+
+TEST_F(DevConnectorsFixtureTest, AccountsStartWithEveryKindOfConnectionAndItsFailures)
+{
+    const QString token = signIn();
+    const Reply list = call("GET", "/api/integrations", token);
+    ASSERT_EQ(list.status, 200);
+    EXPECT_EQ(list.json.value("accounts").toArray().size(), 4);
+    EXPECT_EQ(list.json.value("tools").toArray().size(), 7);
+    EXPECT_FALSE(list.json.value("providers")
+                     .toObject()
+                     .value("microsoft")
+                     .toObject()
+                     .value("configured")
+                     .toBool());
+    // The switches that steer the service stay on the service.
+    EXPECT_FALSE(list.body.contains("devFail")) << list.body.constData();
+
+    // Jira's changes and directory fail, and connecting Jira is not configured; the others work.
+    EXPECT_EQ(
+        call("PATCH", "/api/integrations/tools/tool-jira", token, { { "isDefault", true } }).status,
+        500);
+    EXPECT_EQ(call("GET", "/api/integrations/tools/tool-jira/directory", token).status, 500);
+    const Reply jira = call("POST", "/api/integrations/connect", token,
+                            { { "provider", "jira" },
+                              { "platform", "macos" },
+                              { "codeChallenge", ProofKey().challenge() },
+                              { "redirectUri", "ai.tarnwick.app:/integrations/callback" } });
+    EXPECT_EQ(jira.status, 400);
+    EXPECT_EQ(jira.json.value("code").toString(), "not_configured");
+    const Reply changed
+        = call("PATCH", "/api/integrations/tools/tool-github", token, { { "isDefault", true } });
+    ASSERT_EQ(changed.status, 200);
+    EXPECT_FALSE(changed.body.contains("devFail"));
+
+    // Each account has its own copy.
+    const QString other = signIn("someone@vesko.local");
+    EXPECT_EQ(call("GET", "/api/integrations", other).json.value("tools").toArray().size(), 7);
+}
