@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // "Thinking" with a light sweeping through it and three dots that swell in turn.
@@ -8,6 +9,7 @@ Row {
     property font font: Theme.appFont("Satoshi-Bold", 13)
     property real tracking: 0
     readonly property bool animating: root.visible && !Theme.reduceMotion
+    property real time: FrameClock.now()
 
     spacing: 3.5
     Accessible.role: Accessible.StaticText
@@ -43,9 +45,13 @@ Row {
             model: 3
             delegate: ThinkingDot {
                 required property int index
-                delay: 200 * index
-                animating: root.animating
+                time: root.time
             }
         }
+    }
+
+    FrameAnimation {
+        running: root.animating
+        onTriggered: root.time = FrameClock.now()
     }
 }
