@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask
 import Vesko.Act
 import Vesko.Ask.Widgets
 import Vesko.Design

@@ -1,4 +1,6 @@
 import QtQuick
+import Vesko.Ask
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // Opens the saved chats: a capsule with the history icon and "History", the icon alone when

@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import QtQuick.Controls
 import Vesko.Ask
 import Vesko.Design

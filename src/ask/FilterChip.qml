@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Ask
 import Vesko.Design
 

@@ -1,4 +1,6 @@
 import QtQuick
+import Vesko.Ask
+import Vesko.Ask.Widgets
 import QtQuick.Controls
 import Vesko.Design
 

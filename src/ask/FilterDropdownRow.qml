@@ -1,4 +1,6 @@
 import QtQuick
+import Vesko.Ask
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // One row of a filter dropdown: an optional check box, the title cut at its tail, and an

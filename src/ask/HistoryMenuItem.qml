@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Ask
 
 // One item of a history row's menu ("Rename", "Delete").

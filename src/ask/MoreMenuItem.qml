@@ -1,4 +1,6 @@
 import QtQuick
+import Vesko.Ask
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // One row of a small floating menu: icon and title, red for a destructive one.

@@ -1,11 +1,12 @@
 import QtQuick
+import Vesko.Ask
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // One suggested question of the welcome view, shown in full; a click asks it.
 HoverButton {
     id: root
 
-    required property string text
     required property bool compact
 
     implicitWidth: label.implicitWidth + 32

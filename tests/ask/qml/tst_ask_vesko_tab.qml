@@ -60,13 +60,21 @@ Item {
 
     function ask(tab, text) {
         tab.model.sendText(text, Fixture.store)
-        tryVerify(() => tab.model.messages.count >= 2)
-        tryVerify(() => !tab.model.isStreaming, 5000)
+        testCase.tryVerify(() => tab.model.messages.count >= 2)
+        testCase.tryVerify(() => !tab.model.isStreaming, 5000)
     }
 
     TestCase {
+        id: testCase
         name: "AskVeskoTab"
         when: windowShown
+
+        // A tab in Ask mode: the mode is remembered across tabs, as it is across launches.
+        function makeTab(properties) {
+            const tab = createTemporaryObject(tabComponent, root, properties || {})
+            tab.model.setMode("ask", true)
+            return tab
+        }
 
         function init() {
             Fixture.reset()
@@ -82,7 +90,7 @@ Item {
         }
 
         function test_widths(data) {
-            const tab = createTemporaryObject(tabComponent, root, { width: data.width })
+            const tab = makeTab({ width: data.width })
             compare(tab.compact, data.compact)
             compare(findChild(tab, "suggestions").columns, data.compact ? 1 : 3)
             mouseClick(findChild(tab, "historyButton"))
@@ -91,7 +99,7 @@ Item {
         }
 
         function test_welcomeSendRule() {
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             const send = findChild(tab, "sendButton")
             const requests = Fixture.chatRequests
             verify(!send.enabled)
@@ -107,7 +115,7 @@ Item {
 
         function test_aSuggestionAsksItsOwnText() {
             Fixture.answerWith(["Here is ", "what happened."], 20)
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             tab.model.query = "something else"
             const card = all(tab, "suggestionText")[1]
             mouseClick(card)
@@ -119,7 +127,7 @@ Item {
 
         function test_returnSendsAndShiftReturnBreaksTheLine() {
             Fixture.answerWith(["Done."], 10)
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             ask(tab, "First   question\n\nhere")
             compare(shown(tab, "bubbleText").text, "First question here")
             const input = findChild(tab, "askInput")
@@ -137,7 +145,7 @@ Item {
 
         function test_anAnswerThinksStreamsAndSettles() {
             Fixture.answerWith(["Budget ", "is ", "approved."], 250)
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             tab.model.sendText("What about the budget?", Fixture.store)
             tryVerify(() => shown(tab, "avatarHeader") !== null)
             verify(shown(tab, "actionRow") === null)
@@ -152,7 +160,7 @@ Item {
 
         function test_oneMenuAtATimeAndEscapeClosesIt() {
             Fixture.answerWith(["One."], 5)
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             ask(tab, "First?")
             ask(tab, "Second?")
             const more = all(tab, "moreButton")
@@ -171,12 +179,13 @@ Item {
 
         function test_deleteTurnFromTheMenu() {
             Fixture.answerWith(["Gone soon."], 5)
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             ask(tab, "Keep?")
             ask(tab, "Drop?")
-            mouseClick(all(tab, "moreButton")[1])
+            const more = all(tab, "moreButton")[1]
+            mouseClick(more)
             let item = null
-            tryVerify(() => (item = findChild(findChild(tab, "moreMenu").menuItem, "deleteTurnItem")) !== null)
+            tryVerify(() => (item = findChild(findChild(more, "moreMenu").menuItem, "deleteTurnItem")) !== null)
             mouseClick(item)
             tryCompare(tab.model.messages, "count", 2)
             compare(shown(tab, "bubbleText").text, "Keep?")
@@ -186,7 +195,7 @@ Item {
             const title = "<img src=\"http://127.0.0.1:" + Fixture.watchPort + "/t.png\">"
             Fixture.serveConversations([conversation("c-1", title, 5, "**Bold** preview"),
                                         conversation("c-2", "Budget", 60 * 24 * 40)])
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             mouseClick(findChild(tab, "historyButton"))
             tryVerify(() => all(tab, "rowTitle").length === 2, 3000)
             const titles = all(tab, "rowTitle")
@@ -203,9 +212,10 @@ Item {
         function test_renameByReturnAndByLeavingTheField() {
             Fixture.serveConversations([conversation("c-1", "Weekly sync", 5),
                                         conversation("c-2", "Hiring", 10)])
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             mouseClick(findChild(tab, "historyButton"))
             tryVerify(() => all(tab, "rowTitle").length === 2, 3000)
+            tryVerify(() => findChild(tab, "historySearch").activeFocus)
 
             tab.model.history.beginRename("c-1")
             let field = null
@@ -214,7 +224,7 @@ Item {
             field.selectAll()
             keyClick("Q")
             keyClick(Qt.Key_Return)
-            tryCompare(Fixture, "lastTitleSent", "Q")
+            tryVerify(() => Fixture.lastTitleSent() === "Q")
             tryCompare(tab.model.history, "renamingId", "")
 
             tab.model.history.beginRename("c-2")
@@ -222,15 +232,17 @@ Item {
             tryVerify(() => field.activeFocus)
             keyClick("!")
             mouseClick(findChild(tab, "historySearch"))
-            tryCompare(Fixture, "lastTitleSent", "Hiring!")
+            tryVerify(() => Fixture.lastTitleSent() === "Hiring!")
         }
 
         function test_escapeClosesTheInnermostFirst() {
             Fixture.serveConversations([conversation("c-1", "Weekly sync", 5),
                                         conversation("c-2", "Hiring", 10)])
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             mouseClick(findChild(tab, "historyButton"))
             tryVerify(() => all(tab, "rowTitle").length === 2, 3000)
+            // The search takes focus shortly after the panel opens.
+            tryVerify(() => findChild(tab, "historySearch").activeFocus)
             tab.model.history.beginRename("c-1")
             tryVerify(() => shown(tab, "renameField") !== null)
             tab.model.history.menuId = "c-2"
@@ -247,24 +259,25 @@ Item {
 
         function test_deletingTheChatOnScreenStartsANewOne() {
             Fixture.serveConversations([conversation("c-1", "Weekly sync", 5)])
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             mouseClick(findChild(tab, "historyButton"))
             tryVerify(() => all(tab, "rowTitle").length === 1, 3000)
             tab.model.history.deleteConversation("c-1", Fixture.store)
-            tryCompare(Fixture, "deletedIds", ["c-1"])
+            tryVerify(() => Fixture.deletedIds().length === 1 && Fixture.deletedIds()[0] === "c-1")
             tryVerify(() => shown(tab, "historyStatus") !== null)
         }
 
         function test_theScrimClosesTheHistory() {
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             mouseClick(findChild(tab, "historyButton"))
             tryCompare(tab.model, "isHistoryOpen", true)
+            tryCompare(findChild(tab, "historyScrim"), "opacity", 1)
             mouseClick(tab, 50, 400)
             tryCompare(tab.model, "isHistoryOpen", false)
         }
 
         function test_aNewToastTextPlaysAgain() {
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             tab.model.showToast("Copied to clipboard", 2)
             let first = null
             tryVerify(() => (first = findChild(tab, "tabToast").item) !== null)
@@ -276,7 +289,7 @@ Item {
         }
 
         function test_actModeMakesANewThreadEachTime() {
-            const tab = createTemporaryObject(tabComponent, root)
+            const tab = makeTab()
             tab.model.setMode("act", true)
             let act = null
             tryVerify(() => (act = findChild(tab, "actContent").item) !== null)
