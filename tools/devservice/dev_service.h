@@ -43,6 +43,8 @@ public:
         QString dictationProvider = QStringLiteral("soniox");
         // The gap between the Act agent's streamed events, and half the time an execution takes.
         int agentDelayMs = 700;
+        // Every account starts with saved Ask chats in each age group of the history.
+        bool seedAskChats = false;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

@@ -90,6 +90,7 @@ int main(int argc, char **argv)
     options.failUploads = parser.isSet(failUploadsOption);
     options.dictationProvider = dictationProvider;
     options.agentDelayMs = agentDelay;
+    options.seedAskChats = true;
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
