@@ -26,10 +26,11 @@ Item {
 
     function focusField() { input.forceActiveFocus() }
 
-    // What Return does in the field: true when the key press is taken.
+    // What Return does in the field: true when the key press is taken. A word the input method
+    // is still composing is its business: the key neither sends nor breaks the line under it.
     function handleReturn(event) {
         if (input.preeditText !== "")
-            return false
+            return true
         if (event.modifiers & Qt.ShiftModifier) {
             input.insert(input.cursorPosition, "\n")
             return true

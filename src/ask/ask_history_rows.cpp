@@ -43,13 +43,14 @@ void AskHistoryRows::rebuild()
     const auto calendar = ConversationFormatting::NoteCalendar::current();
     if (m_history) {
         for (const auto &section : m_history->sections(now, calendar)) {
-            rows.append(Row { true, section.id(), ConversationFormatting::rawValue(section.group), {},
-                          {} });
+            rows.append(Row {
+                true, section.id(), ConversationFormatting::rawValue(section.group), {}, {} });
             for (const ConversationSummary &item : section.items)
-                rows.append(Row { false, item.id, ConversationFormatting::displayTitle(item.title),
-                              ConversationFormatting::historyDateLabel(
-                                  NoteContent::parseNoteDate(item.lastMessageAt), now, calendar),
-                              ConversationFormatting::plainText(item.preview) });
+                rows.append(
+                    Row { false, item.id, ConversationFormatting::displayTitle(item.title),
+                          ConversationFormatting::historyDateLabel(
+                              NoteContent::parseNoteDate(item.lastMessageAt), now, calendar),
+                          ConversationFormatting::plainText(item.preview) });
         }
     }
     beginResetModel();

@@ -66,7 +66,10 @@ QString greeting(const QString &firstName)
     return QStringLiteral("Hi ") + firstName + QStringLiteral("! How can I help today?");
 }
 
-bool isSendable(const QString &query) { return !query.trimmed().isEmpty(); }
+bool isSendable(const QString &query)
+{
+    return !query.trimmed().isEmpty();
+}
 
 QString placeholder(bool isDictating, bool isTranscribing, const QString &idle)
 {
@@ -87,8 +90,8 @@ QFont dropdownFont()
     return system;
 }
 
-double dropdownWidth(const QStringList &labels, bool hasCheckbox, double minWidth,
-                     double maxWidth, const QFont &font)
+double dropdownWidth(const QStringList &labels, bool hasCheckbox, double minWidth, double maxWidth,
+                     const QFont &font)
 {
     const QFontMetricsF metrics(font);
     double widest = 0;
@@ -122,7 +125,10 @@ QString historyStatusText(HistoryStatus status, const QString &query)
     return {};
 }
 
-double historyPanelWidth(double width) { return std::max(0.0, std::min(width, 360.0)); }
+double historyPanelWidth(double width)
+{
+    return std::max(0.0, std::min(width, 360.0));
+}
 
 double chatContentWidth(double width, bool compact)
 {
@@ -131,19 +137,20 @@ double chatContentWidth(double width, bool compact)
 
 } // namespace AskScreenText
 
-AskScreens *AskScreens::create(QQmlEngine *, QJSEngine *) { return new AskScreens; }
+AskScreens *AskScreens::create(QQmlEngine *, QJSEngine *)
+{
+    return new AskScreens;
+}
 
 QString AskScreens::scopeText(AskVeskoTabModel *model, WorkspaceStore *store) const
 {
     if (!model || !store)
         return {};
     const QList<Note> &notes = store->notes();
-    return AskScreenText::scopeText(int(model->scopedNotes(notes).size()),
-                                    model->meetingFilterLabel(notes),
-                                    !model->selectedMeetingIds().isEmpty(),
-                                    model->participantFilterLabel(),
-                                    !model->selectedParticipants().isEmpty(),
-                                    AskVeskoTabModel::rawValue(model->dateRange()));
+    return AskScreenText::scopeText(
+        int(model->scopedNotes(notes).size()), model->meetingFilterLabel(notes),
+        !model->selectedMeetingIds().isEmpty(), model->participantFilterLabel(),
+        !model->selectedParticipants().isEmpty(), AskVeskoTabModel::rawValue(model->dateRange()));
 }
 
 QString AskScreens::scopeTooltip(AskVeskoTabModel *model, WorkspaceStore *store) const

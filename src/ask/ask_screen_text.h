@@ -51,7 +51,10 @@ HistoryStatus historyStatus(bool isLoading, bool hasError, bool hasItems, bool h
 QString historyStatusText(HistoryStatus status, const QString &query);
 
 inline constexpr double kCompactWidth = 768;
-inline bool isCompact(double width) { return width <= kCompactWidth; }
+inline bool isCompact(double width)
+{
+    return width <= kCompactWidth;
+}
 double historyPanelWidth(double width);
 // The conversation column: the width less an allowance, at most 780 and never below 0.
 double chatContentWidth(double width, bool compact);

@@ -1144,8 +1144,7 @@ QString AskVeskoTabModel::dictationIssueText(DictationController::Issue issue)
 {
     switch (issue) {
     case DictationController::Issue::denied:
-        return QStringLiteral(
-            "Microphone access was denied. Please allow microphone permissions.");
+        return QStringLiteral("Microphone access was denied. Please allow microphone permissions.");
     case DictationController::Issue::microphoneUnavailable:
         return QStringLiteral("Could not access microphone.");
     // The dictation controller's own outcomes, which the composers also tell.
@@ -1159,6 +1158,9 @@ QString AskVeskoTabModel::dictationIssueText(DictationController::Issue issue)
     return {};
 }
 
-void AskVeskoTabModel::prewarmDictation(WorkspaceStore *store) { m_dictation->prewarm(store); }
+void AskVeskoTabModel::prewarmDictation(WorkspaceStore *store)
+{
+    m_dictation->prewarm(store);
+}
 
 } // namespace vesko

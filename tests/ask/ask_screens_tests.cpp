@@ -23,8 +23,8 @@ constexpr double kTolerance = 1e-4;
 
 TEST(ChatCurves, EveryCurveIsPinnedAtItsEndsAndClampsOutside)
 {
-    for (auto curve : { solveTimingCurve, solveEaseCurve, solveSpinnerTurnCurve,
-                        solveShimmerCurve, solveRippleCurve }) {
+    for (auto curve : { solveTimingCurve, solveEaseCurve, solveSpinnerTurnCurve, solveShimmerCurve,
+                        solveRippleCurve }) {
         EXPECT_NEAR(curve(0), 0, kTolerance);
         EXPECT_NEAR(curve(1), 1, kTolerance);
         EXPECT_EQ(curve(-3), curve(0));
@@ -50,10 +50,8 @@ TEST(ChatCurves, KnownPoints)
     // Symmetric ease-in-out meets the diagonal in the middle; the others from their control
     // points, solved independently.
     const Case cases[] = {
-        { solveTimingCurve, 0.5, 0.5 },
-        { solveTimingCurve, 0.25, 0.129164 },
-        { solveEaseCurve, 0.5, 0.802403 },
-        { solveEaseCurve, 0.25, 0.409500 },
+        { solveTimingCurve, 0.5, 0.5 },      { solveTimingCurve, 0.25, 0.129164 },
+        { solveEaseCurve, 0.5, 0.802403 },   { solveEaseCurve, 0.25, 0.409500 },
         { solveSpinnerTurnCurve, 0.5, 0.5 },
     };
     for (const Case &c : cases)
@@ -220,7 +218,8 @@ TEST(AskScreenText, ShortenedCutsUserPerceivedCharacters)
         // A flag and a family are one character each, so they are neither counted twice nor cut.
         { QStringLiteral("\U0001F1EB\U0001F1F7 Paris offsite"), 15,
           QStringLiteral("\U0001F1EB\U0001F1F7 Paris offsite") },
-        { QStringLiteral("e\u0301e\u0301e\u0301e\u0301"), 3, QStringLiteral("e\u0301e\u0301e\u0301...") },
+        { QStringLiteral("e\u0301e\u0301e\u0301e\u0301"), 3,
+          QStringLiteral("e\u0301e\u0301e\u0301...") },
         { QString(), 18, QString() },
     };
     for (const auto &c : cases)
@@ -270,9 +269,9 @@ TEST(AskScreenText, DropdownWidthMeasuresTheWidestLabel)
     EXPECT_EQ(AskScreenText::dropdownWidth({ longest }, false, 0, 10000, font), measured + 20);
     EXPECT_EQ(AskScreenText::dropdownWidth({}, false, 180, 10000, font), 180);
     EXPECT_EQ(AskScreenText::dropdownWidth({ longest + longest }, true, 240, 320, font), 320);
-    EXPECT_EQ(AskScreenText::dropdownWidth({ QStringLiteral("All Meetings (0)") }, true, 240, 320,
-                                           font),
-              240);
+    EXPECT_EQ(
+        AskScreenText::dropdownWidth({ QStringLiteral("All Meetings (0)") }, true, 240, 320, font),
+        240);
 }
 
 TEST(AskScreenText, WidthsFollowTheTab)

@@ -121,13 +121,15 @@ public:
             m_service.on("PATCH", path, [this](const vesko::test::RecordedRequest &request) {
                 m_lastTitle = request.json().value("title").toString();
                 return vesko::test::FakeReply::json(
-                    200, QJsonObject { { "conversation", QJsonObject { { "title", m_lastTitle } } } });
+                    200,
+                    QJsonObject { { "conversation", QJsonObject { { "title", m_lastTitle } } } });
             });
-            m_service.on("DELETE", path, [this, id = object.value("id").toString()](
-                                             const vesko::test::RecordedRequest &) {
-                m_deleted.append(id);
-                return vesko::test::FakeReply::json(200, QJsonObject { { "ok", true } });
-            });
+            m_service.on(
+                "DELETE", path,
+                [this, id = object.value("id").toString()](const vesko::test::RecordedRequest &) {
+                    m_deleted.append(id);
+                    return vesko::test::FakeReply::json(200, QJsonObject { { "ok", true } });
+                });
         }
         m_service.on("GET", "/api/conversations",
                      vesko::test::FakeReply::json(200, QJsonObject { { "conversations", list } }));

@@ -285,9 +285,9 @@ void DevAsk::seedConversations(const QString &userId)
         addMessage(kept, QStringLiteral("user"), seed.value(QStringLiteral("question")).toString());
         addMessage(kept, QStringLiteral("assistant"),
                    seed.value(QStringLiteral("answer")).toString());
-        const QString at = now.addSecs(-qint64(seed.value(QStringLiteral("hoursAgo")).toDouble()
-                                               * 3600))
-                               .toString(Qt::ISODateWithMs);
+        const QString at
+            = now.addSecs(-qint64(seed.value(QStringLiteral("hoursAgo")).toDouble() * 3600))
+                  .toString(Qt::ISODateWithMs);
         kept.createdAt = at;
         kept.lastMessageAt = at;
         for (QJsonObject &message : kept.messages)

@@ -46,11 +46,26 @@ double solveCubicCurve(double x1, double y1, double x2, double y2, double x)
     return curveY(u);
 }
 
-double solveTimingCurve(double x) { return solveCubicCurve(0.42, 0, 0.58, 1, x); }
-double solveEaseCurve(double x) { return solveCubicCurve(0.25, 0.1, 0.25, 1, x); }
-double solveSpinnerTurnCurve(double x) { return solveCubicCurve(0.45, 0.05, 0.55, 0.95, x); }
-double solveShimmerCurve(double x) { return solveCubicCurve(0.4, 0, 0.2, 1, x); }
-double solveRippleCurve(double x) { return solveCubicCurve(0.25, 0.46, 0.45, 0.94, x); }
+double solveTimingCurve(double x)
+{
+    return solveCubicCurve(0.42, 0, 0.58, 1, x);
+}
+double solveEaseCurve(double x)
+{
+    return solveCubicCurve(0.25, 0.1, 0.25, 1, x);
+}
+double solveSpinnerTurnCurve(double x)
+{
+    return solveCubicCurve(0.45, 0.05, 0.55, 0.95, x);
+}
+double solveShimmerCurve(double x)
+{
+    return solveCubicCurve(0.4, 0, 0.2, 1, x);
+}
+double solveRippleCurve(double x)
+{
+    return solveCubicCurve(0.25, 0.46, 0.45, 0.94, x);
+}
 
 double phaseOf(double t, double period)
 {
@@ -118,7 +133,10 @@ double frameSeconds()
     return start + double(monotonic.nsecsElapsed()) / 1e9;
 }
 
-FrameClock *FrameClock::create(QQmlEngine *, QJSEngine *) { return new FrameClock; }
+FrameClock *FrameClock::create(QQmlEngine *, QJSEngine *)
+{
+    return new FrameClock;
+}
 
 double FrameClock::pingPong(double t, double period, const QString &curve) const
 {
@@ -126,9 +144,15 @@ double FrameClock::pingPong(double t, double period, const QString &curve) const
                          curve == QLatin1String("ease") ? solveEaseCurve : solveTimingCurve);
 }
 
-double FrameClock::spinnerTurn(double t) const { return solveSpinnerTurnCurve(phaseOf(t, 1.15)); }
+double FrameClock::spinnerTurn(double t) const
+{
+    return solveSpinnerTurnCurve(phaseOf(t, 1.15));
+}
 
-double FrameClock::shimmer(double t) const { return solveShimmerCurve(phaseOf(t, 2.0)); }
+double FrameClock::shimmer(double t) const
+{
+    return solveShimmerCurve(phaseOf(t, 2.0));
+}
 
 double FrameClock::cursorOpacity(const QString &style, double t) const
 {

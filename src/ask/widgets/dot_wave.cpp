@@ -133,8 +133,8 @@ void DictationWaveform::updateTimer()
     }
     if (run && !m_frames) {
         m_frames.window = window();
-        m_frames.connection = connect(window(), &QQuickWindow::afterAnimating, this,
-                                      &DictationWaveform::tick);
+        m_frames.connection
+            = connect(window(), &QQuickWindow::afterAnimating, this, &DictationWaveform::tick);
         update();
     }
 }
