@@ -16,19 +16,8 @@ Item {
     required property bool compact
     required property Component toggle
     readonly property real contentWidth: AskScreens.chatContentWidth(root.width, root.compact)
-    readonly property string scopeText: {
-        void root.store.noteCount
-        void root.model.dateRange
-        void root.model.selectedMeetingIds
-        void root.model.selectedParticipants
-        return AskScreens.scopeText(root.model, root.store)
-    }
-    readonly property string scopeTooltip: {
-        void root.store.noteCount
-        void root.model.selectedMeetingIds
-        void root.model.selectedParticipants
-        return AskScreens.scopeTooltip(root.model, root.store)
-    }
+    readonly property string scopeText: [root.store.noteCount, root.model.dateRange, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeText(root.model, root.store) : ""
+    readonly property string scopeTooltip: [root.store.noteCount, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeTooltip(root.model, root.store) : ""
 
     Component.onCompleted: {
         composer.focusField()

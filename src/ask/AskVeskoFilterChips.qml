@@ -15,30 +15,12 @@ Item {
     required property bool compact
 
     // The meetings chip follows the notes in the date range, taken again at each change.
-    readonly property var meetingsInRange: {
-        void root.store.noteCount
-        void root.model.dateRange
-        return AskScreens.meetingsInRange(root.model, root.store)
-    }
-    readonly property string meetingLabel: {
-        void root.model.selectedMeetingIds
-        void root.meetingsInRange
-        return AskScreens.meetingChipLabel(root.model, root.store)
-    }
-    readonly property string meetingTooltip: {
-        void root.model.selectedMeetingIds
-        void root.meetingsInRange
-        return AskScreens.meetingChipTooltip(root.model, root.store)
-    }
+    readonly property var meetingsInRange: [root.store.noteCount, root.model.dateRange].length > 0 ? AskScreens.meetingsInRange(root.model, root.store) : []
+    readonly property string meetingLabel: [root.model.selectedMeetingIds, root.meetingsInRange].length > 0 ? AskScreens.meetingChipLabel(root.model, root.store) : ""
+    readonly property string meetingTooltip: [root.model.selectedMeetingIds, root.meetingsInRange].length > 0 ? AskScreens.meetingChipTooltip(root.model, root.store) : ""
 
-    readonly property string participantLabel: {
-        void root.model.selectedParticipants
-        return root.model.participantFilterLabel()
-    }
-    readonly property string participantTooltip: {
-        void root.model.selectedParticipants
-        return root.model.participantFilterTooltip()
-    }
+    readonly property string participantLabel: [root.model.selectedParticipants].length > 0 ? root.model.participantFilterLabel() : ""
+    readonly property string participantTooltip: [root.model.selectedParticipants].length > 0 ? root.model.participantFilterTooltip() : ""
 
     implicitWidth: chips.implicitWidth
     implicitHeight: chips.implicitHeight

@@ -143,6 +143,18 @@ Item {
             compare(tab.model.query, "")
         }
 
+        function test_theScopeLineFollowsTheFilters() {
+            Fixture.answerWith(["Ok."], 5)
+            const tab = makeTab()
+            ask(tab, "Anything?")
+            const scope = findChild(tab, "scopeText")
+            compare(scope.text, "Querying across: All Meetings (2) \u2022 Last 30 days")
+            compare(scope.textFormat, Text.PlainText)
+            tab.model.toggleParticipant("Grace Hopper-Lovelace Jr")
+            tab.model.dateRange = "All time"
+            compare(scope.text, "Querying across: All Meetings (0) \u2022 Grace Hopper-Lovel... \u2022 All time")
+        }
+
         function test_anAnswerThinksStreamsAndSettles() {
             Fixture.answerWith(["Budget ", "is ", "approved."], 250)
             const tab = makeTab()
