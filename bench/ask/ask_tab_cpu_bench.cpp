@@ -12,6 +12,7 @@
 #include "support/fake_service.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,11 +22,13 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -69,8 +72,11 @@ QByteArray textEvent(const QString &text)
 // CPU seconds per wall second while the event loop runs for `seconds`.
 double cpuOver(double seconds)
 {
+    // An event loop, not QTest::qWait, which polls and would be counted.
     const double before = processCpuSeconds();
-    QTest::qWait(int(seconds * 1000));
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     return (processCpuSeconds() - before) / seconds;
 }
 
@@ -143,7 +149,42 @@ int main(int argc, char **argv)
     QTest::qWait(1500); // the scroll to the end and the first frames
 
     std::printf("messages on screen: %d\n", int(model.messages().size()));
+    // Calibration: the same window with nothing of the chat in it.
+    if (qEnvironmentVariableIsSet("VESKO_BENCH_EMPTY"))
+        workspace->setVisible(false);
+    int idleFrames = 0;
+    const auto counting
+        = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++idleFrames; });
     std::printf("settled, CPU s/s: %.4f\n", cpuOver(seconds));
+    std::printf("settled, frames drawn: %d\n", idleFrames);
+    if (qEnvironmentVariableIsSet("VESKO_BENCH_WHO_TICKS")) {
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            const QByteArray type = item->metaObject()->className();
+            if (type.contains("Waveform") || type.contains("Spinner") || type.contains("Thinking")
+                || type.contains("Cursor"))
+                std::printf("  item %s visible %d\n", type.constData(), int(item->isVisible()));
+            for (QObject *child : item->children()) {
+                const QByteArray childType = child->metaObject()->className();
+                if ((childType.contains("Animation") || childType.contains("Timer"))
+                    && child->property("running").toBool())
+                    std::printf("  running: %s in %s\n", childType.constData(), type.constData());
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(window.contentItem());
+        for (QObject *object : made->findChildren<QObject *>()) {
+            const QByteArray type = object->metaObject()->className();
+            if ((type.contains("Animation") || type.contains("Timer"))
+                && object->property("running").toBool()) {
+                QObject *owner = object->parent();
+                std::printf("  running: %s in %s (%s)\n", type.constData(),
+                            owner ? owner->metaObject()->className() : "-",
+                            owner ? qPrintable(owner->objectName()) : "");
+            }
+        }
+    }
+    QObject::disconnect(counting);
 
     live = std::make_shared<LiveBody>();
     model.sendText(QStringLiteral("And the last one?"), &store);

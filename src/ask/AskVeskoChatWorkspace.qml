@@ -184,24 +184,36 @@ Item {
             compact: root.compact
         }
 
-        // Kept at its end: each question, each streamed piece and the end of an answer.
+        // Kept at its end: each question, each streamed piece and the end of an answer. The end
+        // is measured by laying the list out there (row heights are only estimated before), and
+        // the list glides to it; nothing follows the content's height itself, whose estimate
+        // changes as rows are made and would keep the list moving.
         function followEnd() {
             if (conversation.count > 0)
-                scrollDown.restart()
+                Qt.callLater(conversation.glideToEnd)
+        }
+        function glideToEnd() {
+            const from = conversation.contentY
+            scrollDown.stop()
+            conversation.positionViewAtEnd()
+            const to = conversation.contentY
+            if (Math.abs(to - from) < 0.5)
+                return
+            conversation.contentY = from
+            scrollDown.from = from
+            scrollDown.to = to
+            scrollDown.restart()
         }
         onCountChanged: {
             conversation.followEnd()
             if (conversation.count > 0)
                 composer.focusField()
         }
-        onContentHeightChanged: conversation.followEnd()
 
         NumberAnimation {
             id: scrollDown
             target: conversation
             property: "contentY"
-            to: Math.max(conversation.originY - conversation.topMargin,
-                         conversation.contentHeight + conversation.originY + conversation.bottomMargin - conversation.height)
             duration: Theme.motion(300)
             easing.type: Easing.Bezier
             easing.bezierCurve: Theme.quickEaseCurve
@@ -209,6 +221,10 @@ Item {
         Connections {
             target: root.model
             function onIsStreamingChanged() { conversation.followEnd() }
+        }
+        Connections {
+            target: root.model.messages
+            function onDataChanged() { conversation.followEnd() }
         }
     }
 
