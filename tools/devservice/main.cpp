@@ -57,8 +57,11 @@ int main(int argc, char **argv)
         QStringLiteral("agent-delay-ms"),
         QStringLiteral("The gap between the Act agent's streamed events."), QStringLiteral("N"),
         QStringLiteral("700"));
+    const QCommandLineOption noSavedChatsOption(
+        QStringLiteral("no-saved-chats"),
+        QStringLiteral("Start every account without the saved Ask chats of the fixture."));
     parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
-                        agentDelayOption });
+                        agentDelayOption, noSavedChatsOption });
     parser.process(app);
 
     bool portOk = false;
@@ -90,7 +93,7 @@ int main(int argc, char **argv)
     options.failUploads = parser.isSet(failUploadsOption);
     options.dictationProvider = dictationProvider;
     options.agentDelayMs = agentDelay;
-    options.seedAskChats = true;
+    options.seedAskChats = !parser.isSet(noSavedChatsOption);
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
