@@ -111,8 +111,8 @@ Item {
                 objectName: "askTab"
                 anchors.fill: parent
                 active: root.store.workspaceTab === "ask"
-                sourceComponent: ScreenPlaceholder {
-                    title: qsTr("Ask Vesko")
+                sourceComponent: AskVeskoTabView {
+                    store: root.store
                 }
             }
         }

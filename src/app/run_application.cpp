@@ -16,6 +16,7 @@
 
 Q_IMPORT_QML_PLUGIN(Vesko_ActionItemsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_ActPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AskPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_Ask_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)

@@ -1130,4 +1130,37 @@ void AskVeskoTabModel::teardown()
     m_dictation->stop();
 }
 
+void AskVeskoTabModel::toggleDictation(WorkspaceStore *store)
+{
+    QPointer<AskVeskoTabModel> guard(this);
+    m_dictation->toggle(DictationTextBinding { this, QByteArrayLiteral("query") }, store,
+                        [guard](DictationController::Issue issue) {
+                            if (guard)
+                                guard->showToast(dictationIssueText(issue), 3.0);
+                        });
+}
+
+QString AskVeskoTabModel::dictationIssueText(DictationController::Issue issue)
+{
+    switch (issue) {
+    case DictationController::Issue::denied:
+        return QStringLiteral("Microphone access was denied. Please allow microphone permissions.");
+    case DictationController::Issue::microphoneUnavailable:
+        return QStringLiteral("Could not access microphone.");
+    // The dictation controller's own outcomes, which the composers also tell.
+    case DictationController::Issue::recordingFailed:
+        return QStringLiteral("Couldn\u2019t save the dictation. Try again.");
+    case DictationController::Issue::clipKept:
+        return QStringLiteral("Couldn\u2019t transcribe now. Your words will be added next time.");
+    case DictationController::Issue::streamInterrupted:
+        return QStringLiteral("Dictation was interrupted. Transcribing what you said\u2026");
+    }
+    return {};
+}
+
+void AskVeskoTabModel::prewarmDictation(WorkspaceStore *store)
+{
+    m_dictation->prewarm(store);
+}
+
 } // namespace vesko

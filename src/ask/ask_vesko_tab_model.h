@@ -180,6 +180,11 @@ public:
     void setMode(Mode mode, bool immediately);
     Q_INVOKABLE void setMode(const QString &mode, bool immediately);
     Q_INVOKABLE void showToast(const QString &text, double seconds);
+    // The composers' microphone: dictates into the question; a refused or missing microphone
+    // shows for 3 s as the tab's toast.
+    Q_INVOKABLE void toggleDictation(vesko::WorkspaceStore *store);
+    Q_INVOKABLE void prewarmDictation(vesko::WorkspaceStore *store);
+    static QString dictationIssueText(DictationController::Issue issue);
     // The screen went away: the answer stream, the pending mode change and dictation stop.
     Q_INVOKABLE void teardown();
 

@@ -6,7 +6,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +18,7 @@
 
 #include <memory>
 
+Q_IMPORT_QML_PLUGIN(Vesko_ActPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_AskPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_Ask_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
@@ -75,6 +78,8 @@ public:
         m_store = std::make_unique<vesko::WorkspaceStore>(
             user, QStringLiteral("token"), vesko::APIConfiguration { m_service.baseUrl() },
             environment);
+        m_lastTitle.clear();
+        m_deleted.clear();
         Q_EMIT storeChanged();
     }
 
@@ -104,6 +109,34 @@ public:
         });
     }
 
+    // The saved conversations the service lists, renames (echoing the title sent) and deletes;
+    // what it was asked is read back through lastTitleSent and deletedIds.
+    Q_INVOKABLE void serveConversations(const QVariantList &items)
+    {
+        QJsonArray list;
+        for (const QVariant &item : items) {
+            const QJsonObject object = QJsonObject::fromVariantMap(item.toMap());
+            list.append(object);
+            const QByteArray path = "/api/conversations/" + object.value("id").toString().toUtf8();
+            m_service.on("PATCH", path, [this](const vesko::test::RecordedRequest &request) {
+                m_lastTitle = request.json().value("title").toString();
+                return vesko::test::FakeReply::json(
+                    200,
+                    QJsonObject { { "conversation", QJsonObject { { "title", m_lastTitle } } } });
+            });
+            m_service.on(
+                "DELETE", path,
+                [this, id = object.value("id").toString()](const vesko::test::RecordedRequest &) {
+                    m_deleted.append(id);
+                    return vesko::test::FakeReply::json(200, QJsonObject { { "ok", true } });
+                });
+        }
+        m_service.on("GET", "/api/conversations",
+                     vesko::test::FakeReply::json(200, QJsonObject { { "conversations", list } }));
+    }
+    Q_INVOKABLE QString lastTitleSent() const { return m_lastTitle; }
+    Q_INVOKABLE QStringList deletedIds() const { return m_deleted; }
+
     Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
 Q_SIGNALS:
@@ -117,6 +150,8 @@ private:
     std::unique_ptr<vesko::WorkspaceStore> m_store;
     QTcpServer m_watch;
     int m_hits = 0;
+    QString m_lastTitle;
+    QStringList m_deleted;
 };
 
 } // namespace

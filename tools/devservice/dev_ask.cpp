@@ -1,6 +1,7 @@
 #include "dev_ask.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -261,9 +262,43 @@ void DevAsk::chat(const HttpRequest &request, const QString &userId, const QStri
     respond(std::move(response));
 }
 
+void DevAsk::seedConversations(const QString &userId)
+{
+    if (!m_options.seedChats || m_seeded.contains(userId))
+        return;
+    m_seeded.insert(userId);
+    QFile file(QStringLiteral(":/devservice/ask_conversations.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonArray seeds = QJsonDocument::fromJson(file.read(1 << 20))
+                                 .object()
+                                 .value(QStringLiteral("conversations"))
+                                 .toArray();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QJsonValue &value : seeds) {
+        const QJsonObject seed = value.toObject();
+        Conversation made;
+        made.id = QStringLiteral("conv-") + QString::number(m_nextConversation++);
+        made.userId = userId;
+        made.title = seed.value(QStringLiteral("title")).toString();
+        Conversation &kept = m_conversations.insert(made.id, made).value();
+        addMessage(kept, QStringLiteral("user"), seed.value(QStringLiteral("question")).toString());
+        addMessage(kept, QStringLiteral("assistant"),
+                   seed.value(QStringLiteral("answer")).toString());
+        const QString at
+            = now.addSecs(-qint64(seed.value(QStringLiteral("hoursAgo")).toDouble() * 3600))
+                  .toString(Qt::ISODateWithMs);
+        kept.createdAt = at;
+        kept.lastMessageAt = at;
+        for (QJsonObject &message : kept.messages)
+            message.insert(QStringLiteral("createdAt"), at);
+    }
+}
+
 void DevAsk::conversations(const HttpRequest &request, const QString &userId,
                            const HttpResponder &respond)
 {
+    seedConversations(userId);
     const QStringList &s = request.segments;
     const QByteArray &method = request.method;
     if (s.size() == 2) {

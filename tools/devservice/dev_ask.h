@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -31,6 +32,8 @@ public:
         // Characters per streamed piece, and the pause before each piece.
         int pieceSize = 18;
         std::chrono::milliseconds pieceGap { 35 };
+        // Give each user the saved chats of fixtures/ask_conversations.json.
+        bool seedChats = false;
     };
 
     DevAsk(NotesOf notes, Options options, QObject *parent = nullptr);
@@ -56,6 +59,9 @@ private:
         QList<QJsonObject> messages;
     };
 
+    // The saved chats of tools/devservice/fixtures/ask_conversations.json, given once to each
+    // user so that the history shows every age group.
+    void seedConversations(const QString &userId);
     QJsonObject summary(const Conversation &conversation) const;
     QJsonObject addMessage(Conversation &conversation, const QString &role, const QString &text);
     Conversation *owned(const QString &userId, const QString &id);
@@ -63,6 +69,7 @@ private:
     NotesOf m_notes;
     Options m_options;
     QHash<QString, Conversation> m_conversations;
+    QSet<QString> m_seeded;
     int m_nextConversation = 1;
     int m_nextMessage = 1;
 };

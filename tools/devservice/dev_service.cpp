@@ -357,7 +357,7 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
               });
               return notes;
           },
-          {}, this))
+          { .seedChats = options.seedAskChats }, this))
     , m_agent(new DevAgent(options.agentDelayMs, this))
     , m_options(options)
     , m_fixture(std::move(fixture))

@@ -45,6 +45,8 @@ public:
         int agentDelayMs = 700;
         // Connections every account starts with (empty: none).
         QJsonObject connectorsSeed;
+        // Every account starts with saved Ask chats in each age group of the history.
+        bool seedAskChats = false;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

@@ -63,8 +63,11 @@ int main(int argc, char **argv)
         QStringLiteral("connectors-fixture"),
         QStringLiteral("Connections every account starts with (fixtures/connectors.json)."),
         QStringLiteral("PATH"));
+    const QCommandLineOption noSavedChatsOption(
+        QStringLiteral("no-saved-chats"),
+        QStringLiteral("Start every account without the saved Ask chats of the fixture."));
     parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
-                        agentDelayOption, connectorsOption });
+                        agentDelayOption, connectorsOption, noSavedChatsOption });
     parser.process(app);
 
     bool portOk = false;
@@ -107,6 +110,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("%1 is not a JSON object").arg(file.fileName()));
         options.connectorsSeed = document.object();
     }
+    options.seedAskChats = !parser.isSet(noSavedChatsOption);
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {

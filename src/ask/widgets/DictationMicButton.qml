@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // The round microphone button that starts and stops dictation. While listening a ring swells out
@@ -44,11 +45,10 @@ HoverButton {
             border.color: Qt.alpha(Theme.accent, 0.5 * (1 - grow))
             opacity: 1 - grow
 
-            SequentialAnimation on grow {
+            // On the frame clock, so every listening button swells in the same phase.
+            FrameAnimation {
                 running: ripple.visible
-                loops: Animation.Infinite
-                NumberAnimation { from: 0; to: 1; duration: 1050; easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 0.46, 0.45, 0.94, 1, 1] }
-                PauseAnimation { duration: 450 }
+                onTriggered: ripple.grow = FrameClock.rippleProgress(FrameClock.now())
             }
         }
 
@@ -72,11 +72,9 @@ HoverButton {
         }
     }
 
-    SequentialAnimation on pulse {
-        running: root.isTranscribing && !Theme.reduceMotion
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 1000; easing.type: Easing.InOutCubic }
-        NumberAnimation { from: 1; to: 0; duration: 1000; easing.type: Easing.InOutCubic }
+    FrameAnimation {
+        running: root.isTranscribing && root.visible && !Theme.reduceMotion
+        onTriggered: root.pulse = FrameClock.pingPong(FrameClock.now(), 2.0, "timing")
         onRunningChanged: if (!running) root.pulse = 0
     }
 }

@@ -1,8 +1,10 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // The blinking block after an answer that is still arriving: an accent block that fades out and
 // back every 0.8 s in the drawer, a dark bar that never drops below 15 % every 1.6 s in the tab.
+// Its opacity is a function of the frame clock, so every cursor blinks in the same phase.
 Rectangle {
     id: root
 
@@ -14,24 +16,13 @@ Rectangle {
     height: root.drawer ? 13 : 15
     radius: root.drawer ? 1 : 0
     color: root.drawer ? Theme.accent : Theme.neutral900
+    opacity: FrameClock.cursorOpacity(root.style, frames.time)
     Accessible.ignored: true
 
-    SequentialAnimation on opacity {
+    FrameAnimation {
+        id: frames
+        property real time: FrameClock.now()
         running: root.visible && !Theme.reduceMotion
-        loops: Animation.Infinite
-        NumberAnimation {
-            from: root.drawer ? 1 : 0.15
-            to: root.drawer ? 0 : 1
-            duration: root.drawer ? 400 : 800
-            easing.type: Easing.Bezier
-            easing.bezierCurve: Theme.quickEaseCurve
-        }
-        NumberAnimation {
-            from: root.drawer ? 0 : 1
-            to: root.drawer ? 1 : 0.15
-            duration: root.drawer ? 400 : 800
-            easing.type: Easing.Bezier
-            easing.bezierCurve: Theme.quickEaseCurve
-        }
+        onTriggered: frames.time = FrameClock.now()
     }
 }

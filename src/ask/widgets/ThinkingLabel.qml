@@ -1,4 +1,6 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // "Thinking" with a light sweeping through it and three dots that swell in turn.
@@ -8,28 +10,76 @@ Row {
     property font font: Theme.appFont("Satoshi-Bold", 13)
     property real tracking: 0
     readonly property bool animating: root.visible && !Theme.reduceMotion
+    property real time: FrameClock.now()
 
     spacing: 3.5
     Accessible.role: Accessible.StaticText
     Accessible.name: qsTr("Thinking")
 
-    Text {
-        id: word
+    // The word in a clear colour gives the label its size; over it a band of the shimmer's
+    // colours, seen only through the glyphs, sweeps from the leading edge every 2 s.
+    Item {
+        id: shimmer
         anchors.verticalCenter: parent.verticalCenter
-        text: qsTr("Thinking")
-        textFormat: Text.PlainText
-        font.family: root.font.family
-        font.pointSize: root.font.pointSize
-        font.weight: root.font.weight
-        font.letterSpacing: root.tracking
-        color: Theme.slate500
-        Accessible.ignored: true
+        width: word.implicitWidth
+        height: word.implicitHeight
+        readonly property real sweep: FrameClock.shimmer(root.time)
 
-        SequentialAnimation on color {
-            running: root.animating
-            loops: Animation.Infinite
-            ColorAnimation { to: Theme.accent; duration: 700; easing.type: Easing.Bezier; easing.bezierCurve: Theme.shimmerCurve }
-            ColorAnimation { to: Theme.slate500; duration: 1300; easing.type: Easing.Bezier; easing.bezierCurve: Theme.shimmerCurve }
+        Text {
+            id: word
+            text: qsTr("Thinking")
+            textFormat: Text.PlainText
+            font.family: root.font.family
+            font.pointSize: root.font.pointSize
+            font.weight: root.font.weight
+            font.letterSpacing: root.tracking
+            color: "transparent"
+            Accessible.ignored: true
+        }
+        Item {
+            id: band
+            anchors.fill: parent
+            visible: false
+            clip: true
+            layer.enabled: true
+
+            Row {
+                x: 2 * shimmer.width * shimmer.sweep - 3 * shimmer.width
+                Repeater {
+                    model: 2
+                    delegate: Rectangle {
+                        width: 2 * shimmer.width
+                        height: shimmer.height
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: Theme.slate500 }
+                            GradientStop { position: 0.18; color: Theme.slate400 }
+                            GradientStop { position: 0.36; color: Theme.accent }
+                            GradientStop { position: 0.46; color: "#38BDF8" }
+                            GradientStop { position: 0.5; color: "#FFFFFF" }
+                            GradientStop { position: 0.54; color: "#38BDF8" }
+                            GradientStop { position: 0.64; color: Theme.accent }
+                            GradientStop { position: 0.82; color: Theme.slate400 }
+                            GradientStop { position: 1; color: Theme.slate500 }
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            id: glyphs
+            anchors.fill: parent
+            visible: false
+            layer.enabled: true
+            text: word.text
+            textFormat: Text.PlainText
+            font: word.font
+            color: "black"
+        }
+        OpacityMask {
+            anchors.fill: parent
+            source: band
+            maskSource: glyphs
         }
     }
 
@@ -43,9 +93,13 @@ Row {
             model: 3
             delegate: ThinkingDot {
                 required property int index
-                delay: 200 * index
-                animating: root.animating
+                time: root.time
             }
         }
+    }
+
+    FrameAnimation {
+        running: root.animating
+        onTriggered: root.time = FrameClock.now()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vesko.Ask.Widgets
 import Vesko.Design
 
 // The assistant's mark. It breathes (shrinks a little and back, every two seconds) while the
@@ -28,11 +29,10 @@ Item {
         Behavior on scale { NumberAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
     }
 
-    SequentialAnimation on breath {
+    // Paused while it does not breathe, so a settled answer's emblem costs no frame.
+    FrameAnimation {
         running: root.isBreathing && root.visible && !Theme.reduceMotion
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 1000; easing.type: Easing.InOutCubic }
-        NumberAnimation { from: 1; to: 0; duration: 1000; easing.type: Easing.InOutCubic }
+        onTriggered: root.breath = FrameClock.pingPong(FrameClock.now(), 2.0, "timing")
         onRunningChanged: if (!running) root.breath = 0
     }
 }

@@ -3,6 +3,7 @@
 #include "dictation/dictation_meter.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +14,13 @@ void DotWave::update(double now, double level)
 {
     const double target = level <= 0 ? 0.0 : std::min(level, 1.0);
     double dt = 0;
-    if (lastFrame == 0 || now - lastFrame > 1.0)
+    // A frame earlier than the last one means the clock stepped back: waiting for it to catch up
+    // with lastTick would freeze the waveform for as long as the step, so start afresh as after
+    // a gap.
+    if (lastFrame == 0 || now - lastFrame > 1.0 || now < lastFrame)
         lastTick = now;
     else
-        dt = std::max(0.0, now - lastFrame);
+        dt = now - lastFrame;
     lastFrame = now;
     const double rate = target > shown ? 0.45 : 0.9;
     shown += (1.0 - std::pow(rate, 60.0 * dt)) * (target - shown);
@@ -82,8 +86,6 @@ DictationWaveform::DictationWaveform(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    m_frames.setInterval(16);
-    connect(&m_frames, &QTimer::timeout, this, &DictationWaveform::tick);
 }
 
 void DictationWaveform::setMeter(DictationMeter *meter)
@@ -120,13 +122,21 @@ void DictationWaveform::itemChange(ItemChange change, const ItemChangeData &valu
         updateTimer();
 }
 
+// Ticks once per drawn frame of the window, and asks for the next frame by drawing: while it runs
+// the window draws at the display's rate, and once it stops nothing is scheduled.
 void DictationWaveform::updateTimer()
 {
     const bool run = m_meter && !m_paused && isVisible() && window();
-    if (run && !m_frames.isActive())
-        m_frames.start();
-    else if (!run)
-        m_frames.stop();
+    if (m_frames && (!run || m_frames.window != window())) {
+        disconnect(m_frames.connection);
+        m_frames = {};
+    }
+    if (run && !m_frames) {
+        m_frames.window = window();
+        m_frames.connection
+            = connect(window(), &QQuickWindow::afterAnimating, this, &DictationWaveform::tick);
+        update();
+    }
 }
 
 void DictationWaveform::tick()

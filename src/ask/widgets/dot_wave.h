@@ -5,14 +5,13 @@
 #include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesko {
 
 // The eased level and the sample history behind the dictation waveform. Times are seconds on
-// any steady scale; the first update, and one more than a second after the previous, restarts
-// the clocks.
+// any scale; the first update, one more than a second after the previous, and one earlier than
+// the previous restart the clocks.
 struct DotWave
 {
     static constexpr double kSampleStep = 0.042;
@@ -81,7 +80,12 @@ private:
     QColor m_accent;
     bool m_paused = false;
     DotWave m_wave;
-    QTimer m_frames;
+    struct Frames
+    {
+        QQuickWindow *window = nullptr;
+        QMetaObject::Connection connection;
+        explicit operator bool() const { return window != nullptr; }
+    } m_frames;
 };
 
 } // namespace vesko

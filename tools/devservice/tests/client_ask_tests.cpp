@@ -86,7 +86,8 @@ class AskAgainstDevServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_service.start(200));
+        // Without the saved chats every account starts with, so the list holds only these.
+        ASSERT_TRUE(m_service.start(200, { QStringLiteral("--no-saved-chats") }));
         m_configuration.baseURL = m_service.url(QString());
         auto session = std::make_shared<QNetworkAccessManager>();
         auto *cookies = new SharedCookieJar;

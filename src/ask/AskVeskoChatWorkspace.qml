@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import Vesko.Ask
+import Vesko.Ask.Widgets
+import Vesko.Design
+import Vesko.Store
+
+// The Ask tab's chat: a header with the mode toggle, the scope of the questions, History and
+// "New Chat"; the conversation (questions as bubbles at the trailing edge, answers as assistant
+// turns) kept scrolled to its end; and the composer. The only state here is focus.
+Item {
+    id: root
+
+    required property WorkspaceStore store
+    required property AskVeskoTabModel model
+    required property bool compact
+    required property Component toggle
+    readonly property real contentWidth: AskScreens.chatContentWidth(root.width, root.compact)
+    readonly property string scopeText: [root.store.noteCount, root.model.dateRange, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeText(root.model, root.store) : ""
+    readonly property string scopeTooltip: [root.store.noteCount, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeTooltip(root.model, root.store) : ""
+
+    Component.onCompleted: {
+        composer.focusField()
+        conversation.positionViewAtEnd()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.paper
+    }
+
+    Item {
+        id: header
+        objectName: "chatHeader"
+        width: parent.width
+        height: root.compact ? 44 : 48
+        z: 2
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.paper
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.neutral100
+        }
+
+        Row {
+            id: headerRow
+            readonly property real pad: root.compact ? 16 : 24
+            width: Math.min(780, header.width) - 2 * pad
+            x: (header.width - Math.min(780, header.width)) / 2 + pad
+            height: header.height
+            spacing: 12
+
+            Loader {
+                id: toggleLoader
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: root.toggle
+            }
+            Row {
+                id: scope
+                objectName: "scopeLine"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, headerRow.width - toggleLoader.width - actions.width - 2 * 12)
+                spacing: 8
+                Accessible.role: Accessible.StaticText
+                Accessible.name: scopeLabel.text
+                Accessible.description: root.scopeTooltip
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: Theme.emerald
+                }
+                Text {
+                    id: scopeLabel
+                    objectName: "scopeText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: scope.width - 14
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                    text: qsTr("Querying across: ") + root.scopeText
+                    font: Theme.variableFont("Inter-Regular", 12.5, 450, 14)
+                    color: Theme.neutral500
+                    Accessible.ignored: true
+
+                    HoverHandler { id: scopeHover }
+                    HelpTip {
+                        helpText: root.scopeTooltip
+                        shown: scopeHover.hovered
+                    }
+                }
+            }
+            Row {
+                id: actions
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                AskHistoryButton {
+                    objectName: "historyButton"
+                    compact: root.compact
+                    enabled: !root.model.isOpeningConversation
+                    onClicked: root.model.openHistory(root.store)
+                }
+                HoverButton {
+                    id: newChat
+                    objectName: "newChatButton"
+                    width: newChatRow.implicitWidth + 20
+                    height: newChatRow.implicitHeight + 10
+                    radius: 8
+                    onClicked: root.model.newChat()
+                    Accessible.name: qsTr("New Chat")
+                    Accessible.description: qsTr("Start a new conversation")
+
+                    HelpTip {
+                        helpText: qsTr("Start a new conversation")
+                        shown: newChat.hovered
+                    }
+                    Rectangle {
+                        width: newChat.width
+                        height: newChat.height
+                        radius: 8
+                        color: newChat.lit ? Theme.neutral100 : "transparent"
+                        border.width: 1
+                        border.color: newChat.lit ? Theme.neutral300 : Theme.neutral200
+
+                        Row {
+                            id: newChatRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            VeskoIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 13
+                                height: 13
+                                name: "rotateCcw"
+                                size: 13
+                                lineWidth: 2
+                                roundCaps: true
+                                color: newChat.lit ? Theme.neutral900 : Theme.neutral600
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("New Chat")
+                                textFormat: Text.PlainText
+                                font: Theme.variableFont("Inter-Regular", 12, 500, 14)
+                                color: newChat.lit ? Theme.neutral900 : Theme.neutral600
+                                Accessible.ignored: true
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: conversation
+        objectName: "conversation"
+        anchors.top: header.bottom
+        anchors.bottom: composer.top
+        width: parent.width
+        clip: true
+        spacing: 24
+        topMargin: root.compact ? 16 : 24
+        bottomMargin: root.compact ? 18 : 28
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.model.messages
+        reuseItems: true
+        ScrollBar.vertical: ScrollBar {}
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("Conversation")
+
+        delegate: AskChatRow {
+            x: (conversation.width - root.contentWidth) / 2
+            width: root.contentWidth
+            store: root.store
+            tabModel: root.model
+            compact: root.compact
+        }
+
+        // Kept at its end: each question, each streamed piece and the end of an answer. The end
+        // is measured by laying the list out there (row heights are only estimated before), and
+        // the list glides to it; nothing follows the content's height itself, whose estimate
+        // changes as rows are made and would keep the list moving.
+        function followEnd() {
+            if (conversation.count > 0)
+                Qt.callLater(conversation.glideToEnd)
+        }
+        function glideToEnd() {
+            const from = conversation.contentY
+            scrollDown.stop()
+            conversation.positionViewAtEnd()
+            const to = conversation.contentY
+            if (Math.abs(to - from) < 0.5)
+                return
+            conversation.contentY = from
+            scrollDown.from = from
+            scrollDown.to = to
+            scrollDown.restart()
+        }
+        onCountChanged: {
+            conversation.followEnd()
+            if (conversation.count > 0)
+                composer.focusField()
+        }
+
+        NumberAnimation {
+            id: scrollDown
+            target: conversation
+            property: "contentY"
+            duration: Theme.motion(300)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+        Connections {
+            target: root.model
+            function onIsStreamingChanged() { conversation.followEnd() }
+        }
+        Connections {
+            target: root.model.messages
+            function onDataChanged() { conversation.followEnd() }
+        }
+    }
+
+    AskChatComposer {
+        id: composer
+        objectName: "composer"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        store: root.store
+        model: root.model
+        compact: root.compact
+    }
+}
