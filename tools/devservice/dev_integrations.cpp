@@ -192,6 +192,8 @@ DevIntegrations::DevIntegrations(std::function<QUrl()> baseUrl)
 void DevIntegrations::api(const HttpRequest &request, const QString &userId,
                           const HttpResponder &respond)
 {
+    if (!m_connections.contains(userId))
+        m_connections[userId].tools = m_initialTools;
     const QStringList &s = request.segments;
     const QByteArray &method = request.method;
     if (s.size() == 2 && method == "GET") {

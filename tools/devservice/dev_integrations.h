@@ -27,6 +27,8 @@ public:
     void api(const HttpRequest &request, const QString &userId, const HttpResponder &respond);
     // The consent pages under "/integrations", opened in the browser without the session.
     void page(const HttpRequest &request, const HttpResponder &respond);
+    // The tools every user starts with (none unless set).
+    void setInitialTools(QJsonArray tools) { m_initialTools = std::move(tools); }
 
 private:
     struct Connections
@@ -69,6 +71,7 @@ private:
     QHash<QString, Consent> m_consents; // by state
     QHash<QString, Grant> m_grants; // by result
     int m_nextId = 1;
+    QJsonArray m_initialTools;
 };
 
 } // namespace vesko::devservice

@@ -8,6 +8,7 @@
 #include "synthetic_recording.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -364,6 +365,12 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     , m_epoch(randomAlphanumeric(8))
 {
     m_templateExtras.extend(m_fixture.templateIndex);
+    if (options.actTools) {
+        QFile tools(QStringLiteral(":/devservice/act_tools.json"));
+        if (tools.open(QIODevice::ReadOnly))
+            m_integrations.setInitialTools(
+                QJsonDocument::fromJson(tools.read(64 * 1024)).object().value(u"tools").toArray());
+    }
     const QString userId = m_fixture.user.value(QStringLiteral("id")).toString();
     const QString email = m_fixture.user.value(QStringLiteral("email")).toString().toLower();
     QJsonObject settings = defaultSettings();

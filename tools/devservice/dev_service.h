@@ -43,6 +43,9 @@ public:
         QString dictationProvider = QStringLiteral("soniox");
         // The gap between the Act agent's streamed events, and half the time an execution takes.
         int agentDelayMs = 700;
+        // Every user starts with the work tools of fixtures/act_tools.json: a read-write Linear,
+        // a read-only Jira and a Slack that must be signed in again.
+        bool actTools = false;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

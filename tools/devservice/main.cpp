@@ -57,8 +57,12 @@ int main(int argc, char **argv)
         QStringLiteral("agent-delay-ms"),
         QStringLiteral("The gap between the Act agent's streamed events."), QStringLiteral("N"),
         QStringLiteral("700"));
+    const QCommandLineOption actToolsOption(
+        QStringLiteral("act-tools"),
+        QStringLiteral(
+            "Start every user with a Linear, a read-only Jira and a Slack to reconnect."));
     parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
-                        agentDelayOption });
+                        agentDelayOption, actToolsOption });
     parser.process(app);
 
     bool portOk = false;
@@ -90,6 +94,7 @@ int main(int argc, char **argv)
     options.failUploads = parser.isSet(failUploadsOption);
     options.dictationProvider = dictationProvider;
     options.agentDelayMs = agentDelay;
+    options.actTools = parser.isSet(actToolsOption);
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {
