@@ -14,7 +14,7 @@ Item {
     required property string accessibleName
     required property string readOnlyText
 
-    implicitHeight: root.card.addressEditable ? field.implicitHeight : text.implicitHeight
+    implicitHeight: root.card.addressEditable ? field.implicitHeight : addressText.implicitHeight
 
     ActPlanTextField {
         id: field
@@ -39,7 +39,7 @@ Item {
     }
 
     VeskoText {
-        id: text
+        id: addressText
         objectName: "addressText"
         visible: !root.card.addressEditable
         width: root.width

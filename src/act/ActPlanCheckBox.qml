@@ -8,9 +8,6 @@ HoverButton {
 
     required property ActPlanPalette colors
     required property string title
-    required property bool checked
-
-    signal toggled
 
     text: root.title
     implicitWidth: row.implicitWidth
@@ -18,7 +15,6 @@ HoverButton {
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: root.checked
-    onClicked: root.toggled()
 
     Row {
         id: row

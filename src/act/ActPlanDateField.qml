@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vesko.Act
 import Vesko.Design
 import Vesko.Notes
@@ -13,6 +14,7 @@ HoverButton {
     required property string day
     required property string accessibleName
     property bool open: false
+    readonly property Item popover: popup.contentItem
 
     signal picked(int year, int month, int day)
 
@@ -25,13 +27,14 @@ HoverButton {
     onClicked: {
         picker.showDayMonth();
         root.open = true;
+        popup.open();
     }
 
     ActPlanDatePicker {
         id: picker
         day: root.day
         onPicked: (year, month, day) => {
-            root.open = false;
+            popup.close();
             root.picked(year, month, day);
         }
     }
@@ -56,61 +59,61 @@ HoverButton {
         Accessible.ignored: true
     }
 
-    FloatingMenuModifier {
+    Popup {
+        id: popup
         objectName: "dateMenu"
-        isPresented: root.open
-        alignment: Qt.AlignBottom | Qt.AlignLeft
-        anchor: Qt.point(0, 0)
-        offset: Qt.size(0, 4)
-        onDismissed: root.open = false
-        menu: Component {
-            FloatingSurface {
-                objectName: "datePopover"
-                radius: 12
-                padding: 10
-                Accessible.role: Accessible.Dialog
-                Accessible.name: root.accessibleName
+        y: root.height + 4
+        padding: 0
+        background: null
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: root.open = false
+        contentItem: FloatingSurface {
+            objectName: "datePopover"
+            radius: 12
+            padding: 10
+            Accessible.role: Accessible.Dialog
+            Accessible.name: root.accessibleName
 
-                Column {
-                    width: 224
-                    spacing: 6
+            Column {
+                width: 224
+                spacing: 6
 
-                    Item {
-                        width: parent.width
-                        height: 24
+                Item {
+                    width: parent.width
+                    height: 24
 
-                        MonthNavButton {
-                            objectName: "previousMonth"
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            iconName: "chevronLeft"
-                            caption: qsTr("Previous month")
-                            onPressedOnce: picker.shiftMonth(-1)
-                        }
-
-                        VeskoText {
-                            anchors.centerIn: parent
-                            text: picker.monthTitle
-                            font: Theme.variableFont("Inter-Regular", 13, 600, 14)
-                            color: root.colors.valueInk
-                        }
-
-                        MonthNavButton {
-                            objectName: "nextMonth"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            iconName: "chevronRight"
-                            caption: qsTr("Next month")
-                            onPressedOnce: picker.shiftMonth(1)
-                        }
+                    MonthNavButton {
+                        objectName: "previousMonth"
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "chevronLeft"
+                        caption: qsTr("Previous month")
+                        onPressedOnce: picker.shiftMonth(-1)
                     }
 
-                    CalendarGrid {
-                        objectName: "dateGrid"
-                        width: parent.width
-                        cells: picker.cells
-                        onPicked: key => picker.pick(key)
+                    VeskoText {
+                        anchors.centerIn: parent
+                        text: picker.monthTitle
+                        font: Theme.variableFont("Inter-Regular", 13, 600, 14)
+                        color: root.colors.valueInk
                     }
+
+                    MonthNavButton {
+                        objectName: "nextMonth"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "chevronRight"
+                        caption: qsTr("Next month")
+                        onPressedOnce: picker.shiftMonth(1)
+                    }
+                }
+
+                CalendarGrid {
+                    objectName: "dateGrid"
+                    width: parent.width
+                    cells: picker.cells
+                    onPicked: key => picker.pick(key)
                 }
             }
         }

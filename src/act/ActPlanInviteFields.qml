@@ -72,7 +72,7 @@ Column {
                 card: root.card
                 colors: root.colors
                 picker: "duration"
-                label: root.card.durationLabel
+                current: root.card.durationLabel
                 accessibleName: qsTr("Duration")
             }
         }
@@ -122,7 +122,7 @@ Column {
                 colors: root.colors
                 title: root.card.videoLinkLabel
                 checked: root.card.videoCall
-                onToggled: root.card.videoCall = !root.card.videoCall
+                onClicked: root.card.videoCall = !root.card.videoCall
             }
 
             ActPlanTextField {

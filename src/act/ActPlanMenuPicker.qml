@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import Vesko.Act
 import Vesko.Design
 
 // A menu picker of a draft: its current choice and a chevron; a click fills the card's menu with
-// this picker's options and floats it under the button.
+// this picker's options and shows it under the button.
 HoverButton {
     id: root
 
@@ -12,13 +13,14 @@ HoverButton {
     // "slack", "target", "owner", "priority" or "duration".
     required property string picker
     property int task: -1
-    required property string label
+    required property string current
     required property string accessibleName
     property bool open: false
+    readonly property Item menu: popup.contentItem
 
-    text: root.label
+    text: root.current
     Accessible.name: root.accessibleName
-    Accessible.description: root.label
+    Accessible.description: root.current
     implicitWidth: row.implicitWidth + 16
     implicitHeight: 24
     radius: 6
@@ -26,6 +28,7 @@ HoverButton {
     onClicked: {
         root.card.openMenu(root.picker, root.task);
         root.open = true;
+        popup.open();
     }
 
     Rectangle {
@@ -47,7 +50,7 @@ HoverButton {
             objectName: "pickerLabel"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 260)
-            text: root.label
+            text: root.current
             elide: Text.ElideRight
             maximumLineCount: 1
             font: Theme.variableFont("Inter-Regular", 12.5, 500, 14)
@@ -65,21 +68,23 @@ HoverButton {
         }
     }
 
-    FloatingMenuModifier {
+    // A popup in the window's overlay: the pickers sit deep in the card, and a menu raised among
+    // its siblings would still be covered by the rows below.
+    Popup {
+        id: popup
         objectName: "pickerMenu"
-        isPresented: root.open
-        alignment: Qt.AlignBottom | Qt.AlignLeft
-        anchor: Qt.point(0, 0)
-        offset: Qt.size(0, 4)
-        onDismissed: root.open = false
-        menu: Component {
-            ActPlanMenu {
-                options: root.card.menu
-                colors: root.colors
-                onChosen: tag => {
-                    root.open = false;
-                    root.card.chooseMenuOption(tag);
-                }
+        y: root.height + 4
+        padding: 0
+        background: null
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: root.open = false
+        contentItem: ActPlanMenu {
+            options: root.card.menu
+            colors: root.colors
+            onChosen: tag => {
+                popup.close();
+                root.card.chooseMenuOption(tag);
             }
         }
     }

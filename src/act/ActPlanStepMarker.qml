@@ -34,7 +34,6 @@ Item {
     Shape {
         visible: !root.done
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             strokeColor: root.colors.secondaryText

@@ -162,7 +162,7 @@ Item {
                 colors: root.colors
                 picker: "owner"
                 task: root.index
-                label: root.ownerLabel
+                current: root.ownerLabel
                 accessibleName: qsTr("Owner")
             }
 
@@ -247,7 +247,7 @@ Item {
                 colors: root.colors
                 picker: "priority"
                 task: root.index
-                label: root.priorityLabel !== "" ? root.priorityLabel : qsTr("No priority")
+                current: root.priorityLabel !== "" ? root.priorityLabel : qsTr("No priority")
                 accessibleName: qsTr("Priority")
             }
         }

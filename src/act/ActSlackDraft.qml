@@ -17,7 +17,7 @@ ActDraftField {
         card: root.card
         colors: root.colors
         picker: "slack"
-        label: root.card.slackPickerLabel
+        current: root.card.slackPickerLabel
         accessibleName: qsTr("Channel or person")
     }
 

@@ -23,7 +23,7 @@ Column {
             card: root.card
             colors: root.colors
             picker: "target"
-            label: root.card.targetPickerLabel
+            current: root.card.targetPickerLabel
             accessibleName: root.card.targetPickerTitle
         }
 

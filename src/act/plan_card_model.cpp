@@ -92,13 +92,12 @@ ActPlanCardModel::ActPlanCardModel(QString messageId, AgentPlan plan,
     else if (const auto *event = m_draft.as<CalendarEventOutput>())
         m_toInput = event->attendees.join(u", "_s);
     if (m_integrations) {
-        for (auto signal : { &IntegrationsModel::loadedChanged, &IntegrationsModel::errorChanged,
-                             &IntegrationsModel::accountsChanged,
-                             &IntegrationsModel::providersChanged, &IntegrationsModel::toolsChanged,
-                             &IntegrationsModel::toolProvidersChanged,
-                             &IntegrationsModel::startingChanged,
-                             &IntegrationsModel::connectingChanged,
-                             &IntegrationsModel::connectingToolChanged })
+        for (auto signal :
+             { &IntegrationsModel::loadedChanged, &IntegrationsModel::errorChanged,
+               &IntegrationsModel::accountsChanged, &IntegrationsModel::providersChanged,
+               &IntegrationsModel::toolsChanged, &IntegrationsModel::toolProvidersChanged,
+               &IntegrationsModel::startingChanged, &IntegrationsModel::connectingChanged,
+               &IntegrationsModel::connectingToolChanged })
             QObject::connect(m_integrations, signal, this, &ActPlanCardModel::refresh);
     }
     refresh();
@@ -298,8 +297,9 @@ QVariantList ActPlanCardModel::sources() const
             { u"noteId"_s, source.noteId },
             { u"title"_s, source.title },
             { u"dateText"_s,
-              date ? QString(u"\u00B7 "_s + ConversationFormatting::monthDayLabel(*date, m_calendar))
-                   : QString() },
+              date
+                  ? QString(u"\u00B7 "_s + ConversationFormatting::monthDayLabel(*date, m_calendar))
+                  : QString() },
             { u"accessibleName"_s, QString(u"Open "_s + source.title) },
         });
     }
@@ -352,13 +352,13 @@ QVariantList ActPlanCardModel::doneLinks() const
     QVariantList links;
     if (m_state != PlanState::done || !m_doneInfo)
         return links;
-    const auto link = [](const QString &kind, const QString &title, const QString &target,
-                         bool icon) {
-        return QVariantMap { { u"kind"_s, kind },
-                             { u"title"_s, title },
-                             { u"target"_s, target },
-                             { u"showsIcon"_s, icon } };
-    };
+    const auto link
+        = [](const QString &kind, const QString &title, const QString &target, bool icon) {
+              return QVariantMap { { u"kind"_s, kind },
+                                   { u"title"_s, title },
+                                   { u"target"_s, target },
+                                   { u"showsIcon"_s, icon } };
+          };
     if (m_doneInfo->noteId)
         links.append(link(u"note"_s, u"Open note"_s, *m_doneInfo->noteId, false));
     if (const std::optional<QString> url = webLinkString(m_doneInfo->url))
@@ -418,14 +418,14 @@ QVariantList ActPlanCardModel::statusButtons() const
         return buttons;
     const bool loaded = m_integrations && m_integrations->loaded();
     const bool starting = m_integrations && m_integrations->starting();
-    const auto button = [](const QString &title, const QString &icon, bool primary, bool busy,
-                           bool enabled, const QString &name, const QString &action,
-                           const QString &provider) {
-        return QVariantMap { { u"title"_s, title },       { u"icon"_s, icon },
-                             { u"primary"_s, primary },   { u"busy"_s, busy },
-                             { u"enabled"_s, enabled },   { u"accessibleName"_s, name },
-                             { u"action"_s, action },     { u"provider"_s, provider } };
-    };
+    const auto button
+        = [](const QString &title, const QString &icon, bool primary, bool busy, bool enabled,
+             const QString &name, const QString &action, const QString &provider) {
+              return QVariantMap { { u"title"_s, title },     { u"icon"_s, icon },
+                                   { u"primary"_s, primary }, { u"busy"_s, busy },
+                                   { u"enabled"_s, enabled }, { u"accessibleName"_s, name },
+                                   { u"action"_s, action },   { u"provider"_s, provider } };
+          };
     if (section == u"calendar"_s) {
         if (!loaded) {
             const QString title = u"Checking your calendar\u2026"_s;
@@ -439,12 +439,12 @@ QVariantList ActPlanCardModel::statusButtons() const
             const IntegrationProvider provider = providers.at(offset);
             const QString name = calendarName(provider);
             const bool busy = m_integrations->connecting() == provider;
-            buttons.append(button(busy            ? u"Connecting\u2026"_s
+            buttons.append(button(busy              ? u"Connecting\u2026"_s
                                       : offset == 0 ? QString(u"Connect "_s + name)
                                                     : name,
                                   u"calendarCheck"_s, offset == 0, busy, !starting,
-                                  QString((busy ? u"Connecting "_s : u"Connect "_s) + name), u"connect"_s,
-                                  rawValue(provider)));
+                                  QString((busy ? u"Connecting "_s : u"Connect "_s) + name),
+                                  u"connect"_s, rawValue(provider)));
         }
         return buttons;
     }
@@ -461,20 +461,20 @@ QVariantList ActPlanCardModel::statusButtons() const
         const bool busy = m_integrations->connectingTool() == provider;
         buttons.append(button(busy ? u"Connecting\u2026"_s : QString(u"Reconnect "_s + name),
                               u"refreshCw"_s, true, busy, !starting,
-                              QString((busy ? u"Connecting "_s : u"Reconnect "_s) + name), u"reconnect"_s,
-                              rawValue(provider)));
+                              QString((busy ? u"Connecting "_s : u"Reconnect "_s) + name),
+                              u"reconnect"_s, rawValue(provider)));
         return buttons;
     }
     for (qsizetype offset = 0; offset < choice.connectable.size(); ++offset) {
         const ToolProvider provider = choice.connectable.at(offset);
         const QString name = displayName(provider);
         const bool busy = m_integrations->connectingTool() == provider;
-        buttons.append(button(busy            ? u"Connecting\u2026"_s
+        buttons.append(button(busy              ? u"Connecting\u2026"_s
                                   : offset == 0 ? QString(u"Connect "_s + name)
                                                 : name,
                               icon, offset == 0, busy, !starting,
-                              QString((busy ? u"Connecting "_s : u"Connect "_s) + name), u"connectTool"_s,
-                              rawValue(provider)));
+                              QString((busy ? u"Connecting "_s : u"Connect "_s) + name),
+                              u"connectTool"_s, rawValue(provider)));
     }
     return buttons;
 }
@@ -956,9 +956,9 @@ QList<ActPlanOption> ActPlanCardModel::targetOptions() const
         return options;
     const std::optional<ToolConnection> tool = connection();
     if (tasks->target) {
-        const bool known
-            = std::any_of(directory->targets.begin(), directory->targets.end(),
-                          [&](const ToolTargetOption &option) { return option.id == tasks->target->id; });
+        const bool known = std::any_of(
+            directory->targets.begin(), directory->targets.end(),
+            [&](const ToolTargetOption &option) { return option.id == tasks->target->id; });
         if (!known)
             options.append({ tasks->target->id, tasks->target->name });
     } else {
@@ -1112,8 +1112,7 @@ void ActPlanCardModel::openMenu(const QString &picker, int task)
         m_menu->setOptions(slackOptions(), slackTag());
     } else if (picker == u"target"_s) {
         const auto *tasks = m_draft.as<TasksOutput>();
-        m_menu->setOptions(targetOptions(),
-                           tasks && tasks->target ? tasks->target->id : QString());
+        m_menu->setOptions(targetOptions(), tasks && tasks->target ? tasks->target->id : QString());
     } else if (picker == u"owner"_s) {
         const auto *tasks = m_draft.as<TasksOutput>();
         const bool valid = tasks && task >= 0 && task < tasks->items.size();

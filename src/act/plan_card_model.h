@@ -160,7 +160,11 @@ public:
     void setWorking(bool working);
     void setDraftedAt(std::optional<QDateTime> draftedAt);
     // The plan as the thread holds it now; the working copy keeps its edits.
-    void setPlan(const AgentPlan &plan) { m_plan = plan; refresh(); }
+    void setPlan(const AgentPlan &plan)
+    {
+        m_plan = plan;
+        refresh();
+    }
 
     QString messageId() const { return m_messageId; }
     const AgentPlan &plan() const { return m_plan; }

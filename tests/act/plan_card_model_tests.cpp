@@ -68,7 +68,9 @@ const QJsonObject kInvite { { "kind", "calendar_event" },
                             { "timeZone", "Europe/Berlin" },
                             { "attendees", QJsonArray { "bo@example.com" } },
                             { "videoCall", true } };
-const QJsonObject kSlack { { "kind", "slack_message" }, { "channelName", "" }, { "text", "Hi team" } };
+const QJsonObject kSlack { { "kind", "slack_message" },
+                           { "channelName", "" },
+                           { "text", "Hi team" } };
 
 QJsonObject tasksJson(int count, const char *provider = nullptr)
 {
@@ -172,10 +174,11 @@ public:
                   QJsonObject providers, QJsonObject toolProviders)
     {
         service.on("GET", "/api/integrations",
-                   FakeReply::json(200, QJsonObject { { "accounts", accounts },
-                                                      { "tools", tools },
-                                                      { "providers", providers },
-                                                      { "toolProviders", toolProviders } }));
+                   FakeReply::json(200,
+                                   QJsonObject { { "accounts", accounts },
+                                                 { "tools", tools },
+                                                 { "providers", providers },
+                                                 { "toolProviders", toolProviders } }));
         ASSERT_TRUE(await(model.load()).has_value());
     }
     void failInto(IntegrationsModel &model)
@@ -206,9 +209,8 @@ public:
 
 TEST_F(PlanCardTest, StartsFromThePlanWithTheTypedAddressesJoined)
 {
-    auto email = card(QJsonObject { { "kind", "email" },
-                                    { "to", QJsonArray { "a@x.io", "b@x.io" } },
-                                    { "body", "" } });
+    auto email = card(QJsonObject {
+        { "kind", "email" }, { "to", QJsonArray { "a@x.io", "b@x.io" } }, { "body", "" } });
     EXPECT_EQ(email->toInput(), u"a@x.io, b@x.io"_s);
     EXPECT_FALSE(email->editing());
     EXPECT_FALSE(email->expanded());
@@ -328,8 +330,7 @@ TEST_F(PlanCardTest, CommittedDraftFoldsInTheTypedAddressesAndTidiesThePlace)
     email->copy();
     ASSERT_EQ(copied.size(), 1);
     EXPECT_EQ(copied.at(0).at(0).value<AgentOutput>(), committed);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to,
-              QStringList { u"ann@example.com"_s });
+    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
     EXPECT_EQ(email->toInput(), u"Ann Lee <ANN@Example.com>, nobody; ann@example.com"_s);
 
     struct Row
@@ -353,9 +354,10 @@ TEST_F(PlanCardTest, CommittedDraftFoldsInTheTypedAddressesAndTidiesThePlace)
 
 TEST_F(PlanCardTest, ApproveTitleByKindConnectionAndWork)
 {
-    loadIntegrations({ kGoogleAccount },
-                     { tool("t-lin", "linear"), tool("t-asana", "asana"), tool("t-slack", "slack") },
-                     configured({ "google" }), configured({ "linear", "asana", "slack" }));
+    loadIntegrations(
+        { kGoogleAccount },
+        { tool("t-lin", "linear"), tool("t-asana", "asana"), tool("t-slack", "slack") },
+        configured({ "google" }), configured({ "linear", "asana", "slack" }));
     QJsonObject asana = tasksJson(1, "asana");
     asana.insert("connectionId", "t-asana");
     struct Row
@@ -430,7 +432,8 @@ TEST_F(PlanCardTest, CalendarHintCountsTheTypedGuests)
     auto invite = card(kInvite);
     const std::pair<QString, QString> rows[] = {
         { u"bo@example.com"_s, u"Books on ann@example.com and sends the invite."_s },
-        { u"bo@example.com, cy@example.com"_s, u"Books on ann@example.com and sends the invites."_s },
+        { u"bo@example.com, cy@example.com"_s,
+          u"Books on ann@example.com and sends the invites."_s },
         { u""_s, u"Books on ann@example.com and sends the invite."_s },
         { u"not an address"_s, u"Books on ann@example.com and sends the invite."_s },
     };
@@ -458,44 +461,107 @@ TEST_F(PlanCardTest, StatusSectionsAndPromptButtons)
         bool enabled;
     };
     const Row rows[] = {
-        { "calendar loading", kInvite, [](PlanCardTest &, IntegrationsModel &) {}, QString(), u"calendar"_s,
-          { u"Checking your calendar\u2026"_s }, { true }, u"calendarCheck"_s, false },
-        { "calendar both configured", kInvite,
-          [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, configured({ "google", "microsoft" }), {}); },
-          u"Connect your calendar to book this. Vesko only adds meetings you approve."_s,
-          u"calendar"_s, { u"Connect Google Calendar"_s, u"Outlook Calendar"_s }, { true, false },
-          u"calendarCheck"_s, true },
-        { "calendar only microsoft", kInvite,
-          [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, configured({ "microsoft" }), {}); },
-          u"Connect your calendar to book this. Vesko only adds meetings you approve."_s,
-          u"calendar"_s, { u"Connect Outlook Calendar"_s }, { true }, u"calendarCheck"_s, true },
-        { "calendar none configured", kInvite,
-          [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, {}, {}); },
-          u"Calendar booking isn\u2019t set up on this server yet."_s, u"calendar"_s, {}, {},
-          QString(), true },
-        { "calendar load failed", kInvite, [](PlanCardTest &t, IntegrationsModel &m) { t.failInto(m); },
-          u"Couldn\u2019t load your calendars. Check your connection and try again."_s,
-          u"calendar"_s, {}, {}, QString(), true },
-        { "tasks loading", tasksJson(1), [](PlanCardTest &, IntegrationsModel &) {}, QString(), u"apps"_s,
-          { u"Checking your apps\u2026"_s }, { true }, u"listChecks"_s, false },
-        { "tasks linear and jira", tasksJson(1),
-          [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, {}, configured({ "jira", "linear" })); },
-          u"Connect a tasks app to create these. Vesko only creates what you approve."_s,
-          u"apps"_s, { u"Connect Linear"_s, u"Jira"_s }, { true, false }, u"listChecks"_s, true },
-        { "tasks nothing", tasksJson(1), [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, {}, {}); },
-          u"No tasks app is set up on this server yet."_s, u"apps"_s, {}, {}, QString(), true },
-        { "slack reauth", kSlack,
+        { "calendar loading",
+          kInvite,
+          [](PlanCardTest &, IntegrationsModel &) {},
+          QString(),
+          u"calendar"_s,
+          { u"Checking your calendar\u2026"_s },
+          { true },
+          u"calendarCheck"_s,
+          false },
+        { "calendar both configured",
+          kInvite,
           [](PlanCardTest &t, IntegrationsModel &m) {
-              t.loadInto(m, {}, { tool("t-s", "slack", { { "status", "reauth_required" } }) },
-                                 {}, configured({ "slack" }));
+              t.loadInto(m, {}, {}, configured({ "google", "microsoft" }), {});
           },
-          u"Reconnect Slack to post this."_s, u"apps"_s, { u"Reconnect Slack"_s }, { true },
-          u"refreshCw"_s, true },
+          u"Connect your calendar to book this. Vesko only adds meetings you approve."_s,
+          u"calendar"_s,
+          { u"Connect Google Calendar"_s, u"Outlook Calendar"_s },
+          { true, false },
+          u"calendarCheck"_s,
+          true },
+        { "calendar only microsoft",
+          kInvite,
+          [](PlanCardTest &t, IntegrationsModel &m) {
+              t.loadInto(m, {}, {}, configured({ "microsoft" }), {});
+          },
+          u"Connect your calendar to book this. Vesko only adds meetings you approve."_s,
+          u"calendar"_s,
+          { u"Connect Outlook Calendar"_s },
+          { true },
+          u"calendarCheck"_s,
+          true },
+        { "calendar none configured",
+          kInvite,
+          [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, {}, {}); },
+          u"Calendar booking isn\u2019t set up on this server yet."_s,
+          u"calendar"_s,
+          {},
+          {},
+          QString(),
+          true },
+        { "calendar load failed",
+          kInvite,
+          [](PlanCardTest &t, IntegrationsModel &m) { t.failInto(m); },
+          u"Couldn\u2019t load your calendars. Check your connection and try again."_s,
+          u"calendar"_s,
+          {},
+          {},
+          QString(),
+          true },
+        { "tasks loading",
+          tasksJson(1),
+          [](PlanCardTest &, IntegrationsModel &) {},
+          QString(),
+          u"apps"_s,
+          { u"Checking your apps\u2026"_s },
+          { true },
+          u"listChecks"_s,
+          false },
+        { "tasks linear and jira",
+          tasksJson(1),
+          [](PlanCardTest &t, IntegrationsModel &m) {
+              t.loadInto(m, {}, {}, {}, configured({ "jira", "linear" }));
+          },
+          u"Connect a tasks app to create these. Vesko only creates what you approve."_s,
+          u"apps"_s,
+          { u"Connect Linear"_s, u"Jira"_s },
+          { true, false },
+          u"listChecks"_s,
+          true },
+        { "tasks nothing",
+          tasksJson(1),
+          [](PlanCardTest &t, IntegrationsModel &m) { t.loadInto(m, {}, {}, {}, {}); },
+          u"No tasks app is set up on this server yet."_s,
+          u"apps"_s,
+          {},
+          {},
+          QString(),
+          true },
+        { "slack reauth",
+          kSlack,
+          [](PlanCardTest &t, IntegrationsModel &m) {
+              t.loadInto(m, {}, { tool("t-s", "slack", { { "status", "reauth_required" } }) }, {},
+                         configured({ "slack" }));
+          },
+          u"Reconnect Slack to post this."_s,
+          u"apps"_s,
+          { u"Reconnect Slack"_s },
+          { true },
+          u"refreshCw"_s,
+          true },
         // The connections list failed to load: that is what the hint says, and the connect
         // buttons stay, as for calendars.
-        { "tools load failed", kSlack, [](PlanCardTest &t, IntegrationsModel &m) { t.failInto(m); },
-          u"Couldn\u2019t load your apps. Check your connection and try again."_s, u"apps"_s, {}, {},
-          QString(), true },
+        { "tools load failed",
+          kSlack,
+          [](PlanCardTest &t, IntegrationsModel &m) { t.failInto(m); },
+          u"Couldn\u2019t load your apps. Check your connection and try again."_s,
+          u"apps"_s,
+          {},
+          {},
+          QString(),
+          true },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -595,7 +661,8 @@ TEST_F(PlanCardTest, LongTextsArePreviewedBehindTheToggle)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        auto note = card(QJsonObject { { "kind", "note" }, { "title", "T" }, { "body", row.body } });
+        auto note
+            = card(QJsonObject { { "kind", "note" }, { "title", "T" }, { "body", row.body } });
         EXPECT_EQ(note->showsToggle(), row.toggle);
         EXPECT_EQ(note->toggleTitle(), u"Show full draft"_s);
         if (row.toggle)
@@ -719,10 +786,10 @@ TEST_F(PlanCardTest, SlackDestinationLabel)
     const Row rows[] = {
         { "channel", slack({ { "channel", channel } }), true, u"eng"_s, false, false },
         { "person", slack({ { "channel", person } }), true, u"Ann"_s, false, true },
-        { "name, connected", slack({ { "channelName", "#random" } }), true,
-          u"random (not found)"_s, true, false },
-        { "name, no connection", slack({ { "channelName", "#random" } }), false, u"random"_s,
-          false, false },
+        { "name, connected", slack({ { "channelName", "#random" } }), true, u"random (not found)"_s,
+          true, false },
+        { "name, no connection", slack({ { "channelName", "#random" } }), false, u"random"_s, false,
+          false },
         { "nothing, connected", slack({}), true, u"Pick where to post"_s, true, false },
         { "nothing, no connection", slack({}), false, u"Pick where to post"_s, false, false },
     };
@@ -737,10 +804,11 @@ TEST_F(PlanCardTest, SlackDestinationLabel)
         EXPECT_EQ(plan.slackDirect(), row.direct);
     }
     IntegrationsModel withTarget { &api, {}, &clock };
-    loadInto(withTarget, {},
-             { tool("t-s", "slack",
-                    { { "defaultTarget", QJsonObject { { "id", "C9" }, { "name", "general" } } } }) },
-             {}, configured({ "slack" }));
+    loadInto(
+        withTarget, {},
+        { tool("t-s", "slack",
+               { { "defaultTarget", QJsonObject { { "id", "C9" }, { "name", "general" } } } }) },
+        {}, configured({ "slack" }));
     ActPlanCardModel plan(u"m"_s, planOf(output(kSlack)), &withTarget);
     EXPECT_EQ(plan.slackLabel(), u"general (not found)"_s);
 }
@@ -807,7 +875,8 @@ TEST_F(PlanCardTest, TasksTargetLineAndPicker)
     const Row rows[] = {
         { "nothing", tasksJson(1), {}, u"Your tasks app"_s },
         { "linear with a name", named, {}, u"Linear \u00B7 Platform"_s },
-        { "connection's default", tasksJson(1),
+        { "connection's default",
+          tasksJson(1),
           { tool("t-a", "asana",
                  { { "defaultTarget", QJsonObject { { "id", "P1" }, { "name", "Web" } } } }) },
           u"Asana \u00B7 Web"_s },
@@ -824,10 +893,10 @@ TEST_F(PlanCardTest, TasksTargetLineAndPicker)
     auto tasks = card(tasksJson(2));
     tasks->setEditing(true);
     EXPECT_EQ(tasks->targetPickerTitle(), u"Project"_s);
-    gate.answer(0, ToolDirectory {
-                       { ToolTargetOption { u"P1"_s, u"Web"_s, u"private"_s },
-                         ToolTargetOption { u"P2"_s, u"App"_s, u"Mobile"_s } },
-                       {} });
+    gate.answer(0,
+                ToolDirectory { { ToolTargetOption { u"P1"_s, u"Web"_s, u"private"_s },
+                                  ToolTargetOption { u"P2"_s, u"App"_s, u"Mobile"_s } },
+                                {} });
     ASSERT_TRUE(tasks->targetPicks());
     EXPECT_EQ(labels(tasks->targetOptions()),
               (QStringList { u"Pick a project"_s, u"Web"_s, u"App \u00B7 Mobile"_s }));

@@ -8,13 +8,15 @@ namespace {
 
 QJsonObject slackPlan()
 {
-    return { { "title", "Post" },
-             { "output",
-               QJsonObject { { "kind", "slack_message" },
-                             { "text", "Ships Monday" },
-                             { "channel", QJsonObject { { "id", "C1" },
-                                                        { "name", "general" },
-                                                        { "type", "channel" } } } } } };
+    return {
+        { "title", "Post" },
+        { "output",
+          QJsonObject {
+              { "kind", "slack_message" },
+              { "text", "Ships Monday" },
+              { "channel",
+                QJsonObject { { "id", "C1" }, { "name", "general" }, { "type", "channel" } } } } }
+    };
 }
 
 QJsonObject plannedRow(const QString &id, qint64 seq, const QJsonObject &plan, int minute,
@@ -68,18 +70,26 @@ TEST_F(PlanCardsTest, KeepsOneCardPerMessageWithItsEditsUntilTheMessageLeaves)
 TEST_F(PlanCardsTest, ApproveCancelAndStateReachTheThreadAndTheService)
 {
     service.on("POST", "/api/agent/messages/m-1/execute",
-               FakeReply::json(200, QJsonObject { { "message",
-                                                   QJsonObject { { "id", "m-1" },
-                                                                 { "planState", "done" },
-                                                                 { "doneInfo",
-                                                                   QJsonObject { { "label", "Posted" },
-                                                                                 { "url", "https://slack.example.com/p1" } } } } } }));
-    service.on("GET", "/api/integrations",
-               FakeReply::json(200, QJsonObject { { "accounts", QJsonArray() },
-                                                  { "tools", QJsonArray { QJsonObject { { "id", "t-s" },
-                                                                                        { "provider", "slack" } } } } }));
+               FakeReply::json(
+                   200,
+                   QJsonObject {
+                       { "message",
+                         QJsonObject {
+                             { "id", "m-1" },
+                             { "planState", "done" },
+                             { "doneInfo",
+                               QJsonObject { { "label", "Posted" },
+                                             { "url", "https://slack.example.com/p1" } } } } } }));
+    service.on(
+        "GET", "/api/integrations",
+        FakeReply::json(200,
+                        QJsonObject { { "accounts", QJsonArray() },
+                                      { "tools",
+                                        QJsonArray { QJsonObject {
+                                            { "id", "t-s" }, { "provider", "slack" } } } } }));
     startOn({ plannedRow("m-1", 1, slackPlan(), 1), plannedRow("m-2", 2, slackPlan(), 2) });
-    ASSERT_TRUE(waitUntil([&] { return integrations->loaded() && !integrations->tools().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return integrations->loaded() && !integrations->tools().isEmpty(); }));
     cards.setThread(model);
 
     ActPlanCardModel *card = cards.cardFor(u"m-1"_s);
@@ -105,7 +115,8 @@ TEST_F(PlanCardsTest, ApproveCancelAndStateReachTheThreadAndTheService)
     ActPlanCardModel *other = cards.cardFor(u"m-2"_s);
     other->cancel();
     EXPECT_EQ(other->state(), PlanState::cancelled);
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo("PATCH", "/api/agent/messages/m-2").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !requestsTo("PATCH", "/api/agent/messages/m-2").isEmpty(); }));
     EXPECT_EQ(requestsTo("PATCH", "/api/agent/messages/m-2").first().json().value("planState"),
               u"cancelled"_s);
 }

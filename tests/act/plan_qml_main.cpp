@@ -53,8 +53,8 @@ public:
     {
         qDeleteAll(m_cards);
         m_cards.clear();
-        m_integrations = std::make_unique<IntegrationsModel>(&m_api, IntegrationsModel::WebAuth {},
-                                                             &m_clock);
+        m_integrations
+            = std::make_unique<IntegrationsModel>(&m_api, IntegrationsModel::WebAuth {}, &m_clock);
         connect(m_integrations.get(), &IntegrationsModel::loadedChanged, this,
                 &PlanFixture::recorded);
         m_events.clear();
@@ -66,8 +66,9 @@ public:
         m_service.on("GET", "/api/integrations",
                      fails ? test::FakeReply::json(500, QJsonObject {})
                            : test::FakeReply::json(200, body));
-        [](IntegrationsModel *model) -> QCoro::Task<> { co_await model->load(); }(
-            m_integrations.get());
+        [](IntegrationsModel *model) -> QCoro::Task<> {
+            co_await model->load();
+        }(m_integrations.get());
     }
     Q_INVOKABLE void serveDirectory(const QString &toolId, const QJsonObject &body)
     {
@@ -89,8 +90,7 @@ public:
                 [record](const AgentOutput &output) { record("approve", output.toJson()); });
         connect(made, &ActPlanCardModel::copyRequested, this,
                 [record](const AgentOutput &output) { record("copy", output.toJson()); });
-        connect(made, &ActPlanCardModel::cancelRequested, this,
-                [record] { record("cancel", {}); });
+        connect(made, &ActPlanCardModel::cancelRequested, this, [record] { record("cancel", {}); });
         connect(made, &ActPlanCardModel::connectCalendarRequested, this,
                 [record](IntegrationProvider provider) { record("connect", rawValue(provider)); });
         connect(made, &ActPlanCardModel::connectToolRequested, this,

@@ -48,9 +48,27 @@ Item {
             return item;
         }
 
+        function all(parent, name, found) {
+            found = found || [];
+            for (let i = 0; i < parent.children.length; ++i) {
+                const kid = parent.children[i];
+                if (kid.objectName === name && kid.visible)
+                    found.push(kid);
+                all(kid, name, found);
+            }
+            return found;
+        }
+
         function lastEvent() {
             const events = PlanFixture.events;
             return events.length ? events[events.length - 1] : null;
+        }
+
+        // Clicks an item once the window has laid it out and drawn it.
+        function click(item) {
+            for (let up = item; up; up = up.parent)
+                waitForItemPolished(up);
+            mouseClick(item);
         }
 
         function init() {
@@ -69,8 +87,7 @@ Item {
 
         function test_pendingEmailApprovesWhatWasTyped() {
             const made = makeCard(email);
-            const badge = visibleChild(made.view, "stepBadge");
-            verify(badge.visible);
+            compare(all(made.view, "stepBadge").length, 1, "only the waiting step asks for an OK");
             const field = visibleChild(made.view, "addressField");
             verify(field.visible, "recipients are editable outside edit mode");
             compare(visibleChild(made.view, "subjectText").text, "Notes");
@@ -82,7 +99,7 @@ Item {
             compare(made.model.toInput, "Bo <BO@Example.com>, junk");
             const approve = visibleChild(made.view, "approveButton");
             compare(approve.text, "Open in Mail");
-            mouseClick(approve);
+            click(approve);
             const event = lastEvent();
             compare(event.kind, "approve");
             compare(event.value.to, ["bo@example.com"]);
@@ -91,7 +108,7 @@ Item {
 
         function test_editingSwapsTextForEditors() {
             const made = makeCard(email);
-            mouseClick(visibleChild(made.view, "editButton"));
+            click(visibleChild(made.view, "editButton"));
             verify(made.model.editing);
             compare(visibleChild(made.view, "editButton").text, "Done editing");
             const subject = visibleChild(made.view, "subjectField");
@@ -111,11 +128,11 @@ Item {
         function test_copyAndCancelHandOnAndChangeNothing() {
             const made = makeCard(email);
             made.model.toInput = "cy@x.io";
-            mouseClick(visibleChild(made.view, "copyButton"));
+            click(visibleChild(made.view, "copyButton"));
             compare(lastEvent().kind, "copy");
             compare(lastEvent().value.to, ["cy@x.io"]);
             compare(PlanFixture.draftOf(made.model).to, ["ann@example.com"], "copy stores nothing");
-            mouseClick(visibleChild(made.view, "cancelButton"));
+            click(visibleChild(made.view, "cancelButton"));
             compare(lastEvent().kind, "cancel");
         }
 
@@ -126,7 +143,7 @@ Item {
             compare(toggle.text, "Show full draft");
             const shortText = visibleChild(made.view, "bodyText").text;
             verify(shortText.endsWith("\u2026"));
-            mouseClick(toggle);
+            click(toggle);
             compare(toggle.text, "Show less");
             compare(visibleChild(made.view, "bodyText").text, "line\n".repeat(12));
         }
@@ -136,7 +153,7 @@ Item {
             const chip = visibleChild(made.view, "sourceChip");
             compare(chip.Accessible.name, "Open Weekly <b>sync</b>");
             compare(visibleChild(chip, "sourceDate").text, "\u00B7 Mar 2");
-            mouseClick(chip);
+            click(chip);
             compare(lastEvent().kind, "openNote");
             compare(lastEvent().value, "n1");
         }

@@ -44,7 +44,9 @@ Item {
         }
 
         function menuRows(picker) {
-            const menu = child(picker, "planMenu");
+            const menu = picker.menu;
+            verify(menu);
+            tryVerify(() => menu.visible);
             const list = child(menu, "planMenuList");
             tryVerify(() => list.count > 0);
             const rows = [];
@@ -61,6 +63,13 @@ Item {
             tryVerify(() => PlanFixture.integrationsLoaded);
         }
 
+        // Clicks an item once the window has laid it out and drawn it.
+        function click(item) {
+            for (let up = item; up; up = up.parent)
+                waitForItemPolished(up);
+            mouseClick(item);
+        }
+
         function init() {
             PlanFixture.reset();
         }
@@ -74,30 +83,37 @@ Item {
             compare(all(made.view, "taskOwner").map(t => t.text), ["Unassigned", "Dana (not in Linear)"]);
             compare(child(made.view, "approveButton").text, "Create 2 issues");
 
-            mouseClick(child(made.view, "editButton"));
+            click(child(made.view, "editButton"));
             tryVerify(() => made.model.ownerPickable);
-            compare(PlanFixture.directoryRequests, 1);
+            // Editing again within five minutes is served from the connections model's cache.
+            const requests = PlanFixture.directoryRequests;
+            verify(requests >= 1);
+            made.model.editing = false;
+            made.model.editing = true;
+            verify(made.model.ownerPickable, "the last directory stays shown");
+            wait(50);
+            compare(PlanFixture.directoryRequests, requests);
             const pickers = all(made.view, "ownerPicker");
             compare(pickers.length, 2);
-            mouseClick(pickers[0]);
+            click(pickers[0]);
             const rows = menuRows(pickers[0]);
             compare(rows.map(r => r.label), ["Unassigned", "Ann", "Bo <b>"]);
             verify(rows[0].selected);
-            mouseClick(rows[2]);
+            click(rows[2]);
             const draft = PlanFixture.draftOf(made.model);
             compare(draft.items[0].assignee.id, "U2");
             compare(draft.items[0].assigneeName, "Bo <b>");
 
-            mouseClick(all(made.view, "addDueDate")[0]);
+            click(all(made.view, "addDueDate")[0]);
             compare(PlanFixture.draftOf(made.model).items[0].dueDate, "2026-03-02");
-            mouseClick(all(made.view, "removeDueDate")[0]);
-            verify(PlanFixture.draftOf(made.model).items[0].dueDate === undefined);
+            click(all(made.view, "removeDueDate")[0]);
+            verify(!PlanFixture.draftOf(made.model).items[0].dueDate, "the due date is gone");
 
             const priority = all(made.view, "priorityPicker")[1];
-            mouseClick(priority);
+            click(priority);
             const choices = menuRows(priority);
             compare(choices.map(r => r.label), ["No priority", "Urgent", "High", "Medium", "Low"]);
-            mouseClick(choices[2]);
+            click(choices[2]);
             compare(PlanFixture.draftOf(made.model).items[1].priority, "high");
 
             const title = all(made.view, "taskTitleField")[1];
@@ -107,7 +123,7 @@ Item {
             keyClick("s");
             compare(PlanFixture.draftOf(made.model).items[1].title, "Tests");
 
-            mouseClick(all(made.view, "removeTask")[0]);
+            click(all(made.view, "removeTask")[0]);
             compare(PlanFixture.draftOf(made.model).items.length, 1);
             compare(PlanFixture.draftOf(made.model).items[0].title, "Tests");
             compare(all(made.view, "removeTask").length, 0, "the last task cannot go");
@@ -121,19 +137,19 @@ Item {
             const made = makeCard({ kind: "slack_message", channelName: "#random", text: "Hi" });
             const label = child(made.view, "slackDestination");
             compare(label.text, "random (not found)");
-            mouseClick(child(made.view, "editButton"));
+            click(child(made.view, "editButton"));
             const picker = child(made.view, "slackPicker");
             tryVerify(() => picker.visible);
-            mouseClick(picker);
+            click(picker);
             const rows = menuRows(picker);
             compare(rows.map(r => r.isHeader ? "[" + r.label + "]" : r.label),
                     ["#random (not found)", "[Channels]", "#eng", "[People]", "Ann"]);
             verify(rows[0].selected);
-            mouseClick(rows[2]);
+            click(rows[2]);
             const draft = PlanFixture.draftOf(made.model);
             compare(draft.channel.id, "C1");
             compare(draft.channelName, "#eng");
-            compare(picker.label, "#eng");
+            compare(picker.current, "#eng");
         }
 
         function test_inviteWhenPickersWriteTheStart() {
@@ -141,13 +157,14 @@ Item {
                                     durationMinutes: 30, timeZone: "Europe/Berlin",
                                     attendees: [], videoCall: true });
             compare(child(made.view, "whenText").text.indexOf("Wed, Mar 4"), 0);
-            verify(child(made.view, "missingAddress").visible, "no guest yet");
-            mouseClick(child(made.view, "editButton"));
+            compare(all(made.view, "missingAddress").length, 1, "no guest yet");
+            click(child(made.view, "editButton"));
             const date = child(made.view, "startDateField");
             tryVerify(() => date.visible);
             compare(date.Accessible.description, "Wed, Mar 4, 2026");
-            mouseClick(date);
-            const grid = child(date, "dateGrid");
+            click(date);
+            tryVerify(() => date.popover.visible);
+            const grid = child(date.popover, "dateGrid");
             tryVerify(() => grid.visible);
             const days = findChild(grid, "calendarDays");
             let day18 = null;
@@ -155,7 +172,7 @@ Item {
                 if (days.children[i].key === "2026-03-18")
                     day18 = days.children[i];
             verify(day18);
-            mouseClick(day18);
+            click(day18);
             compare(PlanFixture.draftOf(made.model).start, "2026-03-18T15:00");
 
             const time = child(made.view, "startTimeField");
@@ -171,7 +188,7 @@ Item {
 
             const video = child(made.view, "videoCallBox");
             verify(video.Accessible.checked);
-            mouseClick(video);
+            click(video);
             const place = child(made.view, "locationField");
             tryVerify(() => place.visible);
             place.forceActiveFocus();

@@ -49,6 +49,13 @@ Item {
             return events.length ? events[events.length - 1] : null;
         }
 
+        // Clicks an item once the window has laid it out and drawn it.
+        function click(item) {
+            for (let up = item; up; up = up.parent)
+                waitForItemPolished(up);
+            mouseClick(item);
+        }
+
         function init() {
             PlanFixture.reset();
         }
@@ -76,7 +83,7 @@ Item {
             compare(buttons.map(b => b.Accessible.name), ["Connect Google Calendar", "Connect Outlook Calendar"]);
             compare(child(made.view, "calendarHint").text,
                     "Connect your calendar to book this. Vesko only adds meetings you approve.");
-            mouseClick(buttons[1]);
+            click(buttons[1]);
             compare(lastEvent().kind, "connect");
             compare(lastEvent().value, "microsoft");
             verify(!child(made.view, "approveButton").visible);
@@ -113,11 +120,12 @@ Item {
                 if (row.children[i].objectName === "outcomeLink")
                     links.push(row.children[i]);
             compare(links.map(l => l.text), ["Open note", "Open"]);
-            mouseClick(links[1]);
+            click(links[0]);
+            compare(lastEvent().kind, "openNote");
+            compare(lastEvent().value, "n9");
+            click(links[1]);
             compare(lastEvent().kind, "openUrl");
             compare(lastEvent().value, "https://example.com/n9");
-            mouseClick(links[0]);
-            compare(lastEvent().kind, "openNote");
         }
     }
 }
