@@ -5,6 +5,7 @@
 #include "service/workspace_api.h"
 #include "support/fake_service.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QTimeZone>
@@ -118,6 +119,12 @@ public:
     Q_INVOKABLE void setWorking(vesko::ActPlanCardModel *card, bool working)
     {
         card->setWorking(working);
+    }
+    // Where a render of the named card state goes, in the build tree.
+    Q_INVOKABLE QString shotPath(const QString &name) const
+    {
+        QDir().mkpath(QStringLiteral(VESKO_PLAN_SHOTS));
+        return QStringLiteral(VESKO_PLAN_SHOTS "/") + name + QStringLiteral(".png");
     }
     // The card's working copy, as the output's JSON.
     Q_INVOKABLE QJsonObject draftOf(vesko::ActPlanCardModel *card) const

@@ -11,6 +11,9 @@ target_link_libraries(act_plan_qml_tests PRIVATE vesko_act vesko_actplugin vesko
                       vesko_notesplugin vesko_storeplugin vesko_transcriptplugin
                       vesko_test_support Qt6::Quick Qt6::QuickTest vesko_pch)
 vesko_warnings(act_plan_qml_tests)
+# Renders of each card state, to look at.
+target_compile_definitions(act_plan_qml_tests PRIVATE
+  VESKO_PLAN_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/plan-card-shots")
 add_test(NAME act_plan_qml_tests
   COMMAND "${PROJECT_SOURCE_DIR}/scripts/test-env" --isolate act_plan_qml_tests
           $<TARGET_FILE:act_plan_qml_tests> -input "${CMAKE_CURRENT_SOURCE_DIR}/plan_qml")
