@@ -14,7 +14,7 @@ HoverButton {
     required property string day
     required property string accessibleName
     property bool open: false
-    readonly property Item popover: popup.contentItem
+    readonly property Item popover: popup.contentItem ? popup.contentItem.item : null
 
     signal picked(int year, int month, int day)
 
@@ -68,52 +68,56 @@ HoverButton {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.open = false
-        contentItem: FloatingSurface {
-            objectName: "datePopover"
-            radius: 12
-            padding: 10
-            Accessible.role: Accessible.Dialog
-            Accessible.name: root.accessibleName
+        // Made while open only: a tasks card has a date field per task.
+        contentItem: Loader {
+            active: popup.visible
+            sourceComponent: FloatingSurface {
+                objectName: "datePopover"
+                radius: 12
+                padding: 10
+                Accessible.role: Accessible.Dialog
+                Accessible.name: root.accessibleName
 
-            Column {
-                width: 224
-                spacing: 6
+                Column {
+                    width: 224
+                    spacing: 6
 
-                Item {
-                    width: parent.width
-                    height: 24
+                    Item {
+                        width: parent.width
+                        height: 24
 
-                    MonthNavButton {
-                        objectName: "previousMonth"
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconName: "chevronLeft"
-                        caption: qsTr("Previous month")
-                        onPressedOnce: picker.shiftMonth(-1)
+                        MonthNavButton {
+                            objectName: "previousMonth"
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            iconName: "chevronLeft"
+                            caption: qsTr("Previous month")
+                            onPressedOnce: picker.shiftMonth(-1)
+                        }
+
+                        VeskoText {
+                            anchors.centerIn: parent
+                            text: picker.monthTitle
+                            font: Theme.variableFont("Inter-Regular", 13, 600, 14)
+                            color: root.colors.valueInk
+                        }
+
+                        MonthNavButton {
+                            objectName: "nextMonth"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            iconName: "chevronRight"
+                            caption: qsTr("Next month")
+                            onPressedOnce: picker.shiftMonth(1)
+                        }
                     }
 
-                    VeskoText {
-                        anchors.centerIn: parent
-                        text: picker.monthTitle
-                        font: Theme.variableFont("Inter-Regular", 13, 600, 14)
-                        color: root.colors.valueInk
+                    CalendarGrid {
+                        objectName: "dateGrid"
+                        width: parent.width
+                        cells: picker.cells
+                        onPicked: key => picker.pick(key)
                     }
-
-                    MonthNavButton {
-                        objectName: "nextMonth"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconName: "chevronRight"
-                        caption: qsTr("Next month")
-                        onPressedOnce: picker.shiftMonth(1)
-                    }
-                }
-
-                CalendarGrid {
-                    objectName: "dateGrid"
-                    width: parent.width
-                    cells: picker.cells
-                    onPicked: key => picker.pick(key)
                 }
             }
         }

@@ -16,7 +16,7 @@ HoverButton {
     required property string current
     required property string accessibleName
     property bool open: false
-    readonly property Item menu: popup.contentItem
+    readonly property Item menu: popup.contentItem ? popup.contentItem.item : null
 
     text: root.current
     Accessible.name: root.accessibleName
@@ -79,12 +79,17 @@ HoverButton {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.open = false
-        contentItem: ActPlanMenu {
-            options: root.card.menu
-            colors: root.colors
-            onChosen: tag => {
-                popup.close();
-                root.card.chooseMenuOption(tag);
+        // Made while open only: a card has a picker per task and field, and a directory can
+        // hold a thousand people.
+        contentItem: Loader {
+            active: popup.visible
+            sourceComponent: ActPlanMenu {
+                options: root.card.menu
+                colors: root.colors
+                onChosen: tag => {
+                    popup.close();
+                    root.card.chooseMenuOption(tag);
+                }
             }
         }
     }

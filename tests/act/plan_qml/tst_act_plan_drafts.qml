@@ -44,9 +44,8 @@ Item {
         }
 
         function menuRows(picker) {
+            tryVerify(() => picker.menu && picker.menu.visible);
             const menu = picker.menu;
-            verify(menu);
-            tryVerify(() => menu.visible);
             const list = child(menu, "planMenuList");
             tryVerify(() => list.count > 0);
             const rows = [];
@@ -163,7 +162,7 @@ Item {
             tryVerify(() => date.visible);
             compare(date.Accessible.description, "Wed, Mar 4, 2026");
             click(date);
-            tryVerify(() => date.popover.visible);
+            tryVerify(() => date.popover && date.popover.visible);
             const grid = child(date.popover, "dateGrid");
             tryVerify(() => grid.visible);
             const days = findChild(grid, "calendarDays");
