@@ -50,18 +50,20 @@ QJsonObject plan()
 {
     QJsonArray items;
     for (int i = 0; i < 30; ++i)
-        items.append(QJsonObject { { "title", QStringLiteral("Task number %1").arg(i + 1) },
-                                   { "description", QStringLiteral("What to do for task %1").arg(i) },
-                                   { "assigneeName", QStringLiteral("Person number %1").arg(i) },
-                                   { "dueDate", "2026-03-10" },
-                                   { "priority", "high" } });
+        items.append(
+            QJsonObject { { "title", QStringLiteral("Task number %1").arg(i + 1) },
+                          { "description", QStringLiteral("What to do for task %1").arg(i) },
+                          { "assigneeName", QStringLiteral("Person number %1").arg(i) },
+                          { "dueDate", "2026-03-10" },
+                          { "priority", "high" } });
     return { { "title", "Create the launch tasks" },
              { "steps", QJsonArray() },
              { "sources", QJsonArray() },
-             { "output", QJsonObject { { "kind", "tasks" },
-                                       { "provider", "linear" },
-                                       { "connectionId", "t-l" },
-                                       { "items", items } } } };
+             { "output",
+               QJsonObject { { "kind", "tasks" },
+                             { "provider", "linear" },
+                             { "connectionId", "t-l" },
+                             { "items", items } } } };
 }
 
 bool spinUntil(const std::function<bool()> &done, int ms = 10000)
@@ -90,8 +92,8 @@ QQuickItem *find(QQuickItem *root, const QString &name, int nth = 0)
 double toNextFrame(QQuickView &view, const std::function<void()> &act)
 {
     bool swapped = false;
-    const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view,
-                                             [&] { swapped = true; });
+    const auto connection
+        = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { swapped = true; });
     QElapsedTimer timer;
     timer.start();
     act();
@@ -106,8 +108,8 @@ void report(const char *what, QList<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     std::printf("%-34s median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (%lld runs)\n", what,
-                samples.at(samples.size() / 2), samples.at(samples.size() * 9 / 10),
-                samples.last(), qlonglong(samples.size()));
+                samples.at(samples.size() / 2), samples.at(samples.size() * 9 / 10), samples.last(),
+                qlonglong(samples.size()));
 }
 
 } // namespace
@@ -118,12 +120,15 @@ int main(int argc, char **argv)
     test::FakeService service;
     service.on("GET", "/api/integrations",
                test::FakeReply::json(
-                   200, QJsonObject { { "accounts", QJsonArray() },
-                                      { "tools", QJsonArray { QJsonObject { { "id", "t-l" },
-                                                                            { "provider", "linear" } } } },
-                                      { "toolProviders",
-                                        QJsonObject { { "linear", QJsonObject { { "configured", true } } } } } }));
-    service.on("GET", "/api/integrations/tools/t-l/directory", test::FakeReply::json(200, directory()));
+                   200,
+                   QJsonObject {
+                       { "accounts", QJsonArray() },
+                       { "tools",
+                         QJsonArray { QJsonObject { { "id", "t-l" }, { "provider", "linear" } } } },
+                       { "toolProviders",
+                         QJsonObject { { "linear", QJsonObject { { "configured", true } } } } } }));
+    service.on("GET", "/api/integrations/tools/t-l/directory",
+               test::FakeReply::json(200, directory()));
     WorkspaceAPI api(APIConfiguration { service.baseUrl() }, QStringLiteral("t0k"));
     IntegrationsModel integrations(&api);
     [](IntegrationsModel *model) -> QCoro::Task<> { co_await model->load(); }(&integrations);
@@ -154,9 +159,7 @@ int main(int argc, char **argv)
     field->forceActiveFocus();
     QList<double> keys;
     for (int i = 0; i < 60; ++i) {
-        keys.append(toNextFrame(view, [&] {
-            QTest::keyClick(&view, char('a' + i % 26));
-        }));
+        keys.append(toNextFrame(view, [&] { QTest::keyClick(&view, char('a' + i % 26)); }));
     }
     report("keystroke in a task title", keys);
 
@@ -165,10 +168,10 @@ int main(int argc, char **argv)
         QQuickItem *picker = find(view.contentItem(), QStringLiteral("ownerPicker"), i % 30);
         if (!picker)
             return 6;
-        const QPointF centre = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
-        menus.append(toNextFrame(view, [&] {
-            QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-        }));
+        const QPointF centre
+            = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
+        menus.append(toNextFrame(
+            view, [&] { QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint()); }));
         QTest::keyClick(&view, Qt::Key_Escape);
         spinUntil([] { return false; }, 50);
     }
