@@ -223,7 +223,8 @@ FakeReply ConnectorsFixture::answer(const RecordedRequest &request)
             return failure(400, u"The provider refused."_s, u"refused"_s);
         return FakeReply::json(
             200,
-            QJsonObject { { "url", QString(u"https://auth.example.com/consent?provider="_s + provider) } });
+            QJsonObject {
+                { "url", QString(u"https://auth.example.com/consent?provider="_s + provider) } });
     }
     if (segments.size() == 3 && segments.at(2) == u"complete"_s && request.method == "POST") {
         const QString provider = request.json().value("result"_L1).toString().mid(2);

@@ -8,6 +8,7 @@
 #include "synthetic_recording.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -363,7 +364,20 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
     , m_fixture(std::move(fixture))
     , m_epoch(randomAlphanumeric(8))
 {
-    m_integrations.setSeed(options.connectorsSeed);
+    QJsonObject connections = options.connectorsSeed;
+    if (options.actTools) {
+        // The Act tools join whatever tools the connections seed has.
+        QFile tools(QStringLiteral(":/devservice/act_tools.json"));
+        if (tools.open(QIODevice::ReadOnly)) {
+            QJsonArray seeded = connections.value(u"tools").toArray();
+            const QJsonArray added
+                = QJsonDocument::fromJson(tools.read(64 * 1024)).object().value(u"tools").toArray();
+            for (const QJsonValue &tool : added)
+                seeded.append(tool);
+            connections.insert(QStringLiteral("tools"), seeded);
+        }
+    }
+    m_integrations.setSeed(connections);
     m_templateExtras.extend(m_fixture.templateIndex);
     const QString userId = m_fixture.user.value(QStringLiteral("id")).toString();
     const QString email = m_fixture.user.value(QStringLiteral("email")).toString().toLower();

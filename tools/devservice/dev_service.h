@@ -47,6 +47,9 @@ public:
         QJsonObject connectorsSeed;
         // Every account starts with saved Ask chats in each age group of the history.
         bool seedAskChats = false;
+        // Every user starts with the work tools of fixtures/act_tools.json: a read-write Linear,
+        // a read-only Jira and a Slack that must be signed in again.
+        bool actTools = false;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

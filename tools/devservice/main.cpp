@@ -66,8 +66,12 @@ int main(int argc, char **argv)
     const QCommandLineOption noSavedChatsOption(
         QStringLiteral("no-saved-chats"),
         QStringLiteral("Start every account without the saved Ask chats of the fixture."));
+    const QCommandLineOption actToolsOption(
+        QStringLiteral("act-tools"),
+        QStringLiteral(
+            "Start every user with a Linear, a read-only Jira and a Slack to reconnect."));
     parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
-                        agentDelayOption, connectorsOption, noSavedChatsOption });
+                        agentDelayOption, connectorsOption, noSavedChatsOption, actToolsOption });
     parser.process(app);
 
     bool portOk = false;
@@ -111,6 +115,7 @@ int main(int argc, char **argv)
         options.connectorsSeed = document.object();
     }
     options.seedAskChats = !parser.isSet(noSavedChatsOption);
+    options.actTools = parser.isSet(actToolsOption);
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {

@@ -1111,6 +1111,35 @@ QByteArray mp4Of(double seconds, int version = 0)
     return ftyp + moov;
 }
 
+class DevActToolsTest : public DevIntegrationsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start(processingDelayMs, { QStringLiteral("--act-tools") }));
+    }
+};
+
+TEST_F(DevActToolsTest, UsersStartWithALinearAReadOnlyJiraAndASlackToReconnect)
+{
+    const QString token = signIn();
+    const QJsonArray tools = call("GET", "/api/integrations", token).json.value("tools").toArray();
+    ASSERT_EQ(tools.size(), 3);
+    EXPECT_EQ(tools.at(0).toObject().value("provider"), "linear");
+    EXPECT_EQ(tools.at(0).toObject().value("access"), "read_write");
+    EXPECT_EQ(tools.at(1).toObject().value("provider"), "jira");
+    EXPECT_EQ(tools.at(1).toObject().value("access"), "read_only");
+    EXPECT_EQ(tools.at(2).toObject().value("status"), "reauth_required");
+
+    const Reply linear = call("GET", "/api/integrations/tools/tool-linear/directory", token);
+    ASSERT_EQ(linear.status, 200);
+    EXPECT_FALSE(linear.json.value("targets").toArray().isEmpty());
+    EXPECT_FALSE(linear.json.value("people").toArray().isEmpty());
+    const Reply slack = call("GET", "/api/integrations/tools/tool-slack/directory", token);
+    EXPECT_EQ(slack.status, 400);
+    EXPECT_EQ(slack.json.value("code"), "reconnect");
+}
+
 } // namespace
 
 TEST(DevUserProfileAudio, LengthFromTheMovieHeader)

@@ -1,0 +1,131 @@
+import QtQuick
+import Vesko.Act
+import Vesko.Design
+
+// The end of a plan card, by the plan's state: the cancelled line; the outcome row of a done
+// plan; or, while pending, the calendar and tool hints, a connection prompt and the action row.
+Column {
+    id: root
+
+    required property ActPlanCardModel card
+    required property ActPlanPalette colors
+
+    spacing: 0
+
+    VeskoText {
+        objectName: "cancelledText"
+        visible: root.card.bottom === "cancelled"
+        topPadding: 12
+        text: qsTr("Cancelled. Nothing was sent or saved.")
+        font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
+        color: root.colors.secondaryText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Flow {
+        objectName: "outcomeRow"
+        visible: root.card.bottom === "done"
+        width: root.width
+        topPadding: 12
+        spacing: 8
+
+        ActPlanStepMarker {
+            done: true
+            colors: root.colors
+        }
+
+        VeskoText {
+            objectName: "doneLabel"
+            height: Math.max(18, implicitHeight)
+            verticalAlignment: Text.AlignVCenter
+            text: root.card.doneLabel
+            font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
+            color: root.colors.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Repeater {
+            model: root.card.doneLinks
+
+            ActPlanTextLink {
+                required property var modelData
+                objectName: "outcomeLink"
+                title: modelData.title
+                showsIcon: modelData.showsIcon
+                colors: root.colors
+                onClicked: {
+                    if (modelData.kind === "note")
+                        root.card.openNote(modelData.target);
+                    else
+                        root.card.openLink(modelData.target);
+                }
+            }
+        }
+    }
+
+    Column {
+        objectName: "pendingPart"
+        visible: root.card.bottom === "pending"
+        width: root.width
+        spacing: 0
+
+        VeskoText {
+            objectName: "calendarHint"
+            visible: text !== ""
+            width: root.width
+            topPadding: 10
+            text: root.card.calendarHint
+            wrapMode: Text.Wrap
+            font: Theme.variableFont("Inter-Regular", 12.5, 400, 14)
+            color: root.colors.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        VeskoText {
+            objectName: "toolHint"
+            visible: text !== ""
+            width: root.width
+            topPadding: 10
+            text: root.card.toolHint
+            wrapMode: Text.Wrap
+            font: Theme.variableFont("Inter-Regular", 12.5, 400, 14)
+            color: root.colors.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Flow {
+            objectName: "statusSection"
+            visible: root.card.statusSection !== "none"
+            width: root.width
+            topPadding: 14
+            spacing: 8
+
+            Repeater {
+                model: root.card.statusButtons
+
+                ActPlanPromptButton {
+                    required property var modelData
+                    title: modelData.title
+                    iconName: modelData.icon
+                    primary: modelData.primary
+                    busy: modelData.busy
+                    enabled: modelData.enabled
+                    colors: root.colors
+                    Accessible.name: modelData.accessibleName
+                    onClicked: root.card.startConnect(modelData.action, modelData.provider)
+                }
+            }
+        }
+
+        ActPlanActionRow {
+            width: root.width
+            topPadding: root.card.statusSection !== "none" ? 8 : 14
+            card: root.card
+            colors: root.colors
+        }
+    }
+}

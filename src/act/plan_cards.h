@@ -1,0 +1,62 @@
+#pragma once
+
+#include "act/act_thread_model.h"
+#include "act/plan_card_model.h"
+#include "connections/integrations_model.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesko {
+
+// The plan card models of one thread screen, kept by message id: a card is made on its first
+// show with the plan's initial values and dropped when its message leaves the thread, so that
+// edits survive the list recycling its rows. Each card's inputs follow the thread's message, and
+// its actions go to the thread model.
+class ActPlanCards : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vesko::ActThreadModel *thread READ thread WRITE setThread NOTIFY threadChanged)
+    Q_PROPERTY(vesko::IntegrationsModel *integrations READ integrations WRITE setIntegrations NOTIFY
+                   integrationsChanged)
+
+public:
+    // A pending plan drafted longer ago than this before the thread opened carries a note.
+    static constexpr qint64 kStaleAfterSeconds = 86400;
+
+    explicit ActPlanCards(QObject *parent = nullptr);
+    ~ActPlanCards() override;
+
+    ActThreadModel *thread() const { return m_thread; }
+    void setThread(ActThreadModel *thread);
+    IntegrationsModel *integrations() const { return m_integrations; }
+    void setIntegrations(IntegrationsModel *integrations);
+    // Tests pin the directory source and the clock of the cards made from now on.
+    void setDirectorySource(ActPlanCardModel::DirectorySource source);
+    void setClock(Clock *clock) { m_clock = clock; }
+
+    // The card of a message whose turn carries a plan; null for any other message.
+    Q_INVOKABLE vesko::ActPlanCardModel *cardFor(const QString &messageId);
+    int count() const { return int(m_cards.size()); }
+
+Q_SIGNALS:
+    void threadChanged();
+    void integrationsChanged();
+    void openNoteRequested(const QString &noteId);
+
+private:
+    void sync();
+    void wire(ActPlanCardModel *card);
+
+    QPointer<ActThreadModel> m_thread;
+    QPointer<IntegrationsModel> m_integrations;
+    ActPlanCardModel::DirectorySource m_directorySource;
+    Clock *m_clock = Clock::system();
+    QHash<QString, ActPlanCardModel *> m_cards;
+    QList<QMetaObject::Connection> m_threadConnections;
+};
+
+} // namespace vesko
