@@ -106,6 +106,26 @@ int ActMessagesModel::indexOf(const QString &id) const
     return -1;
 }
 
+QString ActMessagesModel::textOf(const QString &id) const
+{
+    const int row = indexOf(id);
+    return row < 0 ? QString() : m_messages[row].text;
+}
+
+bool ActMessagesModel::canReactTo(const QString &id) const
+{
+    const int row = indexOf(id);
+    return row >= 0 && m_messages[row].canReact();
+}
+
+QString ActMessagesModel::reactionOf(const QString &id, int part) const
+{
+    const int row = indexOf(id);
+    if (row < 0)
+        return {};
+    return ActThreadScreen::reactionOfPart(m_messages[row], part).value_or(QString());
+}
+
 QHash<int, QByteArray> ActMessagesModel::roleNames() const
 {
     return { { IdRole, "messageId" },

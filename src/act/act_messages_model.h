@@ -71,6 +71,11 @@ public:
 
     // The row of a message id; -1 when none.
     Q_INVOKABLE int indexOf(const QString &id) const;
+    // What the message menu reads of a message: its whole text, whether it can be reacted to,
+    // and the emoji on one of its parts (empty when none or when the message is gone).
+    Q_INVOKABLE QString textOf(const QString &id) const;
+    Q_INVOKABLE bool canReactTo(const QString &id) const;
+    Q_INVOKABLE QString reactionOf(const QString &id, int part) const;
 
 Q_SIGNALS:
     void countChanged();

@@ -58,6 +58,8 @@ class ActThreadModel : public QObject
     Q_PROPERTY(bool loadingOlder READ loadingOlder NOTIFY loadingOlderChanged)
     Q_PROPERTY(bool olderFailed READ olderFailed NOTIFY olderFailedChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The thread shows its working line.
+    Q_PROPERTY(bool thinking READ thinking NOTIFY phaseChanged)
     Q_PROPERTY(QString workingId READ workingIdText NOTIFY workingIdChanged)
     Q_PROPERTY(bool handingOff READ handingOff NOTIFY handingOffChanged)
     // "idle", "thinking" or "working".
@@ -139,6 +141,7 @@ public:
     bool loadingOlder() const { return m_loadingOlder; }
     bool olderFailed() const { return m_olderFailed; }
     Phase phase() const { return m_phase; }
+    bool thinking() const { return m_phase == Phase::thinking; }
     const std::optional<QString> &workingId() const { return m_workingId; }
     bool handingOff() const { return m_handingOff; }
     MascotState mascotState() const { return m_mascotState; }

@@ -2,7 +2,10 @@
 
 #include "act/act_attachment_files.h"
 #include "act/act_messages_model.h"
+#include "dictation/dictation_controller.h"
 #include "model/conversation_formatting.h"
+#include "model/note_content.h"
+#include "store/workspace_store.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -640,6 +643,46 @@ QList<QUrl> ActScreen::fileUrls(const QList<QUrl> &urls)
             files.append(url);
     }
     return files;
+}
+
+QString ActScreen::dictationIssueText(int issue)
+{
+    switch (DictationController::Issue(issue)) {
+    case DictationController::Issue::denied:
+        return u"Microphone access was denied. Please allow microphone permissions."_s;
+    case DictationController::Issue::microphoneUnavailable:
+        return u"Could not access microphone."_s;
+    default:
+        return {};
+    }
+}
+
+QString ActScreen::timeHeaderLabel(const QDateTime &date)
+{
+    return ConversationFormatting::relativeTimeLabel(date, QDateTime::currentDateTimeUtc(),
+                                                     NoteContent::NoteCalendar::current());
+}
+
+QString ActScreen::firstName(const QString &displayName, const QString &email)
+{
+    return ConversationFormatting::firstName(
+        displayName.isEmpty() ? std::nullopt : std::optional(displayName), email);
+}
+
+QVariantList ActScreen::attachedNotes(QObject *store, const QStringList &ids)
+{
+    QVariantList list;
+    auto *workspace = qobject_cast<WorkspaceStore *>(store);
+    if (!workspace)
+        return list;
+    for (const QString &id : ids) {
+        const QList<Note> &notes = workspace->notes();
+        const auto note = std::find_if(notes.cbegin(), notes.cend(),
+                                       [&](const Note &candidate) { return candidate.id == id; });
+        if (note != notes.cend())
+            list.append(QVariantMap { { u"id"_s, note->id }, { u"title"_s, note->title } });
+    }
+    return list;
 }
 
 QStringList ActScreen::fileDialogFilters()

@@ -273,6 +273,14 @@ public:
     Q_INVOKABLE static bool copyText(const QString &text);
     // Local files among dropped or chosen URLs, in their order.
     Q_INVOKABLE static QList<QUrl> fileUrls(const QList<QUrl> &urls);
+    // The toast for a microphone problem of the composer's dictation; empty for other issues.
+    Q_INVOKABLE static QString dictationIssueText(int issue);
+    // "Today 3:07 PM", "Yesterday 3:07 PM", "Wed, Mar 5, 3:07 PM".
+    Q_INVOKABLE static QString timeHeaderLabel(const QDateTime &date);
+    // "Ada" for the intro's greeting: the display name's first word, else the address's name.
+    Q_INVOKABLE static QString firstName(const QString &displayName, const QString &email);
+    // [{id, title}] of the attached notes found in the store, in the order attached.
+    Q_INVOKABLE static QVariantList attachedNotes(QObject *store, const QStringList &ids);
     // The name filters of the file dialog: the types the composer takes.
     Q_INVOKABLE static QStringList fileDialogFilters();
 };
