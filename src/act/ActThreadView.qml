@@ -32,8 +32,9 @@ Item {
     readonly property alias registry: registry
 
     function evaluate() {
-        const top = list.originY - list.contentY + list.topMargin
-        const frame = Qt.rect(0, top - list.topMargin, list.width,
+        // The list's content, its top margin included, in the viewport's coordinates: 0 at rest,
+        // negative once scrolled down.
+        const frame = Qt.rect(0, list.originY - list.contentY - list.topMargin, list.width,
                               list.contentHeight + list.topMargin + list.bottomMargin)
         const e = ActScreen.evaluateScroll(frame, list.height, root.thread.loaded,
                                            root.thread.hasMore, root.thread.loadingOlder)
@@ -54,6 +55,11 @@ Item {
         root.menu = { messageId: entry.messageId, part: entry.part, text: entry.text,
                       role: entry.role, bubble: entry.frame, click: point,
                       showsPicker: false, showsShare: false }
+    }
+    // Rows are measured as they are made: the end is found again once those near it exist.
+    function showEnd() {
+        list.positionViewAtEnd()
+        Qt.callLater(list.positionViewAtEnd)
     }
     function submitComposer() {
         root.thread.submit(root.dictation)
@@ -152,6 +158,8 @@ Item {
                     root.closeMenu()
             }
             onContentHeightChanged: root.evaluate()
+            // A reader at the bottom stays there when a message arrives below.
+            onCountChanged: if (root.thread.isAtBottom) Qt.callLater(root.showEnd)
             onHeightChanged: root.evaluate()
 
             header: Column {
@@ -344,7 +352,7 @@ Item {
             composer.focusField()
         }
         function onBottomRequestChanged() {
-            Qt.callLater(() => list.positionViewAtEnd())
+            root.showEnd()
         }
         function onScrollAnchorChanged() {
             const row = root.thread.messages.indexOf(root.thread.scrollAnchorId)

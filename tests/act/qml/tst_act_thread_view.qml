@@ -132,6 +132,21 @@ Item {
             verify(!bar.visible)
         }
 
+        function test_theHeaderShrinksOnceScrolledAndTheBottomMarksSeen() {
+            const rows = []
+            for (let i = 0; i < 40; ++i)
+                rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i + 1, i, "Message number " + i))
+            const view = makeView(rows)
+            tryVerify(() => view.thread.loaded && view.list.contentHeight > view.list.height)
+            // The first page shows its end.
+            tryVerify(() => view.thread.isAtBottom)
+            verify(view.headerCompact)
+            // Scrolled to the very top, the header's room included.
+            view.list.contentY = view.list.originY - view.list.topMargin
+            tryVerify(() => !view.headerCompact)
+            verify(!view.thread.isAtBottom)
+        }
+
         function test_returnKeys_data() {
             return [
                 { tag: "shift-return breaks the line", modifiers: Qt.ShiftModifier, sends: false },
