@@ -5,6 +5,8 @@
 //
 //   attachment_prepare_bench            all pictures, five runs each
 //   attachment_prepare_bench <file>     one preparation of that file (used by the runs)
+// Linux keeps a process's peak resident size across exec, so the pictures are drawn by a child
+// too ("make"): the parent stays small and each run's peak is its own.
 #include "act/act_attachment_files.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,11 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 2)
         return prepareOne(args.at(1));
+    if (args.size() == 6 && args.at(1) == QLatin1String("make"))
+        return picture(QSize(args.at(3).toInt(), args.at(4).toInt()))
+                   .save(args.at(2), args.at(5).toLatin1().constData(), 90)
+            ? 0
+            : 1;
 
     QTemporaryDir dir;
     struct Case
@@ -84,7 +91,11 @@ int main(int argc, char **argv)
     else
         std::printf("12 MP HEIC: skipped (no HEIF image plugin)\n");
     for (const Case &c : cases) {
-        if (!picture(c.size).save(c.file, c.format, 90)) {
+        QProcess maker;
+        maker.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("make"), c.file, QString::number(c.size.width()),
+                      QString::number(c.size.height()), QString::fromLatin1(c.format) });
+        if (!maker.waitForFinished(120'000) || maker.exitCode() != 0) {
             std::printf("%s: could not be written\n", c.label);
             continue;
         }
@@ -103,8 +114,8 @@ int main(int argc, char **argv)
             long after = 0;
             int w = 0;
             int h = 0;
-            std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld %d %d", &ms, &before,
-                        &after, &w, &h);
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld %d %d", &ms,
+                        &before, &after, &w, &h);
             times.append(ms);
             peak = std::max(peak, after);
             base = before;
