@@ -184,6 +184,10 @@ void ActThreadModel::jumpToQuote(const QString &quotedId)
 
 void ActThreadModel::refresh()
 {
+    if (m_store && m_started && m_loadFailed) {
+        startFirstPage();
+        return;
+    }
     if (!m_store || !m_started || !m_loaded || m_phase != Phase::idle || m_outbox.inFlight
         || m_refreshing)
         return;

@@ -1,5 +1,9 @@
 #include "act/act_messages_model.h"
 
+#include "act/act_thread_screen.h"
+#include "model/conversation_formatting.h"
+#include "model/note_content.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -102,6 +106,26 @@ int ActMessagesModel::indexOf(const QString &id) const
     return -1;
 }
 
+QString ActMessagesModel::textOf(const QString &id) const
+{
+    const int row = indexOf(id);
+    return row < 0 ? QString() : m_messages[row].text;
+}
+
+bool ActMessagesModel::canReactTo(const QString &id) const
+{
+    const int row = indexOf(id);
+    return row >= 0 && m_messages[row].canReact();
+}
+
+QString ActMessagesModel::reactionOf(const QString &id, int part) const
+{
+    const int row = indexOf(id);
+    if (row < 0)
+        return {};
+    return ActThreadScreen::reactionOfPart(m_messages[row], part).value_or(QString());
+}
+
 QHash<int, QByteArray> ActMessagesModel::roleNames() const
 {
     return { { IdRole, "messageId" },
@@ -123,7 +147,18 @@ QHash<int, QByteArray> ActMessagesModel::roleNames() const
              { ReactionsRole, "reactions" },
              { AttachmentsRole, "attachments" },
              { CanReactRole, "canReact" },
-             { CanDeleteRole, "canDelete" } };
+             { CanDeleteRole, "canDelete" },
+             { ShowsTimeHeaderRole, "showsTimeHeader" },
+             { TimeHeaderRole, "timeHeader" },
+             { TopSpacingRole, "topSpacing" },
+             { BubblePartsRole, "bubbleParts" },
+             { AttachmentReactionRole, "attachmentReaction" },
+             { FirstPartInsetRole, "firstPartInset" },
+             { ReceiptLineRole, "receiptLine" },
+             { DoneTextRole, "doneText" },
+             { DoneLinksRole, "doneLinks" },
+             { DoneNoteIdRole, "doneNoteId" },
+             { DraftedAtRole, "draftedAt" } };
 }
 
 QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
@@ -177,8 +212,85 @@ QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
         return message.canReact();
     case CanDeleteRole:
         return message.canDelete();
+    case ShowsTimeHeaderRole:
+        return neighbourlyOf(message).showsTimeHeader;
+    case TimeHeaderRole:
+        return ConversationFormatting::relativeTimeLabel(
+            message.at, QDateTime::currentDateTimeUtc(), NoteContent::NoteCalendar::current());
+    case TopSpacingRole:
+        return neighbourlyOf(message).topSpacing;
+    case BubblePartsRole: {
+        QVariantList parts;
+        const QStringList texts = ActThreadScreen::messageBubbleParts(message);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const int part = ActThreadScreen::reactionPart(message, int(i));
+            parts.append(QVariantMap {
+                { u"text"_s, texts[i] },
+                { u"part"_s, part },
+                { u"reaction"_s,
+                  ActThreadScreen::reactionOfPart(message, part).value_or(QString()) } });
+        }
+        return parts;
+    }
+    case AttachmentReactionRole:
+        if (message.attachments.isEmpty())
+            return QString();
+        return ActThreadScreen::reactionOfPart(message, 0).value_or(QString());
+    case FirstPartInsetRole:
+        return ActThreadScreen::firstPartInset(message, neighbourlyOf(message).topSpacing);
+    case ReceiptLineRole:
+        return neighbourlyOf(message).receiptLine;
+    case DoneTextRole:
+        if (message.planState != PlanState::done)
+            return QString();
+        return ActThreadScreen::doneText(message).value_or(QString());
+    case DoneLinksRole: {
+        QVariantList links;
+        if (message.doneInfo && message.turn && message.turn->plan) {
+            for (const ConversationFormatting::DoneLink &link :
+                 ConversationFormatting::doneLinks(*message.doneInfo, message.turn->plan->output))
+                links.append(QVariantMap { { u"title"_s, link.title }, { u"url"_s, link.url } });
+        }
+        return links;
+    }
+    case DoneNoteIdRole:
+        return message.doneInfo ? message.doneInfo->noteId.value_or(QString()) : QString();
+    case DraftedAtRole:
+        if (const std::optional<QDateTime> at = ActThreadScreen::draftedAt(message, m_openedAt))
+            return *at;
+        return {};
     default:
         return {};
+    }
+}
+
+QHash<QString, ActMessagesModel::Neighbourly> ActMessagesModel::neighbourly() const
+{
+    QHash<QString, Neighbourly> values;
+    values.reserve(m_messages.size());
+    for (qsizetype i = 0; i < m_messages.size(); ++i)
+        values.insert(m_messages[i].id,
+                      { ActMessage::showsTime(i, m_messages),
+                        ActThreadScreen::topSpacing(i, m_messages),
+                        ActThreadScreen::receiptLine(i, m_messages) });
+    return values;
+}
+
+void ActMessagesModel::setMessages(QList<ActMessage> messages)
+{
+    applyMessages(std::move(messages));
+    // A new message moves the receipt off the one before it; a removed one can start a group.
+    // Rows read these values by id while they moved (a new row read the defaults): every row
+    // whose value differs from what it read is reported.
+    const QHash<QString, Neighbourly> before = std::exchange(m_neighbourly, neighbourly());
+    for (qsizetype row = 0; row < m_messages.size(); ++row) {
+        const QString &id = m_messages[row].id;
+        if (!(before.value(id) == m_neighbourly.value(id))) {
+            const QModelIndex changed = index(int(row));
+            Q_EMIT dataChanged(
+                changed, changed,
+                { ShowsTimeHeaderRole, TopSpacingRole, ReceiptLineRole, FirstPartInsetRole });
+        }
     }
 }
 
@@ -187,12 +299,13 @@ void ActMessagesModel::replaceAll(QList<ActMessage> messages)
     const bool countChanges = messages.size() != m_messages.size();
     beginResetModel();
     m_messages = std::move(messages);
+    m_neighbourly = neighbourly();
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
 }
 
-void ActMessagesModel::setMessages(QList<ActMessage> messages)
+void ActMessagesModel::applyMessages(QList<ActMessage> messages)
 {
     const qsizetype oldCount = m_messages.size();
 

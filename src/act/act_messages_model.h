@@ -40,14 +40,29 @@ public:
         AttachmentsRole, // list of {id, kind, name, mime, size, width, height}
         CanReactRole,
         CanDeleteRole,
+        // What the thread screen's row shows.
+        ShowsTimeHeaderRole,
+        TimeHeaderRole, // "Today 3:07 PM"
+        TopSpacingRole, // 14 at the start of a group, else 3
+        BubblePartsRole, // list of {text, part, reaction}: part numbers count attachments as 0
+        AttachmentReactionRole, // the reaction of part 0 when the message has attachments
+        FirstPartInsetRole,
+        ReceiptLineRole, // "failed", "Delivered", "Read" or empty
+        DoneTextRole, // the done summary of a carried-out plan, or empty
+        DoneLinksRole, // list of {title, url}
+        DoneNoteIdRole,
+        DraftedAtRole, // a stale pending plan's date, else undefined
     };
     Q_ENUM(Role)
 
     explicit ActMessagesModel(QObject *parent = nullptr);
 
     const QList<ActMessage> &messages() const { return m_messages; }
-    // Shows the new list, reporting row by row what differs from the one shown.
+    // Shows the new list, reporting row by row what differs from the one shown, and the rows
+    // whose look depends on their neighbours when a neighbour changed it.
     void setMessages(QList<ActMessage> messages);
+    // The date a stale plan's card names is counted from this moment.
+    void setOpenedAt(const QDateTime &openedAt) { m_openedAt = openedAt; }
 
     int count() const { return int(m_messages.size()); }
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -56,14 +71,36 @@ public:
 
     // The row of a message id; -1 when none.
     Q_INVOKABLE int indexOf(const QString &id) const;
+    // What the message menu reads of a message: its whole text, whether it can be reacted to,
+    // and the emoji on one of its parts (empty when none or when the message is gone).
+    Q_INVOKABLE QString textOf(const QString &id) const;
+    Q_INVOKABLE bool canReactTo(const QString &id) const;
+    Q_INVOKABLE QString reactionOf(const QString &id, int part) const;
 
 Q_SIGNALS:
     void countChanged();
 
 private:
+    struct Neighbourly
+    {
+        bool showsTimeHeader = false;
+        double topSpacing = 0;
+        QString receiptLine;
+        friend bool operator==(const Neighbourly &, const Neighbourly &) = default;
+    };
+
+    void applyMessages(QList<ActMessage> messages);
     void replaceAll(QList<ActMessage> messages);
+    // By message id: while rows move, a row reads what it read before at any position.
+    QHash<QString, Neighbourly> neighbourly() const;
+    Neighbourly neighbourlyOf(const ActMessage &message) const
+    {
+        return m_neighbourly.value(message.id);
+    }
 
     QList<ActMessage> m_messages;
+    QHash<QString, Neighbourly> m_neighbourly;
+    QDateTime m_openedAt = QDateTime::currentDateTimeUtc();
 };
 
 } // namespace vesko

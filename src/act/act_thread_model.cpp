@@ -26,6 +26,7 @@ ActThreadModel::ActThreadModel(Clock *clock, QObject *parent)
     , m_drafts(new ActDraftsModel(this))
     , m_openedAt(m_clock->now())
 {
+    m_messages->setOpenedAt(m_openedAt);
 }
 
 ActThreadModel::~ActThreadModel()
@@ -76,6 +77,14 @@ void ActThreadModel::setLoaded(bool value)
         return;
     m_loaded = value;
     Q_EMIT loadedChanged();
+}
+
+void ActThreadModel::setLoadFailed(bool value)
+{
+    if (m_loadFailed == value)
+        return;
+    m_loadFailed = value;
+    Q_EMIT loadFailedChanged();
 }
 
 void ActThreadModel::setHasMore(bool value)
@@ -268,11 +277,22 @@ void ActThreadModel::start(WorkspaceStore *store)
     m_store = store;
     // Every showing reloads the connected apps; a plan card reads them.
     loadIntegrations(QPointer(this), m_store);
-    if (m_started)
+    if (m_started) {
+        if (m_loadFailed)
+            startFirstPage();
         return;
+    }
     m_started = true;
     bumpFocusRequest();
     warmUp(m_store, lifetime());
+    startFirstPage();
+}
+
+void ActThreadModel::startFirstPage()
+{
+    if (m_loadingFirst || m_loaded)
+        return;
+    m_loadingFirst = true;
     loadFirstPage(QPointer(this), m_store, lifetime());
 }
 
@@ -300,8 +320,11 @@ QCoro::Task<> ActThreadModel::warmUp(QPointer<WorkspaceStore> store, Cancellatio
 QCoro::Task<> ActThreadModel::loadFirstPage(QPointer<ActThreadModel> model,
                                             QPointer<WorkspaceStore> store, CancellationToken life)
 {
-    if (!store)
+    if (!store) {
+        if (model)
+            model->m_loadingFirst = false;
         co_return;
+    }
     std::optional<ConversationPage> page;
     std::exception_ptr failure;
     try {
@@ -312,12 +335,16 @@ QCoro::Task<> ActThreadModel::loadFirstPage(QPointer<ActThreadModel> model,
     }
     if (ended(model))
         co_return;
+    model->m_loadingFirst = false;
     if (failure) {
         if (store)
             store->handleError(failure, true);
-        model->setLoaded(true);
+        // An empty thread would read as a new one, greeting the user over a conversation that
+        // merely failed to come: the failure stays until a page arrives.
+        model->setLoadFailed(true);
         co_return;
     }
+    model->setLoadFailed(false);
     // Messages sent before the page came stay after it, unless the page holds them already.
     model->assignMessages(ActMessage::withFirstPage(page->messages, model->messages()));
     model->setHasMore(page->hasMore);

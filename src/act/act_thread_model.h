@@ -51,10 +51,15 @@ class ActThreadModel : public QObject
 
     Q_PROPERTY(vesko::ActMessagesModel *messages READ messagesModel CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    // The first page failed and no page arrived since; showing the thread again or the
+    // application becoming active tries again.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
     Q_PROPERTY(bool loadingOlder READ loadingOlder NOTIFY loadingOlderChanged)
     Q_PROPERTY(bool olderFailed READ olderFailed NOTIFY olderFailedChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The thread shows its working line.
+    Q_PROPERTY(bool thinking READ thinking NOTIFY phaseChanged)
     Q_PROPERTY(QString workingId READ workingIdText NOTIFY workingIdChanged)
     Q_PROPERTY(bool handingOff READ handingOff NOTIFY handingOffChanged)
     // "idle", "thinking" or "working".
@@ -131,10 +136,12 @@ public:
     const QList<ActMessage> &messages() const { return m_messages->messages(); }
     ActMessagesModel *messagesModel() const { return m_messages; }
     bool loaded() const { return m_loaded; }
+    bool loadFailed() const { return m_loadFailed; }
     bool hasMore() const { return m_hasMore; }
     bool loadingOlder() const { return m_loadingOlder; }
     bool olderFailed() const { return m_olderFailed; }
     Phase phase() const { return m_phase; }
+    bool thinking() const { return m_phase == Phase::thinking; }
     const std::optional<QString> &workingId() const { return m_workingId; }
     bool handingOff() const { return m_handingOff; }
     MascotState mascotState() const { return m_mascotState; }
@@ -232,6 +239,7 @@ public:
 
 Q_SIGNALS:
     void loadedChanged();
+    void loadFailedChanged();
     void hasMoreChanged();
     void loadingOlderChanged();
     void olderFailedChanged();
@@ -282,6 +290,8 @@ private:
 
     // Setters: compare, assign, emit; the three the mascot follows refresh it on every set.
     void setLoaded(bool value);
+    void setLoadFailed(bool value);
+    void startFirstPage();
     void setHasMore(bool value);
     void setLoadingOlder(bool value);
     void setOlderFailed(bool value);
@@ -392,6 +402,8 @@ private:
     ActMessagesModel *m_messages;
     ActDraftsModel *m_drafts;
     bool m_loaded = false;
+    bool m_loadFailed = false;
+    bool m_loadingFirst = false;
     bool m_hasMore = false;
     bool m_loadingOlder = false;
     bool m_olderFailed = false;

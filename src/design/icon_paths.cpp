@@ -88,7 +88,11 @@ constexpr const char *iconNames[veskoIconCount] = { "search",
                                                     "listChecks",
                                                     "send",
                                                     "goBackward10",
-                                                    "goForward10" };
+                                                    "goForward10",
+                                                    "smile",
+                                                    "reply",
+                                                    "textCursor",
+                                                    "photo" };
 
 constexpr double degrees = std::numbers::pi / 180.0;
 
@@ -636,6 +640,26 @@ QPainterPath outline(VeskoIconName name)
         p.A(0.5, false, false, 2.314, 9.464).L(10.244, 12.644);
         p.A(2, false, true, 11.356, 13.754).Z();
         p.lines({ { 21.854, 2.147 }, { 10.914, 13.086 } });
+        break;
+    case N::smile:
+        p.ellipse(2, 2, 20, 20);
+        p.M(8, 14).C(9, 15.5, 10.5, 16, 12, 16).C(13.5, 16, 15, 15.5, 16, 14);
+        p.lines({ { 9, 9 }, { 9.01, 9 } }).lines({ { 15, 9 }, { 15.01, 9 } });
+        break;
+    case N::reply:
+        p.lines({ { 9, 17 }, { 4, 12 }, { 9, 7 } });
+        p.M(20, 18).L(20, 16).A(4, false, false, 16, 12).L(4, 12);
+        break;
+    case N::textCursor:
+        p.M(17, 22).L(16, 22).A(4, false, true, 12, 18).A(4, false, true, 8, 22).L(7, 22);
+        p.M(7, 2).L(8, 2).A(4, false, true, 12, 6).A(4, false, true, 16, 2).L(17, 2);
+        p.lines({ { 12, 6 }, { 12, 18 } }).lines({ { 9, 12 }, { 15, 12 } });
+        break;
+    case N::photo:
+        p.rrect(3, 3, 18, 18, 2);
+        p.ellipse(7, 7, 4, 4);
+        p.lines({ { 21, 15 }, { 17.914, 11.914 } });
+        p.M(17.914, 11.914).A(2, false, false, 15.086, 11.914).L(6, 21);
         break;
     }
     return p.path();

@@ -89,10 +89,14 @@ enum class VeskoIconName {
     listChecks,
     send,
     goBackward10,
-    goForward10
+    goForward10,
+    smile,
+    reply,
+    textCursor,
+    photo
 };
 
-inline constexpr int veskoIconCount = 77;
+inline constexpr int veskoIconCount = 81;
 
 // Every case, in declaration order.
 std::array<VeskoIconName, veskoIconCount> allVeskoIconNames();

@@ -73,7 +73,12 @@ TEST(ActMessagesModelTest, ReportsRowsNotResets)
         EXPECT_EQ(resets.size(), 0);
         EXPECT_EQ(inserts.size(), c.inserted);
         EXPECT_EQ(removals.size(), c.removed);
-        EXPECT_EQ(changes.size(), c.changed);
+        // Rows whose look follows a neighbour are told apart, with the roles that changed.
+        const auto whole
+            = std::count_if(changes.cbegin(), changes.cend(), [](const QList<QVariant> &args) {
+                  return args.at(2).value<QList<int>>().isEmpty();
+              });
+        EXPECT_EQ(whole, c.changed);
         QStringList expected;
         for (const ActMessage &m : c.after)
             expected.append(m.id);

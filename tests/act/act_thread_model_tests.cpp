@@ -66,17 +66,40 @@ TEST_F(ActThreadModelTest, MessagesSentBeforeTheFirstPageStayAfterItOnce)
     EXPECT_EQ(message(first)->seq, 2);
 }
 
-TEST_F(ActThreadModelTest, AFailedFirstPageLeavesTheThreadAndShowsNoToast)
+TEST_F(ActThreadModelTest, AFailedFirstPageIsAFailureNotAnEmptyThreadUntilAPageArrives)
 {
     service.on("GET", "/api/agent/thread",
                FakeReply::json(500, QJsonObject { { "error", "Down for maintenance" } }));
     model->sendText(u"hello"_s);
     model->start(store.get());
-    ASSERT_TRUE(waitUntil([&] { return model->loaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->loadFailed(); }));
+    // Not loaded: the screen must not greet the user as in a new thread.
+    EXPECT_FALSE(model->loaded());
     EXPECT_EQ(model->messages().size(), 1);
     EXPECT_FALSE(model->hasMore());
     EXPECT_FALSE(model->toast());
     EXPECT_FALSE(store->toast());
+
+    // Activation tries again; the page arrives and the failure is gone.
+    service.on("GET", "/api/agent/thread", page({ pageRow(u"m-1"_s, u"vesko"_s, 1, 0) }));
+    model->refresh();
+    ASSERT_TRUE(waitUntil([&] { return model->loaded(); }));
+    EXPECT_FALSE(model->loadFailed());
+    EXPECT_EQ(idsOf(model->messages()).first(), u"m-1"_s);
+    EXPECT_EQ(model->messages().size(), 2);
+    EXPECT_EQ(requestsTo("GET", "/api/agent/thread").size(), 2);
+}
+
+TEST_F(ActThreadModelTest, ShowingTheThreadAgainRetriesAFailedFirstPage)
+{
+    service.on("GET", "/api/agent/thread", FakeReply::json(503, QJsonObject()));
+    model->start(store.get());
+    ASSERT_TRUE(waitUntil([&] { return model->loadFailed(); }));
+    service.on("GET", "/api/agent/thread", page({}));
+    model->start(store.get());
+    ASSERT_TRUE(waitUntil([&] { return model->loaded(); }));
+    EXPECT_FALSE(model->loadFailed());
+    EXPECT_EQ(model->focusRequest(), 1); // first-time work ran once
 }
 
 TEST_F(ActThreadModelTest, OlderPagesAndTheirRetryGate)

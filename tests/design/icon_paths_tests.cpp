@@ -38,9 +38,9 @@ bool samePath(const QPainterPath &a, const QPainterPath &b)
 TEST(VeskoIconName, EveryCaseRoundTripsThroughItsRawValue)
 {
     const auto names = allVeskoIconNames();
-    ASSERT_EQ(names.size(), 77u);
+    ASSERT_EQ(names.size(), 81u);
     EXPECT_EQ(rawValue(names.front()), "search");
-    EXPECT_EQ(rawValue(names.back()), "goForward10");
+    EXPECT_EQ(rawValue(names.back()), "photo");
     EXPECT_EQ(rawValue(VeskoIconName::luSettings), "luSettings");
     for (const VeskoIconName name : names)
         EXPECT_EQ(veskoIconNameFromRawValue(rawValue(name)), name);

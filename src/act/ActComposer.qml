@@ -1,0 +1,392 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Vesko.Act
+import Vesko.Ask.Widgets
+import Vesko.Design
+import Vesko.Dictation
+import Vesko.Store
+
+// Where the user writes to the agent: the reply bar, the attached notes, the tray of files, and
+// the box with add, the text, dictate and send. Every action is one call of the thread model;
+// the thread's key monitor gives Return its meaning.
+Column {
+    id: root
+
+    required property ActThreadModel thread
+    required property WorkspaceStore store
+    property DictationController dictation: null
+    property bool dropTargeted: false
+
+    readonly property alias field: field
+    readonly property bool fieldFocused: field.activeFocus
+    readonly property bool dictating: root.dictation !== null && root.dictation.isDictating
+    readonly property bool transcribing: root.dictation !== null && root.dictation.isTranscribing
+
+    function focusField() {
+        field.forceActiveFocus()
+    }
+    function send() {
+        root.thread.submit(root.dictation)
+    }
+
+    spacing: 8
+
+    ActReplyBar {
+        objectName: "replyBar"
+        visible: root.thread.isReplying
+        width: root.width
+        quoteText: root.thread.replyingToText
+        quoteRole: root.thread.replyingToRole
+        onCancel: root.thread.clearReply()
+    }
+
+    ActFlowLayout {
+        id: notesRow
+        readonly property var notes: ActScreen.attachedNotes(root.store, root.thread.attachedIds)
+        visible: notes.length > 0
+        x: 8
+        spacing: 6
+        maxWidth: root.width - 16
+
+        Repeater {
+            model: notesRow.notes
+
+            Rectangle {
+                id: chip
+                required property var modelData
+                implicitWidth: chipRow.implicitWidth + 14
+                implicitHeight: 26
+                radius: 13
+                color: Qt.alpha(Theme.token("actAccent"), 0.1)
+
+                Row {
+                    id: chipRow
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+
+                    VeskoIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "fileTextLu"
+                        size: 11
+                        lineWidth: 2
+                        roundCaps: true
+                        color: Theme.neutral900
+                    }
+
+                    VeskoText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(210, implicitWidth)
+                        elide: Text.ElideRight
+                        text: chip.modelData.title
+                        font: Theme.variableFont("Inter-Regular", 12.5, 400, 14)
+                        color: Theme.neutral900
+                    }
+
+                    HoverButton {
+                        id: removeNote
+                        anchors.verticalCenter: parent.verticalCenter
+                        radius: 10
+                        Accessible.name: qsTr("Remove ") + chip.modelData.title
+                        onClicked: root.thread.toggleAttached(chip.modelData.id)
+
+                        Rectangle {
+                            width: 20
+                            height: 20
+                            radius: 10
+                            color: removeNote.lit ? Theme.token("actQuietFill") : "transparent"
+
+                            VeskoIcon {
+                                anchors.centerIn: parent
+                                name: "luX"
+                                size: 11
+                                lineWidth: 2.4
+                                roundCaps: true
+                                color: removeNote.lit ? Theme.neutral900 : Theme.token("actSecondary")
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: box
+        objectName: "composerBox"
+        width: root.width
+        height: boxColumn.implicitHeight + 12
+
+        ShadowStack {
+            anchors.fill: parent
+            layers: [{ color: Theme.shadowTint(0x000000, 0.06), radius: 7, x: 0, y: 2 }]
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 28
+                color: Theme.token("actCardSurface")
+            }
+        }
+
+        DictationGlow {
+            anchors.fill: parent
+            meter: root.dictation ? root.dictation.meter : null
+            isActive: root.dictating
+            accent: Theme.token("actAccent")
+            cornerRadius: 28
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 28
+            color: root.dropTargeted ? Qt.alpha(Theme.token("actAccent"), 0.06) : "transparent"
+            border.width: root.dropTargeted ? 1.5 : 1
+            border.color: root.fieldFocused ? Qt.alpha(Theme.token("actAccent"), 0.45)
+                                            : Theme.token("actHairline")
+            opacity: root.dictating ? 0 : 1
+
+            Behavior on opacity {
+                NumberAnimation { duration: Theme.motion(180) }
+            }
+        }
+
+        DropArea {
+            anchors.fill: parent
+            keys: ["text/uri-list"]
+            onEntered: drag => root.dropTargeted = true
+            onExited: root.dropTargeted = false
+            onDropped: drop => {
+                root.dropTargeted = false
+                const files = ActScreen.fileUrls(drop.urls)
+                if (files.length === 0)
+                    return
+                root.thread.addFileUrls(files, false)
+                drop.accept(Qt.CopyAction)
+            }
+        }
+
+        Column {
+            id: boxColumn
+            x: 7
+            y: 6
+            width: parent.width - 14
+
+            ActDraftTray {
+                objectName: "draftTray"
+                visible: root.thread.drafts.count > 0
+                width: parent.width
+                height: visible ? implicitHeight : 0
+                drafts: root.thread.drafts
+                onRemove: draftId => root.thread.removeDraft(draftId)
+                onRetry: draftId => root.thread.retryUpload(draftId)
+            }
+
+            Row {
+                id: inputRow
+                width: parent.width
+                spacing: 4
+
+                HoverButton {
+                    id: addButton
+                    objectName: "addButton"
+                    visible: !root.dictating
+                    anchors.bottom: parent.bottom
+                    radius: 20
+                    Accessible.name: qsTr("Add photos or files")
+                    onClicked: root.thread.isAddMenuOpen = !root.thread.isAddMenuOpen
+
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: addButton.lit || root.thread.isAddMenuOpen ? Theme.token("actQuietFill")
+                                                                          : "transparent"
+
+                        VeskoIcon {
+                            anchors.centerIn: parent
+                            name: "plus"
+                            size: 20
+                            lineWidth: 1.8
+                            roundCaps: true
+                            color: Theme.neutral900
+                            rotation: root.thread.isAddMenuOpen ? 45 : 0
+
+                            Behavior on rotation {
+                                NumberAnimation { duration: Theme.motion(180) }
+                            }
+                        }
+                    }
+
+                    FloatingMenuModifier {
+                        anchors.fill: parent
+                        alignment: Qt.AlignTop | Qt.AlignLeft
+                        anchor: Qt.point(0, 1)
+                        offset: Qt.size(0, -10)
+                        closesOnEscape: true
+                        isPresented: root.thread.isAddMenuOpen
+                        onDismissed: root.thread.isAddMenuOpen = false
+                        menu: Component {
+                            ActAddMenu {
+                                onUpload: root.openUploadPanel()
+                            }
+                        }
+                    }
+                }
+
+                Flickable {
+                    id: fieldScroll
+                    readonly property real lineHeight: fontMetrics.lineSpacing
+                    width: inputRow.width - (root.dictating ? 0 : 40 * 2 + 40 + 3 * 4)
+                    height: Math.min(field.implicitHeight, 6 * lineHeight + 20)
+                    contentWidth: width
+                    contentHeight: field.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    anchors.bottom: parent.bottom
+
+                    FontMetrics {
+                        id: fontMetrics
+                        font: field.font
+                    }
+
+                    TextArea.flickable: TextArea {
+                        id: field
+                        objectName: "composerField"
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        background: null
+                        leftPadding: 4
+                        rightPadding: 4
+                        topPadding: 10
+                        bottomPadding: 10
+                        font: Theme.variableFont("Inter-Regular", 15.5, 400, 15.5)
+                        color: Theme.neutral900
+                        placeholderTextColor: Theme.token("actSecondary")
+                        placeholderText: root.dictating ? qsTr("Listening…")
+                                         : root.transcribing ? qsTr("Transcribing…")
+                                         : qsTr("Tell Vesko what to get done")
+                        text: root.thread.draft
+                        Accessible.name: qsTr("Message Vesko")
+                        onTextChanged: if (text !== root.thread.draft) root.thread.draft = text
+                    }
+                }
+
+                HoverButton {
+                    id: dictateButton
+                    objectName: "dictateButton"
+                    visible: !root.dictating
+                    enabled: !root.transcribing && root.dictation !== null
+                    anchors.bottom: parent.bottom
+                    radius: 20
+                    Accessible.name: qsTr("Dictate")
+                    onLitChanged: if (lit && root.dictation) root.dictation.prewarm(root.store)
+                    onClicked: root.dictation.toggle(root.thread, "draft", root.store)
+
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 20
+                        opacity: root.transcribing ? 0.5 : 1
+                        color: dictateButton.lit ? Theme.token("actQuietFill") : "transparent"
+
+                        VeskoIcon {
+                            anchors.centerIn: parent
+                            name: "luMic"
+                            size: 19
+                            lineWidth: 1.8
+                            roundCaps: true
+                            color: Theme.neutral900
+                        }
+                    }
+                }
+
+                HoverButton {
+                    id: sendButton
+                    objectName: "sendButton"
+                    visible: !root.dictating
+                    enabled: root.thread.canSend && !root.thread.sendWaiting
+                    anchors.bottom: parent.bottom
+                    radius: 20
+                    Accessible.name: qsTr("Send")
+                    Accessible.description: root.thread.sendWaiting ? qsTr("Sending when uploads finish")
+                                                                    : qsTr("Send")
+                    onClicked: root.send()
+
+                    Item {
+                        width: 40
+                        height: 40
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 34
+                            height: 34
+                            radius: 17
+                            color: Theme.token("actAccent")
+                            opacity: root.thread.canSend ? (sendButton.lit ? 0.9 : 1) : 0.35
+
+                            Behavior on opacity {
+                                NumberAnimation { duration: Theme.motion(150) }
+                            }
+
+                            VeskoIcon {
+                                anchors.centerIn: parent
+                                visible: !root.thread.sendWaiting
+                                name: "arrowUp"
+                                size: 17
+                                lineWidth: 2.4
+                                roundCaps: true
+                                color: Theme.token("onDanger")
+                            }
+
+                            RingSpinner {
+                                anchors.centerIn: parent
+                                visible: root.thread.sendWaiting
+                                spinning: visible
+                                size: 14
+                                arc: Theme.token("onDanger")
+                                track: Qt.alpha(Theme.token("onDanger"), 0.3)
+                            }
+                        }
+                    }
+                }
+            }
+
+            DictationControls {
+                visible: root.dictating && root.dictation !== null
+                dictation: root.dictation
+                accent: Theme.token("actAccent")
+                size: 34
+                canSend: true
+                x: 3
+                width: parent.width - 6
+                onSend: root.send()
+            }
+        }
+    }
+
+    Connections {
+        target: root.dictation
+        ignoreUnknownSignals: true
+        function onIssueRaised(issue) {
+            const text = ActScreen.dictationIssueText(issue)
+            if (text !== "")
+                root.thread.showToast(text, false)
+        }
+    }
+
+    FileDialog {
+        id: uploadPanel
+        title: qsTr("Choose photos, PDFs or text files to send to Vesko")
+        acceptLabel: qsTr("Add")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ActScreen.fileDialogFilters()
+        onAccepted: root.thread.addFileUrls(uploadPanel.selectedFiles, false)
+    }
+
+    function openUploadPanel() {
+        root.thread.isAddMenuOpen = false
+        Qt.callLater(uploadPanel.open)
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import Vesko.Act
+
+// The attachments of the message being written, side by side, scrolling sideways.
+Flickable {
+    id: root
+
+    required property ActDraftsModel drafts
+
+    signal remove(string draftId)
+    signal retry(string draftId)
+
+    implicitHeight: row.implicitHeight + 12
+    contentWidth: row.implicitWidth + 16
+    contentHeight: height
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    Row {
+        id: row
+        x: 8
+        y: 8
+        spacing: 10
+
+        Repeater {
+            model: root.drafts
+
+            ActDraftTile {
+                onRemove: draftId => root.remove(draftId)
+                onRetry: draftId => root.retry(draftId)
+            }
+        }
+    }
+}

@@ -1,0 +1,382 @@
+import QtQuick
+import QtQuick.Controls
+import Vesko.Act
+import Vesko.Ask.Widgets
+import Vesko.Design
+import Vesko.Dictation
+import Vesko.Store
+
+// The Act thread on screen: the header with the mode toggle and the mascot, the list of
+// messages, and the composer, with the new-messages pill, the toast and a bubble's menu over
+// them. It starts the thread model when it shows and stops it when it goes; every action is one
+// call of the model. The list is virtual: only the rows in view exist.
+Item {
+    id: root
+
+    required property ActThreadModel thread
+    required property WorkspaceStore store
+    property DictationController dictation: null
+    property bool compact: false
+    // The Ask tab's mode toggle, drawn at the top leading corner.
+    property Component toggle: null
+    property bool reduceMotion: Theme.reduceMotion
+
+    property string selectableId: ""
+    // {messageId, part, text, role, bubble, click, showsPicker, showsShare} while a menu is open.
+    property var menu: null
+    property bool headerCompact: false
+
+    readonly property var widths: ActScreen.widths(list.width, root.compact)
+    readonly property alias list: list
+    readonly property alias composer: composer
+    readonly property alias registry: registry
+
+    function evaluate() {
+        // The list's content, its top margin included, in the viewport's coordinates: 0 at rest,
+        // negative once scrolled down.
+        const frame = Qt.rect(0, list.originY - list.contentY - list.topMargin, list.width,
+                              list.contentHeight + list.topMargin + list.bottomMargin)
+        const e = ActScreen.evaluateScroll(frame, list.height, root.thread.loaded,
+                                           root.thread.hasMore, root.thread.loadingOlder)
+        if (root.headerCompact !== e.headerCompact)
+            root.headerCompact = e.headerCompact
+        root.thread.isAtBottom = e.atBottom
+        if (e.atBottom)
+            root.thread.markSeen()
+        if (e.loadOlder)
+            root.thread.loadOlder()
+    }
+    function closeMenu() {
+        root.menu = null
+    }
+    function openMenu(entry, point) {
+        if (root.selectableId !== entry.messageId)
+            root.selectableId = ""
+        root.menu = { messageId: entry.messageId, part: entry.part, text: entry.text,
+                      role: entry.role, bubble: entry.frame, click: point,
+                      showsPicker: false, showsShare: false }
+    }
+    // Rows are measured as they are made: the end is found again once those near it exist.
+    function showEnd() {
+        list.positionViewAtEnd()
+        Qt.callLater(list.positionViewAtEnd)
+    }
+    function submitComposer() {
+        root.thread.submit(root.dictation)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.paper
+    }
+
+    ActBubbleRegistry {
+        id: registry
+        onSecondaryClick: (entry, point) => root.openMenu(entry, point)
+    }
+
+    DictationFinisher {
+        id: finisher
+        onSendReady: root.submitComposer()
+    }
+
+    KeyMonitor {
+        handler: function (event) {
+            const action = ActScreen.routeKey(event.key, event.modifiers, {
+                dictating: root.dictation !== null && root.dictation.isDictating,
+                menuOpen: root.menu !== null,
+                selecting: root.selectableId !== "",
+                composerFocused: composer.fieldFocused,
+                replying: root.thread.isReplying,
+                composing: composer.field.preeditText !== ""
+            })
+            switch (action) {
+            case ActScreen.PassNoted:
+                root.thread.noteKeyPress()
+                return false
+            case ActScreen.CancelDictation:
+                root.dictation.cancel()
+                return true
+            case ActScreen.CloseMenu:
+                root.closeMenu()
+                return true
+            case ActScreen.ClearSelection:
+                root.selectableId = ""
+                return true
+            case ActScreen.DropReply:
+                root.thread.clearReply()
+                return true
+            case ActScreen.InsertNewline:
+                root.thread.noteKeyPress()
+                composer.field.insert(composer.field.cursorPosition, "\n")
+                return true
+            case ActScreen.Submit:
+                root.thread.noteKeyPress()
+                root.submitComposer()
+                return true
+            case ActScreen.SubmitAfterDictation:
+                root.thread.noteKeyPress()
+                finisher.finishAndSend(root.dictation)
+                return true
+            default:
+                return false
+            }
+        }
+    }
+
+    Item {
+        id: scrollArea
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: composerArea.top
+
+        WindowFrameReader {
+            anchors.fill: parent
+            onChange: frame => registry.viewport = frame
+        }
+
+        ListView {
+            id: list
+            objectName: "threadList"
+            anchors.fill: parent
+            topMargin: root.compact ? 136 : 156
+            bottomMargin: 20
+            leftMargin: Math.max(0, (width - root.widths.content) / 2)
+            rightMargin: leftMargin
+            clip: true
+            reuseItems: false
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.thread.messages
+            cacheBuffer: 800
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            // Scrolling closes an open menu: its bubble would move away from under it.
+            onContentYChanged: {
+                root.evaluate()
+                if (root.menu !== null)
+                    root.closeMenu()
+            }
+            onContentHeightChanged: root.evaluate()
+            // A reader at the bottom stays there when a message arrives below.
+            onCountChanged: if (root.thread.isAtBottom) Qt.callLater(root.showEnd)
+            onHeightChanged: root.evaluate()
+
+            header: Column {
+                width: root.widths.content
+
+                VeskoText {
+                    objectName: "listState"
+                    visible: text !== ""
+                    width: parent.width
+                    topPadding: 4
+                    bottomPadding: 8
+                    horizontalAlignment: Text.AlignHCenter
+                    text: ActScreen.listStateLine(root.thread.loaded, root.thread.loadFailed,
+                                                  root.thread.messages.count === 0,
+                                                  root.thread.olderFailed,
+                                                  root.thread.loadingOlder, root.thread.hasMore)
+                    font: Theme.variableFont("Inter-Regular", 12, 400, 14)
+                    color: Theme.token("actSecondary")
+                    Accessible.name: text
+                }
+
+                Loader {
+                    active: root.thread.loaded && root.thread.messages.count === 0
+                    visible: active
+                    width: parent.width
+                    sourceComponent: ActThreadIntro {
+                        width: root.widths.content
+                        thread: root.thread
+                        store: root.store
+                        dictation: root.dictation
+                        bubbleMax: root.widths.bubbleMax
+                    }
+                }
+            }
+
+            delegate: ActMessageRow {
+                width: root.widths.content
+                thread: root.thread
+                store: root.store
+                registry: root.registry
+                selectableId: root.selectableId
+                bubbleMax: root.widths.bubbleMax
+                cardWidth: root.widths.cardWidth
+            }
+
+            footer: Item {
+                width: root.widths.content
+                height: typing.visible ? typing.height + 14 : 0
+
+                ActTypingIndicator {
+                    id: typing
+                    objectName: "typingIndicator"
+                    y: 14
+                    visible: root.thread.thinking
+                }
+            }
+
+            add: Transition {
+                enabled: !root.reduceMotion
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(180) }
+            }
+        }
+    }
+
+    Item {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: headerColumn.y + headerColumn.height + 30
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.7; color: Theme.paper }
+                GradientStop { position: 1.0; color: Qt.alpha(Theme.paper, 0) }
+            }
+        }
+
+        WindowFrameReader {
+            anchors.fill: parent
+            onChange: frame => registry.header = frame
+        }
+
+        Loader {
+            x: root.compact ? 16 : 20
+            y: 20
+            sourceComponent: root.toggle
+        }
+
+        Column {
+            id: headerColumn
+            readonly property real mascotSize: root.compact ? 76 : 96
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 16
+
+            VeskoMascotView {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: headerColumn.mascotSize
+                mascotState: root.thread.mascotState
+                transformOrigin: Item.Top
+                scale: root.headerCompact ? 0.7 : 1
+                Behavior on scale { NumberAnimation { duration: Theme.motion(420); easing.type: Easing.OutCubic } }
+            }
+
+            MascotStatusPill {
+                anchors.horizontalCenter: parent.horizontalCenter
+                mascotState: root.thread.mascotState
+                scale: root.headerCompact ? 0.94 : 1
+                transform: Translate {
+                    y: -14 - (root.headerCompact ? 0.3 * headerColumn.mascotSize : 0)
+                    Behavior on y { NumberAnimation { duration: Theme.motion(420); easing.type: Easing.OutCubic } }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: composerArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: composer.implicitHeight + 24
+        color: Theme.paper
+
+        ActComposer {
+            id: composer
+            objectName: "composer"
+            y: 8
+            width: Math.min(760, parent.width) - 2 * (root.compact ? 12 : 20)
+            anchors.horizontalCenter: parent.horizontalCenter
+            thread: root.thread
+            store: root.store
+            dictation: root.dictation
+        }
+    }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
+        spacing: 12
+
+        ActNewMessagesPill {
+            objectName: "newMessagesPill"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.thread.unseen >= 1
+            count: root.thread.unseen
+            onClicked: root.thread.requestBottom()
+        }
+
+        ActThreadToast {
+            objectName: "toast"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.thread.toast !== ""
+            text: root.thread.toast
+            isError: root.thread.toastIsError
+        }
+    }
+
+    Loader {
+        id: menuLoader
+        anchors.fill: parent
+        active: root.menu !== null
+        sourceComponent: ActMessageMenu {
+            target: root.menu
+            thread: root.thread
+            origin: {
+                const p = root.mapToItem(null, 0, 0)
+                return Qt.point(p.x, p.y)
+            }
+            onClose: root.closeMenu()
+            onSelect: messageId => root.selectableId = messageId
+            onMorePicked: {
+                const next = Object.assign({}, root.menu)
+                next.showsPicker = true
+                root.menu = next
+            }
+            onShareOpened: {
+                const next = Object.assign({}, root.menu)
+                next.showsShare = true
+                root.menu = next
+            }
+        }
+    }
+
+    Connections {
+        target: root.thread
+        function onFocusRequestChanged() {
+            composer.focusField()
+        }
+        function onBottomRequestChanged() {
+            root.showEnd()
+        }
+        function onScrollAnchorChanged() {
+            const row = root.thread.messages.indexOf(root.thread.scrollAnchorId)
+            if (row >= 0)
+                list.positionViewAtIndex(row, ListView.Beginning)
+        }
+        function onRevealRequestChanged() {
+            const row = root.thread.messages.indexOf(root.thread.revealRequestId)
+            if (row >= 0)
+                list.positionViewAtIndex(row, ListView.Center)
+        }
+        function onLoadedChanged() {
+            Qt.callLater(root.evaluate)
+        }
+    }
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                root.thread.refresh()
+        }
+    }
+
+    Component.onCompleted: root.thread.start(root.store)
+    Component.onDestruction: root.thread.stop()
+}

@@ -1,0 +1,103 @@
+#include "act/act_flow_layout.h"
+
+#include <algorithm>
+
+namespace vesko {
+
+ActFlowLayout::ActFlowLayout(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+}
+
+void ActFlowLayout::setSpacing(qreal spacing)
+{
+    if (qFuzzyCompare(spacing, m_spacing))
+        return;
+    m_spacing = spacing;
+    Q_EMIT spacingChanged();
+    relayout();
+}
+
+void ActFlowLayout::setMaxWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_maxWidth))
+        return;
+    m_maxWidth = width;
+    Q_EMIT maxWidthChanged();
+    relayout();
+}
+
+ActFlowLayout::Placement ActFlowLayout::place(const QList<QSizeF> &sizes, qreal available,
+                                              qreal spacing)
+{
+    Placement out;
+    qreal x = 0;
+    qreal y = 0;
+    qreal lineHeight = 0;
+    qreal width = 0;
+    for (const QSizeF &size : sizes) {
+        // Strictly greater: a child that ends on the edge stays on its line.
+        if (x > 0 && x + size.width() > available) {
+            y += lineHeight + spacing;
+            x = 0;
+            lineHeight = 0;
+        }
+        out.positions.append(QPointF(x, y));
+        width = std::max(width, x + size.width());
+        x += size.width() + spacing;
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    out.size = sizes.isEmpty() ? QSizeF(0, 0) : QSizeF(width, y + lineHeight);
+    return out;
+}
+
+QList<QQuickItem *> ActFlowLayout::laidOutChildren() const
+{
+    // A repeater places its items among the children but takes no place itself.
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : childItems()) {
+        if (child->isVisible() && qstrcmp(child->metaObject()->className(), "QQuickRepeater") != 0)
+            items.append(child);
+    }
+    return items;
+}
+
+void ActFlowLayout::watch(QQuickItem *child)
+{
+    connect(child, &QQuickItem::implicitWidthChanged, this, &ActFlowLayout::relayout);
+    connect(child, &QQuickItem::implicitHeightChanged, this, &ActFlowLayout::relayout);
+    connect(child, &QQuickItem::visibleChanged, this, &ActFlowLayout::relayout);
+}
+
+void ActFlowLayout::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemChildAddedChange) {
+        watch(data.item);
+        relayout();
+    } else if (change == ItemChildRemovedChange) {
+        disconnect(data.item, nullptr, this, nullptr);
+        relayout();
+    }
+}
+
+void ActFlowLayout::relayout()
+{
+    if (m_placing)
+        return;
+    const QList<QQuickItem *> children = laidOutChildren();
+    QList<QSizeF> sizes;
+    for (QQuickItem *child : children)
+        sizes.append(QSizeF(child->implicitWidth(), child->implicitHeight()));
+    const qreal available = m_maxWidth > 0 ? m_maxWidth : std::numeric_limits<qreal>::infinity();
+    const Placement placement = place(sizes, available, m_spacing);
+    m_placing = true;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        children[i]->setSize(sizes[i]);
+        children[i]->setPosition(placement.positions[i]);
+    }
+    setImplicitSize(placement.size.width(), placement.size.height());
+    m_placing = false;
+}
+
+} // namespace vesko

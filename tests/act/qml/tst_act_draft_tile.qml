@@ -1,0 +1,79 @@
+import QtQuick
+import QtTest
+import Vesko.Act
+
+Item {
+    id: stage
+    width: 400
+    height: 200
+
+    Component {
+        id: tileComponent
+        ActDraftTile {
+            x: 20
+            y: 20
+        }
+    }
+
+    TestCase {
+        name: "ActDraftTile"
+        when: windowShown
+
+        function make(props) {
+            const base = { draftId: "draft-1", kind: "file", name: "report.pdf", size: 2400000,
+                           state: "ready", failure: "" }
+            for (const key in props)
+                base[key] = props[key]
+            return createTemporaryObject(tileComponent, stage, base)
+        }
+
+        function test_aClickRetriesOnlyAFailedDraft_data() {
+            return [
+                { tag: "preparing", state: "preparing", retries: 0 },
+                { tag: "uploading", state: "uploading", retries: 0 },
+                { tag: "ready", state: "ready", retries: 0 },
+                { tag: "failed", state: "failed", retries: 1 },
+            ]
+        }
+        function test_aClickRetriesOnlyAFailedDraft(data) {
+            const tile = make({ state: data.state, failure: "Couldn’t read this file" })
+            const retry = createTemporaryObject(spyComponent, stage, { target: tile, signalName: "retry" })
+            const removal = createTemporaryObject(spyComponent, stage, { target: tile, signalName: "remove" })
+            mouseClick(tile, 30, 40)
+            compare(retry.count, data.retries)
+            // The remove button never runs the tile's own action, in any state.
+            mouseClick(findChild(tile, "removeDraft"))
+            compare(retry.count, data.retries)
+            compare(removal.count, 1)
+            compare(removal.signalArguments[0][0], "draft-1")
+        }
+
+        function test_whatTheTileSays_data() {
+            return [
+                { tag: "busy photo", kind: "image", state: "uploading", failure: "",
+                  name: "Photo report.pdf, uploading", status: "Uploading…" },
+                { tag: "failed file", kind: "file", state: "failed", failure: "Couldn’t read this file",
+                  name: "File report.pdf, Couldn’t read this file. Click to try again.",
+                  status: "Couldn’t read this file · Retry" },
+                { tag: "ready file", kind: "file", state: "ready", failure: "",
+                  name: "File report.pdf", status: "2.4 MB" },
+            ]
+        }
+        function test_whatTheTileSays(data) {
+            const tile = make({ kind: data.kind, state: data.state, failure: data.failure })
+            compare(tile.Accessible.name, data.name)
+            if (data.kind === "file")
+                compare(findChild(tile, "status").text, data.status)
+        }
+
+        function test_namesAreNeverMarkup() {
+            const tile = make({ name: "<b>x</b>.pdf" })
+            compare(findChild(tile, "status").textFormat, Text.PlainText)
+        }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+}
