@@ -25,12 +25,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vesko {
@@ -48,6 +50,8 @@ constexpr const char *kFormatWhitelist
 constexpr int kMaxBadPacketsInARow = 64;
 // Decoded audio kept in the output device: short, so that a new rate or a seek is heard at once.
 constexpr int kDeviceBufferMilliseconds = 150;
+// How long a stopped audio sink stays for the server's late answers before it is deleted.
+constexpr std::chrono::seconds kStoppedSinkGrace { 30 };
 constexpr std::chrono::milliseconds kFeedInterval { 10 };
 
 QString averrorText(int error)
@@ -540,7 +544,11 @@ public:
     {
     }
 
-    ~Output() override { shutdown(); }
+    ~Output() override
+    {
+        shutdown();
+        delete takeStoppedSink();
+    }
 
     void start()
     {
@@ -656,13 +664,21 @@ public:
             m_feed->stop();
         if (m_sink) {
             m_sink->stop();
-            delete m_sink;
+            // Qt's PulseAudio sink is still called back with the server's answers to its last
+            // requests after stop(); a stalled server sends them when it wakes, to a sink that
+            // may have gone by then. The stopped sink is kept for a while: see takeStoppedSink().
+            m_sink->setParent(nullptr);
+            m_stoppedSink = m_sink;
             m_sink = nullptr;
         }
         avfilter_graph_free(&m_filter);
         av_frame_free(&m_frame);
         m_configured = false;
     }
+
+    // The sink shutdown() stopped, for the caller to delete once the audio server has had time
+    // to answer it; nothing when there was none.
+    QAudioSink *takeStoppedSink() { return std::exchange(m_stoppedSink, nullptr); }
 
 private:
     struct Mark
@@ -900,6 +916,7 @@ private:
     std::shared_ptr<PlayerLink> m_link;
     QTimer *m_feed = nullptr;
     QAudioSink *m_sink = nullptr;
+    QAudioSink *m_stoppedSink = nullptr;
     QIODevice *m_device = nullptr;
     QAudioFormat m_format;
     AVFilterGraph *m_filter = nullptr;
@@ -972,8 +989,16 @@ public:
             m_source->close();
         QMetaObject::invokeMethod(m_output, [output = m_output] {
             output->shutdown();
+            QAudioSink *sink = output->takeStoppedSink();
             delete output;
-            QThread::currentThread()->quit();
+            if (!sink) {
+                QThread::currentThread()->quit();
+                return;
+            }
+            QTimer::singleShot(kStoppedSinkGrace, sink, [sink] {
+                delete sink;
+                QThread::currentThread()->quit();
+            });
         });
         if (m_seekCompletion)
             std::exchange(m_seekCompletion, nullptr)(false);
