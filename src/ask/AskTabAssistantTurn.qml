@@ -55,7 +55,7 @@ Column {
                 width: 19
                 height: 19
                 radius: 9.5
-                color: Qt.rgba(14 / 255, 15 / 255, 17 / 255, 1)
+                color: Theme.askThinkingAvatar
                 clip: true
 
                 VeskoLogo {
