@@ -101,10 +101,12 @@ def main():
     press(find(app, SUGGESTION, "push button"))
     find(app, "Ask a follow-up", "text", 20)
     shoot("05-asked")
-    find(app, "Copy response", "push button", 40)
+    # The turn's actions are in the tree while it streams, hidden until it settles.
+    copy = wait_for("the settled answer's Copy",
+                    lambda: all_named(app, "Copy response", "push button"), 40)
     find(app, "Querying across: ", None, 10, exact=False)
     shoot("06-settled-light")
-    press(all_named(app, "Copy response", "push button")[-1])
+    press(copy[-1])
     copied = wait_for("the clipboard", lambda: clipboard().strip())
     if len(copied) < 10:
         fail("the clipboard holds %r" % copied)

@@ -28,6 +28,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, "..", "..", "tools", "devservice", "fixtures", "connectors.json")
 
 
+
+def shown(app, name, role=None, timeout=15.0):
+    """The element a user sees: a search hides cards, which stay in the tree."""
+    import pyatspi
+
+    def match(acc):
+        if acc is None or (role and acc.getRoleName() != role) or acc.name != name:
+            return False
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+    return app_session.wait_for("shown %r (%s)" % (name, role or "any"),
+                                lambda: pyatspi.findDescendant(app, match), timeout)
+
 def install_with_browser():
     """The build installed into a prefix (for the callback forwarder and its desktop entry), and
     a stand-in browser for http and https; returns the application's environment."""
@@ -79,9 +92,9 @@ def search(app, text):
 
 
 def choose(app, combo_name, entry):
-    click(find(app, combo_name, "combo box"))
+    click(shown(app, combo_name, "combo box"))
     time.sleep(0.4)
-    click(find(app, entry, None, 5))
+    click(shown(app, entry, None, 5))
 
 
 def window_size(width, height):
@@ -97,7 +110,7 @@ def main():
 
     keys("ctrl+comma")
     find(app, "Settings", "dialog")
-    press(find(app, "Connectors", "push button"))
+    press(shown(app, "Connectors", "push button"))
     find(app, "Connectors", "heading")
     find(app, "Calendar and email", "heading")
     shoot("01-browse-wide")
@@ -106,7 +119,7 @@ def main():
     window_size(1320, 840)
 
     # The Connected tab counts every connection of the fixture.
-    press(find(app, "Connected, 11", "push button"))
+    press(shown(app, "Connected, 11", "push button"))
     find(app, "Search connected apps", "text")
     find(app, "Update Vesko to manage one of these apps.", None)
     shoot("03-connected-wide")
@@ -118,7 +131,7 @@ def main():
     search(app, "github")
     find(app, "1 result", "status bar")
     find(app, "1 of 11", None)
-    press(find(app, "Use for tasks", "push button"))
+    press(shown(app, "Use for tasks", "push button"))
     wait_for("GitHub as the tasks default on the service", lambda: tool(token, "tool-github")["isDefault"])
     find(app, "Vesko will create tasks in GitHub", None, 10)
     if tool(token, "tool-linear")["isDefault"]:
@@ -142,7 +155,7 @@ def main():
 
     # Disconnecting a calendar asks first.
     search(app, "personal")
-    press(find(app, "Disconnect alex.personal@vesko.local", "push button"))
+    press(shown(app, "Disconnect alex.personal@vesko.local", "push button"))
     confirm = find(app, "Confirm disconnect alex.personal@vesko.local", "push button")
     shoot("05-confirm")
     press(confirm)
@@ -152,7 +165,7 @@ def main():
 
     # A change the service refuses: the toast says so and the card stays as it was.
     search(app, "jira")
-    press(find(app, "Use for tasks", "push button"))
+    press(shown(app, "Use for tasks", "push button"))
     find(app, "Couldn\u2019t change that. Try again.", None, 10)
     shoot("06-failure-toast")
     if tool(token, "tool-jira")["isDefault"]:
@@ -160,8 +173,8 @@ def main():
 
     # Connecting Linear again through the browser: its consent page, Allow, the callback.
     search(app, "")
-    press(find(app, "Browse", "push button"))
-    press(find(app, "Add workspace Linear", "push button"))
+    press(shown(app, "Browse", "push button"))
+    press(shown(app, "Add workspace Linear", "push button"))
     wait_for("the browser to open the consent page",
              lambda: os.path.exists(os.path.join(browser_dir, "page-1")))
     with open(os.path.join(browser_dir, "go-1"), "w") as gate:
