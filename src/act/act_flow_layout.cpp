@@ -5,7 +5,7 @@
 namespace vesko {
 
 ActFlowLayout::ActFlowLayout(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ChildLayoutItem(parent)
 {
 }
 
@@ -49,36 +49,6 @@ ActFlowLayout::Placement ActFlowLayout::place(const QList<QSizeF> &sizes, qreal 
     }
     out.size = sizes.isEmpty() ? QSizeF(0, 0) : QSizeF(width, y + lineHeight);
     return out;
-}
-
-QList<QQuickItem *> ActFlowLayout::laidOutChildren() const
-{
-    // A repeater places its items among the children but takes no place itself.
-    QList<QQuickItem *> items;
-    for (QQuickItem *child : childItems()) {
-        if (child->isVisible() && qstrcmp(child->metaObject()->className(), "QQuickRepeater") != 0)
-            items.append(child);
-    }
-    return items;
-}
-
-void ActFlowLayout::watch(QQuickItem *child)
-{
-    connect(child, &QQuickItem::implicitWidthChanged, this, &ActFlowLayout::relayout);
-    connect(child, &QQuickItem::implicitHeightChanged, this, &ActFlowLayout::relayout);
-    connect(child, &QQuickItem::visibleChanged, this, &ActFlowLayout::relayout);
-}
-
-void ActFlowLayout::itemChange(ItemChange change, const ItemChangeData &data)
-{
-    QQuickItem::itemChange(change, data);
-    if (change == ItemChildAddedChange) {
-        watch(data.item);
-        relayout();
-    } else if (change == ItemChildRemovedChange) {
-        disconnect(data.item, nullptr, this, nullptr);
-        relayout();
-    }
 }
 
 void ActFlowLayout::relayout()

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "act/child_layout_item.h"
+
 #include <QList>
 #include <QPointF>
-#include <QQuickItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,7 +16,7 @@ namespace vesko {
 // their tops; one wider than the width still takes a line of its own. Its ideal width is the
 // right edge of its longest line, so a row of links can hug its content, which Qt's Flow (whose
 // width is set from outside) cannot report.
-class ActFlowLayout : public QQuickItem
+class ActFlowLayout : public ChildLayoutItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,13 +45,8 @@ Q_SIGNALS:
     void spacingChanged();
     void maxWidthChanged();
 
-protected:
-    void itemChange(ItemChange change, const ItemChangeData &data) override;
-
 private:
-    QList<QQuickItem *> laidOutChildren() const;
-    void watch(QQuickItem *child);
-    void relayout();
+    void relayout() override;
 
     qreal m_spacing = 0;
     qreal m_maxWidth = 0;

@@ -5,7 +5,7 @@
 namespace vesko {
 
 EqualWidthHStack::EqualWidthHStack(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ChildLayoutItem(parent)
 {
     setFlag(ItemHasContents, false);
 }
@@ -46,36 +46,6 @@ QList<QRectF> EqualWidthHStack::placement(const QRectF &bounds, qsizetype count,
         x += width + spacing;
     }
     return frames;
-}
-
-QList<QQuickItem *> EqualWidthHStack::laidOutChildren() const
-{
-    // A repeater places its items among the children but takes no place itself.
-    QList<QQuickItem *> items;
-    for (QQuickItem *child : childItems()) {
-        if (child->isVisible() && qstrcmp(child->metaObject()->className(), "QQuickRepeater") != 0)
-            items.append(child);
-    }
-    return items;
-}
-
-void EqualWidthHStack::watch(QQuickItem *child)
-{
-    connect(child, &QQuickItem::implicitWidthChanged, this, &EqualWidthHStack::relayout);
-    connect(child, &QQuickItem::implicitHeightChanged, this, &EqualWidthHStack::relayout);
-    connect(child, &QQuickItem::visibleChanged, this, &EqualWidthHStack::relayout);
-}
-
-void EqualWidthHStack::itemChange(ItemChange change, const ItemChangeData &data)
-{
-    QQuickItem::itemChange(change, data);
-    if (change == ItemChildAddedChange) {
-        watch(data.item);
-        relayout();
-    } else if (change == ItemChildRemovedChange) {
-        disconnect(data.item, nullptr, this, nullptr);
-        relayout();
-    }
 }
 
 void EqualWidthHStack::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

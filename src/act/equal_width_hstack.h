@@ -1,7 +1,8 @@
 #pragma once
 
+#include "act/child_layout_item.h"
+
 #include <QList>
-#include <QQuickItem>
 #include <QRectF>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
@@ -11,7 +12,7 @@ namespace vesko {
 // A row whose children all get the same width: the widest child's ideal width. Its own ideal
 // size is that width for each child plus the spacing between them, by the tallest child's ideal
 // height; the size it is given is shared out equally, each child centred vertically.
-class EqualWidthHStack : public QQuickItem
+class EqualWidthHStack : public ChildLayoutItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -34,15 +35,12 @@ Q_SIGNALS:
     void spacingChanged();
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData &data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    QList<QQuickItem *> laidOutChildren() const;
-    void watch(QQuickItem *child);
     // Sizes and places the children at once, so that a binding to the row's size or a child's
     // frame reads the new values as soon as a child changes.
-    void relayout();
+    void relayout() override;
 
     qreal m_spacing = 0;
     bool m_placing = false;
