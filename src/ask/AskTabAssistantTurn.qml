@@ -55,7 +55,7 @@ Column {
                 width: 19
                 height: 19
                 radius: 9.5
-                color: Theme.askThinkingAvatar
+                color: Theme.token("askThinkingAvatar")
                 clip: true
 
                 VeskoLogo {

@@ -97,11 +97,20 @@ Item {
         opacity: tabModel.mode === "act" ? 1 : 0
         active: tabModel.mode === "act" || opacity > 0
         visible: active
-        sourceComponent: AskActPlaceholder {
-            store: root.store
-            dictation: tabModel.dictation
-            compact: root.compact
-            toggle: smallToggle
+        sourceComponent: Item {
+            readonly property ActThreadModel thread: session.model
+
+            ActThreadSession {
+                id: session
+            }
+            ActThreadView {
+                anchors.fill: parent
+                thread: session.model
+                store: root.store
+                dictation: tabModel.dictation
+                compact: root.compact
+                toggle: smallToggle
+            }
         }
 
         Behavior on opacity { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }

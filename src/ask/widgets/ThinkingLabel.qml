@@ -55,9 +55,9 @@ Row {
                             GradientStop { position: 0; color: Theme.slate500 }
                             GradientStop { position: 0.18; color: Theme.slate400 }
                             GradientStop { position: 0.36; color: Theme.accent }
-                            GradientStop { position: 0.46; color: Theme.askShimmerSky }
+                            GradientStop { position: 0.46; color: Theme.token("askShimmerSky") }
                             GradientStop { position: 0.5; color: Theme.white }
-                            GradientStop { position: 0.54; color: Theme.askShimmerSky }
+                            GradientStop { position: 0.54; color: Theme.token("askShimmerSky") }
                             GradientStop { position: 0.64; color: Theme.accent }
                             GradientStop { position: 0.82; color: Theme.slate400 }
                             GradientStop { position: 1; color: Theme.slate500 }
