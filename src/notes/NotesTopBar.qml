@@ -450,13 +450,13 @@ Item {
             spacing: 14
 
             VeskoText {
-                width: parent.width
+                width: replaceConfirm.availableWidth
                 wrapMode: Text.Wrap
                 textStyle: VeskoText.DialogTitle
                 text: qsTr("Replace \u201c%1\u201d?").arg(bar.fileNameOf(replaceConfirm.fileUrl))
             }
             VeskoText {
-                width: parent.width
+                width: replaceConfirm.availableWidth
                 wrapMode: Text.Wrap
                 textStyle: VeskoText.DialogBody
                 text: qsTr("A file with this name already exists in that folder. Replacing it overwrites its contents.")
