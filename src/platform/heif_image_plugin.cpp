@@ -2,9 +2,9 @@
 
 #include "platform/logging.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
-#include <QIODevice>
 #include <QVariant>
 #include <QtEndian>
 
@@ -23,8 +23,8 @@ namespace {
 // "mif1" brand is another codec's (AV1, JPEG), which this reader leaves to others.
 bool isHevcBrand(const char *brand)
 {
-    static const char *const brands[] = { "heic", "heix", "heim", "heis",
-                                          "hevc", "hevx", "hevm", "hevs" };
+    static const char *const brands[]
+        = { "heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs" };
     for (const char *known : brands) {
         if (qstrncmp(brand, known, 4) == 0)
             return true;
@@ -157,8 +157,8 @@ bool HeifImageHandler::readHeader() const
     header->size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
     header->alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     header->premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
-    if (header->size.width() <= 0 || header->size.height() <= 0
-        || header->size.width() > kMaxSide || header->size.height() > kMaxSide) {
+    if (header->size.width() <= 0 || header->size.height() <= 0 || header->size.width() > kMaxSide
+        || header->size.height() > kMaxSide) {
         qCWarning(lcHeif) << "HEIF picture refused: its size is" << header->size;
         return false;
     }
@@ -196,7 +196,8 @@ bool HeifImageHandler::read(QImage *image)
         return false;
     }
     int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const uint8_t *pixels
+        = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
     const int height = heif_image_get_height(decoded, heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0) {

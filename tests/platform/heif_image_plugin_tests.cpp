@@ -49,8 +49,8 @@ bool near(QRgb actual, QColor expected)
         && std::abs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-QImage readHeif(const QByteArray &bytes, QSize scaledTo = QSize(), QImageReader::ImageReaderError *error
-                                                              = nullptr)
+QImage readHeif(const QByteArray &bytes, QSize scaledTo = QSize(),
+                QImageReader::ImageReaderError *error = nullptr)
 {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -20,8 +20,8 @@ heif_error appendTo(heif_context *, const void *data, size_t size, void *userdat
 QByteArray encodeHeic(const QImage &image, int orientation, int quality)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage source = image.convertToFormat(alpha ? QImage::Format_RGBA8888
-                                                      : QImage::Format_RGB888);
+    const QImage source
+        = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                         &heif_context_free);
     heif_encoder *encoder = nullptr;
