@@ -12,6 +12,11 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtPlugin>
+
+// Photos from phones are often HEIC, which Debian's Qt cannot read: our own reader, linked in.
+// Everything that prepares or shows an attachment goes through this file, so one import serves.
+Q_IMPORT_PLUGIN(HeifImagePlugin)
 
 namespace vesko {
 
@@ -130,15 +135,38 @@ QString mimeType(const QString &path)
     return type.name();
 }
 
+namespace {
+
+QSize decodingSize(QSize stored, int longestSide, const QByteArray &format)
+{
+    if (!stored.isValid() || std::max(stored.width(), stored.height()) <= longestSide)
+        return {};
+    const QSize wanted = stored.scaled(longestSide, longestSide, Qt::KeepAspectRatio);
+    if (format != "jpeg")
+        return wanted;
+    // libjpeg decodes at n/8 of the stored size for little more than the cost of the smaller
+    // picture. Asked for any other size, Qt's reader decodes at the next n/8 above it and then
+    // resamples row by row, which costs more than the decoding itself; so ask for the smallest
+    // n/8 size that still covers the wanted one and scale the rest here. That works only where n/8
+    // of each side is whole (cameras store multiples of 8); otherwise ask for the final size.
+    const int longest = std::max(stored.width(), stored.height());
+    const int eighths = (8 * longestSide + longest - 1) / longest;
+    if (eighths >= 8 || stored.width() * eighths % 8 != 0 || stored.height() * eighths % 8 != 0)
+        return wanted;
+    return QSize(stored.width() * eighths / 8, stored.height() * eighths / 8);
+}
+
+} // namespace
+
 std::optional<ActUpload> jpegUpload(const QString &path, QImage *thumbnail)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    // Decoders that can scale while they decode (JPEG) never hold the whole picture.
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > kPhotoLongestSide)
-        reader.setScaledSize(
-            size.scaled(kPhotoLongestSide, kPhotoLongestSide, Qt::KeepAspectRatio));
+    // The whole picture is never decoded when a smaller one is sent: JPEG decodes scaled, other
+    // readers scale as they read.
+    if (const QSize size = decodingSize(reader.size(), kPhotoLongestSide, reader.format());
+        size.isValid())
+        reader.setScaledSize(size);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

@@ -5,9 +5,11 @@
 #include "act/act_messages_model.h"
 #include "act/act_reactions.h"
 #include "act/act_thread_screen.h"
+#include "support/heif_test_files.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageWriter>
 #include <QPainter>
@@ -663,6 +665,76 @@ TEST(ActThreadScreenTest, WebPPhotosArePreparedLikeAnyOther)
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->filename, u"wide.jpg"_s);
     EXPECT_EQ(QSize(*upload->width, *upload->height), QSize(2048, 682));
+}
+
+namespace {
+
+// A white picture with a black band down its left quarter, as a JPEG.
+QByteArray bandedJpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, size.width() / 4, size.height(), Qt::black);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
+} // namespace
+
+TEST(ActThreadScreenTest, LargePhotosComeDownToTheLongestSideUprightAndInProportion)
+{
+    QImage banded(2400, 1200, QImage::Format_RGB32);
+    banded.fill(Qt::white);
+    QPainter(&banded).fillRect(0, 0, 600, 1200, Qt::black);
+    const QByteArray heic = encodeHeic(banded, 6);
+    ASSERT_FALSE(heic.isEmpty()) << "libheif has no HEVC encoder here";
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QSize sent;
+        bool bandOnTop; // turned a quarter clockwise, else as stored (band at the left)
+    };
+    const Case cases[] = {
+        { "camera.jpg", bandedJpeg(QSize(4000, 3000)), QSize(2048, 1536), false },
+        { "turned.jpg", rotatedJpeg(QSize(2400, 1600)), QSize(1365, 2048), true },
+        // Sides that are no multiple of 8 cannot be decoded at an exact fraction.
+        { "odd.jpg", bandedJpeg(QSize(2050, 1001)), QSize(2048, 1000), false },
+        { "IMG_0042.HEIC", heic, QSize(1024, 2048), true },
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_TRUE(ActAttachmentFiles::isSupported(path)) << c.name;
+
+        const std::optional<ActUpload> upload = ActAttachmentFiles::jpegUpload(path);
+        ASSERT_TRUE(upload) << c.name;
+        EXPECT_EQ(upload->filename, QFileInfo(path).completeBaseName() + u".jpg"_s);
+        EXPECT_EQ(upload->mimeType, u"image/jpeg"_s);
+        EXPECT_EQ(QSize(*upload->width, *upload->height), c.sent) << c.name;
+        QImage sent;
+        ASSERT_TRUE(sent.loadFromData(upload->data, "JPEG")) << c.name;
+        ASSERT_EQ(sent.size(), c.sent) << c.name;
+        const int w = sent.width();
+        const int h = sent.height();
+        const QPoint dark = c.bandOnTop ? QPoint(w / 2, h / 16) : QPoint(w / 16, h / 2);
+        const QPoint light = c.bandOnTop ? QPoint(w / 2, h - h / 16) : QPoint(w - w / 16, h / 2);
+        EXPECT_LT(qGray(sent.pixel(dark)), 60) << c.name;
+        EXPECT_GT(qGray(sent.pixel(light)), 200) << c.name;
+    }
+
+    // A received HEIC photo is shown upright, decoded no larger than it is shown.
+    const QImage shown = ActAttachmentImage::decode(heic, 512);
+    ASSERT_EQ(shown.size(), QSize(256, 512));
+    EXPECT_LT(qGray(shown.pixel(128, 20)), 60);
+    EXPECT_GT(qGray(shown.pixel(128, 490)), 200);
 }
 
 // ---- Flow layout and reactions ----------------------------------------------------------------
