@@ -15,6 +15,7 @@ test's own XDG folders. A screenshot of each card state goes to <out>.
 """
 import os
 import re
+import subprocess
 import sys
 import time
 import urllib.error
@@ -100,9 +101,16 @@ def ask_for(app, text, title):
     click(field)
     type_text(text)
     keys("Return")
-    card = shown(app, "Vesko\u2019s plan: " + title, None, timeout=20)
+    card = wait_for("the card of " + title,
+                    lambda: pyatspi.findDescendant(
+                        app, lambda a: a is not None and a.name == "Vesko\u2019s plan: " + title),
+                    20)
     wait_for("the plan on the service", lambda: plan_message(title))
-    time.sleep(0.3)  # the list settles at its end
+    # The card grows its row after the reply came: bring the end of the thread into view.
+    x, y, w, h = field.queryComponent().getExtents(0)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y - 150),
+                    "click", "--repeat", "20", "--delay", "20", "5"], check=True)
+    time.sleep(0.3)
     return card
 
 
