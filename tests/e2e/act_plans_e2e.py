@@ -15,6 +15,7 @@ test's own XDG folders. A screenshot of each card state goes to <out>.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -24,10 +25,11 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
 import pyatspi  # noqa: E402
-from app_session import (click, fail, find, keys, log, own_session, press, service_call,  # noqa: E402
-                         shoot, start_signed_in, stop_all, type_text, wait_for)
+from app_session import (BUILD, click, fail, keys, log, own_session, press,  # noqa: E402
+                         service_call, shoot, start_signed_in, stop_all, type_text, wait_for)
 
 app_session.configure("act-plans")
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 TOKEN = []
 
@@ -66,10 +68,22 @@ def leftmost(app, name):
     return wait_for(name, pick)
 
 
-def register_mail_handler():
-    """A stub mail app for mailto links, in the test's own XDG folders; returns the file where it
-    writes each address it is given."""
+def register_handlers():
+    """The build installed into a prefix (for the callback forwarder and its desktop entry), a
+    stand-in browser for http and https, and a stub mail app for mailto links, all in the test's
+    own XDG folders. Returns the application's environment, the browser's folder and the file
+    where the mail app writes each address it is given."""
+    for tool in ("xdg-open", "xdg-mime", "update-desktop-database"):
+        if not shutil.which(tool):
+            fail(tool + " is missing (scripts/bootstrap installs it)")
     home = os.environ["HOME"]
+    prefix = os.path.join(home, "prefix")
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["update-desktop-database", os.path.join(prefix, "share", "applications")],
+                   check=True)
+    browser_dir = os.path.join(home, "browser")
+    os.makedirs(browser_dir, exist_ok=True)
     record = os.path.join(home, "mailto-opened.txt")
     stub = os.path.join(home, "stub-mail-app")
     with open(stub, "w") as script:
@@ -77,14 +91,26 @@ def register_mail_handler():
     os.chmod(stub, 0o755)
     applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
     os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "vesko-e2e-browser.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Stand-in browser\n"
+                    "Exec=%s %%u\n" % os.path.join(HERE, "stand_in_browser.py")
+                    + "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n")
     with open(os.path.join(applications, "vesko-e2e-mail.desktop"), "w") as entry:
         entry.write("[Desktop Entry]\nType=Application\nName=Stub mail app\nExec=%s %%u\n" % stub
                     + "MimeType=x-scheme-handler/mailto;\nNoDisplay=true\n")
-    config = os.environ["XDG_CONFIG_HOME"]
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "mimeapps.list"), "w") as defaults:
-        defaults.write("[Default Applications]\nx-scheme-handler/mailto=vesko-e2e-mail.desktop\n")
-    return record
+    environment = {
+        "PATH": os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
+        "XDG_DATA_DIRS": os.pathsep.join([os.path.join(prefix, "share"),
+                                          os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")]),
+        "VESKO_E2E_BROWSER_DIR": browser_dir,
+    }
+    # xdg-mime writes the defaults into $XDG_CONFIG_HOME/mimeapps.list.
+    for handler, schemes in (("vesko-e2e-browser.desktop", ("http", "https")),
+                             ("vesko-e2e-mail.desktop", ("mailto",))):
+        subprocess.run(["xdg-mime", "default", handler]
+                       + ["x-scheme-handler/" + scheme for scheme in schemes],
+                       check=True, env=dict(os.environ, **environment))
+    return environment, browser_dir, record
 
 
 def plan_message(title):
@@ -115,8 +141,8 @@ def ask_for(app, text, title):
 
 
 def main():
-    mail_record = register_mail_handler()
-    app = start_signed_in(service_args=("--act-tools", "--agent-delay-ms", "120"))
+    environment, browser_dir, mail_record = register_handlers()
+    app = start_signed_in(environment, ("--act-tools", "--agent-delay-ms", "120"))
 
     press(leftmost(app, "Ask Vesko"))
     press(shown(app, "Act"))
@@ -140,11 +166,26 @@ def main():
     if showing(app, "Book meeting", "push button", root=card):
         fail("an invitation without a calendar offers to book")
     shoot("03-invite-connect")
+    # Connected from the card through the browser's consent page and the app's callback, the
+    # calendar lets the invitation be booked.
+    press(shown(app, "Connect Google Calendar", None, prefix=True, root=card))
+    wait_for("the browser to open the consent page",
+             lambda: os.path.exists(os.path.join(browser_dir, "page-1")))
+    with open(os.path.join(browser_dir, "go-1"), "w") as gate:
+        gate.write("allow")
+    wait_for("a calendar account on the service", lambda: service_call(
+        "GET", "/api/integrations", token=token()).get("accounts"), 30)
+    press(shown(app, "Book meeting", "push button", root=card, timeout=30))
+    message = wait_for("the invitation booked", lambda: (
+        m := plan_message("Book a follow-up")) and m.get("planState") == "done" and m, 20)
+    shown(app, "Join", None, timeout=10)
+    shown(app, message["doneInfo"]["confirmation"], None, timeout=10)
+    shoot("04-invite-booked")
 
     # A note waits for its approval.
     card = ask_for(app, "Save a note of the decisions", "Save a note")
     shown(app, "Save to Notes", "push button", root=card)
-    shoot("04-note-pending")
+    shoot("05-note-pending")
 
     # Tasks in Linear: an owner from its directory, a due date, a priority; then create them.
     card = ask_for(app, "Create tasks from the sync", "Create tasks")
@@ -167,7 +208,7 @@ def main():
     priority = showing(app, "Priority", root=card)
     press(priority[0])
     click(shown(app, "Urgent"))
-    shoot("05-tasks-editing")
+    shoot("06-tasks-editing")
     approve = shown(app, "Create 2 ", "push button", prefix=True, root=card)
     press(approve)
 
@@ -190,7 +231,7 @@ def main():
     for link in links:
         shown(app, link["label"], None, timeout=10)
     shown(app, message["doneInfo"]["confirmation"], None, timeout=10)
-    shoot("06-tasks-done")
+    shoot("07-tasks-done")
 
     # A plan is carried out once.
     try:
@@ -204,7 +245,7 @@ def main():
 
     # The e-mail goes to the mail app as a mailto link.
     card = ask_for(app, "Draft an email to Ada about the numbers", "Follow-up e-mail")
-    shoot("07-email-pending")
+    shoot("08-email-pending")
     press(shown(app, "Open in Mail", "push button", root=card))
     opened = wait_for("the mail app", lambda: os.path.exists(mail_record)
                       and open(mail_record).read().strip(), 15)
@@ -216,7 +257,7 @@ def main():
         fail("the mail app was given %r" % opened)
     wait_for("the e-mail plan done on the service",
              lambda: plan_message("Follow-up e-mail").get("planState") == "done")
-    shoot("08-email-done")
+    shoot("09-email-done")
     log("passed")
 
 
