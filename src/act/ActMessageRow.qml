@@ -34,6 +34,7 @@ Column {
     required property ActThreadModel thread
     required property WorkspaceStore store
     required property ActBubbleRegistry registry
+    property ActPlanCards planCards: null
     property string selectableId: ""
     property real bubbleMax: 560
     property real cardWidth: 540
@@ -220,8 +221,8 @@ Column {
             y: 6
             width: root.cardWidth
             messageId: root.messageId
-            planTitle: root.planTitle
-            planState: root.planState
+            shows: root.hasPlan && (root.planState === "pending" || root.planState === "cancelled")
+            cards: root.planCards
             cardWidth: root.cardWidth
         }
     }

@@ -23,43 +23,55 @@ Column {
         Accessible.name: text
     }
 
-    Flow {
-        objectName: "outcomeRow"
+    Item {
         visible: root.card.bottom === "done"
         width: root.width
-        topPadding: 12
-        spacing: 8
+        height: visible ? outcome.implicitHeight + 12 : 0
 
-        ActPlanStepMarker {
-            done: true
-            colors: root.colors
-        }
+        ActFlowLayout {
+            id: outcome
+            objectName: "outcomeRow"
+            y: 12
+            maxWidth: root.width
+            spacing: 8
 
-        VeskoText {
-            objectName: "doneLabel"
-            height: Math.max(18, implicitHeight)
-            verticalAlignment: Text.AlignVCenter
-            text: root.card.doneLabel
-            font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
-            color: root.colors.secondaryText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-
-        Repeater {
-            model: root.card.doneLinks
-
-            ActPlanTextLink {
-                required property var modelData
-                objectName: "outcomeLink"
-                title: modelData.title
-                showsIcon: modelData.showsIcon
+            ActPlanStepMarker {
+                done: true
                 colors: root.colors
-                onClicked: {
-                    if (modelData.kind === "note")
-                        root.card.openNote(modelData.target);
-                    else
-                        root.card.openLink(modelData.target);
+            }
+
+            // At least as tall as the marker's line, its text centred in it.
+            Item {
+                implicitWidth: doneLabel.implicitWidth
+                implicitHeight: Math.max(18, doneLabel.implicitHeight)
+
+                VeskoText {
+                    id: doneLabel
+                    objectName: "doneLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.card.doneLabel
+                    font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
+                    color: root.colors.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            Repeater {
+                model: root.card.doneLinks
+
+                ActPlanTextLink {
+                    required property var modelData
+                    objectName: "outcomeLink"
+                    title: modelData.title
+                    showsIcon: modelData.showsIcon
+                    colors: root.colors
+                    onClicked: {
+                        if (modelData.kind === "note")
+                            root.card.openNote(modelData.target);
+                        else
+                            root.card.openLink(modelData.target);
+                    }
                 }
             }
         }
@@ -97,26 +109,32 @@ Column {
             Accessible.name: text
         }
 
-        Flow {
-            objectName: "statusSection"
+        Item {
             visible: root.card.statusSection !== "none"
             width: root.width
-            topPadding: 14
-            spacing: 8
+            height: visible ? statusSection.implicitHeight + 14 : 0
 
-            Repeater {
-                model: root.card.statusButtons
+            ActFlowLayout {
+                id: statusSection
+                objectName: "statusSection"
+                y: 14
+                maxWidth: root.width
+                spacing: 8
 
-                ActPlanPromptButton {
-                    required property var modelData
-                    title: modelData.title
-                    iconName: modelData.icon
-                    primary: modelData.primary
-                    busy: modelData.busy
-                    enabled: modelData.enabled
-                    colors: root.colors
-                    Accessible.name: modelData.accessibleName
-                    onClicked: root.card.startConnect(modelData.action, modelData.provider)
+                Repeater {
+                    model: root.card.statusButtons
+
+                    ActPlanPromptButton {
+                        required property var modelData
+                        title: modelData.title
+                        iconName: modelData.icon
+                        primary: modelData.primary
+                        busy: modelData.busy
+                        enabled: modelData.enabled
+                        colors: root.colors
+                        Accessible.name: modelData.accessibleName
+                        onClicked: root.card.startConnect(modelData.action, modelData.provider)
+                    }
                 }
             }
         }

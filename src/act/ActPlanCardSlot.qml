@@ -1,34 +1,24 @@
 import QtQuick
-import Vesko.Design
+import Vesko.Act
 
-// Where the plan card of a message goes. The card comes with the plans' own views, set as this
-// loader's source; until then a plain card names the plan, so that a plan is never invisible.
+// Where the plan card of a message goes. Its model comes from the thread screen's cards, kept by
+// message id, so that the card's edits outlive this row when the list recycles it.
 Loader {
     id: root
 
     required property string messageId
-    required property string planTitle
-    required property string planState
+    // The message's plan is pending or cancelled: the card shows.
+    required property bool shows
+    required property ActPlanCards cards
     property real cardWidth: 540
 
-    sourceComponent: Rectangle {
-        width: root.cardWidth
-        height: title.implicitHeight + 32
-        radius: 22
-        color: Theme.token("actCardSurface")
-        border.width: 1
-        border.color: Theme.token("actHairline")
+    // Asked again when the plan arrives or comes back, never by position in the list.
+    readonly property ActPlanCardModel card: root.shows && root.cards !== null
+                                             ? root.cards.cardFor(root.messageId) : null
 
-        VeskoText {
-            id: title
-            x: 18
-            y: 16
-            width: parent.width - 36
-            wrapMode: Text.Wrap
-            text: root.planState === "cancelled" ? root.planTitle + qsTr(" · Cancelled") : root.planTitle
-            font: Theme.variableFont("Inter-Regular", 14, 600, 14)
-            color: Theme.neutral900
-            Accessible.name: text
-        }
+    active: root.card !== null
+    sourceComponent: ActPlanCard {
+        width: root.cardWidth
+        card: root.card
     }
 }

@@ -34,31 +34,42 @@ Column {
         Accessible.name: text
     }
 
-    Flow {
-        objectName: "sources"
+    Item {
         visible: root.card.sources.length > 0
         width: root.width
-        topPadding: 6
-        spacing: 6
+        height: visible ? sources.implicitHeight + 6 : 0
 
-        VeskoText {
-            height: 24
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("From")
-            font: Theme.variableFont("Inter-Regular", 12.5, 400, 14)
-            color: root.colors.secondaryText
-        }
+        ActFlowLayout {
+            id: sources
+            objectName: "sources"
+            y: 6
+            maxWidth: root.width
+            spacing: 6
 
-        Repeater {
-            model: root.card.sources
+            Item {
+                implicitWidth: from.implicitWidth
+                implicitHeight: 24
 
-            ActPlanSourceChip {
-                required property var modelData
-                title: modelData.title
-                dateText: modelData.dateText
-                colors: root.colors
-                Accessible.name: modelData.accessibleName
-                onClicked: root.card.openNote(modelData.noteId)
+                VeskoText {
+                    id: from
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("From")
+                    font: Theme.variableFont("Inter-Regular", 12.5, 400, 14)
+                    color: root.colors.secondaryText
+                }
+            }
+
+            Repeater {
+                model: root.card.sources
+
+                ActPlanSourceChip {
+                    required property var modelData
+                    title: modelData.title
+                    dateText: modelData.dateText
+                    colors: root.colors
+                    Accessible.name: modelData.accessibleName
+                    onClicked: root.card.openNote(modelData.noteId)
+                }
             }
         }
     }

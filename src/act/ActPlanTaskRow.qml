@@ -94,10 +94,10 @@ Item {
         }
 
         // Read-only: owner, due date and priority, then the description.
-        Flow {
+        ActFlowLayout {
             objectName: "taskMeta"
             visible: !root.editing
-            width: body.width
+            maxWidth: body.width
             spacing: 10
 
             Row {
@@ -149,10 +149,10 @@ Item {
         }
 
         // Editing: owner, due date and priority controls, then the description editor.
-        Flow {
+        ActFlowLayout {
             objectName: "taskControls"
             visible: root.editing
-            width: body.width
+            maxWidth: body.width
             spacing: 8
 
             ActPlanMenuPicker {

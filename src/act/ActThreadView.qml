@@ -30,6 +30,7 @@ Item {
     readonly property alias list: list
     readonly property alias composer: composer
     readonly property alias registry: registry
+    readonly property alias planCards: planCards
 
     function evaluate() {
         // The list's content, its top margin included, in the viewport's coordinates: 0 at rest,
@@ -73,6 +74,14 @@ Item {
     ActBubbleRegistry {
         id: registry
         onSecondaryClick: (entry, point) => root.openMenu(entry, point)
+    }
+
+    // The plan cards' models, kept by message id: a card's edits outlive its recycled row.
+    ActPlanCards {
+        id: planCards
+        thread: root.thread
+        store: root.store
+        onOpenNoteRequested: noteId => root.store.requestOpenNote(noteId)
     }
 
     DictationFinisher {
@@ -200,6 +209,7 @@ Item {
                 thread: root.thread
                 store: root.store
                 registry: root.registry
+                planCards: root.planCards
                 selectableId: root.selectableId
                 bubbleMax: root.widths.bubbleMax
                 cardWidth: root.widths.cardWidth

@@ -5,6 +5,7 @@
 #include "connections/integrations_model.h"
 
 #include <QDesktopServices>
+#include <QQmlEngine>
 
 namespace vesko {
 
@@ -56,6 +57,14 @@ void ActPlanCards::setIntegrations(IntegrationsModel *integrations)
     Q_EMIT integrationsChanged();
 }
 
+void ActPlanCards::setStore(WorkspaceStore *store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    Q_EMIT integrationsChanged();
+}
+
 void ActPlanCards::setDirectorySource(ActPlanCardModel::DirectorySource source)
 {
     m_directorySource = std::move(source);
@@ -70,7 +79,12 @@ ActPlanCardModel *ActPlanCards::cardFor(const QString &messageId)
     const ActMessage *message = findMessage(*m_thread, messageId);
     if (!message || !message->turn || !message->turn->plan)
         return nullptr;
-    auto *card = new ActPlanCardModel(messageId, *message->turn->plan, m_integrations, this);
+    IntegrationsModel *integrations = m_integrations ? m_integrations.data()
+        : m_store ? qobject_cast<IntegrationsModel *>(m_store->integrations())
+                  : nullptr;
+    auto *card = new ActPlanCardModel(messageId, *message->turn->plan, integrations, this);
+    // The registry owns its cards: a view that asked for one must not collect it.
+    QQmlEngine::setObjectOwnership(card, QQmlEngine::CppOwnership);
     card->setClock(m_clock);
     if (m_directorySource)
         card->setDirectorySource(m_directorySource);

@@ -3,6 +3,7 @@
 #include "act/act_thread_model.h"
 #include "act/plan_card_model.h"
 #include "connections/integrations_model.h"
+#include "store/workspace_store.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,6 +23,9 @@ class ActPlanCards : public QObject
     Q_PROPERTY(vesko::ActThreadModel *thread READ thread WRITE setThread NOTIFY threadChanged)
     Q_PROPERTY(vesko::IntegrationsModel *integrations READ integrations WRITE setIntegrations NOTIFY
                    integrationsChanged)
+    // The store whose connections model the cards read, when `integrations` is not set: the
+    // store holds that model without knowing its type.
+    Q_PROPERTY(vesko::WorkspaceStore *store READ store WRITE setStore NOTIFY integrationsChanged)
 
 public:
     // A pending plan drafted longer ago than this before the thread opened carries a note.
@@ -32,8 +36,11 @@ public:
 
     ActThreadModel *thread() const { return m_thread; }
     void setThread(ActThreadModel *thread);
+    // The connections model set here; cards made without one read the store's.
     IntegrationsModel *integrations() const { return m_integrations; }
     void setIntegrations(IntegrationsModel *integrations);
+    WorkspaceStore *store() const { return m_store; }
+    void setStore(WorkspaceStore *store);
     // Tests pin the directory source and the clock of the cards made from now on.
     void setDirectorySource(ActPlanCardModel::DirectorySource source);
     void setClock(Clock *clock) { m_clock = clock; }
@@ -53,6 +60,7 @@ private:
 
     QPointer<ActThreadModel> m_thread;
     QPointer<IntegrationsModel> m_integrations;
+    QPointer<WorkspaceStore> m_store;
     ActPlanCardModel::DirectorySource m_directorySource;
     Clock *m_clock = Clock::system();
     QHash<QString, ActPlanCardModel *> m_cards;

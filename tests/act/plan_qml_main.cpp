@@ -1,13 +1,19 @@
+#include "act/act_thread_model.h"
 #include "act/plan_card_model.h"
 #include "connections/integrations_model.h"
 #include "model/agent_records.h"
+#include "platform/app_paths.h"
 #include "platform/clock.h"
+#include "platform/user_defaults.h"
 #include "service/workspace_api.h"
+#include "store/workspace_store.h"
 #include "support/fake_service.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -15,6 +21,8 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vesko_ActPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_Ask_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_DictationPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_NotesPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
@@ -144,6 +152,125 @@ private:
     QVariantList m_events;
 };
 
+// The thread screen with its plan cards: a real store and thread model against a loopback service
+// that serves the thread's first page, an empty connections list, and records what it is sent.
+// An execution is answered as done, with the output it carried.
+class PlanThreadFixture : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(vesko::WorkspaceStore *store READ store NOTIFY storeChanged)
+
+public:
+    PlanThreadFixture()
+    {
+        AppPaths::setRootsForTesting(m_dir.filePath(QStringLiteral("support")),
+                                     m_dir.filePath(QStringLiteral("tmp")));
+        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("d.ini")));
+        m_service.otherwise([](const test::RecordedRequest &request) {
+            const QString path = QString::fromLatin1(request.path);
+            if (request.method == "GET" && path == QLatin1String("/api/integrations"))
+                return test::FakeReply::json(200, connections());
+            if (request.method == "POST" && path.startsWith(QLatin1String("/api/agent/messages/"))
+                && path.endsWith(QLatin1String("/execute"))) {
+                const QString id = path.section(QLatin1Char('/'), 4, 4);
+                QJsonObject turn { { "reply", "Done." },
+                                   { "plan",
+                                     QJsonObject {
+                                         { "title", "Post to Slack" },
+                                         { "sources", QJsonArray() },
+                                         { "steps", QJsonArray() },
+                                         { "output", request.json().value("output") } } } };
+                QJsonObject done { { "label", "Posted to #general" },
+                                   { "url", "https://chat.example.com/archives/C1" } };
+                return test::FakeReply::json(
+                    200,
+                    QJsonObject { { "success", true },
+                                  { "message",
+                                    QJsonObject { { "id", id },
+                                                  { "conversationId", "act-u-1" },
+                                                  { "role", "assistant" },
+                                                  { "text", "Here is the message." },
+                                                  { "turn", turn },
+                                                  { "planState", "done" },
+                                                  { "doneInfo", done } } } });
+            }
+            if (request.method == "POST" && path == QLatin1String("/api/agent"))
+                return test::FakeReply::stall();
+            return test::FakeReply::json(200, QJsonObject { { "ok", true } });
+        });
+    }
+
+    WorkspaceStore *store() const { return m_store.get(); }
+
+    // A Slack workspace that can post; no calendar account.
+    static QJsonObject connections()
+    {
+        const QJsonObject slack {
+            { "id", "tool-slack" },     { "provider", "slack" },
+            { "category", "chat" },     { "workspace", QJsonObject { { "name", "HQ" } } },
+            { "status", "active" },     { "isDefault", true },
+            { "access", "read_write" }, { "connectedAt", "2026-01-07T09:00:00Z" }
+        };
+        return {
+            { "accounts", QJsonArray() },
+            { "providers", QJsonObject { { "google", QJsonObject { { "configured", true } } } } },
+            { "tools", QJsonArray { slack } },
+            { "toolProviders", QJsonObject { { "slack", QJsonObject { { "configured", true } } } } }
+        };
+    }
+
+    // A fresh store whose thread's first page holds `rows` (the service's JSON).
+    Q_INVOKABLE void reset(const QVariantList &rows)
+    {
+        m_service.on(
+            "GET", "/api/agent/thread",
+            test::FakeReply::json(200,
+                                  QJsonObject { { "messages", QJsonArray::fromVariantList(rows) },
+                                                { "hasMore", false } }));
+        VeskoUser user;
+        user.id = QStringLiteral("u-1");
+        user.email = QStringLiteral("ada@example.com");
+        user.displayName = QStringLiteral("Ada Lovelace");
+        WorkspaceStore::Environment environment;
+        environment.defaults = m_defaults.get();
+        m_store = std::make_unique<WorkspaceStore>(
+            user, QStringLiteral("token"), APIConfiguration { m_service.baseUrl() }, environment);
+        m_store->setIntegrations(
+            new IntegrationsModel(m_store->api(), {}, &m_store->clock(), m_store.get()));
+        m_since = m_service.requests().size();
+        Q_EMIT storeChanged();
+    }
+
+    Q_INVOKABLE vesko::ActThreadModel *newThread() { return new ActThreadModel(this); }
+
+    // The JSON bodies the service received since the last reset, for a method and a path that
+    // starts and ends so.
+    Q_INVOKABLE QVariantList received(const QString &method, const QString &prefix,
+                                      const QString &suffix = {}) const
+    {
+        QVariantList bodies;
+        const QList<test::RecordedRequest> &requests = m_service.requests();
+        for (qsizetype i = m_since; i < requests.size(); ++i) {
+            const test::RecordedRequest &request = requests[i];
+            const QString path = QString::fromLatin1(request.path);
+            if (request.method == method.toLatin1() && path.startsWith(prefix)
+                && path.endsWith(suffix))
+                bodies.append(request.json().toVariantMap());
+        }
+        return bodies;
+    }
+
+Q_SIGNALS:
+    void storeChanged();
+
+private:
+    QTemporaryDir m_dir;
+    test::FakeService m_service;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<WorkspaceStore> m_store;
+    qsizetype m_since = 0;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -152,6 +279,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("PlanTest", 1, 0, "PlanFixture", new PlanFixture);
+        qmlRegisterSingletonInstance("PlanTest", 1, 0, "PlanThreadFixture", new PlanThreadFixture);
     }
 };
 

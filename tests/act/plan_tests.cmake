@@ -5,10 +5,12 @@ vesko_test(act_plan_tests GUI
   LIBS vesko_act vesko_test_support)
 set_tests_properties(act_plan_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
-# The plan card views, rendered by Qt Quick over card models against a loopback service.
+# The plan card views, rendered by Qt Quick over card models against a loopback service, and in
+# the thread screen's rows over a real thread model.
 add_executable(act_plan_qml_tests plan_qml_main.cpp)
 target_link_libraries(act_plan_qml_tests PRIVATE vesko_act vesko_actplugin vesko_designplugin
                       vesko_notesplugin vesko_storeplugin vesko_transcriptplugin
+                      vesko_ask_widgetsplugin vesko_dictationplugin
                       vesko_test_support Qt6::Quick Qt6::QuickTest vesko_pch)
 vesko_warnings(act_plan_qml_tests)
 # Renders of each card state, to look at.

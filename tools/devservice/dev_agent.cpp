@@ -140,22 +140,6 @@ Answer answerTo(const QString &text)
     return { reply, plan };
 }
 
-QJsonObject doneInfoFor(const QJsonObject &output)
-{
-    const QString kind = output.value(u"kind"_s).toString();
-    const QString time = QDateTime::currentDateTime().toString(u"h:mm AP"_s);
-    if (kind == u"calendar_event")
-        return { { u"label"_s, QString(u"Invitation sent \u00B7 "_s + time) },
-                 { u"joinUrl"_s, u"https://meet.example.com/abc-defg-hij"_s } };
-    if (kind == u"tasks") {
-        const int count = int(output.value(u"items"_s).toArray().size());
-        return { { u"label"_s, QString(u"Created %1 tasks in Linear \u00B7 "_s.arg(count) + time) },
-                 { u"url"_s, u"https://linear.app/example"_s } };
-    }
-    return { { u"label"_s, QString(u"Posted to #general \u00B7 "_s + time) },
-             { u"url"_s, u"https://example.slack.com/archives/C1"_s } };
-}
-
 // Writes a stream's events one after the other, a moment apart (the first at once), then ends
 // it; it goes away with the stream or when the client does.
 class EventPump : public QObject
@@ -450,13 +434,15 @@ void DevAgent::execute(const HttpRequest &request, const QString &userId, const 
             respond(notFound());
             return;
         }
+        QJsonObject carried = output;
+        const QJsonObject doneInfo = m_results.carryOut(carried);
         QJsonObject turn = current->value(u"turn"_s).toObject();
         QJsonObject plan = turn.value(u"plan"_s).toObject();
-        plan.insert(u"output"_s, output);
+        plan.insert(u"output"_s, carried);
         turn.insert(u"plan"_s, plan);
         current->insert(u"turn"_s, turn);
         current->insert(u"planState"_s, u"done"_s);
-        current->insert(u"doneInfo"_s, doneInfoFor(output));
+        current->insert(u"doneInfo"_s, doneInfo);
         respond(HttpResponse::json(200, { { u"success"_s, true }, { u"message"_s, *current } }));
     });
 }

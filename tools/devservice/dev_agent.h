@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_plan_results.h"
 #include "http_server.h"
 
 #include <QByteArray>
@@ -57,6 +58,7 @@ private:
     int m_delayMs;
     QHash<QString, QList<QJsonObject>> m_threads; // by user, oldest first
     QHash<QString, Attachment> m_attachments;
+    DevPlanResults m_results;
     qint64 m_sequence = 0;
     int m_nextId = 1;
 };
