@@ -51,11 +51,10 @@ void seedActThread(DevAgent &agent, const QString &userId, const QDateTime &now)
 
     agent.addMessage(userId, text(u"user"_s, u"What did we decide in Monday's sync?"_s),
                      at(now, 3, 9, 12));
-    QJsonObject summary
-        = text(u"assistant"_s,
-               u"Here is what the team agreed on Monday.\n\n"
-               u"The beta ships next Monday, and Ada owns the launch e-mail.\n\n"
-               u"Want me to draft that e-mail now?"_s);
+    QJsonObject summary = text(u"assistant"_s,
+                               u"Here is what the team agreed on Monday.\n\n"
+                               u"The beta ships next Monday, and Ada owns the launch e-mail.\n\n"
+                               u"Want me to draft that e-mail now?"_s);
     summary.insert(u"reactions"_s, QJsonObject { { u"1"_s, u"\u2764\uFE0F"_s } });
     summary = agent.addMessage(userId, summary, at(now, 3, 9, 13));
 
