@@ -82,18 +82,21 @@ Item {
 
     KeyMonitor {
         handler: function (event) {
+            const composing = composer.field.preeditText !== ""
             const action = ActScreen.routeKey(event.key, event.modifiers, {
                 dictating: root.dictation !== null && root.dictation.isDictating,
                 menuOpen: root.menu !== null,
                 selecting: root.selectableId !== "",
                 composerFocused: composer.fieldFocused,
                 replying: root.thread.isReplying,
-                composing: composer.field.preeditText !== ""
+                composing: composing
             })
             switch (action) {
             case ActScreen.PassNoted:
                 root.thread.noteKeyPress()
-                return false
+                // Return commits what an input method composes; the field must not also take it
+                // for a line break.
+                return composing && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
             case ActScreen.CancelDictation:
                 root.dictation.cancel()
                 return true
@@ -142,8 +145,9 @@ Item {
             anchors.fill: parent
             topMargin: root.compact ? 136 : 156
             bottomMargin: 20
-            leftMargin: Math.max(0, (width - root.widths.content) / 2)
-            rightMargin: leftMargin
+            // The column is centred by placing rows, header and footer: a vertical list's side
+            // margins only widen what can be flicked.
+            readonly property real columnX: Math.max(0, (width - root.widths.content) / 2)
             clip: true
             reuseItems: false
             boundsBehavior: Flickable.StopAtBounds
@@ -163,6 +167,7 @@ Item {
             onHeightChanged: root.evaluate()
 
             header: Column {
+                x: list.columnX
                 width: root.widths.content
 
                 VeskoText {
@@ -196,6 +201,7 @@ Item {
             }
 
             delegate: ActMessageRow {
+                x: list.columnX
                 width: root.widths.content
                 thread: root.thread
                 store: root.store
@@ -206,6 +212,7 @@ Item {
             }
 
             footer: Item {
+                x: list.columnX
                 width: root.widths.content
                 height: typing.visible ? typing.height + 14 : 0
 
