@@ -58,8 +58,26 @@ Item {
     }
     // Rows are measured as they are made: the end is found again once those near it exist.
     function showEnd() {
+        glide.stop()
         list.positionViewAtEnd()
         Qt.callLater(list.positionViewAtEnd)
+    }
+    // Scrolls where `place` puts the list, gliding there unless motion is reduced; once there,
+    // `place` runs again for rows measured on the way.
+    function glideTo(place) {
+        glide.stop()
+        const from = list.contentY
+        place()
+        const to = list.contentY
+        if (root.reduceMotion || Math.abs(to - from) < 1) {
+            Qt.callLater(place)
+            return
+        }
+        list.contentY = from
+        glide.place = place
+        glide.from = from
+        glide.to = to
+        glide.start()
     }
     function submitComposer() {
         root.thread.submit(root.dictation)
@@ -68,6 +86,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.paper
+    }
+
+    NumberAnimation {
+        id: glide
+        property var place: null
+        target: list
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
+        onFinished: if (place) Qt.callLater(place)
     }
 
     ActBubbleRegistry {
@@ -224,9 +253,20 @@ Item {
                 }
             }
 
+            // Rows come in fading from 6 below their place, and go fading.
             add: Transition {
                 enabled: !root.reduceMotion
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(180) }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220) }
+                NumberAnimation {
+                    property: "y"
+                    from: ViewTransition.destination.y + 6
+                    duration: Theme.motion(220)
+                    easing.type: Easing.OutCubic
+                }
+            }
+            remove: Transition {
+                enabled: !root.reduceMotion
+                NumberAnimation { property: "opacity"; to: 0; duration: Theme.motion(180) }
             }
         }
     }
@@ -359,7 +399,10 @@ Item {
             composer.focusField()
         }
         function onBottomRequestChanged() {
-            root.showEnd()
+            if (root.thread.bottomRequestAnimated)
+                root.glideTo(list.positionViewAtEnd)
+            else
+                root.showEnd()
         }
         function onScrollAnchorChanged() {
             const row = root.thread.messages.indexOf(root.thread.scrollAnchorId)
@@ -367,9 +410,14 @@ Item {
                 list.positionViewAtIndex(row, ListView.Beginning)
         }
         function onRevealRequestChanged() {
-            const row = root.thread.messages.indexOf(root.thread.revealRequestId)
-            if (row >= 0)
-                list.positionViewAtIndex(row, ListView.Center)
+            const id = root.thread.revealRequestId
+            if (root.thread.messages.indexOf(id) >= 0)
+                root.glideTo(() => {
+                    // By id: rows may have moved while gliding.
+                    const row = root.thread.messages.indexOf(id)
+                    if (row >= 0)
+                        list.positionViewAtIndex(row, ListView.Center)
+                })
         }
         function onLoadedChanged() {
             Qt.callLater(root.evaluate)

@@ -70,7 +70,8 @@ Item {
         // and the menu's panel, once the menu has finished coming in.
         function openMenuOn(view, text) {
             tryVerify(() => view.registry.count > 0)
-            wait(100)
+            // Rows that just came in have settled.
+            wait(400)
             const bubble = bubbleWithText(view, text)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
