@@ -115,7 +115,8 @@ def main():
     if not shutil.which("xdg-mime"):
         fail("xdg-mime is missing (scripts/bootstrap installs xdg-utils)")
     opened_log = install_viewer()
-    app = start_signed_in()
+    # The agent's answers a moment apart rather than the default 0.7 s: the test waits on them.
+    app = start_signed_in(service_args=("--agent-delay-ms", "150"))
     token = own_session()
     seeded = thread(token)
     target = next((m for m in seeded if m["text"] == LAST_REPLY), None)
