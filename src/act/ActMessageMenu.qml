@@ -66,6 +66,7 @@ Item {
     }
 
     ActEmojiPicker {
+        id: picker
         objectName: "emojiPicker"
         visible: root.target.showsPicker
         x: root.layout.picker.x
@@ -75,10 +76,11 @@ Item {
             root.thread.react(root.target.messageId, root.target.part, emoji)
             root.close()
         }
-        ModalEntrance { target: parent; duration: 0.18; scale: 0.96; offsetY: 6 }
+        ModalEntrance { target: picker; duration: 0.18; scale: 0.96; offsetY: 6 }
     }
 
     ActTapbackPill {
+        id: pill
         objectName: "tapbackPill"
         visible: !root.target.showsPicker && !root.target.showsShare && root.canReact
         x: root.layout.pill.x
@@ -89,17 +91,18 @@ Item {
             root.close()
         }
         onMore: root.morePicked()
-        ModalEntrance { target: parent; duration: 0.22; scale: 0.9; offsetY: 8 }
+        ModalEntrance { target: pill; duration: 0.22; scale: 0.9; offsetY: 8 }
     }
 
     ActMessageMenuPanel {
+        id: panel
         objectName: "menuPanel"
         visible: !root.target.showsPicker && !root.target.showsShare
         x: root.layout.menu.x
         y: root.layout.menu.y
         actions: root.actions
         onPerform: kind => root.perform(kind)
-        ModalEntrance { target: parent; duration: 0.18; scale: 0.96; offsetY: -6 }
+        ModalEntrance { target: panel; duration: 0.18; scale: 0.96; offsetY: -6 }
     }
 
     ActSharePopover {

@@ -59,8 +59,26 @@ Item {
     }
     // Rows are measured as they are made: the end is found again once those near it exist.
     function showEnd() {
+        glide.stop()
         list.positionViewAtEnd()
         Qt.callLater(list.positionViewAtEnd)
+    }
+    // Scrolls where `place` puts the list, gliding there unless motion is reduced; once there,
+    // `place` runs again for rows measured on the way.
+    function glideTo(place) {
+        glide.stop()
+        const from = list.contentY
+        place()
+        const to = list.contentY
+        if (root.reduceMotion || Math.abs(to - from) < 1) {
+            Qt.callLater(place)
+            return
+        }
+        list.contentY = from
+        glide.place = place
+        glide.from = from
+        glide.to = to
+        glide.start()
     }
     function submitComposer() {
         root.thread.submit(root.dictation)
@@ -69,6 +87,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.paper
+    }
+
+    NumberAnimation {
+        id: glide
+        property var place: null
+        target: list
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
+        onFinished: if (place) Qt.callLater(place)
     }
 
     ActBubbleRegistry {
@@ -91,18 +120,21 @@ Item {
 
     KeyMonitor {
         handler: function (event) {
+            const composing = composer.field.preeditText !== ""
             const action = ActScreen.routeKey(event.key, event.modifiers, {
                 dictating: root.dictation !== null && root.dictation.isDictating,
                 menuOpen: root.menu !== null,
                 selecting: root.selectableId !== "",
                 composerFocused: composer.fieldFocused,
                 replying: root.thread.isReplying,
-                composing: composer.field.preeditText !== ""
+                composing: composing
             })
             switch (action) {
             case ActScreen.PassNoted:
                 root.thread.noteKeyPress()
-                return false
+                // Return commits what an input method composes; the field must not also take it
+                // for a line break.
+                return composing && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
             case ActScreen.CancelDictation:
                 root.dictation.cancel()
                 return true
@@ -151,8 +183,9 @@ Item {
             anchors.fill: parent
             topMargin: root.compact ? 136 : 156
             bottomMargin: 20
-            leftMargin: Math.max(0, (width - root.widths.content) / 2)
-            rightMargin: leftMargin
+            // The column is centred by placing rows, header and footer: a vertical list's side
+            // margins only widen what can be flicked.
+            readonly property real columnX: Math.max(0, (width - root.widths.content) / 2)
             clip: true
             reuseItems: false
             boundsBehavior: Flickable.StopAtBounds
@@ -172,6 +205,7 @@ Item {
             onHeightChanged: root.evaluate()
 
             header: Column {
+                x: list.columnX
                 width: root.widths.content
 
                 VeskoText {
@@ -205,6 +239,7 @@ Item {
             }
 
             delegate: ActMessageRow {
+                x: list.columnX
                 width: root.widths.content
                 thread: root.thread
                 store: root.store
@@ -216,6 +251,7 @@ Item {
             }
 
             footer: Item {
+                x: list.columnX
                 width: root.widths.content
                 height: typing.visible ? typing.height + 14 : 0
 
@@ -227,9 +263,20 @@ Item {
                 }
             }
 
+            // Rows come in fading from 6 below their place, and go fading.
             add: Transition {
                 enabled: !root.reduceMotion
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(180) }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220) }
+                NumberAnimation {
+                    property: "y"
+                    from: ViewTransition.destination.y + 6
+                    duration: Theme.motion(220)
+                    easing.type: Easing.OutCubic
+                }
+            }
+            remove: Transition {
+                enabled: !root.reduceMotion
+                NumberAnimation { property: "opacity"; to: 0; duration: Theme.motion(180) }
             }
         }
     }
@@ -362,7 +409,10 @@ Item {
             composer.focusField()
         }
         function onBottomRequestChanged() {
-            root.showEnd()
+            if (root.thread.bottomRequestAnimated)
+                root.glideTo(list.positionViewAtEnd)
+            else
+                root.showEnd()
         }
         function onScrollAnchorChanged() {
             const row = root.thread.messages.indexOf(root.thread.scrollAnchorId)
@@ -370,9 +420,14 @@ Item {
                 list.positionViewAtIndex(row, ListView.Beginning)
         }
         function onRevealRequestChanged() {
-            const row = root.thread.messages.indexOf(root.thread.revealRequestId)
-            if (row >= 0)
-                list.positionViewAtIndex(row, ListView.Center)
+            const id = root.thread.revealRequestId
+            if (root.thread.messages.indexOf(id) >= 0)
+                root.glideTo(() => {
+                    // By id: rows may have moved while gliding.
+                    const row = root.thread.messages.indexOf(id)
+                    if (row >= 0)
+                        list.positionViewAtIndex(row, ListView.Center)
+                })
         }
         function onLoadedChanged() {
             Qt.callLater(root.evaluate)

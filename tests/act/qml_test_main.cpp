@@ -4,8 +4,13 @@
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +53,22 @@ public:
                 return FakeReply::stall();
             return FakeReply::json(200, QJsonObject { { "ok", true } });
         });
+        // Files the views open go to a stand-in of the desktop's opener, which notes them.
+        QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
+        QFile opener(m_dir.filePath(QStringLiteral("bin/xdg-open")));
+        if (opener.open(QIODevice::WriteOnly)) {
+            opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                         + m_dir.filePath(QStringLiteral("opened-files.txt")).toUtf8() + "'\n");
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toUtf8() + ':' + qgetenv("PATH"));
         reset();
+    }
+    ~Fixture() override
+    {
+        for (const char *scheme : { "http", "https", "file", "javascript", "mailto", "ftp" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
     vesko::WorkspaceStore *store() const { return m_store.get(); }
@@ -56,6 +76,30 @@ public:
     // A fresh store; the thread's first page comes from `rows` (the service's JSON), a stalled
     // reply when `page` is "stall", a failure when it is "fail".
     Q_INVOKABLE void reset(const QVariantList &rows = {}, const QString &page = {})
+    {
+        // Links the views open land here rather than in a browser. Set at each reset: each test
+        // file has a fixture of its own, and the one it replaces unsets them when it goes.
+        for (const char *scheme : { "http", "https", "file", "javascript", "mailto", "ftp" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordOpened");
+        serveThread(rows, page);
+        agentAnswers(QStringLiteral("stall"));
+        vesko::VeskoUser user;
+        user.id = QStringLiteral("u-1");
+        user.email = QStringLiteral("ada@example.com");
+        user.displayName = QStringLiteral("Ada Lovelace");
+        vesko::WorkspaceStore::Environment environment;
+        environment.defaults = m_defaults.get();
+        m_store = std::make_unique<vesko::WorkspaceStore>(
+            user, QStringLiteral("token"), vesko::APIConfiguration { m_service.baseUrl() },
+            environment);
+        m_since = m_service.requests().size();
+        m_opened.clear();
+        QFile::remove(m_dir.filePath(QStringLiteral("opened-files.txt")));
+        Q_EMIT storeChanged();
+    }
+
+    // The thread's pages from now on, as `reset` takes them.
+    Q_INVOKABLE void serveThread(const QVariantList &rows, const QString &page = {})
     {
         if (page == QLatin1String("stall"))
             m_service.on("GET", "/api/agent/thread", FakeReply::stall());
@@ -67,17 +111,80 @@ public:
                 FakeReply::json(200,
                                 QJsonObject { { "messages", QJsonArray::fromVariantList(rows) },
                                               { "hasMore", false } }));
-        vesko::VeskoUser user;
-        user.id = QStringLiteral("u-1");
-        user.email = QStringLiteral("ada@example.com");
-        user.displayName = QStringLiteral("Ada Lovelace");
-        vesko::WorkspaceStore::Environment environment;
-        environment.defaults = m_defaults.get();
-        m_store = std::make_unique<vesko::WorkspaceStore>(
-            user, QStringLiteral("token"), vesko::APIConfiguration { m_service.baseUrl() },
-            environment);
-        m_since = m_service.requests().size();
-        Q_EMIT storeChanged();
+    }
+
+    // How the agent answers a turn: "stall" (never), "fail" (500) or "ack" (acknowledges the
+    // batch and answers "Noted.").
+    Q_INVOKABLE void agentAnswers(const QString &mode)
+    {
+        if (mode == QLatin1String("fail")) {
+            m_service.on("POST", "/api/agent", FakeReply::json(500, QJsonObject()));
+            return;
+        }
+        if (mode != QLatin1String("ack")) {
+            m_service.on("POST", "/api/agent", FakeReply::stall());
+            return;
+        }
+        m_service.on("POST", "/api/agent", [](const RecordedRequest &request) {
+            QJsonArray ids;
+            for (const QJsonValue &item : request.json().value("messages").toArray())
+                ids.append(item.toObject().value("id"));
+            const auto event = [](const QJsonObject &object) -> QByteArray {
+                return "data: " + QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n\n";
+            };
+            return FakeReply::events({ event({ { "type", "ack" }, { "ids", ids } }),
+                                       event({ { "type", "reply" }, { "text", "Noted." } }),
+                                       event({ { "type", "turn" },
+                                               { "turn", QJsonObject { { "reply", "Noted." } } },
+                                               { "messageId", "srv-answer" },
+                                               { "createdAt", "2026-03-04T15:30:00.000Z" } }) });
+        });
+    }
+
+    Q_INVOKABLE QString baseUrl() const { return m_service.baseUrl().toString(); }
+
+    // Serves a `width` × `height` PNG of one colour at `path`.
+    Q_INVOKABLE void servePhoto(const QString &path, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(40, 110, 180));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_service.on("GET", path.toUtf8(), FakeReply::text(200, bytes, "image/png"));
+    }
+
+    Q_INVOKABLE void serveText(const QString &path, const QString &text, const QString &type)
+    {
+        m_service.on("GET", path.toUtf8(), FakeReply::text(200, text.toUtf8(), type.toLatin1()));
+    }
+
+    // What the views asked the desktop to open, oldest first: links, and files by their path.
+    Q_INVOKABLE QStringList opened() const
+    {
+        QStringList all = m_opened;
+        QFile files(m_dir.filePath(QStringLiteral("opened-files.txt")));
+        if (files.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(files.read(1 << 20)).split(u'\n', Qt::SkipEmptyParts);
+        return all;
+    }
+
+    // The opened copy of an attachment: whether it exists, its bytes and whether only we may
+    // read and write it.
+    Q_INVOKABLE QVariantMap openedCopy(const QString &id, const QString &name) const
+    {
+        QFile file(vesko::AppPaths::temporary() + QStringLiteral("/vesko-act-attachments/") + id
+                   + u'/' + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return { { QStringLiteral("exists"), false } };
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions anyone = own | QFile::ReadGroup | QFile::WriteGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOwner | QFile::ExeGroup
+            | QFile::ExeOther;
+        return { { QStringLiteral("exists"), true },
+                 { QStringLiteral("text"), QString::fromUtf8(file.read(1 << 20)) },
+                 { QStringLiteral("private"), (file.permissions() & anyone) == own } };
     }
 
     Q_INVOKABLE vesko::ActThreadModel *newThread()
@@ -107,7 +214,18 @@ public:
         QCoreApplication::sendEvent(item, &event);
     }
 
+    // The input method commits `text` in place of its pre-edit.
+    Q_INVOKABLE void commit(QObject *item, const QString &text)
+    {
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(item, &event);
+    }
+
     Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+
+public Q_SLOTS:
+    void recordOpened(const QUrl &url) { m_opened.append(url.toString()); }
 
 Q_SIGNALS:
     void storeChanged();
@@ -118,6 +236,7 @@ private:
     std::unique_ptr<vesko::UserDefaults> m_defaults;
     std::unique_ptr<vesko::WorkspaceStore> m_store;
     qsizetype m_since = 0;
+    QStringList m_opened;
 };
 
 } // namespace

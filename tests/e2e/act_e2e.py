@@ -107,7 +107,7 @@ def main():
     processes.append(a11y.start_accessibility_bus())
     service_out = os.path.join(out, "devservice.out")
     processes.append(subprocess.Popen(
-        [devservice, "--port", "0", "--agent-delay-ms", "1200"],
+        [devservice, "--port", "0", "--agent-delay-ms", "1200", "--no-act-thread"],
         stdout=open(service_out, "w"), stderr=open(os.path.join(out, "devservice.log"), "w")))
     found = wait_until("the development service", lambda: re.search(
         r"listening on (http://127\.0\.0\.1:\d+)", open(service_out).read()))

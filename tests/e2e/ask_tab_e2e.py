@@ -132,7 +132,7 @@ def main():
 
     # Act and back.
     press(find(app, "Act", None, 10))
-    find(app, "The Act thread will appear here.", None, 20)
+    find(app, "Message Vesko", "text", 20)
     shoot("08-act-light")
     press(find(app, "Ask", None, 10))
     find(app, "Ask a follow-up", "text", 20)

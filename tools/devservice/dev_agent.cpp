@@ -184,6 +184,10 @@ DevAgent::DevAgent(int delayMs, QObject *parent)
 
 void DevAgent::api(const HttpRequest &request, const QString &userId, const HttpResponder &respond)
 {
+    if (m_seeder && !m_seeded.contains(userId)) {
+        m_seeded.insert(userId);
+        m_seeder(*this, userId);
+    }
     const QStringList &s = request.segments;
     const QByteArray &method = request.method;
     if (s.size() == 2) {
@@ -243,6 +247,25 @@ QJsonObject DevAgent::store(const QString &userId, QJsonObject message)
     message.insert(u"seq"_s, ++m_sequence);
     message.insert(u"createdAt"_s, nowText());
     m_threads[userId].append(message);
+    return message;
+}
+
+QJsonObject DevAgent::addAttachment(const QString &userId, QJsonObject record,
+                                    const QByteArray &data)
+{
+    record.insert(u"id"_s, u"att-%1"_s.arg(m_nextId++));
+    record.insert(u"size"_s, data.size());
+    m_attachments.insert(record.value(u"id"_s).toString(), { record, data, userId });
+    return record;
+}
+
+QJsonObject DevAgent::addMessage(const QString &userId, QJsonObject message,
+                                 const QDateTime &createdAt)
+{
+    message.insert(u"id"_s, u"msg-%1"_s.arg(m_nextId++));
+    message = store(userId, message);
+    message.insert(u"createdAt"_s, createdAt.toUTC().toString(Qt::ISODateWithMs));
+    m_threads[userId].last() = message;
     return message;
 }
 

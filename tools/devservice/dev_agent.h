@@ -4,11 +4,15 @@
 #include "http_server.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+
+#include <functional>
 
 namespace vesko::devservice {
 
@@ -32,6 +36,14 @@ public:
 
     // Requests under "/api/agent" of a signed-in user.
     void api(const HttpRequest &request, const QString &userId, const HttpResponder &respond);
+
+    // Fills a user's thread before the first request of that user reaches it.
+    using Seeder = std::function<void(DevAgent &agent, const QString &userId)>;
+    void setSeeder(Seeder seeder) { m_seeder = std::move(seeder); }
+    // For seeders: keeps a file of the user and returns its record under a new id, and appends a
+    // message made at `createdAt` and returns it with its new id and sequence number.
+    QJsonObject addAttachment(const QString &userId, QJsonObject record, const QByteArray &data);
+    QJsonObject addMessage(const QString &userId, QJsonObject message, const QDateTime &createdAt);
 
 private:
     struct Attachment
@@ -61,6 +73,8 @@ private:
     DevPlanResults m_results;
     qint64 m_sequence = 0;
     int m_nextId = 1;
+    Seeder m_seeder;
+    QSet<QString> m_seeded;
 };
 
 } // namespace vesko::devservice

@@ -1,5 +1,6 @@
 #include "dev_service.h"
 
+#include "dev_act_thread_seed.h"
 #include "dev_agent.h"
 #include "dev_ask.h"
 #include "dev_dictation.h"
@@ -378,6 +379,10 @@ DevService::DevService(SeedFixture fixture, Options options, QObject *parent)
         }
     }
     m_integrations.setSeed(connections);
+    if (options.seedActThread)
+        m_agent->setSeeder([](DevAgent &agent, const QString &userId) {
+            seedActThread(agent, userId, QDateTime::currentDateTime());
+        });
     m_templateExtras.extend(m_fixture.templateIndex);
     const QString userId = m_fixture.user.value(QStringLiteral("id")).toString();
     const QString email = m_fixture.user.value(QStringLiteral("email")).toString().toLower();

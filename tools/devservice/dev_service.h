@@ -50,6 +50,9 @@ public:
         // Every user starts with the work tools of fixtures/act_tools.json: a read-write Linear,
         // a read-only Jira and a Slack that must be signed in again.
         bool actTools = false;
+        // Every user's Act thread starts with a few days of history (tools/devservice's
+        // dev_act_thread_seed).
+        bool seedActThread = false;
     };
 
     DevService(SeedFixture fixture, Options options, QObject *parent = nullptr);

@@ -70,8 +70,12 @@ int main(int argc, char **argv)
         QStringLiteral("act-tools"),
         QStringLiteral(
             "Start every user with a Linear, a read-only Jira and a Slack to reconnect."));
+    const QCommandLineOption noActThreadOption(
+        QStringLiteral("no-act-thread"),
+        QStringLiteral("Start every user with an empty Act thread, without the sample history."));
     parser.addOptions({ portOption, fixtureOption, delayOption, failUploadsOption, dictationOption,
-                        agentDelayOption, connectorsOption, noSavedChatsOption, actToolsOption });
+                        agentDelayOption, connectorsOption, noSavedChatsOption, actToolsOption,
+                        noActThreadOption });
     parser.process(app);
 
     bool portOk = false;
@@ -116,6 +120,7 @@ int main(int argc, char **argv)
     }
     options.seedAskChats = !parser.isSet(noSavedChatsOption);
     options.actTools = parser.isSet(actToolsOption);
+    options.seedActThread = !parser.isSet(noActThreadOption);
     DevService service(std::move(*fixture), options);
     QObject::connect(&service, &DevService::codeIssued,
                      [](const QString &email, const QString &code) {

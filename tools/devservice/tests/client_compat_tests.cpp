@@ -6,6 +6,7 @@
 #include "service/workspace_api.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -46,12 +47,18 @@ protected:
     void SetUp() override
     {
         // The Act agent's events a few milliseconds apart, not the default moment.
-        ASSERT_TRUE(
-            m_service.start(200, { QStringLiteral("--agent-delay-ms"), QStringLiteral("5") }));
+        ASSERT_TRUE(m_service.start(200, arguments()));
         m_configuration.baseURL = m_service.url(QString());
         m_session = std::make_shared<QNetworkAccessManager>();
         m_cookies = new SharedCookieJar;
         m_session->setCookieJar(m_cookies);
+    }
+
+    // An empty Act thread, unless a test asks for the sample history.
+    virtual QStringList arguments() const
+    {
+        return { QStringLiteral("--agent-delay-ms"), QStringLiteral("5"),
+                 QStringLiteral("--no-act-thread") };
     }
 
     AuthSession signIn()
@@ -274,4 +281,90 @@ TEST_F(ClientAgainstDevServiceTest, RunsTheActThread)
     const QList<AgentStreamEvent> failedEvents = readAll(*failed);
     ASSERT_EQ(failedEvents.size(), 3);
     EXPECT_TRUE(std::holds_alternative<AgentStreamEvent::Error>(failedEvents.last().value));
+}
+
+namespace {
+
+class SeededActThreadTest : public ClientAgainstDevServiceTest
+{
+protected:
+    QStringList arguments() const override { return {}; }
+};
+
+} // namespace
+
+TEST_F(SeededActThreadTest, TheSampleHistoryReadsAndKeepsWhatTheUserDoes)
+{
+    WorkspaceAPI api(m_configuration, signIn().token);
+    const ConversationPage page = QCoro::waitFor(api.fetchAgentThread(40, std::nullopt));
+    ASSERT_EQ(page.droppedRows, 0);
+    ASSERT_GE(page.messages.size(), 6);
+    EXPECT_FALSE(page.hasMore);
+
+    // Days of history, oldest first, none in the future.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime previous;
+    for (const ConversationMessage &message : page.messages) {
+        const QDateTime made = QDateTime::fromString(message.createdAt, Qt::ISODateWithMs);
+        ASSERT_TRUE(made.isValid()) << message.createdAt.toStdString();
+        EXPECT_LE(made, now);
+        if (previous.isValid()) {
+            EXPECT_LE(previous, made);
+        }
+        previous = made;
+    }
+    EXPECT_GE(QDateTime::fromString(page.messages.first().createdAt, Qt::ISODateWithMs).daysTo(now),
+              2);
+
+    const auto find = [&](auto predicate) -> const ConversationMessage * {
+        const auto it = std::find_if(page.messages.cbegin(), page.messages.cend(), predicate);
+        return it == page.messages.cend() ? nullptr : &*it;
+    };
+    const ConversationMessage *multiPart = find([](const ConversationMessage &m) {
+        return m.role == ConversationRole::assistant && m.text.contains(u"\n\n") && m.reactions;
+    });
+    ASSERT_NE(multiPart, nullptr);
+    const ConversationMessage *reply
+        = find([](const ConversationMessage &m) { return m.replyTo.has_value(); });
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->role, ConversationRole::user);
+    // The quote names a message of the thread and holds words of it.
+    const ConversationMessage *quoted
+        = find([&](const ConversationMessage &m) { return m.id == reply->replyTo->id; });
+    ASSERT_NE(quoted, nullptr);
+    EXPECT_TRUE(quoted->text.contains(reply->replyTo->text));
+
+    // The photo and the PDF come back as real files of their kind.
+    QHash<QString, ConversationAttachment> attachments;
+    for (const ConversationMessage &message : page.messages) {
+        for (const ConversationAttachment &attachment : message.attachments)
+            attachments.insert(attachment.mime, attachment);
+    }
+    ASSERT_TRUE(attachments.contains(QStringLiteral("image/jpeg")));
+    ASSERT_TRUE(attachments.contains(QStringLiteral("application/pdf")));
+    const ConversationAttachment photo = attachments.value(QStringLiteral("image/jpeg"));
+    EXPECT_EQ(photo.kind, ConversationAttachment::Kind::image);
+    EXPECT_TRUE(photo.width && photo.height);
+    const QByteArray jpeg = QCoro::waitFor(api.fetchAgentAttachment(photo.id)).data;
+    EXPECT_EQ(jpeg.size(), photo.size);
+    EXPECT_TRUE(jpeg.startsWith("\xFF\xD8\xFF"));
+    const ConversationAttachment pdf = attachments.value(QStringLiteral("application/pdf"));
+    EXPECT_EQ(pdf.kind, ConversationAttachment::Kind::file);
+    const QByteArray document = QCoro::waitFor(api.fetchAgentAttachment(pdf.id)).data;
+    EXPECT_EQ(document.size(), pdf.size);
+    EXPECT_TRUE(document.startsWith("%PDF-") && document.trimmed().endsWith("%%EOF"));
+
+    // A reaction and a deletion stay; the seed is not laid again over them.
+    QCoro::waitFor(api.send(QStringLiteral("/api/agent/messages/") + multiPart->id, "PATCH",
+                            QJsonDocument(agentReactionBody(QStringLiteral("🔥"), 0)).toJson(),
+                            std::chrono::seconds(30)));
+    QCoro::waitFor(api.deleteAgentMessage(reply->id));
+    const ConversationPage after = QCoro::waitFor(api.fetchAgentThread(40, std::nullopt));
+    EXPECT_EQ(after.messages.size(), page.messages.size() - 1);
+    const auto kept
+        = std::find_if(after.messages.cbegin(), after.messages.cend(),
+                       [&](const ConversationMessage &m) { return m.id == multiPart->id; });
+    ASSERT_NE(kept, after.messages.cend());
+    EXPECT_EQ(kept->reactions->value(QStringLiteral("0")), QStringLiteral("🔥"));
+    EXPECT_EQ(kept->reactions->value(QStringLiteral("1")), multiPart->reactions->value("1"));
 }

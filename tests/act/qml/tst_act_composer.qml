@@ -1,0 +1,98 @@
+import QtQuick
+import QtTest
+import ActTestFixture
+import Vesko.Act
+
+// The composer in the real thread view: what the keys and the send button put in the message
+// the service receives.
+Item {
+    id: stage
+    width: 900
+    height: 760
+
+    Component {
+        id: viewComponent
+        ActThreadView {
+            anchors.fill: parent
+            store: Fixture.store
+        }
+    }
+
+    TestCase {
+        name: "ActComposer"
+        when: windowShown
+
+        function makeView() {
+            Fixture.reset([])
+            const view = createTemporaryObject(viewComponent, stage, { thread: Fixture.newThread() })
+            verify(view)
+            const field = findChild(view.composer, "composerField")
+            tryVerify(() => field.activeFocus)
+            return view
+        }
+        function sentTexts() {
+            return Fixture.received("POST", "/api/agent").map(body => body.messages[0].text)
+        }
+
+        function test_shiftReturnBreaksTheLineThatReturnSends() {
+            makeView()
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            keyClick(Qt.Key_B)
+            compare(Fixture.received("POST", "/api/agent").length, 0)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => sentTexts().length === 1)
+            compare(sentTexts(), ["a\nb"])
+        }
+
+        function test_whitespaceAloneIsNeverSent() {
+            const view = makeView()
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            keyClick(Qt.Key_Return)
+            mouseClick(findChild(view.composer, "sendButton"))
+            wait(100)
+            compare(Fixture.received("POST", "/api/agent").length, 0)
+        }
+
+        function test_theSendButtonSendsTheDraft() {
+            const view = makeView()
+            keyClick(Qt.Key_O)
+            keyClick(Qt.Key_K)
+            mouseClick(findChild(view.composer, "sendButton"))
+            tryVerify(() => sentTexts().length === 1)
+            compare(sentTexts(), ["ok"])
+            compare(view.thread.draft, "")
+        }
+
+        // Words an input method is still composing are its own: Return commits them there and
+        // sends nothing; once committed they go out with the rest.
+        function test_composedWordsGoOutOnlyOnceCommitted() {
+            const view = makeView()
+            const field = findChild(view.composer, "composerField")
+            keyClick(Qt.Key_K)
+            Fixture.compose(field, "にほ")
+            keyClick(Qt.Key_Return)
+            wait(100)
+            compare(Fixture.received("POST", "/api/agent").length, 0)
+            Fixture.commit(field, "日本")
+            compare(field.preeditText, "")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => sentTexts().length === 1)
+            compare(sentTexts(), ["k日本"])
+        }
+    
+        // The add button's menu is built where the button is; its Upload opens the file dialog.
+        function test_theAddButtonOffersUploading() {
+            const view = makeView()
+            mouseClick(findChild(view.composer, "addButton"))
+            tryVerify(() => view.thread.isAddMenuOpen)
+            let upload = null
+            tryVerify(() => (upload = findChild(view, "uploadFiles")) !== null && upload.visible)
+            const at = upload.mapToItem(null, 0, 0)
+            verify(at.y + upload.height <= view.composer.mapToItem(null, 0, 0).y, "above the composer")
+            mouseClick(upload)
+            tryVerify(() => !view.thread.isAddMenuOpen)
+        }
+    }
+}

@@ -1,0 +1,127 @@
+import QtQuick
+import QtTest
+import ActTestFixture
+import Vesko.Act
+
+// Motion of the thread: a jump to a quoted message glides there, new rows come in with their
+// transition; with reduced motion both happen at once.
+Item {
+    id: stage
+    width: 900
+    height: 760
+
+    Component {
+        id: viewComponent
+        ActThreadView {
+            anchors.fill: parent
+            store: Fixture.store
+        }
+    }
+
+    function row(id, role, seq, minute, text, more) {
+        const message = {
+            id: id, conversationId: "act-u-1", seq: seq, role: role, text: text,
+            createdAt: new Date(Date.UTC(2026, 2, 4, 15, minute)).toISOString()
+        }
+        for (const key in more || {})
+            message[key] = more[key]
+        return message
+    }
+
+    TestCase {
+        name: "ActThreadMotion"
+        when: windowShown
+
+        function makeView(rows, reduceMotion) {
+            Fixture.reset(rows)
+            const view = createTemporaryObject(viewComponent, stage, {
+                thread: Fixture.newThread(), reduceMotion: reduceMotion })
+            verify(view)
+            tryVerify(() => view.thread.loaded && view.thread.isAtBottom)
+            wait(100)
+            return view
+        }
+        function findFirst(item, predicate) {
+            if (predicate(item))
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const hit = findFirst(item.children[i], predicate)
+                if (hit)
+                    return hit
+            }
+            return null
+        }
+
+        function test_aJumpToAQuoteGlidesThere_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_aJumpToAQuoteGlidesThere(data) {
+            const rows = []
+            for (let i = 1; i <= 40; ++i)
+                rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i, i, "Message number " + i))
+            rows.push(row("m-41", "user", 41, 41, "About that", {
+                replyTo: { id: "m-3", role: "user", text: "Message number 3" } }))
+            const view = makeView(rows, data.reduceMotion)
+            const start = view.list.contentY
+            view.thread.jumpToQuote("m-3")
+            if (data.reduceMotion) {
+                verify(view.list.contentY < start - 100, "moved at once")
+            } else {
+                // Still where it was; it glides over the next frames.
+                compare(view.list.contentY, start)
+                tryVerify(() => view.list.contentY < start - 100)
+            }
+            // It ends with the quoted message in the middle of the list.
+            let target = null
+            tryVerify(() => {
+                target = findFirst(view.list.contentItem,
+                                   item => item.messageId === "m-3" && item.bubbleParts !== undefined)
+                if (!target)
+                    return false
+                const middle = target.mapToItem(view.list, 0, target.height / 2).y
+                return Math.abs(middle - view.list.height / 2) < 40
+            }, 3000)
+            compare(view.thread.highlightedId, "m-3")
+        }
+
+        function test_newRowsComeInWithTheirTransition_data() {
+            return [
+                { tag: "motion", reduceMotion: false, moves: true },
+                { tag: "reduced motion", reduceMotion: true, moves: false },
+            ]
+        }
+        function test_newRowsComeInWithTheirTransition(data) {
+            const view = makeView([row("m-1", "vesko", 1, 0, "Hello")], data.reduceMotion)
+            // Every opacity a row shows from the moment it joins the list.
+            let faded = false
+            const watched = []
+            const watch = () => {
+                const children = view.list.contentItem.children
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i]
+                    if (child.bubbleParts === undefined || watched.indexOf(child) >= 0)
+                        continue
+                    watched.push(child)
+                    child.opacityChanged.connect(() => { if (child.opacity < 1) faded = true })
+                }
+            }
+            watch()
+            view.list.contentItem.childrenChanged.connect(watch)
+            const field = findChild(view.composer, "composerField")
+            tryVerify(() => field.activeFocus)
+            keyClick(Qt.Key_H)
+            keyClick(Qt.Key_Return)
+            tryCompare(view.thread.messages, "count", 2)
+            let added = null
+            tryVerify(() => (added = findFirst(view.list.contentItem, item =>
+                item.bubbleParts !== undefined && item.role === "user")) !== null)
+            tryCompare(added, "opacity", 1)
+            wait(300)
+            view.list.contentItem.childrenChanged.disconnect(watch)
+            compare(faded, data.moves)
+        }
+    }
+}
