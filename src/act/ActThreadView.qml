@@ -423,6 +423,9 @@ Item {
             const id = root.thread.revealRequestId
             if (root.thread.messages.indexOf(id) >= 0)
                 root.glideTo(() => {
+                    // The view may have gone by the time a glide settles.
+                    if (!root)
+                        return
                     // By id: rows may have moved while gliding.
                     const row = root.thread.messages.indexOf(id)
                     if (row >= 0)

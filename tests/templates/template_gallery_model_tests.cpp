@@ -153,13 +153,17 @@ TEST_F(TemplateGalleryTest, ALoadCancelledByANewSelectionRecordsNothing)
     bool answered = false;
     service.on("GET", "/api/templates/slow", [&](const RecordedRequest &) {
         answered = true;
-        return FakeReply::json(500, QJsonObject { { "error", "late" } });
+        // Held back, so that the new selection comes while this load is still under way.
+        FakeReply reply = FakeReply::json(500, QJsonObject { { "error", "late" } });
+        reply.chunks.first().delay = 300ms;
+        return reply;
     });
     auto gallery = openGallery("slow");
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     gallery->select("standup");
     ASSERT_TRUE(waitUntil([&] { return gallery->detailName() == "Standup"; }));
-    waitUntil([] { return false; }, 100ms);
+    // The late failure arrives meanwhile.
+    waitUntil([] { return false; }, 600ms);
     EXPECT_FALSE(gallery->failedDetailIds().contains("slow"));
 }
 

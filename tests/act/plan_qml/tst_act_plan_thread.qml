@@ -134,7 +134,10 @@ Item {
             wait(100)
             view.list.positionViewAtBeginning()
             let card = shownCard(view, "m-0")
-            click(findChild(card, "editButton"))
+            let edit = null
+            tryVerify(() => (edit = findChild(card, "editButton")) !== null && edit.visible, 10000,
+                      "the card's Edit button")
+            click(edit)
             const area = findChild(findChild(card, "bodyEditor"), "editorArea")
             tryVerify(() => area.visible)
             area.forceActiveFocus()

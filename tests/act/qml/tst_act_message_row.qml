@@ -85,10 +85,11 @@ Item {
         function test_onlyTheLastSentMessageWearsItsReceipt() {
             const view = makeView([])
             Fixture.agentAnswers("ack")
+            // Each turn's end takes its time on a loaded machine (the sanitizer build among them).
             send(view, "one")
-            tryVerify(() => view.thread.messages.count === 2)
+            tryVerify(() => view.thread.messages.count === 2, 20000)
             send(view, "two")
-            tryVerify(() => view.thread.messages.count === 4)
+            tryVerify(() => view.thread.messages.count === 4, 20000)
             const shown = () => findAll(view.list.contentItem, "objectName", "receipt")
                 .filter(item => item.visible && item.parent.visible)
             tryVerify(() => shown().length === 1)

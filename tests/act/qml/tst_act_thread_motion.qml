@@ -67,6 +67,8 @@ Item {
             const view = makeView(rows, data.reduceMotion)
             const start = view.list.contentY
             view.thread.jumpToQuote("m-3")
+            // The quoted message is lit for a moment only: read it before the glide.
+            compare(view.thread.highlightedId, "m-3")
             if (data.reduceMotion) {
                 verify(view.list.contentY < start - 100, "moved at once")
             } else {
@@ -84,7 +86,6 @@ Item {
                 const middle = target.mapToItem(view.list, 0, target.height / 2).y
                 return Math.abs(middle - view.list.height / 2) < 40
             }, 3000)
-            compare(view.thread.highlightedId, "m-3")
         }
 
         function test_newRowsComeInWithTheirTransition_data() {
