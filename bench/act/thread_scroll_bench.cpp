@@ -84,9 +84,10 @@ QJsonArray thread()
                           { "seq", i + 1 },
                           { "role", user ? "user" : "vesko" },
                           { "text", QString::fromUtf8(texts[i % 5]) },
-                          { "createdAt", QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)
-                                             .addSecs(i * 90)
-                                             .toString(Qt::ISODate) } };
+                          { "createdAt",
+                            QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)
+                                .addSecs(i * 90)
+                                .toString(Qt::ISODate) } };
         if (i % kPhotoEvery == 0)
             row.insert("attachments",
                        QJsonArray { QJsonObject { { "id", QStringLiteral("photo-%1").arg(i) },
@@ -124,12 +125,11 @@ void report(const char *what, const QList<double> &samples)
         std::printf("%s: no frames\n", what);
         return;
     }
-    const auto slow = std::count_if(samples.begin(), samples.end(), [](double ms) {
-        return ms > 1000.0 / 60;
-    });
+    const auto slow
+        = std::count_if(samples.begin(), samples.end(), [](double ms) { return ms > 1000.0 / 60; });
     std::printf("%-26s median %6.2f ms  p95 %6.2f ms  max %7.2f ms  over 16.7 ms: %lld of %lld\n",
-                what, percentile(samples, 0.5), percentile(samples, 0.95),
-                percentile(samples, 1.0), qlonglong(slow), qlonglong(samples.size()));
+                what, percentile(samples, 0.5), percentile(samples, 0.95), percentile(samples, 1.0),
+                qlonglong(slow), qlonglong(samples.size()));
 }
 
 } // namespace
@@ -190,8 +190,8 @@ int main(int argc, char **argv)
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(900, 800);
     sinceLoad.start();
-    view.setInitialProperties({ { "thread", QVariant::fromValue(&model) },
-                                { "store", QVariant::fromValue(&store) } });
+    view.setInitialProperties(
+        { { "thread", QVariant::fromValue(&model) }, { "store", QVariant::fromValue(&store) } });
     view.setSource(QUrl(QStringLiteral("qrc:/Vesko/Act/ActThreadView.qml")));
     if (!view.rootObject()) {
         std::printf("the view did not load\n");
@@ -235,8 +235,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < 20'000; ++i) {
             const qreal origin = list->property("originY").toReal();
             const qreal y = list->property("contentY").toReal();
-            const qreal end = origin + list->property("contentHeight").toReal()
-                - list->height() + list->property("bottomMargin").toReal();
+            const qreal end = origin + list->property("contentHeight").toReal() - list->height()
+                + list->property("bottomMargin").toReal();
             const qreal top = origin - list->property("topMargin").toReal();
             const qreal next = direction < 0 ? std::max(top, y - step) : std::min(end, y + step);
             if (std::abs(next - y) < 0.5)
