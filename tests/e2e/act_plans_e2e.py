@@ -15,7 +15,6 @@ test's own XDG folders. A screenshot of each card state goes to <out>.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -29,7 +28,6 @@ from app_session import (BUILD, click, fail, keys, log, own_session, press,  # n
                          service_call, shoot, start_signed_in, stop_all, type_text, wait_for)
 
 app_session.configure("act-plans")
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 TOKEN = []
 
@@ -69,47 +67,17 @@ def leftmost(app, name):
 
 
 def register_handlers():
-    """The build installed into a prefix (for the callback forwarder and its desktop entry), a
-    stand-in browser for http and https, and a stub mail app for mailto links, all in the test's
-    own XDG folders. Returns the application's environment, the browser's folder and the file
-    where the mail app writes each address it is given."""
-    for tool in ("xdg-open", "xdg-mime", "update-desktop-database"):
-        if not shutil.which(tool):
-            fail(tool + " is missing (scripts/bootstrap installs it)")
+    """The build and the stand-in browser as app_session installs them, and a stub mail app for
+    mailto links beside them. Returns the application's environment, the browser's folder and the
+    file where the mail app writes each address it is given."""
     home = os.environ["HOME"]
-    prefix = os.path.join(home, "prefix")
-    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["update-desktop-database", os.path.join(prefix, "share", "applications")],
-                   check=True)
-    browser_dir = os.path.join(home, "browser")
-    os.makedirs(browser_dir, exist_ok=True)
     record = os.path.join(home, "mailto-opened.txt")
     stub = os.path.join(home, "stub-mail-app")
     with open(stub, "w") as script:
         script.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % record)
     os.chmod(stub, 0o755)
-    applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
-    os.makedirs(applications, exist_ok=True)
-    with open(os.path.join(applications, "vesko-e2e-browser.desktop"), "w") as entry:
-        entry.write("[Desktop Entry]\nType=Application\nName=Stand-in browser\n"
-                    "Exec=%s %%u\n" % os.path.join(HERE, "stand_in_browser.py")
-                    + "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n")
-    with open(os.path.join(applications, "vesko-e2e-mail.desktop"), "w") as entry:
-        entry.write("[Desktop Entry]\nType=Application\nName=Stub mail app\nExec=%s %%u\n" % stub
-                    + "MimeType=x-scheme-handler/mailto;\nNoDisplay=true\n")
-    environment = {
-        "PATH": os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
-        "XDG_DATA_DIRS": os.pathsep.join([os.path.join(prefix, "share"),
-                                          os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")]),
-        "VESKO_E2E_BROWSER_DIR": browser_dir,
-    }
-    # xdg-mime writes the defaults into $XDG_CONFIG_HOME/mimeapps.list.
-    for handler, schemes in (("vesko-e2e-browser.desktop", ("http", "https")),
-                             ("vesko-e2e-mail.desktop", ("mailto",))):
-        subprocess.run(["xdg-mime", "default", handler]
-                       + ["x-scheme-handler/" + scheme for scheme in schemes],
-                       check=True, env=dict(os.environ, **environment))
+    environment, browser_dir = app_session.install_with_browser(
+        [("vesko-e2e-mail.desktop", "Stub mail app", stub, ("mailto",))])
     return environment, browser_dir, record
 
 

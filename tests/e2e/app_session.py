@@ -15,6 +15,7 @@ Every such test takes the same arguments:
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -194,6 +195,46 @@ def service_note(token, note_id=None):
 
 
 # ---- the screen, through the accessibility tree ----
+
+def install_with_browser(extra_handlers=()):
+    """The build installed into a prefix (for the callback forwarder and its desktop entry) and a
+    stand-in browser for http and https, registered in the test's own XDG folders, with
+    `extra_handlers` beside it: (desktop file, name, command, URL schemes) each. Returns the
+    application's environment and the folder where the browser records what it is given."""
+    for tool in ("xdg-open", "xdg-mime", "update-desktop-database"):
+        if not shutil.which(tool):
+            fail(tool + " is missing (scripts/bootstrap installs it)")
+    home = os.environ["HOME"]
+    prefix = os.path.join(home, "prefix")
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["update-desktop-database", os.path.join(prefix, "share", "applications")],
+                   check=True)
+    browser_dir = os.path.join(home, "browser")
+    os.makedirs(browser_dir, exist_ok=True)
+    browser = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_browser.py")
+    handlers = [("vesko-e2e-browser.desktop", "Stand-in browser", browser, ("http", "https"))]
+    handlers += list(extra_handlers)
+    applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    for desktop, name, command, schemes in handlers:
+        with open(os.path.join(applications, desktop), "w") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=%s\nExec=%s %%u\n" % (name, command)
+                        + "MimeType=%s\nNoDisplay=true\n"
+                        % "".join("x-scheme-handler/%s;" % scheme for scheme in schemes))
+    environment = {
+        "PATH": os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
+        "XDG_DATA_DIRS": os.pathsep.join([os.path.join(prefix, "share"),
+                                          os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")]),
+        "VESKO_E2E_BROWSER_DIR": browser_dir,
+    }
+    # xdg-mime writes the defaults into $XDG_CONFIG_HOME/mimeapps.list.
+    for desktop, _, _, schemes in handlers:
+        subprocess.run(["xdg-mime", "default", desktop]
+                       + ["x-scheme-handler/" + scheme for scheme in schemes],
+                       check=True, env=dict(os.environ, **environment))
+    return environment, browser_dir
+
 
 def find(app, name, role=None, timeout=15.0, exact=True):
     import pyatspi

@@ -13,7 +13,6 @@ to <out>.
     connectors_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -40,36 +39,6 @@ def shown(app, name, role=None, timeout=15.0):
 
     return app_session.wait_for("shown %r (%s)" % (name, role or "any"),
                                 lambda: pyatspi.findDescendant(app, match), timeout)
-
-def install_with_browser():
-    """The build installed into a prefix (for the callback forwarder and its desktop entry), and
-    a stand-in browser for http and https; returns the application's environment."""
-    for tool in ("xdg-open", "xdg-mime", "update-desktop-database"):
-        if not shutil.which(tool):
-            fail(tool + " is missing (scripts/bootstrap installs it)")
-    home = os.environ["HOME"]
-    prefix = os.path.join(home, "prefix")
-    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["update-desktop-database", os.path.join(prefix, "share", "applications")],
-                   check=True)
-    browser_dir = os.path.join(home, "browser")
-    os.makedirs(browser_dir, exist_ok=True)
-    user_applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
-    os.makedirs(user_applications, exist_ok=True)
-    with open(os.path.join(user_applications, "vesko-e2e-browser.desktop"), "w") as entry:
-        entry.write("[Desktop Entry]\nType=Application\nName=Stand-in browser\n"
-                    "Exec=%s %%u\n" % os.path.join(HERE, "stand_in_browser.py")
-                    + "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n")
-    environment = {
-        "PATH": os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"],
-        "XDG_DATA_DIRS": os.pathsep.join([os.path.join(prefix, "share"),
-                                          os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")]),
-        "VESKO_E2E_BROWSER_DIR": browser_dir,
-    }
-    subprocess.run(["xdg-mime", "default", "vesko-e2e-browser.desktop", "x-scheme-handler/http",
-                    "x-scheme-handler/https"], check=True, env=dict(os.environ, **environment))
-    return environment, browser_dir
 
 
 def connections(token):
@@ -104,7 +73,7 @@ def window_size(width, height):
 
 
 def main():
-    environment, browser_dir = install_with_browser()
+    environment, browser_dir = app_session.install_with_browser()
     app = start_signed_in(environment, ("--connectors-fixture", FIXTURE))
     token = own_session()
 
