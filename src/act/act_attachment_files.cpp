@@ -162,8 +162,8 @@ std::optional<ActUpload> jpegUpload(const QString &path, QImage *thumbnail)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    // The whole picture is never decoded when a smaller one is sent: JPEG decodes scaled, other
-    // readers scale as they read.
+    // JPEG never decodes the whole picture when a smaller one is sent; the other readers scale
+    // what they decode before it is kept.
     if (const QSize size = decodingSize(reader.size(), kPhotoLongestSide, reader.format());
         size.isValid())
         reader.setScaledSize(size);
