@@ -1,6 +1,6 @@
 #pragma once
 
-#include "act/child_layout_item.h"
+#include "design/child_layout_item.h"
 
 #include <QList>
 #include <QRectF>

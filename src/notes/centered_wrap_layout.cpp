@@ -58,7 +58,7 @@ double cappedWidth(double idealWidth, double maxWidth, double proposed)
 }
 
 CenteredWrapLayout::CenteredWrapLayout(QQuickItem *parent)
-    : QQuickItem(parent)
+    : ChildLayoutItem(parent)
 {
     setFlag(ItemHasContents, false);
 }
@@ -81,44 +81,19 @@ void CenteredWrapLayout::setLineSpacing(double lineSpacing)
     polish();
 }
 
-void CenteredWrapLayout::watch(QQuickItem *child)
-{
-    for (auto signal : { &QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged,
-                         &QQuickItem::visibleChanged })
-        connect(child, signal, this, &QQuickItem::polish, Qt::UniqueConnection);
-}
-
-void CenteredWrapLayout::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemChildAddedChange && value.item) {
-        watch(value.item);
-        polish();
-    } else if (change == ItemChildRemovedChange) {
-        if (value.item)
-            disconnect(value.item, nullptr, this, nullptr);
-        polish();
-    }
-    QQuickItem::itemChange(change, value);
-}
-
 void CenteredWrapLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    ChildLayoutItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
         polish();
 }
 
 void CenteredWrapLayout::updatePolish()
 {
-    QList<QQuickItem *> items;
+    const QList<QQuickItem *> items = laidOutChildren();
     QList<QSizeF> sizes;
-    for (QQuickItem *child : childItems()) {
-        // A repeater stands among the items it makes without taking room itself.
-        if (!child->isVisible() || child->inherits("QQuickRepeater"))
-            continue;
-        items.append(child);
-        sizes.append({ child->implicitWidth(), child->implicitHeight() });
-    }
+    for (QQuickItem *item : items)
+        sizes.append({ item->implicitWidth(), item->implicitHeight() });
     const bool hasWidth = widthValid();
     const double maxWidth = hasWidth ? width() : std::numeric_limits<double>::infinity();
     const QList<WrapRow> rows = wrapRows(sizes, m_spacing, maxWidth);

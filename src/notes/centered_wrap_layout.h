@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/child_layout_item.h"
+
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
@@ -36,7 +38,7 @@ double cappedWidth(double idealWidth, double maxWidth,
 
 // A layout item that flows its visible children into centred rows: with a width set, rows wrap
 // at it; without one, everything stands on one row and the item takes that row's width.
-class CenteredWrapLayout : public QQuickItem
+class CenteredWrapLayout : public ChildLayoutItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,13 +59,12 @@ Q_SIGNALS:
     void lineSpacingChanged();
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    // Placing waits for the next frame: several changes in one go place once.
+    void relayout() override { polish(); }
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
 
 private:
-    void watch(QQuickItem *child);
-
     double m_spacing = 0;
     double m_lineSpacing = 0;
 };

@@ -1,4 +1,4 @@
-#include "act/child_layout_item.h"
+#include "design/child_layout_item.h"
 
 namespace vesko {
 
