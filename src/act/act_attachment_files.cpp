@@ -12,7 +12,10 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTransform>
 #include <QtPlugin>
+
+#include <sys/mman.h>
 
 // Photos from phones are often HEIC, which Debian's Qt cannot read: our own reader, linked in.
 // Everything that prepares or shows an attachment goes through this file, so one import serves.
@@ -156,21 +159,71 @@ QSize decodingSize(QSize stored, int longestSide, const QByteArray &format)
     return QSize(stored.width() * eighths / 8, stored.height() * eighths / 8);
 }
 
+// Touching tens of megabytes of fresh memory a 4 KiB page at a time costs more than decoding a
+// photo into it (a third of the time on a virtual machine), so a large decoded picture goes into
+// memory the kernel may back with huge pages. Empty when that memory cannot be had: the reader
+// then allocates as usual.
+QImage hugePageImage(QSize size)
+{
+    constexpr qsizetype kHugePage = 2 * 1024 * 1024;
+    if (!size.isValid())
+        return {};
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const qsizetype bytes = bytesPerLine * size.height();
+    if (bytes < 4 * kHugePage)
+        return {};
+    void *memory
+        = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return {};
+    madvise(memory, size_t(bytes), MADV_HUGEPAGE);
+    struct Mapping
+    {
+        void *memory;
+        size_t bytes;
+    };
+    return QImage(
+        static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine,
+        QImage::Format_RGB32,
+        [](void *info) {
+            auto *mapping = static_cast<Mapping *>(info);
+            munmap(mapping->memory, mapping->bytes);
+            delete mapping;
+        },
+        new Mapping { memory, size_t(bytes) });
+}
+
+// The stored picture turned as its metadata says, as Qt's reader would: mirrored first, then a
+// quarter turn. Done after shrinking, on fewer pixels.
+QImage upright(QImage image, QImageIOHandler::Transformations transformation)
+{
+    if (transformation
+        & (QImageIOHandler::TransformationMirror | QImageIOHandler::TransformationFlip))
+        image = std::move(image).mirrored(transformation & QImageIOHandler::TransformationMirror,
+                                          transformation & QImageIOHandler::TransformationFlip);
+    if (transformation & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
 } // namespace
 
 std::optional<ActUpload> jpegUpload(const QString &path, QImage *thumbnail)
 {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations transformation = reader.transformation();
     // JPEG never decodes the whole picture when a smaller one is sent; the other readers scale
     // what they decode before it is kept.
-    if (const QSize size = decodingSize(reader.size(), kPhotoLongestSide, reader.format());
-        size.isValid())
+    const QSize size = decodingSize(reader.size(), kPhotoLongestSide, reader.format());
+    if (size.isValid())
         reader.setScaledSize(size);
-    QImage image = reader.read();
-    if (image.isNull())
+    // The reader decodes into a picture of the right size and format instead of making its own;
+    // for any other it makes its own.
+    QImage image = reader.format() == "jpeg" ? hugePageImage(size) : QImage();
+    if (!reader.read(&image) || image.isNull())
         return std::nullopt;
-    image = flattened(limited(image, kPhotoLongestSide));
+    image = flattened(upright(limited(image, kPhotoLongestSide), transformation));
 
     QByteArray data;
     QBuffer buffer(&data);

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRawFont>
@@ -590,22 +591,35 @@ namespace {
 
 // A JPEG whose EXIF data says the camera was turned (orientation 6: the picture is stored
 // lying on its side and shows upright after a quarter turn clockwise).
-QByteArray rotatedJpeg(QSize stored)
+QByteArray jpegOf(const QImage &image)
 {
-    QImage image(stored, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter(&image).fillRect(0, 0, stored.width() / 4, stored.height(), Qt::black);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 95);
-    const QByteArray tiff = QByteArray("MM\0\x2A\0\0\0\x08", 8) + QByteArray("\0\x01", 2)
-        + QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) + QByteArray(4, '\0');
+    return jpeg;
+}
+
+// The JPEG with an EXIF orientation put in front of its first segment.
+QByteArray withOrientation(const QByteArray &jpeg, int orientation)
+{
+    const QByteArray entry
+        = QByteArray("\x01\x12\0\x03\0\0\0\x01\0", 9) + char(orientation) + QByteArray(2, '\0');
+    const QByteArray tiff = QByteArray("MM\0\x2A\0\0\0\x08", 8) + QByteArray("\0\x01", 2) + entry
+        + QByteArray(4, '\0');
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment("\xFF\xE1", 2);
     const int length = int(payload.size()) + 2;
     segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray rotatedJpeg(QSize stored)
+{
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, stored.width() / 4, stored.height(), Qt::black);
+    return withOrientation(jpegOf(image), 6);
 }
 
 } // namespace
@@ -633,6 +647,52 @@ TEST(ActThreadScreenTest, APhotoTakenTurnedGoesUpright)
     // A received photo is shown upright as well.
     EXPECT_EQ(ActAttachmentImage::decode(rotatedJpeg(QSize(400, 300)), 1000).size(),
               QSize(300, 400));
+}
+
+TEST(ActThreadScreenTest, EveryOrientationComesOutAsTheSystemReaderTurnsIt)
+{
+    // Four coloured quarters tell every turn and mirror apart; the picture is large enough to be
+    // shrunk while it is decoded, so the turn is applied to the smaller picture.
+    QImage stored(2400, 1600, QImage::Format_RGB32);
+    QPainter painter(&stored);
+    painter.fillRect(0, 0, 1200, 800, Qt::red);
+    painter.fillRect(1200, 0, 1200, 800, Qt::green);
+    painter.fillRect(0, 800, 1200, 800, Qt::blue);
+    painter.fillRect(1200, 800, 1200, 800, Qt::yellow);
+    painter.end();
+    const QByteArray jpeg = jpegOf(stored);
+    QTemporaryDir dir;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QString path = dir.filePath(u"turned-%1.jpg"_s.arg(orientation));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(withOrientation(jpeg, orientation));
+        file.close();
+
+        QImageReader reference(path);
+        reference.setAutoTransform(true);
+        const QImage expected = reference.read();
+        ASSERT_FALSE(expected.isNull()) << orientation;
+
+        const std::optional<ActUpload> upload = ActAttachmentFiles::jpegUpload(path);
+        ASSERT_TRUE(upload) << orientation;
+        QImage sent;
+        ASSERT_TRUE(sent.loadFromData(upload->data, "JPEG")) << orientation;
+        const QSize upright = expected.size().scaled(2048, 2048, Qt::KeepAspectRatio);
+        ASSERT_EQ(sent.size(), upright) << orientation;
+        EXPECT_EQ(QSize(*upload->width, *upload->height), upright) << orientation;
+        for (const QPointF corner :
+             { QPointF(0.1, 0.1), QPointF(0.9, 0.1), QPointF(0.1, 0.9), QPointF(0.9, 0.9) }) {
+            const QColor want = expected.pixelColor(int(corner.x() * expected.width()),
+                                                    int(corner.y() * expected.height()));
+            const QColor got
+                = sent.pixelColor(int(corner.x() * sent.width()), int(corner.y() * sent.height()));
+            EXPECT_LT(std::abs(want.red() - got.red()) + std::abs(want.green() - got.green())
+                          + std::abs(want.blue() - got.blue()),
+                      60)
+                << "orientation " << orientation << " at " << corner.x() << "," << corner.y();
+        }
+    }
 }
 
 TEST(ActThreadScreenTest, TransparentPartsOfAPhotoTurnWhiteSoDarkTextStaysReadable)
