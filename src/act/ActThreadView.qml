@@ -63,6 +63,22 @@ Item {
         list.positionViewAtEnd()
         Qt.callLater(list.positionViewAtEnd)
     }
+    // A reader at the bottom stays there when the rows under them grow (a plan card arriving
+    // under its reply, a reply being written), unless something else moved the list meanwhile:
+    // the reader's own scrolling, or a jump to a quoted message measuring rows on its way.
+    property real heldAt: NaN
+    function holdEnd() {
+        if (!root.thread.isAtBottom || glide.running || list.moving || !isNaN(root.heldAt))
+            return
+        root.heldAt = list.contentY
+        Qt.callLater(root.keepEnd)
+    }
+    function keepEnd() {
+        const from = root.heldAt
+        root.heldAt = NaN
+        if (!glide.running && !list.moving && list.contentY === from)
+            list.positionViewAtEnd()
+    }
     // Scrolls where `place` puts the list, gliding there unless motion is reduced; once there,
     // `place` runs again for rows measured on the way.
     function glideTo(place) {
@@ -199,7 +215,10 @@ Item {
                 if (root.menu !== null)
                     root.closeMenu()
             }
-            onContentHeightChanged: root.evaluate()
+            onContentHeightChanged: {
+                root.holdEnd()
+                root.evaluate()
+            }
             // A reader at the bottom stays there when a message arrives below.
             onCountChanged: if (root.thread.isAtBottom) Qt.callLater(root.showEnd)
             onHeightChanged: root.evaluate()

@@ -147,6 +147,44 @@ Item {
             verify(!view.thread.isAtBottom)
         }
 
+        function test_aReaderAtTheBottomStaysThereWhenTheLastRowGrows_data() {
+            return [
+                { tag: "at the bottom", scrolledUp: false },
+                { tag: "scrolled up", scrolledUp: true },
+            ]
+        }
+        function test_aReaderAtTheBottomStaysThereWhenTheLastRowGrows(data) {
+            const rows = []
+            for (let i = 0; i < 40; ++i)
+                rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i + 1, i, "Message number " + i))
+            const view = makeView(rows)
+            const list = view.list
+            tryVerify(() => view.thread.loaded && view.thread.isAtBottom)
+            // The first page's own trips to the end are over.
+            waitForRendering(list)
+            wait(50)
+            if (data.scrolledUp) {
+                list.contentY -= 300
+                tryVerify(() => !view.thread.isAtBottom)
+            }
+            const before = list.contentY
+            let last = null
+            tryVerify(() => (last = list.itemAtIndex(list.count - 1)) !== null)
+            // As a plan card does when it arrives under its reply.
+            last.height += 240
+            const lastBottom = () => last.mapToItem(list, 0, last.height).y
+            if (data.scrolledUp) {
+                waitForRendering(list)
+                wait(50)
+                compare(list.contentY, before)
+                verify(!view.thread.isAtBottom)
+                verify(lastBottom() > list.height + 200)
+            } else {
+                tryVerify(() => view.thread.isAtBottom && lastBottom() <= list.height)
+                verify(list.contentY > before + 200)
+            }
+        }
+
         function test_returnKeys_data() {
             return [
                 { tag: "shift-return breaks the line", modifiers: Qt.ShiftModifier, sends: false },
