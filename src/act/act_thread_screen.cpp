@@ -342,6 +342,14 @@ MenuLayout menuLayout(const MenuInput &input)
         menu.setY(
             std::min(std::max(clickY + 6, floor), std::max(floor, h - input.panelHeight - 8)));
     }
+    // Kept under the pill, a panel by a bubble low in a short overlay would still run off its
+    // bottom with Delete out of reach: the pill rises off its bubble to make room instead, and
+    // in an overlay shorter than both the panel stays inside over the pill.
+    if (const double overflow = menu.y() + input.panelHeight - (h - 8); overflow > 0) {
+        if (input.canReact)
+            pill.setY(std::max(pill.y() - overflow, 8.0));
+        menu.setY(std::max(h - input.panelHeight - 8, 8.0));
+    }
     QPointF picker(leading ? b.left() : b.right() - kPickerWidth, pill.y());
 
     auto clampX = [w](double x, double width) {

@@ -10,6 +10,12 @@ Item {
     width: 900
     height: 760
 
+    Item {
+        id: shortStage
+        width: 640
+        height: 330
+    }
+
     Component {
         id: viewComponent
         ActThreadView {
@@ -117,19 +123,21 @@ Item {
             compare(view.menu.messageId, data.id)
             verify(inside(t, Qt.rect(0, 0, stage.width, stage.height)), JSON.stringify(t))
             verify(!overlaps(p, t), JSON.stringify([p, t]))
-            fuzzyCompare(t.y + t.height + 8, b.y, 1)
+            verify(inside(p, Qt.rect(0, 0, stage.width, stage.height)), JSON.stringify(p))
             // Aligned with the bubble's outer edge: leading for Vesko, trailing for the user.
             if (data.id === "m-1")
                 fuzzyCompare(p.x + p.width, b.x + b.width, 1)
             else
                 fuzzyCompare(p.x, b.x, 1)
             if (data.middle) {
+                fuzzyCompare(t.y + t.height + 8, b.y, 1)
                 fuzzyCompare(p.y, b.y + b.height + 8, 1)
-                verify(inside(p, Qt.rect(0, 0, stage.width, stage.height)), JSON.stringify(p))
             } else {
-                // The click was at the bubble's middle; the panel starts below the pill.
+                // No room below: the panel comes up over the bubble, under the pill, which rises
+                // off the bubble as far as the panel needs.
                 verify(p.y < b.y + b.height + 8, JSON.stringify([p, b]))
                 verify(p.y >= t.y + t.height + 8 - 1, JSON.stringify([p, t]))
+                verify(t.y + t.height + 8 <= b.y + 1, JSON.stringify([t, b]))
             }
         }
 
@@ -160,6 +168,26 @@ Item {
             compare(Fixture.received("PATCH", "/api/agent/messages").length, 0)
             compare(Fixture.received("DELETE", "/api/agent/messages").length, 0)
             verify(!view.thread.isReplying)
+        }
+
+        // In a short window the last bubble sits low: the panel stays inside, Delete in reach.
+        function test_inAShortWindowTheLastBubblesDeleteStaysInReach() {
+            const rows = []
+            for (let i = 1; i <= 11; ++i)
+                rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i, i, "Message number " + i))
+            Fixture.reset(rows)
+            const view = createTemporaryObject(viewComponent, shortStage,
+                                               { thread: Fixture.newThread() })
+            tryVerify(() => view.thread.loaded && view.thread.isAtBottom)
+            const opened = openMenuOn(view, "Message number 11")
+            const remove = findChild(view, "menu-Delete")
+            verify(remove)
+            const area = sceneRect(view)
+            verify(inside(sceneRect(opened.panel), area),
+                   JSON.stringify([sceneRect(opened.panel), area]))
+            verify(inside(sceneRect(findChild(view, "tapbackPill")), area))
+            mouseClick(remove)
+            tryVerify(() => Fixture.received("DELETE", "/api/agent/messages/m-11").length === 1)
         }
 
         function test_deleteRemovesTheMessageOnTheServiceAndFromTheList() {
