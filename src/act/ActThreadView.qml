@@ -64,7 +64,8 @@ Item {
         Qt.callLater(list.positionViewAtEnd)
     }
     // A reader at the bottom stays there when the rows under them grow (a plan card arriving
-    // under its reply, a reply being written), unless something else moved the list meanwhile:
+    // under its reply, a reply being written) or the list gets shorter, unless something else
+    // moved the list meanwhile:
     // the reader's own scrolling, or a jump to a quoted message measuring rows on its way.
     property real heldAt: NaN
     function holdEnd() {
@@ -221,7 +222,11 @@ Item {
             }
             // A reader at the bottom stays there when a message arrives below.
             onCountChanged: if (root.thread.isAtBottom) Qt.callLater(root.showEnd)
-            onHeightChanged: root.evaluate()
+            // The composer growing (lines typed, dictation) shortens the list from below.
+            onHeightChanged: {
+                root.holdEnd()
+                root.evaluate()
+            }
 
             header: Column {
                 x: list.columnX

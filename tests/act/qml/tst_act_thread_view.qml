@@ -149,8 +149,9 @@ Item {
 
         function test_aReaderAtTheBottomStaysThereWhenTheLastRowGrows_data() {
             return [
-                { tag: "at the bottom", scrolledUp: false },
-                { tag: "scrolled up", scrolledUp: true },
+                { tag: "at the bottom", scrolledUp: false, grow: "row" },
+                { tag: "scrolled up", scrolledUp: true, grow: "row" },
+                { tag: "the composer grows", scrolledUp: false, grow: "composer" },
             ]
         }
         function test_aReaderAtTheBottomStaysThereWhenTheLastRowGrows(data) {
@@ -170,8 +171,14 @@ Item {
             const before = list.contentY
             let last = null
             tryVerify(() => (last = list.itemAtIndex(list.count - 1)) !== null)
-            // As a plan card does when it arrives under its reply.
-            last.height += 240
+            if (data.grow === "row") {
+                // As a plan card does when it arrives under its reply.
+                last.height += 240
+            } else {
+                const listHeight = list.height
+                view.composer.field.text = "One\nTwo\nThree\nFour\nFive\nSix"
+                tryVerify(() => list.height < listHeight - 60)
+            }
             const lastBottom = () => last.mapToItem(list, 0, last.height).y
             if (data.scrolledUp) {
                 waitForRendering(list)
@@ -181,7 +188,7 @@ Item {
                 verify(lastBottom() > list.height + 200)
             } else {
                 tryVerify(() => view.thread.isAtBottom && lastBottom() <= list.height)
-                verify(list.contentY > before + 200)
+                verify(list.contentY > before + 60)
             }
         }
 
