@@ -32,6 +32,7 @@ HoverButton {
             anchors.fill: parent
             attachmentId: root.attachment.id
             store: root.store
+            radius: 18
             maxSide: root.maxSide
         }
 

@@ -13,6 +13,8 @@ HoverButton {
     required property real size
     required property string state
     required property string failure
+    // The prepared photo's preview (a QImage), nothing before.
+    required property var thumbnail
 
     readonly property bool busy: root.state === "preparing" || root.state === "uploading"
     readonly property bool failed: root.state === "failed"
@@ -36,16 +38,23 @@ HoverButton {
             radius: 14
             clip: true
             color: Theme.token("actQuietFill")
-            border.width: 1
-            border.color: root.failed ? Qt.alpha(Theme.token("actDanger"), 0.7) : Theme.token("actHairline")
 
             VeskoIcon {
+                visible: !preview.hasImage
                 anchors.centerIn: parent
                 name: "photo"
                 size: 18
                 lineWidth: 1.8
                 roundCaps: true
                 color: Theme.token("actSecondary")
+            }
+
+            ActDraftThumbnail {
+                id: preview
+                objectName: "draftThumbnail"
+                anchors.fill: parent
+                radius: 14
+                image: root.thumbnail
             }
 
             Rectangle {
@@ -78,6 +87,23 @@ HoverButton {
                 lineWidth: 2.2
                 roundCaps: true
                 color: Theme.token("onDanger")
+            }
+
+            // Hovered, a photo that is not busy darkens a touch.
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                visible: root.lit && !root.busy
+                color: Qt.alpha(Theme.inkAbsolute, 0.03)
+            }
+
+            // The border lies over the picture.
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                color: "transparent"
+                border.width: 1
+                border.color: root.failed ? Qt.alpha(Theme.token("actDanger"), 0.7) : Theme.token("actHairline")
             }
         }
 

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QTransform>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -163,17 +164,72 @@ void ActAttachmentImage::setImage(const QImage &image, const QString &status)
     update();
 }
 
+void ActAttachmentImage::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
 void ActAttachmentImage::paint(QPainter *painter)
 {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
+    paintFilled(painter, m_image, QSizeF(width(), height()), m_radius);
+}
+
+void paintFilled(QPainter *painter, const QImage &image, QSizeF size, qreal radius)
+{
+    if (image.isNull() || size.isEmpty())
         return;
-    // Fill the frame, proportions kept, the overflow cut evenly on both sides.
-    const QSizeF frame(width(), height());
-    QSizeF source = frame.scaled(m_image.size(), Qt::KeepAspectRatio);
-    const QRectF from((m_image.width() - source.width()) / 2,
-                      (m_image.height() - source.height()) / 2, source.width(), source.height());
+    // The part of the picture that fills the frame, proportions kept.
+    const QSizeF source = size.scaled(image.size(), Qt::KeepAspectRatio);
+    const QRectF from((image.width() - source.width()) / 2, (image.height() - source.height()) / 2,
+                      source.width(), source.height());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(QPointF(0, 0), frame), m_image, from);
+    if (radius <= 0) {
+        painter->drawImage(QRectF(QPointF(0, 0), size), image, from);
+        return;
+    }
+    // A clip path would cut the corners without antialiasing: the picture fills a rounded shape
+    // as its brush instead.
+    const qreal scale = size.width() / from.width();
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromScale(scale, scale).translate(-from.x(), -from.y()));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+}
+
+ActDraftThumbnail::ActDraftThumbnail(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void ActDraftThumbnail::setImage(const QVariant &image)
+{
+    QImage picture = image.value<QImage>();
+    if (picture.cacheKey() == m_image.cacheKey() && picture.isNull() == m_image.isNull())
+        return;
+    m_image = std::move(picture);
+    Q_EMIT imageChanged();
+    update();
+}
+
+void ActDraftThumbnail::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void ActDraftThumbnail::paint(QPainter *painter)
+{
+    paintFilled(painter, m_image, QSizeF(width(), height()), m_radius);
 }
 
 } // namespace vesko

@@ -26,6 +26,8 @@ class ActAttachmentImage : public QQuickPaintedItem
     Q_PROPERTY(
         QString attachmentId READ attachmentId WRITE setAttachmentId NOTIFY attachmentIdChanged)
     Q_PROPERTY(vesko::WorkspaceStore *store READ store WRITE setStore NOTIFY storeChanged)
+    // Corners are rounded by this much; the picture's own pixels are cut to them.
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     // The longest side the photo is shown at, in points; it is decoded no larger.
     Q_PROPERTY(qreal maxSide READ maxSide WRITE setMaxSide NOTIFY maxSideChanged)
     // "loading", "loaded" or "failed".
@@ -43,6 +45,8 @@ public:
     void setStore(WorkspaceStore *store);
     qreal maxSide() const { return m_maxSide; }
     void setMaxSide(qreal side);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
     QString status() const { return m_status; }
     QSize imageSize() const { return m_image.size(); }
 
@@ -57,6 +61,7 @@ Q_SIGNALS:
     void attachmentIdChanged();
     void storeChanged();
     void maxSideChanged();
+    void radiusChanged();
     void statusChanged();
 
 protected:
@@ -71,10 +76,46 @@ private:
     QString m_attachmentId;
     QPointer<WorkspaceStore> m_store;
     qreal m_maxSide = 260;
+    qreal m_radius = 0;
     QString m_status = QStringLiteral("loading");
     QImage m_image;
     CancellationSource m_loading;
     QString m_loadedId;
+};
+
+// Draws `image` to fill a frame of `size`, proportions kept and the overflow cut evenly on both
+// sides, within corners rounded by `radius`.
+void paintFilled(QPainter *painter, const QImage &image, QSizeF size, qreal radius);
+
+// The preview of a photo being attached, drawn as a sent photo is. `image` takes the drafts
+// model's thumbnail as it comes (a QImage, or nothing before the photo is prepared).
+class ActDraftThumbnail : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QVariant image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+
+public:
+    explicit ActDraftThumbnail(QQuickItem *parent = nullptr);
+
+    QVariant image() const { return m_image.isNull() ? QVariant() : QVariant(m_image); }
+    void setImage(const QVariant &image);
+    bool hasImage() const { return !m_image.isNull(); }
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void imageChanged();
+    void radiusChanged();
+
+private:
+    QImage m_image;
+    qreal m_radius = 0;
 };
 
 } // namespace vesko

@@ -29,10 +29,11 @@ int ActDraftsModel::rowCount(const QModelIndex &parent) const
 
 QHash<int, QByteArray> ActDraftsModel::roleNames() const
 {
-    return { { IdRole, "draftId" },        { KindRole, "kind" },
-             { NameRole, "name" },         { SizeRole, "size" },
-             { StateRole, "state" },       { FailureRole, "failure" },
-             { CanRetryRole, "canRetry" }, { HasThumbnailRole, "hasThumbnail" } };
+    return { { IdRole, "draftId" },         { KindRole, "kind" },
+             { NameRole, "name" },          { SizeRole, "size" },
+             { StateRole, "state" },        { FailureRole, "failure" },
+             { CanRetryRole, "canRetry" },  { HasThumbnailRole, "hasThumbnail" },
+             { ThumbnailRole, "thumbnail" } };
 }
 
 QVariant ActDraftsModel::data(const QModelIndex &index, int role) const
@@ -58,6 +59,8 @@ QVariant ActDraftsModel::data(const QModelIndex &index, int role) const
         return draft.state == ActDraftAttachment::State::failed && draft.upload.has_value();
     case HasThumbnailRole:
         return !draft.thumbnail.isNull();
+    case ThumbnailRole:
+        return QVariant::fromValue(draft.thumbnail);
     default:
         return {};
     }

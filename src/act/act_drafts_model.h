@@ -27,6 +27,7 @@ public:
         FailureRole,
         CanRetryRole, // failed with its prepared upload
         HasThumbnailRole,
+        ThumbnailRole, // the QImage of a prepared photo; null before
     };
     Q_ENUM(Role)
 

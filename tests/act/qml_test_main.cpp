@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -153,6 +154,17 @@ public:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         m_service.on("GET", path.toUtf8(), FakeReply::text(200, bytes, "image/png"));
+    }
+
+    // Writes a `width` × `height` JPEG, its left half red and its right half blue, in the test's
+    // folder; gives its path.
+    Q_INVOKABLE QString writePhoto(const QString &name, int width, int height) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
+        const QString path = m_dir.filePath(name);
+        return image.save(path, "JPEG", 95) ? path : QString();
     }
 
     Q_INVOKABLE void serveText(const QString &path, const QString &text, const QString &type)

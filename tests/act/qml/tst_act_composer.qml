@@ -83,6 +83,29 @@ Item {
         }
     
         // The add button's menu is built where the button is; its Upload opens the file dialog.
+        // A photo being attached shows its own preview in the tray once it is prepared, cut to
+        // the square: a picture red on the left and blue on the right, wider than high, keeps
+        // both halves.
+        function test_aPhotoBeingAttachedShowsItsPreview() {
+            const view = makeView()
+            const path = Fixture.writePhoto("tray.jpg", 900, 300)
+            verify(path !== "")
+            view.thread.addFileUrls(["file://" + path], false)
+            let preview = null
+            tryVerify(() => (preview = findChild(view.composer, "draftThumbnail")) !== null
+                      && preview.hasImage, 5000)
+            waitForRendering(preview)
+            // The window's picture: a grab of a nested item would cut the wrong place.
+            const shot = grabImage(stage)
+            const at = preview.mapToItem(stage, 0, 0)
+            const y = Math.round(at.y + preview.height / 2)
+            const left = shot.pixel(Math.round(at.x + preview.width * 0.3), y)
+            const right = shot.pixel(Math.round(at.x + preview.width * 0.7), y)
+            // Under the veil of its state: the colours darker, still apart.
+            verify(left.r > 0.5 && left.b < 0.1 && left.g < 0.1, "red on the left " + left)
+            verify(right.b > 0.5 && right.r < 0.1 && right.g < 0.1, "blue on the right " + right)
+        }
+
         function test_theAddButtonOffersUploading() {
             const view = makeView()
             mouseClick(findChild(view.composer, "addButton"))

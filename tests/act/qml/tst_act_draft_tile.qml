@@ -21,7 +21,7 @@ Item {
 
         function make(props) {
             const base = { draftId: "draft-1", kind: "file", name: "report.pdf", size: 2400000,
-                           state: "ready", failure: "" }
+                           state: "ready", failure: "", thumbnail: null }
             for (const key in props)
                 base[key] = props[key]
             return createTemporaryObject(tileComponent, stage, base)
