@@ -57,11 +57,20 @@ Item {
                       role: entry.role, bubble: entry.frame, click: point,
                       showsPicker: false, showsShare: false }
     }
-    // Rows are measured as they are made: the end is found again once those near it exist.
+    // Rows are measured as they are made: the end is found again once those near it exist,
+    // unless the reader has gone elsewhere in between (the second pass can come late on a busy
+    // machine, after the reader's first scroll).
+    property real endShownAt: NaN
     function showEnd() {
         glide.stop()
         list.positionViewAtEnd()
-        Qt.callLater(list.positionViewAtEnd)
+        root.endShownAt = list.contentY
+        Qt.callLater(root.showEndAgain)
+    }
+    function showEndAgain() {
+        if (root.thread.isAtBottom || list.contentY === root.endShownAt)
+            list.positionViewAtEnd()
+        root.endShownAt = NaN
     }
     // A reader at the bottom stays there when the rows under them grow (a plan card arriving
     // under its reply, a reply being written) or the list gets shorter, unless something else
