@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -99,19 +100,21 @@ public:
         Q_EMIT storeChanged();
     }
 
-    // The thread's pages from now on, as `reset` takes them.
+    // The thread's pages from now on, as `reset` takes them. What the agent answers joins the
+    // thread the way a real service stores it, so a later page (the refresh when the application
+    // becomes active) still holds it.
     Q_INVOKABLE void serveThread(const QVariantList &rows, const QString &page = {})
     {
+        m_thread = QJsonArray::fromVariantList(rows);
         if (page == QLatin1String("stall"))
             m_service.on("GET", "/api/agent/thread", FakeReply::stall());
         else if (page == QLatin1String("fail"))
             m_service.on("GET", "/api/agent/thread", FakeReply::json(500, QJsonObject()));
         else
-            m_service.on(
-                "GET", "/api/agent/thread",
-                FakeReply::json(200,
-                                QJsonObject { { "messages", QJsonArray::fromVariantList(rows) },
-                                              { "hasMore", false } }));
+            m_service.on("GET", "/api/agent/thread", [this](const RecordedRequest &) {
+                return FakeReply::json(
+                    200, QJsonObject { { "messages", m_thread }, { "hasMore", false } });
+            });
     }
 
     // How the agent answers a turn: "stall" (never), "fail" (500) or "ack" (acknowledges the
@@ -126,10 +129,24 @@ public:
             m_service.on("POST", "/api/agent", FakeReply::stall());
             return;
         }
-        m_service.on("POST", "/api/agent", [](const RecordedRequest &request) {
+        m_service.on("POST", "/api/agent", [this](const RecordedRequest &request) {
+            const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
             QJsonArray ids;
-            for (const QJsonValue &item : request.json().value("messages").toArray())
-                ids.append(item.toObject().value("id"));
+            for (const QJsonValue &value : request.json().value("messages").toArray()) {
+                const QJsonObject item = value.toObject();
+                ids.append(item.value("id"));
+                store({ { "id", QStringLiteral("srv-user-%1").arg(m_thread.size() + 1) },
+                        { "clientId", item.value("id") },
+                        { "role", "user" },
+                        { "text", item.value("text") },
+                        { "createdAt", now } });
+            }
+            const QString answerId = QStringLiteral("srv-answer-%1").arg(m_thread.size() + 1);
+            store({ { "id", answerId },
+                    { "role", "assistant" },
+                    { "text", "Noted." },
+                    { "turn", QJsonObject { { "reply", "Noted." } } },
+                    { "createdAt", now } });
             const auto event = [](const QJsonObject &object) -> QByteArray {
                 return "data: " + QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n\n";
             };
@@ -137,8 +154,8 @@ public:
                                        event({ { "type", "reply" }, { "text", "Noted." } }),
                                        event({ { "type", "turn" },
                                                { "turn", QJsonObject { { "reply", "Noted." } } },
-                                               { "messageId", "srv-answer" },
-                                               { "createdAt", "2026-03-04T15:30:00.000Z" } }) });
+                                               { "messageId", answerId },
+                                               { "createdAt", now } }) });
         });
     }
 
@@ -243,11 +260,23 @@ Q_SIGNALS:
     void storeChanged();
 
 private:
+    // Keeps a message on the thread with the next sequence number.
+    void store(QJsonObject message)
+    {
+        qint64 seq = 0;
+        for (const QJsonValue &row : std::as_const(m_thread))
+            seq = std::max<qint64>(seq, row.toObject().value("seq").toInteger());
+        message.insert("conversationId", "act-u-1");
+        message.insert("seq", seq + 1);
+        m_thread.append(message);
+    }
+
     QTemporaryDir m_dir;
     vesko::test::FakeService m_service;
     std::unique_ptr<vesko::UserDefaults> m_defaults;
     std::unique_ptr<vesko::WorkspaceStore> m_store;
     qsizetype m_since = 0;
+    QJsonArray m_thread;
     QStringList m_opened;
 };
 

@@ -86,10 +86,14 @@ Item {
             const view = makeView([])
             Fixture.agentAnswers("ack")
             // Each turn's end takes its time on a loaded machine (the sanitizer build among them).
+            // The reply's bubble shows before its turn ends, and a message sent meanwhile would
+            // interrupt that turn: the next one goes once it has ended.
+            const turnEnded = count => view.thread.messages.count === count
+                && view.thread.phase === 0 // idle
             send(view, "one")
-            tryVerify(() => view.thread.messages.count === 2, 20000)
+            tryVerify(() => turnEnded(2), 20000)
             send(view, "two")
-            tryVerify(() => view.thread.messages.count === 4, 20000)
+            tryVerify(() => turnEnded(4), 20000)
             const shown = () => findAll(view.list.contentItem, "objectName", "receipt")
                 .filter(item => item.visible && item.parent.visible)
             tryVerify(() => shown().length === 1)
