@@ -76,6 +76,14 @@ TEST_F(ActPlanActionsTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
                                         with(plannedRow("m-1", 1, emailPlan("x"), "done"),
                                              "doneInfo", QJsonObject { { "label", "Sent" } }) } }));
     startOn({ plannedRow("m-1", 1, emailPlan(QString(1800, u'a'))) });
+    // The label made here, read the moment the plan is done: on a loaded machine the service's
+    // own may already have replaced it by the time the wait below returns.
+    std::optional<QString> madeHere;
+    QObject::connect(model->messagesModel(), &QAbstractItemModel::dataChanged, model, [&] {
+        const ActMessage *done = message("m-1");
+        if (!madeHere && done && done->planState == PlanState::done && done->doneInfo)
+            madeHere = done->doneInfo->label;
+    });
     model->approve(u"m-1"_s, outputOf(emailPlan(QString(1800, u'a'))));
     EXPECT_TRUE(model->handingOff());
     EXPECT_EQ(model->mascotState(), MascotState::working);
@@ -85,7 +93,7 @@ TEST_F(ActPlanActionsTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
         opener.opened().first().startsWith(u"mailto:ann@example.com?subject=Follow-up&body="_s));
     EXPECT_FALSE(model->toast()); // exactly 1800 characters: nothing copied
 
-    EXPECT_EQ(message("m-1")->doneInfo->label, u"Opened in your mail app \u00B7 3:30 PM"_s);
+    EXPECT_EQ(madeHere, u"Opened in your mail app \u00B7 3:30 PM"_s);
     ASSERT_TRUE(waitUntil([&] { return patchesOf("m-1").size() == 1; }));
     EXPECT_EQ(patchedState(patchesOf("m-1").first()), u"done"_s);
     // The service's result without a confirmation keeps the one made here.
