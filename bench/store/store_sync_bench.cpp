@@ -3,10 +3,15 @@
 //   pages of 200, merged and sorted; "longest_step_ms" is the longest the main thread went without
 //   getting back to its event loop during the pass (a 1 ms heartbeat measures it);
 // - the merge alone, as a full snapshot and as a delta of 1 % changed notes, which should grow
-//   linearly with the account.
+//   linearly with the account;
+// - the three-way merge of one note's text on a version conflict, which runs inside the save on
+//   the main thread and must stay within a frame (16 ms) for notes of 10,000 lines: one side
+//   rewrites every line, or every other line, or both edit lines all over, or one side converts
+//   the endings to CR LF.
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
+#include "store/text_merge.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
 
@@ -260,6 +265,134 @@ BENCHMARK(BM_MergeDelta)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+enum class Rewrite { everyLine, everyOtherLine, bothEditing, endings, reversed };
+
+void BM_TextMergeOfALongNote(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const auto rewrite = Rewrite(state.range(1));
+    QStringList base;
+    for (int i = 0; i < count; ++i)
+        base.append(i % 7 == 0 ? QString()
+                               : QStringLiteral("- line %1 of the meeting notes").arg(i));
+    QStringList local = base;
+    QStringList remote = base;
+    switch (rewrite) {
+    case Rewrite::everyLine:
+        for (QString &line : local)
+            line += QStringLiteral(" (rewritten)");
+        remote.append(QStringLiteral("- added on the other device"));
+        break;
+    case Rewrite::everyOtherLine:
+        for (int i = 0; i < count; i += 2)
+            local[i] += QStringLiteral(" (rewritten)");
+        remote.append(QStringLiteral("- added on the other device"));
+        break;
+    case Rewrite::bothEditing:
+        for (int i = 0; i < count; i += 10)
+            local[i] += QStringLiteral(" (mine)");
+        for (int i = 5; i < count; i += 10)
+            remote[i] += QStringLiteral(" (theirs)");
+        break;
+    case Rewrite::endings:
+        local.append(QStringLiteral("- added here"));
+        break;
+    case Rewrite::reversed:
+        std::reverse(local.begin(), local.end());
+        remote.append(QStringLiteral("- added on the other device"));
+        break;
+    }
+    const QString baseText = base.join(u'\n');
+    const QString localText = local.join(u'\n');
+    const QString remoteText
+        = remote.join(rewrite == Rewrite::endings ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    for (auto _ : state) {
+        const TextMerge merged = TextMerge::of(baseText, localText, remoteText);
+        benchmark::DoNotOptimize(merged.text);
+    }
+}
+BENCHMARK(BM_TextMergeOfALongNote)
+    ->ArgNames({ "lines", "rewrite" })
+    ->ArgsProduct({ { 1000, 10000 },
+                    { int(Rewrite::everyLine), int(Rewrite::everyOtherLine),
+                      int(Rewrite::bothEditing), int(Rewrite::endings), int(Rewrite::reversed) } })
+    ->Unit(benchmark::kMillisecond);
+
+// A save of a 10,000-line note meets a version conflict: the other device rewrote every line (or
+// reversed their order, the worst case of the line search) while this one appended a line. The
+// save merges and sends again; "longest_step_ms" is the longest the main thread went without
+// getting back to its event loop meanwhile.
+void BM_ConflictSaveOfALongNote(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool reversed = state.range(1) != 0;
+    Sandbox sandbox;
+    ServiceThread serviceThread;
+    FakeService &service = *serviceThread.service;
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("- line %1 of the meeting notes").arg(i));
+    QStringList theirs = lines;
+    if (reversed) {
+        std::reverse(theirs.begin(), theirs.end());
+    } else {
+        for (QString &line : theirs)
+            line += QStringLiteral(" (rewritten)");
+    }
+    QJsonObject note { { "id", "long" },      { "userId", "u-1" },
+                       { "title", "Long" },   { "createdAt", "2026-03-01T10:00:00Z" },
+                       { "status", "ready" }, { "content", lines.join(u'\n') },
+                       { "version", 3 } };
+    serveFeed(service, { note });
+    QJsonObject remote = note;
+    remote.insert("content", theirs.join(u'\n'));
+    remote.insert("version", 4);
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    service.on("POST", "/api/notes", [remote, answered](const RecordedRequest &request) {
+        if ((*answered)++ % 2 == 0)
+            return FakeReply::json(409,
+                                   QJsonObject { { "success", false },
+                                                 { "code", "version_conflict" },
+                                                 { "note", remote } });
+        QJsonObject saved = request.json();
+        saved.insert("version", 5);
+        return FakeReply::json(200, QJsonObject { { "note", saved } });
+    });
+    qint64 longestStep = 0;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = sandbox.makeStore(service.baseUrl());
+        QCoro::waitFor(store->sync());
+        store->updateNoteContent("long", lines.join(u'\n') + QStringLiteral("\n- mine"));
+        state.ResumeTiming();
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout,
+                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        heartbeat.start(1);
+        const bool saved = QCoro::waitFor(store->flushPendingSave());
+        longest = std::max(longest, sinceTick.elapsed());
+        heartbeat.stop();
+        longestStep = std::max(longestStep, longest);
+        if (!saved || !store->noteById("long")->content->endsWith(QStringLiteral("- mine")))
+            state.SkipWithError("the merged note was not saved");
+        state.PauseTiming();
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = double(longestStep);
+}
+BENCHMARK(BM_ConflictSaveOfALongNote)
+    ->ArgNames({ "lines", "reversed" })
+    ->ArgsProduct({ { 10000 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

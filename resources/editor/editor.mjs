@@ -1,8 +1,9 @@
 // The note editor page. It shows one Markdown document at a time in a ProseMirror editor and talks
 // to the application through the web channel object "vesko":
 //   host → page: deliverContent(markdown, editable, doc), deliverEditable(editable),
-//                deliverDark(dark);
-//   page → host: post({type: "ready" | "change" | "height" | "caret" | "openLink", doc, ...}).
+//                deliverDark(dark), flushRequested();
+//   page → host: post({type: "ready" | "change" | "height" | "caret" | "openLink" | "flushed",
+//                doc, ...}).
 // One page serves note after note: every document comes with a number ("doc"), and everything
 // the page reports carries the number of the document it holds, so that the host writes an edit
 // to the note it was made in even when it arrives after the next note went in.
@@ -23,6 +24,7 @@ import {
   ellipsis,
 } from "prosemirror-inputrules";
 import { schema, parseDocument, serializeDocument } from "./markdown.mjs";
+import { openingSelection, keepBlocksWhileTyping } from "./caret.mjs";
 
 let bridge = null;
 let editable = false;
@@ -169,7 +171,9 @@ function reportHeight() {
 function stateFor(doc) {
   return EditorState.create({
     doc,
+    selection: openingSelection(doc),
     plugins: [
+      keepBlocksWhileTyping(),
       inputRulesOf(schema),
       keymapOf(schema),
       keymap(baseKeymap),
@@ -275,6 +279,11 @@ function connect() {
     });
     bridge.deliverEditable.connect((value) => window.veskoEditor.setEditable(value));
     bridge.deliverDark.connect((dark) => document.body.classList.toggle("dark", !!dark));
+    // The last edit goes out as a "change" first; "flushed" says nothing more is held back.
+    bridge.flushRequested.connect(() => {
+      window.veskoEditor.flush();
+      post({ type: "flushed" });
+    });
     post({ type: "ready" });
     reportHeight();
   });

@@ -10,7 +10,9 @@
 // written back as that source, byte for byte. A block that was edited is written afresh and the
 // difference between the fresh writing of the original block and of the edited one is laid onto
 // the original source, so that the way the user wrote the rest of that block (an underlined
-// heading, "__strong__", entities, indentation) stays as it was too.
+// heading, "__strong__", entities, indentation) stays as it was too; a block split in two is
+// laid onto its source as one. What comes of that is read back: where it would say something
+// else than the edited block, the block is written afresh.
 import MarkdownIt from "markdown-it";
 import { Schema } from "prosemirror-model";
 import {
@@ -316,8 +318,27 @@ function piecesOf(source, tokens, lines) {
   return pieces;
 }
 
+// Whether the node has a text block with nothing in it, where its source may hold something
+// that has no node.
+function hasEmptyTextblock(node) {
+  let empty = false;
+  node.descendants((child) => {
+    empty = empty || (child.isTextblock && child.content.size === 0);
+    return !empty;
+  });
+  return empty;
+}
+
+function holdsDefinition(src) {
+  const env = {};
+  tokenizer.parse(src, env);
+  return !!env.references && Object.keys(env.references).length > 0;
+}
+
 // The node of one top-level piece, or a raw block of its source when the tokens make anything
-// but exactly one node.
+// but exactly one node, or when a link reference definition stands inside it (in a quote, in a
+// list item): the definition has no node, and the block would show empty where it stands and
+// lose it once edited.
 function nodeOf(piece, src, number) {
   let node = null;
   if (piece.tokens && piece.tokens[0].type !== "html_block") {
@@ -328,6 +349,7 @@ function nodeOf(piece, src, number) {
       node = null;
     }
   }
+  if (node && hasEmptyTextblock(node) && holdsDefinition(src)) node = null;
   if (!node) return schema.nodes.raw_block.create({ text: src, origin: number });
   return node.type.create({ ...node.attrs, origin: number }, node.content, node.marks);
 }
@@ -335,7 +357,8 @@ function nodeOf(piece, src, number) {
 // Reads a note's Markdown. `original` is what writing needs to give back what was not edited.
 export function parseDocument(text) {
   const source = String(text || "");
-  const tokens = tokenizer.parse(source, {});
+  const env = {};
+  const tokens = tokenizer.parse(source, env);
   const lines = linesOf(source);
   const pieces = piecesOf(source, tokens, lines);
   const blocks = [];
@@ -354,7 +377,7 @@ export function parseDocument(text) {
   const doc = children.length
     ? schema.topNodeType.create(null, children)
     : schema.topNodeType.createAndFill();
-  return { doc, original: { source, blocks, lead, trail } };
+  return { doc, original: { source, blocks, lead, trail, references: env.references || {} } };
 }
 
 export function parseMarkdown(text) {
@@ -435,8 +458,11 @@ function slid(edit, base, others) {
 
 const sameEdit = (a, b) => a.start === b.start && a.end === b.end && a.text === b.text;
 
-// Both lists of edits applied to `base`, or null where they overlap.
-function applyBoth(base, fromSource, fromUserGiven) {
+// Both lists of edits applied to `base`, or null where they overlap. Where both insert at one
+// place, the user's text goes inside the source's markup; `sourceFirst` puts it after the
+// source's insertion instead (a letter typed after a code span whose backticks the source
+// writes differently).
+function applyBoth(base, fromSource, fromUserGiven, sourceFirst = false) {
   // The user's edits that the source's writing already holds (an escape the edit made needless,
   // as the source never had it) are the source's own; the others find a place of their own.
   const fromUser = [];
@@ -485,9 +511,11 @@ function applyBoth(base, fromSource, fromUserGiven) {
     }
     const aFirst = comesBefore(a, b);
     if (aFirst === null) {
-      // Both insert at one place: the source's markup opens a block (indentation) and closes
-      // it (an underline, closing hashes, trailing spaces); the user's text goes inside.
-      if (a.start === 0) {
+      // Both insert at one place: the source's markup opens a line (indentation, a quote's
+      // marker) and closes a block (an underline, closing hashes, trailing spaces); the user's
+      // text goes inside, unless it is whole lines put in before the line.
+      const lineStart = a.start === 0 || base[a.start - 1] === "\n";
+      if (sourceFirst || (lineStart && !b.text.endsWith("\n"))) {
         ordered.push(a);
         i++;
       } else {
@@ -517,25 +545,149 @@ function fresh(node) {
   return serializer.serialize(schema.topNodeType.create(null, [node])).replace(/\n+$/, "");
 }
 
-// The edited block written onto the source of the block it was read from.
-function rebased(block, node) {
+// What `text` reads as, with the link reference definitions of the whole note; null when it
+// cannot be read.
+function readBack(text, references) {
+  try {
+    return nodesOf(tokenizer.parse(text, { references: { ...references } }));
+  } catch (error) {
+    return null;
+  }
+}
+
+// The edited block written onto the source of the block it was read from. `nodes` are what the
+// block became: itself edited, or the pieces it was split into (a paragraph broken in two).
+function rebased(block, nodes, references) {
   if (block.fresh === undefined) {
     block.fresh = fresh(block.node);
     block.toSource = block.fresh === block.src ? [] : editsBetween(block.fresh, block.src);
   }
-  const edited = fresh(node);
-  if (block.fresh === block.src) return edited;
-  if (!block.toSource) return edited;
+  const edited = nodes.map(fresh).join("\n\n");
   const byUser = editsBetween(block.fresh, edited);
   if (!byUser) return edited;
-  let merged = applyBoth(block.fresh, block.toSource, byUser);
-  if (merged === null) {
+  // The source's way of writing laid onto the edit must not change what the text says (an
+  // underscore closing emphasis right before a letter closes nothing): it must read as the
+  // edited block does, or as its fresh writing does (which drops what Markdown cannot say, such
+  // as a space at the end of a paragraph). Where no way of laying it on says the same, the
+  // edit is written afresh.
+  const wanted = nodes.map(plain);
+  let freshReading;
+  const saysTheSame = (merged) => {
+    const got = readBack(merged, references);
+    if (!got) return false;
+    if (got.childCount === wanted.length && wanted.every((node, i) => node.eq(plain(got.child(i))))) return true;
+    if (freshReading === undefined) freshReading = readBack(edited, references);
+    return !!freshReading && plain(got).eq(plain(freshReading));
+  };
+  for (const merged of mergings(block, byUser)) {
+    if (merged !== null && merged !== edited && saysTheSame(merged)) return merged;
+  }
+  return edited;
+}
+
+// The ways of laying the user's edits onto the source's writing, the likeliest first; null for
+// one where they overlap.
+function* mergings(block, byUser) {
+  const base = block.fresh;
+  const sources = [
+    () => block.toSource,
+    // A diff may align an indentation the source adds or takes away anywhere along a run of
+    // spaces; at the start of the run it stays in front of a letter typed at the start of the
+    // text ("    x    foo", not "x        foo").
+    () => leftAligned(block.toSource, base),
     // Letter by letter the source's writing may be aligned across a word the user edited (a
     // code block's fence and indentation around its text); word by word it keeps the words.
-    if (block.toSourceByWords === undefined) block.toSourceByWords = editsBetween(block.fresh, block.src, true);
-    if (block.toSourceByWords) merged = applyBoth(block.fresh, block.toSourceByWords, byUser);
+    () => {
+      if (block.toSourceByWords === undefined) block.toSourceByWords = editsBetween(base, block.src, true);
+      return block.toSourceByWords;
+    },
+  ];
+  for (const source of sources) {
+    const toSource = source();
+    if (!toSource) continue;
+    const users = [
+      // An escape the fresh writing no longer needs stays as the source wrote it.
+      escapesKept(byUser, base),
+      byUser,
+      // A letter typed right after something the source leaves out may go before it (after
+      // "Foo\\" written as "Foo\" over its underline).
+      beforeLeftOut(byUser, toSource),
+    ];
+    for (const userEdits of users) {
+      if (!userEdits) continue;
+      // Where both insert at one place, the user's text goes inside the source's markup first,
+      // after it next (a letter after a code span whose backticks the source writes its own way).
+      for (const sourceFirst of [false, true]) yield applyBoth(base, toSource, userEdits, sourceFirst);
+    }
   }
-  return merged === null ? edited : merged;
+}
+
+// The source's insertions and deletions of spaces moved to the start of their run of spaces;
+// null when none moves.
+function leftAligned(edits, base) {
+  if (!edits) return null;
+  const blank = (text) => /^[ \t]+$/.test(text);
+  let any = false;
+  let previousEnd = 0;
+  const aligned = edits.map((edit) => {
+    let moved = edit;
+    if (moved.start === moved.end && blank(moved.text)) {
+      while (moved.start > previousEnd && base[moved.start - 1] === moved.text[moved.text.length - 1]) {
+        const at = moved.start - 1;
+        moved = { start: at, end: at, text: base[at] + moved.text.slice(0, -1) };
+      }
+    } else if (!moved.text && blank(base.slice(moved.start, moved.end))) {
+      while (moved.start > previousEnd && base[moved.start - 1] === base[moved.end - 1])
+        moved = { start: moved.start - 1, end: moved.end - 1, text: "" };
+    }
+    any = any || moved !== edit;
+    previousEnd = moved.end;
+    return moved;
+  });
+  return any ? aligned : null;
+}
+
+// The user's edits without taking away backslashes: an escape the fresh writing leaves out
+// where it is no longer needed; null when there is none.
+function escapesKept(byUser, base) {
+  let any = false;
+  const kept = [];
+  for (const edit of byUser) {
+    if (edit.start < edit.end && /^\\+$/.test(base.slice(edit.start, edit.end))) {
+      any = true;
+      if (edit.text) kept.push({ start: edit.start, end: edit.start, text: edit.text });
+    } else {
+      kept.push(edit);
+    }
+  }
+  return any ? kept : null;
+}
+
+// A node as it reads, without what only says how it was written or where it came from: the
+// number tying a block to its source, and whether a list is written tight (a paragraph typed
+// after a rule in a tight list's item needs the blank line that makes it loose).
+function plain(node) {
+  if (node.isText) return node;
+  const attrs = { ...node.attrs };
+  if ("origin" in attrs) attrs.origin = null;
+  if ("tight" in attrs) attrs.tight = false;
+  const children = [];
+  node.forEach((child) => children.push(plain(child)));
+  return node.type.create(attrs, children, node.marks);
+}
+
+// The user's insertions that sit right after a stretch the source leaves out, moved before it;
+// null when there are none.
+function beforeLeftOut(byUser, toSource) {
+  let any = false;
+  const moved = byUser.map((edit) => {
+    if (edit.start !== edit.end) return edit;
+    const cut = toSource.find((other) => other.start < other.end && other.end === edit.start);
+    if (!cut) return edit;
+    any = true;
+    return { start: cut.start, end: cut.start, text: edit.text };
+  });
+  return any ? moved : null;
 }
 
 // Writes a document back to Markdown. With the `original` it was read with, only what was
@@ -560,15 +712,20 @@ export function serializeDocument(doc, original) {
       taken.add(number);
     }
   });
+  // A block split in two (Enter in a paragraph) leaves its pieces side by side, and they are
+  // written onto its source together.
   const left = new Map();
   children.forEach((child, i) => {
     const number = originOf(child);
     if (claimed[i] || number === null || taken.has(number)) return;
-    left.set(number, left.has(number) ? -1 : i);
+    if (!left.has(number)) left.set(number, []);
+    left.get(number).push(i);
   });
-  for (const [number, i] of left) {
-    if (i < 0) continue;
-    claimed[i] = { number, text: rebased(blocks[number], children[i]) };
+  for (const [number, indices] of left) {
+    if (indices.some((index, k) => k > 0 && index !== indices[k - 1] + 1)) continue;
+    const text = rebased(blocks[number], indices.map((i) => children[i]), original.references);
+    claimed[indices[0]] = { number, text };
+    for (const i of indices.slice(1)) claimed[i] = { number, text: null };
     taken.add(number);
   }
 
@@ -576,6 +733,7 @@ export function serializeDocument(doc, original) {
   let previous = null;
   children.forEach((child, i) => {
     const claim = claimed[i];
+    if (claim && claim.text === null) return; // written with the piece before it
     const text = claim ? claim.text : fresh(child);
     if (i > 0) {
       const neighbours = claim && previous !== null && claim.number === previous + 1;

@@ -85,7 +85,7 @@ std::optional<IcuRegex::Span> IcuRegex::firstMatch(const QString &text, int grou
     return span;
 }
 
-QList<IcuRegex::Span> IcuRegex::allMatches(const QString &text) const
+QList<IcuRegex::Span> IcuRegex::allMatches(const QString &text, int group) const
 {
     QList<Span> spans;
     UErrorCode status = U_ZERO_ERROR;
@@ -94,8 +94,8 @@ QList<IcuRegex::Span> IcuRegex::allMatches(const QString &text) const
         return spans;
     uregex_setText(regex.get(), units(text), int32_t(text.size()), &status);
     while (U_SUCCESS(status) && uregex_findNext(regex.get(), &status) && U_SUCCESS(status)) {
-        const Span span { uregex_start(regex.get(), 0, &status),
-                          uregex_end(regex.get(), 0, &status) };
+        const Span span { uregex_start(regex.get(), group, &status),
+                          uregex_end(regex.get(), group, &status) };
         if (U_FAILURE(status))
             break;
         spans.append(span);

@@ -32,8 +32,8 @@ public:
     };
     // The span of `group` in the first match, or none without a match.
     std::optional<Span> firstMatch(const QString &text, int group) const;
-    // The spans of every whole match, left to right, without overlaps.
-    QList<Span> allMatches(const QString &text) const;
+    // The spans of `group` in every match, left to right, without overlaps.
+    QList<Span> allMatches(const QString &text, int group = 0) const;
 
     // Text that matches itself literally, and text that a template inserts literally.
     static QString escapedPattern(const QString &text);

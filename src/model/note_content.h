@@ -69,8 +69,10 @@ QString plainTextExport(const Note &note);
 QString exportFileName(const std::optional<QString> &title);
 // Renames a whole word (not inside a longer word), case-sensitively and literally.
 QString replaceWholeWord(const QString &markdown, const QString &oldWord, const QString &newWord);
-// Ticks or unticks the first task line ("- [ ] text" or "* [x] text") whose whole text is
-// `itemText`, ignoring case; without one, the first task line whose text starts with it.
-QString toggleChecklistItem(const QString &markdown, const QString &itemText, bool done);
+// Ticks or unticks a task line ("- [ ] text" or "* [x] text") of `itemText`, ignoring case: the
+// lines whose whole text it is, then those whose text starts with it, and of these the one at
+// `occurrence`, the item's position among the note's items of the same text.
+QString toggleChecklistItem(const QString &markdown, const QString &itemText, bool done,
+                            qsizetype occurrence = 0);
 
 } // namespace vesko::NoteContent

@@ -1,6 +1,8 @@
 #include "model/icu_regex.h"
 #include "model/note_content.h"
 
+#include <algorithm>
+
 namespace vesko::NoteContent {
 
 using namespace Qt::StringLiterals;
@@ -244,27 +246,35 @@ QString replaceWholeWord(const QString &markdown, const QString &oldWord, const 
     return regex->replaceAll(markdown, IcuRegex::escapedTemplate(to));
 }
 
-QString toggleChecklistItem(const QString &markdown, const QString &itemText, bool done)
+QString toggleChecklistItem(const QString &markdown, const QString &itemText, bool done,
+                            qsizetype occurrence)
 {
-    // A task line whose text is exactly the item's (trailing blanks aside) comes first: ticking
-    // "Ship" must not tick an earlier "Ship it". Only without one does the first task line that
-    // starts with the text count, so that a line the user lengthened still follows its item.
+    // Task lines whose text is exactly the item's (trailing blanks aside) come first: ticking
+    // "Ship" must not tick an earlier "Ship it". The lines that only start with the text come
+    // after them, so that a line the user lengthened still follows its item. A note may list one
+    // text several times; its n-th item of that text owns the n-th of these lines, so ticking
+    // the second of two "Call Ann" items ticks the second line, not the first again.
     const QString task
         = u"([-*]\\s+\\[)([ xX])(\\]\\s+"_s + IcuRegex::escapedPattern(itemText) + u')';
-    std::optional<IcuRegex::Span> mark;
-    if (const auto whole = IcuRegex::compile(
-            task + u"(?=[ \\t]*$)"_s, IcuRegex::CaseInsensitive | IcuRegex::AnchorsMatchLines))
-        mark = whole->firstMatch(markdown, 2);
-    if (!mark) {
-        const auto start = IcuRegex::compile(task, IcuRegex::CaseInsensitive);
-        if (!start)
-            return markdown;
-        mark = start->firstMatch(markdown, 2);
-    }
-    if (!mark || mark->start < 0)
+    const auto whole = IcuRegex::compile(task + u"(?=[ \\t]*$)"_s,
+                                         IcuRegex::CaseInsensitive | IcuRegex::AnchorsMatchLines);
+    const auto start = IcuRegex::compile(task, IcuRegex::CaseInsensitive);
+    if (!whole || !start || occurrence < 0)
         return markdown;
+    QList<IcuRegex::Span> marks = whole->allMatches(markdown, 2);
+    const qsizetype wholeCount = marks.size();
+    for (const IcuRegex::Span &mark : start->allMatches(markdown, 2)) {
+        const bool isWhole
+            = std::any_of(marks.cbegin(), marks.cbegin() + wholeCount,
+                          [&](const IcuRegex::Span &w) { return w.start == mark.start; });
+        if (!isWhole)
+            marks.append(mark);
+    }
+    if (occurrence >= marks.size() || marks.at(occurrence).start < 0)
+        return markdown;
+    const IcuRegex::Span mark = marks.at(occurrence);
     QString toggled = markdown;
-    toggled.replace(mark->start, mark->end - mark->start, done ? u"x"_s : u" "_s);
+    toggled.replace(mark.start, mark.end - mark.start, done ? u"x"_s : u" "_s);
     return toggled;
 }
 

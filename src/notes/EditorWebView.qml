@@ -13,16 +13,6 @@ Item {
     required property EditorBridge bridge
     required property Flickable scrollView
 
-    // Runs the page's flush(); `done` is called once its answer is in. The answer belongs to
-    // the document asked, whatever has been given since.
-    function flush(done) {
-        const document = root.bridge.document;
-        view.runJavaScript("window.veskoEditor.flush()", result => {
-            root.bridge.flushed(result, document);
-            done();
-        });
-    }
-
     // The page sees the bridge's endpoint only: its messages in, its content out.
     WebChannel {
         id: channel

@@ -78,11 +78,12 @@ Item {
                 width: chip.x - 16 - x
                 height: 32
                 dark: Theme.dark
+                elapsed: waveformClock.elapsed
 
-                property real start: 0
-                FrameAnimation {
-                    running: waveform.visible && !Theme.reduceMotion
-                    onTriggered: waveform.elapsed += frameTime
+                // It breathes with the shimmers, on the shared clock that stops off screen.
+                AmbientClock {
+                    id: waveformClock
+                    running: !Theme.reduceMotion
                 }
             }
             Item {

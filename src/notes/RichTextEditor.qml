@@ -65,15 +65,14 @@ Item {
             view.contentY = Math.min(view.contentHeight - view.height, point.y + height - view.height);
     }
 
-    // The editor is being replaced: it hands over its last edit first.
+    // The editor is being replaced: it hands over its last edit first. The page's answer goes
+    // to the bridge over the channel, never to a script callback here: this view's context may
+    // be gone when it arrives.
     function retire() {
-        const page = webLoader.item;
-        if (page && bridge.isReady) {
-            EditorWebEngine.keepUntilFlushed(root);
-            page.flush(() => root.destroy());
-        } else {
+        if (webLoader.item && bridge.isReady)
+            EditorWebEngine.keepUntilFlushed(root, bridge);
+        else
             root.destroy();
-        }
     }
 
     Loader {

@@ -195,6 +195,8 @@ EditorBridge::Message EditorBridge::parseMessage(const QJsonValue &body)
             message.first = top.toDouble();
             message.second = bottom.toDouble();
         }
+    } else if (kind == QLatin1String("flushed")) {
+        message.kind = MessageKind::flushed;
     } else if (kind == QLatin1String("openLink")) {
         const QJsonValue url = object.value(QStringLiteral("url"));
         if (url.isString()) {
@@ -240,6 +242,7 @@ EditorPageEndpoint::EditorPageEndpoint(EditorBridge *bridge)
     connect(bridge, &EditorBridge::deliverContent, this, &EditorPageEndpoint::deliverContent);
     connect(bridge, &EditorBridge::deliverEditable, this, &EditorPageEndpoint::deliverEditable);
     connect(bridge, &EditorBridge::deliverDark, this, &EditorPageEndpoint::deliverDark);
+    connect(bridge, &EditorBridge::flushRequested, this, &EditorPageEndpoint::flushRequested);
 }
 
 void EditorPageEndpoint::post(const QJsonValue &message)
@@ -381,8 +384,15 @@ void EditorBridge::setShownDocument(int document)
 void EditorBridge::showDocument(const QString &noteId, const QString &summaryId,
                                 const QString &markdown)
 {
-    // The page may still report on the document it holds, until it has taken this one.
-    if (m_isReady)
+    // The page may still report on the document it holds, until it has taken this one; not so
+    // on an older document of this same note and tab. This one is the store's text as it stands
+    // now: when the store replaced the text (a merge, a box ticked elsewhere), a keystroke still
+    // on its way from an older document would write over the new text, and the store would then
+    // hold other text than the page shows.
+    m_earlier.removeIf([&](const auto &it) {
+        return it.value().noteId == noteId && it.value().summaryId == summaryId;
+    });
+    if (m_isReady && (noteId != m_noteId || summaryId != m_summaryId))
         m_earlier.insert(m_document, Target { m_noteId, m_summaryId });
     const bool wasShowing = isShowingDocument();
     ++m_document;
@@ -452,6 +462,9 @@ void EditorBridge::post(const QJsonValue &body)
             linkOpener()(url);
         return;
     }
+    case MessageKind::flushed:
+        Q_EMIT pageFlushed();
+        return;
     }
 }
 
@@ -482,17 +495,12 @@ bool EditorBridge::acceptNavigation(const QUrl &url, bool isLinkActivation)
     return false;
 }
 
-void EditorBridge::flushed(const QVariant &result, int document)
+void EditorBridge::requestFlush()
 {
-    if (result.typeId() != QMetaType::QString)
-        return;
-    const QString markdown = result.toString();
-    if (document < 0 || document == m_document) {
-        if (markdown != m_markdown)
-            applyChange(markdown);
-    } else if (m_earlier.contains(document)) {
-        writeToStore(m_earlier.value(document), markdown);
-    }
+    if (m_isReady)
+        Q_EMIT flushRequested();
+    else
+        Q_EMIT pageFlushed();
 }
 
 void EditorBridge::pageTerminated(const QString &reason)
@@ -540,7 +548,7 @@ bool EditorWebEngine::available() const
     return webEngineInitialized && pagePresent && engineModule();
 }
 
-void EditorWebEngine::keepUntilFlushed(QObject *editor)
+void EditorWebEngine::keepUntilFlushed(QObject *editor, EditorBridge *bridge)
 {
     if (!editor)
         return;
@@ -548,10 +556,15 @@ void EditorWebEngine::keepUntilFlushed(QObject *editor)
     if (auto *item = qobject_cast<QQuickItem *>(editor))
         item->setVisible(false);
     QPointer<QObject> guard(editor);
-    QTimer::singleShot(1000, this, [guard] {
+    const auto release = [guard] {
         if (guard)
             guard->deleteLater();
-    });
+    };
+    if (bridge) {
+        connect(bridge, &EditorBridge::pageFlushed, editor, release, Qt::SingleShotConnection);
+        bridge->requestFlush();
+    }
+    QTimer::singleShot(1000, editor, release);
 }
 
 QObject *EditorWebEngine::profile()

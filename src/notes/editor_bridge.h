@@ -35,6 +35,7 @@ Q_SIGNALS:
     void deliverContent(const QString &markdown, bool editable, int document);
     void deliverEditable(bool editable);
     void deliverDark(bool dark);
+    void flushRequested();
 
 private:
     QPointer<EditorBridge> m_bridge;
@@ -76,7 +77,7 @@ class EditorBridge : public QObject
     Q_PROPERTY(int readyTimeout READ readyTimeout WRITE setReadyTimeout NOTIFY readyTimeoutChanged)
 
 public:
-    enum class MessageKind { ignored, ready, change, height, caret, openLink };
+    enum class MessageKind { ignored, ready, change, height, caret, openLink, flushed };
     struct Message
     {
         MessageKind kind = MessageKind::ignored;
@@ -120,7 +121,9 @@ public:
     void setReadyTimeout(int milliseconds);
 
     // Puts another document into the page (at once when it is ready, else when it is): the
-    // edits of the one it leaves still go to that one's note and tab.
+    // edits of the one it leaves still go to that one's note and tab. The same note and tab
+    // again is the store's new text for them, and what the page still reports on their older
+    // documents is dropped.
     Q_INVOKABLE void showDocument(const QString &noteId, const QString &summaryId,
                                   const QString &markdown);
 
@@ -128,9 +131,9 @@ public:
     Q_INVOKABLE void post(const QJsonValue &message);
     // From the view.
     Q_INVOKABLE bool acceptNavigation(const QUrl &url, bool isLinkActivation);
-    // The result of the page's flush(): its text when it was edited, else null. `document` is
-    // the number of the document that was asked for it (-1: the one given last).
-    Q_INVOKABLE void flushed(const QVariant &result, int document = -1);
+    // Asks the page to report its last edit now; it answers over the channel ("change", then
+    // "flushed"), so the answer reaches this bridge whatever became of the view that asked.
+    Q_INVOKABLE void requestFlush();
     // The page's content process ended; the view loads the page again.
     Q_INVOKABLE void pageTerminated(const QString &reason = QString());
     // The view started loading the page: it must report ready within the time-out.
@@ -155,6 +158,9 @@ Q_SIGNALS:
     void deliverContent(const QString &markdown, bool editable, int document);
     void deliverEditable(bool editable);
     void deliverDark(bool dark);
+    void flushRequested();
+    // The page has reported everything it held when asked to flush.
+    void pageFlushed();
     // To the view: keep the caret's rectangle (page coordinates) in view.
     void caretRevealRequested(double top, double bottom);
     // An edit reached the store.
@@ -226,9 +232,10 @@ public:
     bool available() const;
     QUrl pageUrl() const { return EditorBridge::pageUrl(); }
     QObject *profile();
-    // Keeps an editor that went off screen alive until it has handed over its last edit and
-    // destroys itself (or a second has passed).
-    Q_INVOKABLE void keepUntilFlushed(QObject *editor);
+    // Keeps an editor that went off screen alive until its page has handed its last edit to
+    // `bridge` (or a second has passed), then destroys it. Everything happens here, in C++: the
+    // editor's QML context may be gone by the time the page answers.
+    Q_INVOKABLE void keepUntilFlushed(QObject *editor, vesko::EditorBridge *bridge);
 
 private:
     QObject *m_profile = nullptr;

@@ -1,13 +1,12 @@
 #include "notes/notes_top_bar_model.h"
 
+#include "design/clipboard.h"
 #include "model/note_content.h"
 #include "service/workspace_api.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSaveFile>
 
@@ -147,13 +146,7 @@ QUrl NotesTopBarModel::suggestedFileUrl(const QString &fileName) const
 
 void NotesTopBarModel::copy(const QString &text, const QString &success)
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    bool accepted = false;
-    if (clipboard) {
-        clipboard->clear();
-        clipboard->setText(text);
-        accepted = clipboard->text() == text;
-    }
+    const bool accepted = copyToClipboard(text);
     m_store->showToast(accepted ? success : QStringLiteral("Failed to copy note"), false, false);
 }
 

@@ -6,7 +6,9 @@
 #include "store/text_merge.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDeadlineTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -21,10 +23,6 @@ namespace {
 constexpr std::chrono::milliseconds kSaveDebounce { 1000 };
 const QString kMergedToast
     = QStringLiteral("This note was also edited on another device. Changes merged.");
-// Said instead when both devices changed the same lines and the other device's lost there.
-const QString kMergedOverlapToast
-    = QStringLiteral("This note was also edited on another device. Where you both changed the "
-                     "same lines, your version was kept.");
 
 const Note *conflictNote(const std::exception_ptr &error)
 {
@@ -34,17 +32,6 @@ const Note *conflictNote(const std::exception_ptr &error)
         return apiError.kind() == VeskoAPIError::Kind::conflict ? apiError.note() : nullptr;
     } catch (...) {
         return nullptr;
-    }
-}
-
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-        return false;
     }
 }
 
@@ -249,7 +236,13 @@ void WorkspaceStore::setActionItemDone(const QString &noteId, const QString &ite
     if (index < 0)
         return;
     Note note = m_notes.at(index);
-    std::optional<std::pair<QString, bool>> toggle;
+    struct Toggle
+    {
+        QString text;
+        bool done = false;
+        qsizetype occurrence = 0;
+    };
+    std::optional<Toggle> toggle;
     QList<ActionItem> items;
     items.reserve(note.actionItems.size());
     for (ActionItem item : std::as_const(note.actionItems)) {
@@ -262,14 +255,24 @@ void WorkspaceStore::setActionItemDone(const QString &noteId, const QString &ite
                 item.status = *status;
             if (ownerLabel)
                 item.ownerLabel = *ownerLabel;
-            if (item.done != previousDone)
-                toggle = std::make_pair(cleanActionItemText(item.text), item.done);
+            if (item.done != previousDone) {
+                // Items of one text each own one of its task lines, in order: the line is found
+                // by the item's place among them, as the lines match their text without case.
+                const QString text = cleanActionItemText(item.text);
+                const qsizetype earlier
+                    = std::count_if(items.cbegin(), items.cend(), [&](const ActionItem &before) {
+                          return cleanActionItemText(before.text).compare(text, Qt::CaseInsensitive)
+                              == 0;
+                      });
+                toggle = Toggle { text, item.done, earlier };
+            }
         }
         items.append(std::move(item));
     }
     note.actionItems = std::move(items);
     if (toggle && note.content && !note.content->isEmpty()) {
-        note.content = toggleChecklistItem(*note.content, toggle->first, toggle->second);
+        note.content
+            = toggleChecklistItem(*note.content, toggle->text, toggle->done, toggle->occurrence);
         const std::optional<Note> selected = selectedNote();
         if (selected && selected->id == note.id)
             bumpSummaryRevision();
@@ -408,43 +411,136 @@ bool changedElsewhere(const Note &local, const std::optional<Note> &base, const 
         || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
 }
 
+// Whether `line` is in `held` as it is or grown by an edit: as a whole, not as part of a word.
+bool holdsLine(const QString &held, const QString &line)
+{
+    for (qsizetype at = held.indexOf(line); at >= 0; at = held.indexOf(line, at + 1)) {
+        const qsizetype end = at + line.size();
+        if ((at == 0 || !held.at(at - 1).isLetterOrNumber())
+            && (end == held.size() || !held.at(end).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+// Whether the service's copy holds `written`, a write of ours whose answer never came back. The
+// write was made on the service's copy known then; only one write made on a copy can have been
+// taken, so a write made on an older copy than the one known now is in that copy or nowhere.
+// The service holds it when it holds every line the write added to that copy, as it was or
+// grown by an edit of the other device. A write not found is taken as not arrived: its lines
+// then meet the service's as lines added on both sides, which keeps both.
+bool holdsWrite(const Note &remote, const Note &written, const std::optional<Note> &base)
+{
+    if (sameEditableFields(written, remote))
+        return true;
+    if (!base || written.version != base->version)
+        return false;
+    const QString was = base->content.value_or(QString());
+    const QString now = written.content.value_or(QString());
+    if (was == now)
+        return written.title != base->title && remote.title == written.title;
+    const QStringList held = remote.content.value_or(QString()).split(u'\n');
+    const auto isHeld = [&](const QString &line) {
+        return std::any_of(held.cbegin(), held.cend(),
+                           [&](const QString &h) { return holdsLine(h, line); });
+    };
+    bool evidence = false;
+    for (const QString &line : TextMerge::linesMissing(was, now)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (!isHeld(line))
+            return false;
+        evidence = true;
+    }
+    return evidence;
+}
+
+// A text this long (both sides' lines together) may take a merge longer than a frame.
+constexpr qsizetype kLongText = 2000;
+// After so many merges that an edit overtook, the next runs here, so that typing cannot keep a
+// save waiting.
+constexpr int kMergeAttemptsOffThread = 3;
+
+bool isLongText(const Note &local, const Note &remote)
+{
+    qsizetype lines = local.content.value_or(QString()).count(u'\n')
+        + remote.content.value_or(QString()).count(u'\n');
+    for (const Note *note : { &local, &remote }) {
+        for (const NoteSummary &summary : note->summaries)
+            lines += summary.content.count(u'\n');
+    }
+    return lines > kLongText;
+}
+
 } // namespace
 
 void WorkspaceStore::rememberOwnWrite(const Note &note)
 {
     QList<Note> &writes = m_ownWrites[note.id];
     writes.append(note);
-    if (writes.size() > 8)
+    // Any of them may be the one the service holds, also after a long run of failed saves that
+    // followed it; the texts mostly share their memory with the notes shown.
+    if (writes.size() > 32)
         writes.removeFirst();
 }
 
-void WorkspaceStore::applyConflict(const Note &remote, Note &sending, bool &foreignChange,
-                                   MergeReport &report)
+QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &foreignChange,
+                                            MergeReport &report)
 {
+    QPointer<WorkspaceStore> guard(this);
     const QString id = sending.id;
-    // The newest local state: an edit made while the request was out holds everything that was
-    // sent and more, so it is what meets the service's copy, and it is never replaced by a merge
-    // of the older one.
-    const Note local = pendingSave(id).value_or(sending);
-    const auto found = m_serverBase.constFind(id);
-    std::optional<Note> base
-        = found == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*found);
-    const QList<Note> ownWrites = m_ownWrites.value(id);
-    const auto ownWrite
-        = std::find_if(ownWrites.cbegin(), ownWrites.cend(),
-                       [&](const Note &written) { return sameEditableFields(written, remote); });
-    foreignChange = ownWrite == ownWrites.cend() && changedElsewhere(local, base, remote);
-    // The service holds a write of ours whose answer was lost: that write is what both sides
-    // have in common, so the local edits made after it are all that differs.
-    if (ownWrite != ownWrites.cend())
-        base = *ownWrite;
-    const Note merged = mergeNoteVersions(local, base, remote, &report);
-    m_serverBase.insert(remote.id, remote);
-    m_newestRemote.remove(remote.id);
-    replaceMergedNote(merged);
-    if (m_pendingSaves.contains(merged.id))
-        setPendingSave(merged);
-    sending = merged;
+    for (int attempt = 0;; ++attempt) {
+        // The newest local state: an edit made while the request was out holds everything that
+        // was sent and more, so it is what meets the service's copy, and it is never replaced by
+        // a merge of the older one.
+        const Note local = pendingSave(id).value_or(sending);
+        const auto found = m_serverBase.constFind(id);
+        std::optional<Note> base
+            = found == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*found);
+        // The service holds a write of ours whose answer was lost: that write is what both sides
+        // have in common, so the local edits made after it are all that differs, and its lines
+        // are not the other side's to add once more. The newest such write counts.
+        const QList<Note> ownWrites = m_ownWrites.value(id);
+        for (qsizetype k = ownWrites.size() - 1; k >= 0; --k) {
+            if (holdsWrite(remote, ownWrites.at(k), base)) {
+                base = ownWrites.at(k);
+                break;
+            }
+        }
+
+        MergeReport decided;
+        Note merged;
+        if (attempt < kMergeAttemptsOffThread && isLongText(local, remote)) {
+            // The merge of a long text can take longer than a frame: it runs on a worker, and
+            // its result is taken here, in order with everything else the store does. An edit
+            // made meanwhile is newer than what was merged, so the merge starts again on it.
+            QFuture<std::pair<Note, MergeReport>> running
+                = QtConcurrent::run([local, base, remote] {
+                      MergeReport made;
+                      Note note = mergeNoteVersions(local, base, remote, &made);
+                      return std::pair { std::move(note), std::move(made) };
+                  });
+            auto done = co_await running;
+            if (!guard)
+                co_return;
+            if (pendingSave(id).value_or(sending) != local)
+                continue;
+            merged = std::move(done.first);
+            decided = std::move(done.second);
+        } else {
+            merged = mergeNoteVersions(local, base, remote, &decided);
+        }
+        foreignChange
+            = !(base && sameEditableFields(*base, remote)) && changedElsewhere(local, base, remote);
+        report = std::move(decided);
+        m_serverBase.insert(remote.id, remote);
+        m_newestRemote.remove(remote.id);
+        replaceMergedNote(merged);
+        if (m_pendingSaves.contains(merged.id))
+            setPendingSave(merged);
+        sending = merged;
+        co_return;
+    }
 }
 
 QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
@@ -534,9 +630,12 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             const Note remoteNote = *remote;
             bool foreignChange = true;
             MergeReport report;
-            applyConflict(remoteNote, sending, foreignChange, report);
+            auto merging = applyConflict(remoteNote, sending, foreignChange, report);
+            co_await std::move(merging);
+            if (!guard)
+                co_return false;
             if (foreignChange)
-                showToast(report.linesLost > 0 ? kMergedOverlapToast : kMergedToast, false, false);
+                showToast(report.toastText(), false, false);
             if (resends == 2) {
                 if (updatesStatus)
                     setSaveStatus(SaveStatus::error);
@@ -547,8 +646,11 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             continue;
         }
 
-        // The request may have reached the service before it failed on the way back.
-        rememberOwnWrite(sending);
+        // The request may have reached the service before it failed on the way back; the copy
+        // it was made on is kept with it.
+        Note written = sending;
+        written.version = baseVersion;
+        rememberOwnWrite(written);
         handleError(failure, true);
         if (!guard)
             co_return false;
@@ -610,48 +712,246 @@ void WorkspaceStore::replaceMergedNote(const Note &merged)
         bumpSummaryRevision();
 }
 
+QString WorkspaceStore::MergeReport::toastText() const
+{
+    if (kept.isEmpty())
+        return kMergedToast;
+    QStringList fields;
+    for (const Kept &field : kept) {
+        fields.append(field.linesLost > 0 ? QStringLiteral("%1 (%2 of their lines not kept)")
+                                                .arg(field.field)
+                                                .arg(field.linesLost)
+                                          : field.field);
+    }
+    return (withoutBase ? QStringLiteral("This note was also edited on another device. With no "
+                                         "earlier version to merge on, your version was kept: %1.")
+                        : QStringLiteral("This note was also edited on another device. Where you "
+                                         "both changed the same lines, your version was kept: %1."))
+        .arg(fields.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+QString summaryName(const NoteSummary &summary)
+{
+    return QStringLiteral("the summary \u201c%1\u201d").arg(summary.templateName);
+}
+
+// The tabs of both sides by id: each tab's text merged as the note's text is, a tab one side
+// added kept, a tab one side removed dropped unless the other side changed it meanwhile; where
+// both changed a tab's other fields, the local ones.
+QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<NoteSummary> &base,
+                                  const QList<NoteSummary> &remote,
+                                  WorkspaceStore::MergeReport *report)
+{
+    const auto find = [](const QList<NoteSummary> &list, const QString &id) {
+        const auto at = std::find_if(list.cbegin(), list.cend(),
+                                     [&](const NoteSummary &summary) { return summary.id == id; });
+        return at == list.cend() ? nullptr : &*at;
+    };
+    const auto keep = [&](const QString &field, int linesLost) {
+        if (report)
+            report->kept.append({ field, linesLost });
+    };
+    QList<NoteSummary> merged;
+    for (const NoteSummary &theirs : remote) {
+        const NoteSummary *mine = find(local, theirs.id);
+        const NoteSummary *was = find(base, theirs.id);
+        if (!mine) {
+            // Removed here: gone, unless they changed it since, which is kept with what it holds.
+            if (!was || *was != theirs)
+                merged.append(theirs);
+            continue;
+        }
+        if (!was) {
+            merged.append(*mine);
+            if (*mine != theirs)
+                keep(summaryName(*mine),
+                     TextMerge::linesMissing(mine->content, theirs.content).size());
+            continue;
+        }
+        NoteSummary tab = theirs;
+        const TextMerge text = TextMerge::of(was->content, mine->content, theirs.content);
+        tab.content = text.text;
+        bool keptMine = text.overlaps > 0;
+        const auto field = [&](auto NoteSummary::*member) {
+            if (mine->*member == was->*member)
+                return;
+            keptMine
+                = keptMine || (theirs.*member != was->*member && theirs.*member != mine->*member);
+            tab.*member = mine->*member;
+        };
+        field(&NoteSummary::templateId);
+        field(&NoteSummary::templateName);
+        field(&NoteSummary::createdAt);
+        if (keptMine)
+            keep(summaryName(tab), text.linesLost);
+        merged.append(tab);
+    }
+    for (const NoteSummary &mine : local) {
+        if (find(remote, mine.id))
+            continue;
+        const NoteSummary *was = find(base, mine.id);
+        if (!was) {
+            merged.append(mine); // added here
+        } else if (mine != *was) {
+            // Removed there while changed here: kept, and told.
+            merged.append(mine);
+            keep(summaryName(mine), 0);
+        }
+    }
+    return merged;
+}
+
+QString itemName(const ActionItem &item)
+{
+    return QStringLiteral("the action item \u201c%1\u201d").arg(item.text);
+}
+
+// The action items of both sides by id: an item changed on one side only takes that change (a
+// tick here and a tick of the next item there are both kept), an item one side added is kept,
+// one removed on one side is dropped unless the other changed it meanwhile; where both changed
+// one item differently, the local one.
+QList<ActionItem> mergeActionItems(const QList<ActionItem> &local, const QList<ActionItem> &base,
+                                   const QList<ActionItem> &remote,
+                                   WorkspaceStore::MergeReport *report)
+{
+    const auto find = [](const QList<ActionItem> &list, const QString &id) {
+        const auto at = std::find_if(list.cbegin(), list.cend(),
+                                     [&](const ActionItem &item) { return item.id == id; });
+        return at == list.cend() ? nullptr : &*at;
+    };
+    const auto keep = [&](const ActionItem &item) {
+        if (report)
+            report->kept.append({ itemName(item), 0 });
+    };
+    QList<ActionItem> merged;
+    for (const ActionItem &theirs : remote) {
+        const ActionItem *mine = find(local, theirs.id);
+        const ActionItem *was = find(base, theirs.id);
+        if (!mine) {
+            if (!was || *was != theirs)
+                merged.append(theirs);
+            continue;
+        }
+        if (was && *mine == *was) {
+            merged.append(theirs);
+            continue;
+        }
+        if ((was ? theirs != *was : true) && theirs != *mine)
+            keep(*mine);
+        merged.append(*mine);
+    }
+    for (const ActionItem &mine : local) {
+        if (find(remote, mine.id))
+            continue;
+        const ActionItem *was = find(base, mine.id);
+        if (!was) {
+            merged.append(mine);
+        } else if (mine != *was) {
+            merged.append(mine);
+            keep(mine);
+        }
+    }
+    return merged;
+}
+
+const QString kTitle = QStringLiteral("the title");
+const QString kText = QStringLiteral("the text");
+
+} // namespace
+
 Note WorkspaceStore::mergeNoteVersions(const Note &local, const std::optional<Note> &base,
                                        const Note &remote, MergeReport *report)
 {
+    const auto keep = [&](const QString &field, int linesLost) {
+        if (report)
+            report->kept.append({ field, linesLost });
+    };
     if (!base) {
+        // Nothing to merge on: this side's note is kept whole, and whatever of the service's
+        // copy differs is named.
         Note merged = local;
         merged.version = remote.version;
         merged.updatedAt = remote.updatedAt;
+        if (report)
+            report->withoutBase = true;
+        if (local.title != remote.title)
+            keep(kTitle, 0);
+        if (local.content != remote.content)
+            keep(kText,
+                 TextMerge::linesMissing(local.content.value_or(QString()),
+                                         remote.content.value_or(QString()))
+                     .size());
+        for (const NoteSummary &theirs : remote.summaries) {
+            const auto mine
+                = std::find_if(local.summaries.cbegin(), local.summaries.cend(),
+                               [&](const NoteSummary &summary) { return summary.id == theirs.id; });
+            if (mine == local.summaries.cend() || *mine != theirs)
+                keep(summaryName(theirs),
+                     TextMerge::linesMissing(
+                         mine == local.summaries.cend() ? QString() : mine->content, theirs.content)
+                         .size());
+        }
+        if (local.actionItems != remote.actionItems)
+            keep(QStringLiteral("the action items"), 0);
+        if (local.transcript != remote.transcript)
+            keep(QStringLiteral("the transcript"), 0);
+        if (local.speakers != remote.speakers)
+            keep(QStringLiteral("the speakers"), 0);
+        if (local.tags != remote.tags)
+            keep(QStringLiteral("the tags"), 0);
+        if (local.isFavourite != remote.isFavourite)
+            keep(QStringLiteral("the favourite mark"), 0);
         return merged;
     }
     const Note &b = *base;
     Note merged = remote;
-    if (local.title != b.title)
-        merged.title = local.title;
+    // A field both sides changed, to different values: the local one, and the user hears of it.
+    const auto take = [&](auto Note::*member, const QString &field) {
+        if (local.*member == b.*member)
+            return;
+        if (remote.*member != b.*member && remote.*member != local.*member)
+            keep(field, 0);
+        merged.*member = local.*member;
+    };
+    take(&Note::title, kTitle);
     if (local.content != b.content) {
         merged.content = local.content;
         merged.summary = local.summary;
-        // Both sides wrote into the text: their lines are merged, and only lines both changed
-        // fall back to the local side.
-        if (remote.content != b.content && local.content && remote.content && b.content) {
-            const TextMerge text = TextMerge::of(*b.content, *local.content, *remote.content);
-            merged.content = text.text;
-            const QString preview = notePreviewText(text.text, QString());
-            if (!preview.isEmpty())
-                merged.summary = preview;
-            if (report) {
-                report->overlaps += text.overlaps;
-                report->linesLost += text.linesLost;
+        if (remote.content != b.content && remote.content != local.content) {
+            if (local.content && remote.content && b.content) {
+                // Both sides wrote into the text: their lines are merged, and only lines both
+                // changed fall back to the local side.
+                const TextMerge text = TextMerge::of(*b.content, *local.content, *remote.content);
+                merged.content = text.text;
+                const QString preview = notePreviewText(text.text, QString());
+                if (!preview.isEmpty())
+                    merged.summary = preview;
+                if (text.overlaps > 0)
+                    keep(kText, text.linesLost);
+            } else {
+                keep(kText,
+                     TextMerge::linesMissing(local.content.value_or(QString()),
+                                             remote.content.value_or(QString()))
+                         .size());
             }
         }
     }
-    if (local.summaries != b.summaries)
-        merged.summaries = local.summaries;
-    if (local.actionItems != b.actionItems)
-        merged.actionItems = local.actionItems;
-    if (local.transcript != b.transcript)
-        merged.transcript = local.transcript;
-    if (local.speakers != b.speakers)
-        merged.speakers = local.speakers;
-    if (local.tags != b.tags)
-        merged.tags = local.tags;
-    if (local.isFavourite != b.isFavourite)
-        merged.isFavourite = local.isFavourite;
+    if (local.summaries != b.summaries) {
+        merged.summaries = remote.summaries == b.summaries
+            ? local.summaries
+            : mergeSummaries(local.summaries, b.summaries, remote.summaries, report);
+    }
+    if (local.actionItems != b.actionItems) {
+        merged.actionItems = remote.actionItems == b.actionItems
+            ? local.actionItems
+            : mergeActionItems(local.actionItems, b.actionItems, remote.actionItems, report);
+    }
+    take(&Note::transcript, QStringLiteral("the transcript"));
+    take(&Note::speakers, QStringLiteral("the speakers"));
+    take(&Note::tags, QStringLiteral("the tags"));
+    take(&Note::isFavourite, QStringLiteral("the favourite mark"));
     merged.processingMode = local.processingMode;
     return merged;
 }

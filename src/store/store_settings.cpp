@@ -2,6 +2,10 @@
 
 #include "model/json_value.h"
 #include "service/workspace_api.h"
+#include "store/write_turns.h"
+
+#include <memory>
+#include <optional>
 
 namespace vesko {
 
@@ -229,6 +233,18 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
                                           std::chrono::milliseconds startedAt)
 {
     QPointer<WorkspaceStore> guard(this);
+    // Two writes of one setting sent together may be handled in either order, and the service
+    // would keep the older value while the screen shows the newer: each waits for the answer to
+    // the one before it. The turn ends with the answer, not after the "saving" second below.
+    const auto turn = std::make_shared<WriteTurn>();
+    AfterTurn afterPrevious { m_settingTurns.value(key).lock() };
+    m_settingTurns.insert(key, turn);
+    std::optional<TurnEnd> end;
+    end.emplace(turn);
+    co_await afterPrevious;
+    if (!guard)
+        co_return;
+
     std::optional<UserSettings> stored;
     std::exception_ptr failure;
     try {
@@ -237,6 +253,7 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
     } catch (...) {
         failure = std::current_exception();
     }
+    end.reset();
     if (!guard)
         co_return;
 

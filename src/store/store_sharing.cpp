@@ -1,6 +1,7 @@
 #include "store/workspace_store.h"
 
 #include "service/workspace_api.h"
+#include "store/write_turns.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -40,49 +41,6 @@ QString WorkspaceStore::shareURL(const Note &note) const
         + QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 
-// One access change of one note. The next change of the same note waits until this one has
-// had its answer, so that the service sees the changes in the order the user made them.
-struct WorkspaceStore::LinkAccessTurn
-{
-    bool done = false;
-    std::coroutine_handle<> next;
-};
-
-namespace {
-
-struct AfterTurn
-{
-    std::shared_ptr<WorkspaceStore::LinkAccessTurn> previous;
-
-    bool await_ready() const noexcept { return !previous || previous->done; }
-    void await_suspend(std::coroutine_handle<> waiter) { previous->next = waiter; }
-    void await_resume() const noexcept { }
-};
-
-// Ends a turn when the change that holds it returns, on every path. The next change resumes from
-// the event loop, not from inside this one, and with the application as the context: a store
-// gone by then would drop the call and leave the waiting change suspended for good.
-struct TurnEnd
-{
-    explicit TurnEnd(std::shared_ptr<WorkspaceStore::LinkAccessTurn> turn)
-        : turn(std::move(turn))
-    {
-    }
-    TurnEnd(const TurnEnd &) = delete;
-    TurnEnd &operator=(const TurnEnd &) = delete;
-    ~TurnEnd()
-    {
-        turn->done = true;
-        if (const std::coroutine_handle<> next = std::exchange(turn->next, {}))
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
-    }
-
-    std::shared_ptr<WorkspaceStore::LinkAccessTurn> turn;
-};
-
-} // namespace
-
 void WorkspaceStore::applyShareState(const ShareState &state, const QString &noteId)
 {
     const qsizetype index = indexOfNote(noteId);
@@ -107,7 +65,7 @@ void WorkspaceStore::applyShareState(const ShareState &state, const QString &not
 QCoro::Task<bool> WorkspaceStore::setLinkAccess(QString noteId, bool isShared)
 {
     QPointer<WorkspaceStore> guard(this);
-    const auto turn = std::make_shared<LinkAccessTurn>();
+    const auto turn = std::make_shared<WriteTurn>();
     AfterTurn afterPrevious { m_linkAccessTurns.value(noteId).lock() };
     m_linkAccessTurns.insert(noteId, turn);
     const TurnEnd end { turn };

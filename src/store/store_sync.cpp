@@ -219,9 +219,13 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
                 // The edit goes onto the new copy: what it changed of its own base, on top of
                 // what the new copy holds.
                 const auto base = m_serverBase.constFind(note.id);
+                MergeReport report;
                 const Note rebased = mergeNoteVersions(
                     *pending,
-                    base == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*base), note);
+                    base == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*base), note,
+                    &report);
+                // Told as any merge is: the edit now sits on another copy of the note.
+                showToast(report.toastText(), false, false);
                 m_serverBase.insert(note.id, note);
                 m_newestRemote.remove(note.id);
                 m_versionLearned.insert(note.id, read);

@@ -4,6 +4,7 @@
 
 #include <dtl/dtl.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace vesko {
@@ -12,51 +13,181 @@ namespace {
 
 using Lines = std::vector<int>;
 
-// For every line of `base`, the line of `other` it stays as, or -1 where it was changed or
-// removed: the common lines of the shortest edit script between the two.
-std::vector<qsizetype> matchesOf(const Lines &base, const Lines &other)
+// The lines of a text by number (each distinct line, without its ending, gets one), and whether
+// the text ends its lines with CR LF.
+struct NumberedText
 {
-    std::vector<qsizetype> matches(base.size(), -1);
-    if (base.empty() || other.empty())
+    Lines lines;
+    bool crlf = false;
+};
+
+class LineNumbers
+{
+public:
+    NumberedText number(const QString &text)
+    {
+        NumberedText numbered;
+        const QStringList split = text.split(u'\n');
+        numbered.lines.reserve(size_t(split.size()));
+        qsizetype crlf = 0;
+        for (QString line : split) {
+            if (line.endsWith(u'\r')) {
+                line.chop(1);
+                ++crlf;
+            }
+            auto it = m_numbers.find(line);
+            if (it == m_numbers.end()) {
+                it = m_numbers.insert(line, int(m_texts.size()));
+                m_texts.append(line);
+            }
+            numbered.lines.push_back(*it);
+        }
+        // The last line has no ending; a text holds CR LF when most of its endings are.
+        numbered.crlf = crlf * 2 > split.size() - 1;
+        return numbered;
+    }
+
+    QString join(const Lines &lines, bool crlf) const
+    {
+        QStringList texts;
+        texts.reserve(qsizetype(lines.size()));
+        for (const int line : lines)
+            texts.append(m_texts.at(line));
+        return texts.join(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    }
+
+private:
+    QHash<QString, int> m_numbers;
+    QStringList m_texts;
+};
+
+// For every line of `a`, the line of `b` it stays as, or -1 where it was changed or removed:
+// the common lines of a shortest edit script. The common ends are taken first, and lines that
+// occur on one side only are left out of the search, since they can match nothing: a text
+// rewritten on one side then costs no search at all.
+std::vector<qsizetype> matchesOf(const Lines &a, const Lines &b)
+{
+    std::vector<qsizetype> matches(a.size(), -1);
+    const qsizetype na = qsizetype(a.size());
+    const qsizetype nb = qsizetype(b.size());
+    qsizetype head = 0;
+    while (head < na && head < nb && a[size_t(head)] == b[size_t(head)]) {
+        matches[size_t(head)] = head;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < na - head && tail < nb - head
+           && a[size_t(na - 1 - tail)] == b[size_t(nb - 1 - tail)]) {
+        matches[size_t(na - 1 - tail)] = nb - 1 - tail;
+        ++tail;
+    }
+    if (head + tail >= na || head + tail >= nb)
         return matches;
-    dtl::Diff<int, Lines> diff(base, other);
+
+    QHash<int, int> inA;
+    QHash<int, int> inB;
+    for (qsizetype i = head; i < na - tail; ++i)
+        ++inA[a[size_t(i)]];
+    for (qsizetype j = head; j < nb - tail; ++j)
+        ++inB[b[size_t(j)]];
+    Lines shortA;
+    Lines shortB;
+    std::vector<qsizetype> fromA;
+    std::vector<qsizetype> fromB;
+    for (qsizetype i = head; i < na - tail; ++i) {
+        if (inB.contains(a[size_t(i)])) {
+            shortA.push_back(a[size_t(i)]);
+            fromA.push_back(i);
+        }
+    }
+    for (qsizetype j = head; j < nb - tail; ++j) {
+        if (inA.contains(b[size_t(j)])) {
+            shortB.push_back(b[size_t(j)]);
+            fromB.push_back(j);
+        }
+    }
+    if (shortA.empty() || shortB.empty())
+        return matches;
+    dtl::Diff<int, Lines> diff(shortA, shortB);
+    if (shortA.size() + shortB.size() > 4000)
+        diff.onHuge();
     diff.compose();
     for (const auto &[line, info] : diff.getSes().getSequence()) {
         if (info.type == dtl::SES_COMMON && info.beforeIdx > 0 && info.afterIdx > 0)
-            matches[size_t(info.beforeIdx - 1)] = qsizetype(info.afterIdx - 1);
+            matches[size_t(fromA[size_t(info.beforeIdx - 1)])] = fromB[size_t(info.afterIdx - 1)];
     }
     return matches;
 }
 
-bool isSubsequence(const Lines &part, const Lines &whole)
+// One change of a side: base lines [from, to) became the side's lines [sideFrom, sideTo). An
+// empty base range is an insertion before base line `from`.
+struct Hunk
 {
-    size_t at = 0;
-    for (const int line : whole) {
-        if (at < part.size() && part[at] == line)
-            ++at;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype sideFrom = 0;
+    qsizetype sideTo = 0;
+    bool local = false;
+
+    bool inserts() const { return from == to; }
+};
+
+void addHunks(const std::vector<qsizetype> &matches, qsizetype sideSize, bool local,
+              std::vector<Hunk> &hunks)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    const qsizetype n = qsizetype(matches.size());
+    for (qsizetype at = 0; at < n; ++at) {
+        const qsizetype match = matches[size_t(at)];
+        if (match < 0)
+            continue;
+        if (at > i || match > j)
+            hunks.push_back({ i, at, j, match, local });
+        i = at + 1;
+        j = match + 1;
     }
-    return at == part.size();
+    if (i < n || j < sideSize)
+        hunks.push_back({ i, n, j, sideSize, local });
 }
 
-// The lines of `remote` that `local` does not hold, counted with their repeats.
-int missingFrom(const Lines &remote, const Lines &local)
+Lines slice(const Lines &lines, qsizetype from, qsizetype to)
+{
+    return Lines(lines.begin() + from, lines.begin() + to);
+}
+
+// Lines both sides added at one place, each once: the common lines of the two in order, and
+// between them what only one side added, the other side's first.
+Lines unionOf(const Lines &remote, const Lines &local)
+{
+    const std::vector<qsizetype> matches = matchesOf(remote, local);
+    Lines merged;
+    merged.reserve(remote.size() + local.size());
+    qsizetype j = 0;
+    for (size_t i = 0; i < remote.size(); ++i) {
+        if (matches[i] >= 0) {
+            merged.insert(merged.end(), local.begin() + j, local.begin() + matches[i]);
+            j = matches[i] + 1;
+        }
+        merged.push_back(remote[i]);
+    }
+    merged.insert(merged.end(), local.begin() + j, local.end());
+    return merged;
+}
+
+int missingFrom(const Lines &other, const Lines &kept)
 {
     QHash<int, int> held;
-    for (const int line : local)
+    for (const int line : kept)
         ++held[line];
     int missing = 0;
-    for (const int line : remote) {
+    for (const int line : other) {
         if (held.value(line) > 0)
             --held[line];
         else
             ++missing;
     }
     return missing;
-}
-
-Lines slice(const Lines &lines, qsizetype from, qsizetype to)
-{
-    return Lines(lines.begin() + from, lines.begin() + to);
 }
 
 } // namespace
@@ -73,88 +204,99 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         return result;
     }
 
-    // Lines are compared by number: each distinct line gets one.
-    QHash<QString, int> numbers;
-    QStringList texts;
-    const auto number = [&](const QString &text) {
-        Lines lines;
-        const QStringList split = text.split(u'\n');
-        lines.reserve(size_t(split.size()));
-        for (const QString &line : split) {
-            auto it = numbers.find(line);
-            if (it == numbers.end()) {
-                it = numbers.insert(line, int(texts.size()));
-                texts.append(line);
-            }
-            lines.push_back(*it);
-        }
-        return lines;
-    };
-    const Lines b = number(base);
-    const Lines l = number(local);
-    const Lines r = number(remote);
-    const std::vector<qsizetype> toLocal = matchesOf(b, l);
-    const std::vector<qsizetype> toRemote = matchesOf(b, r);
+    LineNumbers numbers;
+    const NumberedText b = numbers.number(base);
+    const NumberedText l = numbers.number(local);
+    const NumberedText r = numbers.number(remote);
+    std::vector<Hunk> hunks;
+    addHunks(matchesOf(b.lines, l.lines), qsizetype(l.lines.size()), true, hunks);
+    addHunks(matchesOf(b.lines, r.lines), qsizetype(r.lines.size()), false, hunks);
+    // By place in the base; an insertion before a line comes before a change of that line.
+    std::stable_sort(hunks.begin(), hunks.end(), [](const Hunk &x, const Hunk &y) {
+        if (x.from != y.from)
+            return x.from < y.from;
+        return x.inserts() && !y.inserts();
+    });
 
     Lines merged;
-    merged.reserve(std::max(l.size(), r.size()));
+    merged.reserve(std::max(l.lines.size(), r.lines.size()));
     const auto append
         = [&](const Lines &lines) { merged.insert(merged.end(), lines.begin(), lines.end()); };
-    const qsizetype nb = qsizetype(b.size());
-    qsizetype i = 0;
-    qsizetype j = 0;
-    qsizetype k = 0;
-    for (;;) {
-        // A stretch of base lines both sides kept as they were, where both sides are now.
-        qsizetype stable = 0;
-        while (i + stable < nb && toLocal[size_t(i + stable)] == j + stable
-               && toRemote[size_t(i + stable)] == k + stable)
-            ++stable;
-        if (stable > 0) {
-            append(slice(b, i, i + stable));
-            i += stable;
-            j += stable;
-            k += stable;
-            continue;
+    qsizetype done = 0; // base lines up to here are in `merged`
+    for (size_t at = 0; at < hunks.size();) {
+        // A region: the hunks that share base lines, where one side's insertion inside the other
+        // side's changed lines counts as shared, and so do two insertions at one place. Hunks
+        // that only touch each other (a changed line and its changed neighbour) are apart.
+        const qsizetype from = hunks[at].from;
+        qsizetype to = hunks[at].to;
+        size_t end = at + 1;
+        bool onlyInsertions = hunks[at].inserts();
+        while (end < hunks.size()) {
+            const Hunk &next = hunks[end];
+            const bool shares = next.inserts()
+                ? (next.from > from && next.from < to) || (onlyInsertions && next.from == from)
+                : next.from < to;
+            if (!shares)
+                break;
+            to = std::max(to, next.to);
+            onlyInsertions = onlyInsertions && next.inserts();
+            ++end;
         }
-        // The next base line both sides still hold ends the region that changed.
-        qsizetype o = i;
-        while (o < nb && (toLocal[size_t(o)] < 0 || toRemote[size_t(o)] < 0))
-            ++o;
-        const qsizetype lEnd = o < nb ? toLocal[size_t(o)] : qsizetype(l.size());
-        const qsizetype rEnd = o < nb ? toRemote[size_t(o)] : qsizetype(r.size());
-        const Lines baseChunk = slice(b, i, o);
-        const Lines localChunk = slice(l, j, lEnd);
-        const Lines remoteChunk = slice(r, k, rEnd);
-        if (localChunk == baseChunk) {
-            append(remoteChunk);
-        } else if (remoteChunk == baseChunk || localChunk == remoteChunk) {
+        append(slice(b.lines, done, from));
+
+        // Each side's lines for the region: its hunks there, and the base lines it kept between.
+        const auto chunkOf = [&](bool local, bool &changed) {
+            const Lines &side = local ? l.lines : r.lines;
+            qsizetype first = -1;
+            qsizetype last = -1;
+            for (size_t k = at; k < end; ++k) {
+                if (hunks[k].local != local)
+                    continue;
+                if (first < 0)
+                    first = hunks[k].sideFrom - (hunks[k].from - from);
+                last = hunks[k].sideTo + (to - hunks[k].to);
+            }
+            changed = first >= 0;
+            return changed ? slice(side, first, last) : slice(b.lines, from, to);
+        };
+        bool localChanged = false;
+        bool remoteChanged = false;
+        const Lines localChunk = chunkOf(true, localChanged);
+        const Lines remoteChunk = chunkOf(false, remoteChanged);
+        if (!remoteChanged || localChunk == remoteChunk) {
             append(localChunk);
-        } else if (isSubsequence(remoteChunk, localChunk)) {
-            append(localChunk); // everything the other side wrote is here already
-        } else if (baseChunk.empty() && isSubsequence(localChunk, remoteChunk)) {
+        } else if (!localChanged) {
             append(remoteChunk);
-        } else if (baseChunk.empty()) {
-            append(remoteChunk);
-            append(localChunk);
+        } else if (onlyInsertions) {
+            append(unionOf(remoteChunk, localChunk));
         } else {
             ++result.overlaps;
             result.linesLost += missingFrom(remoteChunk, localChunk);
             append(localChunk);
         }
-        if (o >= nb)
-            break;
-        i = o;
-        j = lEnd;
-        k = rEnd;
+        done = to;
+        at = end;
     }
+    append(slice(b.lines, done, qsizetype(b.lines.size())));
 
-    QStringList lines;
-    lines.reserve(qsizetype(merged.size()));
-    for (const int line : merged)
-        lines.append(texts.at(line));
-    result.text = lines.join(u'\n');
+    result.text = numbers.join(merged, l.crlf != b.crlf ? l.crlf : r.crlf);
     return result;
+}
+
+QStringList TextMerge::linesMissing(const QString &kept, const QString &other)
+{
+    QHash<QString, int> held;
+    for (const QString &line : kept.split(u'\n'))
+        ++held[line.endsWith(u'\r') ? line.chopped(1) : line];
+    QStringList missing;
+    for (const QString &line : other.split(u'\n')) {
+        const QString bare = line.endsWith(u'\r') ? line.chopped(1) : line;
+        if (held.value(bare) > 0)
+            --held[bare];
+        else
+            missing.append(bare);
+    }
+    return missing;
 }
 
 } // namespace vesko

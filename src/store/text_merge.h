@@ -7,18 +7,24 @@ namespace vesko {
 
 // A three-way merge of a note's text, line by line, the way diff3 does it: the changes each side
 // made to the common base are laid side by side, and where they touch different lines both are
-// kept. Where both sides changed the same lines, the local side's lines win and the other side's
-// are counted as lost. Where both only added lines at the same place (two devices appending),
-// nothing of either is dropped: the other side's lines come first, as the service holds them
-// already, then the local ones, unless one side's lines already contain the other's.
+// kept, also when those lines are neighbours. Where both changed the same lines (one of them may
+// have removed them), the local side's lines win there and the region is counted. Where both
+// only added lines at the same place (two devices appending), nothing of either is dropped and
+// nothing is doubled: lines both added come once, the other side's first, as the service holds
+// them already. Lines are compared without their ending, so a note whose endings alone changed
+// meets no conflict; the result is written with the ending of the side that changed it.
 struct TextMerge
 {
     QString text;
-    // Regions both sides changed, and how many lines of the other side were dropped in them.
+    // Regions both sides changed, where the local side's lines were kept, and how many lines
+    // of the other side are not in the result because of that.
     int overlaps = 0;
     int linesLost = 0;
 
     static TextMerge of(const QString &base, const QString &local, const QString &remote);
+
+    // The lines of `other` (with their repeats) that `kept` does not hold, without endings.
+    static QStringList linesMissing(const QString &kept, const QString &other);
 };
 
 } // namespace vesko

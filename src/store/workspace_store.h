@@ -383,12 +383,22 @@ public:
     void saveEditedNote(const Note &note);
     void applySavedNote(const Note &saved);
     void replaceMergedNote(const Note &merged);
-    // What a merge could not keep: regions of the text both sides changed, and the lines of the
-    // service's side dropped there.
+    // What a merge decided against the service's copy: each field where this side's value was
+    // kept over a different one the service held, with the service's lines not kept when the
+    // field is text. Empty when everything of both sides is in the merged note.
     struct MergeReport
     {
-        int overlaps = 0;
-        int linesLost = 0;
+        struct Kept
+        {
+            QString field; // as a toast names it: "the title", "the summary “Notes”"
+            int linesLost = 0;
+        };
+        QList<Kept> kept;
+        bool withoutBase = false; // there was no common version to merge on
+
+        // What the user is told: that the note was merged, and what of the other side's work
+        // the merge did not keep.
+        QString toastText() const;
     };
     static Note mergeNoteVersions(const Note &local, const std::optional<Note> &base,
                                   const Note &remote, MergeReport *report = nullptr);
@@ -426,7 +436,7 @@ public:
     QString shareURL(const Note &note) const;
     // Changes of one note's access go out one after another, in the order they were asked for.
     QCoro::Task<bool> setLinkAccess(QString noteId, bool isShared);
-    struct LinkAccessTurn;
+    struct WriteTurn;
     QCoro::Task<bool> sendShareInvite(QString email, QString noteId);
     QCoro::Task<> removeShareAccess(QString email, QString noteId);
     void applyShareState(const ShareState &state, const QString &noteId);
@@ -593,7 +603,8 @@ private:
     void restorePendingEdits(const QList<NoteCache::PendingEdit> &edits, QList<Note> &notes);
     // The service answered a save with a conflict: merges the newest local state with the
     // service's and decides whether another device really changed anything.
-    void applyConflict(const Note &remote, Note &sending, bool &foreignChange, MergeReport &report);
+    QCoro::Task<> applyConflict(Note remote, Note &sending, bool &foreignChange,
+                                MergeReport &report);
     // A note no longer held back by an edit or a save takes the newest copy the sync kept apart.
     void adoptNewestRemote(const QString &noteId);
     void changeSetting(SettingKey key, const JSONValue &value,
@@ -693,6 +704,8 @@ private:
         bool latestFailed = false;
     };
     QHash<SettingKey, SettingWrites> m_settingWrites;
+    // The last write asked for of each setting, for the next one to wait on.
+    QHash<SettingKey, std::weak_ptr<WriteTurn>> m_settingTurns;
     // The settings as the service last reported them; a failed save restores its setting from
     // here. Taken from what shows when the first save starts before any answer came.
     std::optional<UserSettings> m_serviceSettings;
@@ -703,7 +716,7 @@ private:
     bool m_isDeletingNote = false;
     QHash<QString, QString> m_shareURLs;
     // The last access change asked for of each note, for the next one to wait on.
-    QHash<QString, std::weak_ptr<LinkAccessTurn>> m_linkAccessTurns;
+    QHash<QString, std::weak_ptr<WriteTurn>> m_linkAccessTurns;
     // Creation instants by creation text: every pass sorts the whole account, and parsing a date
     // costs more than everything else the merge does with a note.
     QHash<QString, qint64> m_createdAtInstants;

@@ -177,3 +177,23 @@ TEST(ToggleChecklistItemTest, TicksTheLineWhoseTextMatchesElseTheFirstThatStarts
     for (const Case &c : cases)
         EXPECT_EQ(toggleChecklistItem(c.markdown, c.text, c.done), c.toggled) << qPrintable(c.text);
 }
+
+TEST(ToggleChecklistItemTest, TheNthItemOfOneTextTicksTheNthOfItsLines)
+{
+    // Lines of the whole text count first, then the lines that only start with it.
+    const QString markdown = u"- [ ] Call Ann back\n- [ ] Call Ann\n* [ ] call ann"_s;
+    struct Case
+    {
+        qsizetype occurrence;
+        QString toggled;
+    } cases[] = {
+        { 0, u"- [ ] Call Ann back\n- [x] Call Ann\n* [ ] call ann"_s },
+        { 1, u"- [ ] Call Ann back\n- [ ] Call Ann\n* [x] call ann"_s },
+        { 2, u"- [x] Call Ann back\n- [ ] Call Ann\n* [ ] call ann"_s },
+        { 3, markdown },
+        { -1, markdown },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(toggleChecklistItem(markdown, u"Call Ann"_s, true, c.occurrence), c.toggled)
+            << c.occurrence;
+}

@@ -286,8 +286,9 @@ TEST(EditorBridgeLinks, OnlyFourSchemesOpenAndThePageStaysOnItself)
     EditorBridge::setLinkOpener([](const QUrl &) {});
 }
 
-// The page sees one object: its messages go in, its content comes out, and nothing more of the
-// application (no store to sign out of, no note to pick, no navigation) reaches it.
+// The page sees one object: its messages go in, its content and the call to flush come out,
+// and nothing more of the application (no store to sign out of, no note to pick, no navigation)
+// reaches it.
 TEST(EditorPageEndpoint, ThePageSeesOnlyItsMessagesAndItsContent)
 {
     EditorBridge bridge;
@@ -300,7 +301,8 @@ TEST(EditorPageEndpoint, ThePageSeesOnlyItsMessagesAndItsContent)
         members.append(QString::fromLatin1(meta->method(i).name()));
     members.sort();
     EXPECT_EQ(members,
-              (QStringList { "deliverContent", "deliverDark", "deliverEditable", "post" }));
+              (QStringList { "deliverContent", "deliverDark", "deliverEditable", "flushRequested",
+                             "post" }));
     EXPECT_EQ(meta->propertyCount(), meta->propertyOffset()) << "no property of its own";
 
     QSignalSpy delivered(endpoint, SIGNAL(deliverContent(QString, bool, int)));
@@ -395,14 +397,25 @@ TEST_F(EditorBridgeTest, FlushAndCrashKeepTheLastEdit)
     QSignalSpy content(&bridge, &EditorBridge::deliverContent);
     bridge.post(message({ { "type", "ready" } }));
     bridge.post(message({ { "type", "change" }, { "markdown", "typed" } }));
-    bridge.flushed(QVariant()); // nothing edited since: nothing applied
-    bridge.flushed(QString("typed"));
     EXPECT_EQ(store->noteById("n-1")->content, "typed");
-    bridge.flushed(QString("typed more"));
+
+    // A flush is asked of the page over the channel, and answered there: its last edit, then
+    // "flushed". Before the page is ready there is nothing to wait for.
+    QSignalSpy asked(&bridge, &EditorBridge::flushRequested);
+    QSignalSpy answered(&bridge, &EditorBridge::pageFlushed);
+    bridge.requestFlush();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(answered.count(), 0);
+    bridge.post(message({ { "type", "change" }, { "markdown", "typed more" } }));
+    bridge.post(message({ { "type", "flushed" } }));
+    EXPECT_EQ(answered.count(), 1);
     EXPECT_EQ(store->noteById("n-1")->content, "typed more");
 
     bridge.pageTerminated();
     EXPECT_FALSE(bridge.isReady());
+    bridge.requestFlush();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(answered.count(), 2);
     bridge.post(message({ { "type", "ready" } }));
     EXPECT_EQ(content.last().at(0).toString(), "typed more");
 }
@@ -451,7 +464,8 @@ TEST_F(EditorBridgeTest, OnePageKeepsEachDocumentsEditsWithItsOwnNoteAndTab)
     bridge.showDocument("n-2", "", "Retro text");
     const int third = content.last().at(2).toInt();
     bridge.showDocument("n-1", "", "Left behind");
-    bridge.flushed(QString("# Minutes, flushed"), second);
+    bridge.post(
+        message({ { "type", "change" }, { "markdown", "# Minutes, flushed" }, { "doc", second } }));
     bridge.post(
         message({ { "type", "change" }, { "markdown", "Retro, typed" }, { "doc", third } }));
     EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, flushed");
@@ -465,6 +479,84 @@ TEST_F(EditorBridgeTest, OnePageKeepsEachDocumentsEditsWithItsOwnNoteAndTab)
     bridge.post(message({ { "type", "ready" } }));
     EXPECT_EQ(content.last().at(0).toString(), "Left behind");
     EXPECT_EQ(content.last().at(2).toInt(), bridge.document());
+}
+
+// The store merges another device's text into the open note while a keystroke of the page is on
+// its way: the page gets the merged text as a new document, and the keystroke, sent for the
+// document it held before, must not write over the merge.
+class EditorBridgeMergeTest : public StoreTest
+{
+};
+
+TEST_F(EditorBridgeMergeTest, AKeystrokeOnItsWayWhenTheStoreMergesDoesNotWriteOverTheMerge)
+{
+    const auto standup = [](const QString &text, int version) {
+        return ownNote("n-1", "2026-03-04T10:00:00Z", "Standup",
+                       { { "content", text },
+                         { "version", version },
+                         { "summaries",
+                           QJsonArray { QJsonObject { { "id", "s9" },
+                                                      { "templateName", "Minutes" },
+                                                      { "content", "# Minutes" } } } } });
+    };
+    storeWithNotes({ standup("Agenda\n\nBudget\n\nHiring", 1) });
+    run(store->selectNote("n-1"));
+    int served = 0;
+    service.on("POST", "/api/notes", [&](const RecordedRequest &request) {
+        if (++served == 1)
+            return FakeReply::json(
+                409,
+                QJsonObject {
+                    { "success", false },
+                    { "code", "version_conflict" },
+                    { "note", standup("Agenda, moved to Tuesday\n\nBudget\n\nHiring", 5) } });
+        QJsonObject note = request.json();
+        note.insert("version", 6);
+        return FakeReply::json(200, QJsonObject { { "note", note } });
+    });
+    EditorBridge bridge;
+    bridge.setStore(store.get());
+    bridge.setEditable(true);
+    QSignalSpy content(&bridge, &EditorBridge::deliverContent);
+    // What the note view does: a new revision of the open note's text is a new document.
+    QObject::connect(store.get(), &WorkspaceStore::summaryRevisionChanged, &bridge, [&] {
+        bridge.showDocument("n-1", "", store->noteById("n-1")->content.value_or(QString()));
+    });
+    bridge.showDocument("n-1", "", "Agenda\n\nBudget\n\nHiring");
+    bridge.post(message({ { "type", "ready" } }));
+    const int before = content.last().at(2).toInt();
+    bridge.post(message({ { "type", "change" },
+                          { "markdown", "Agenda\n\nBudget, approved\n\nHiring" },
+                          { "doc", before } }));
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+    const QString merged = "Agenda, moved to Tuesday\n\nBudget, approved\n\nHiring";
+    ASSERT_EQ(store->noteById("n-1")->content, merged);
+    ASSERT_EQ(content.last().at(0).toString(), merged);
+    const int after = content.last().at(2).toInt();
+    ASSERT_GT(after, before);
+    bridge.post(message({ { "type", "change" },
+                          { "markdown", "Agenda\n\nBudget, approved!\n\nHiring" },
+                          { "doc", before } }));
+
+    EXPECT_EQ(store->noteById("n-1")->content, merged);
+    EXPECT_FALSE(store->pendingSave("n-1").has_value());
+    // Typing goes on in the merged text the page now holds.
+    bridge.post(
+        message({ { "type", "change" }, { "markdown", QString(merged + "!") }, { "doc", after } }));
+    EXPECT_EQ(store->noteById("n-1")->content, merged + "!");
+
+    // Another tab in between changes nothing: a report on an older document of this note and
+    // tab, given before the page took the text it holds now, is dropped too; the other tab's
+    // last report still reaches it.
+    bridge.showDocument("n-1", "s9", "# Minutes");
+    const int minutes = content.last().at(2).toInt();
+    bridge.showDocument("n-1", "", merged + "!");
+    bridge.post(message({ { "type", "change" }, { "markdown", "stale" }, { "doc", after } }));
+    bridge.post(
+        message({ { "type", "change" }, { "markdown", "# Minutes!" }, { "doc", minutes } }));
+    EXPECT_EQ(store->noteById("n-1")->content, merged + "!");
+    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes!");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "notes/editor_bridge.h"
 #include "notes_test_support.h"
 
+#include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -209,6 +211,60 @@ TEST_F(EditorWebTest, TypingAndSwitchingAtOnceKeepsEachNotesText)
     EXPECT_EQ(store->noteById("n-1")->content, QString(first).replace("## First", "## QFirst"));
 }
 
+// The note view goes (another tab opened) right after a letter was typed: the page hands its
+// last edit over after the view and its QML context are gone, which must reach the note and
+// must not call back into anything of the view. The editor is let go once the page answered.
+TEST_F(EditorWebTest, AViewThatGoesWhileThePageAnswersKeepsTheEditAndTheApplication)
+{
+    delete view;
+    view = nullptr;
+    QQmlComponent component(&engine);
+    component.setData(QByteArray(R"(
+        import QtQuick
+        import Vesko.Notes
+        Flickable {
+            id: flick
+            required property var store
+            contentHeight: host.height + 400
+            NoteEditorHost {
+                id: host
+                objectName: "host"
+                width: flick.width
+                store: flick.store
+                noteId: "n-1"
+                summaryId: ""
+                identity: "n-1|summary0"
+                markdown: "Leaving soon"
+                isEditable: true
+                scrollView: flick
+            }
+        })"),
+                      QUrl("qrc:/editor_leaving_test.qml"));
+    // Its own context, as a tab's view has: it is destroyed with the view.
+    auto *context = new QQmlContext(&engine);
+    QObject *object = component.createWithInitialProperties(
+        { { "store", QVariant::fromValue(store.get()) } }, context);
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    context->setParent(object);
+    view = qobject_cast<QQuickItem *>(object);
+    view->setParentItem(window.contentItem());
+    view->setSize(window.size());
+    auto *bridge = view->findChild<EditorBridge *>();
+    ASSERT_TRUE(bridge);
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(30)));
+    auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    QPointer<QObject> page(web);
+
+    typeAtTheStart(web, "Q");
+    delete view;
+    view = nullptr;
+    ASSERT_TRUE(page) << "the page is kept until it has answered";
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->noteById("n-1")->content, "QLeaving soon");
+    QTest::qWait(300); // anything still on its way from the page arrives to nothing
+}
+
 // The page's channel holds one object, and that object offers the page nothing of the store.
 TEST_F(EditorWebTest, ThePageReachesNothingButItsEndpoint)
 {
@@ -379,6 +435,77 @@ TEST_F(EditorWebTest, WindowShortcutsFireWhileTheEditorHasTheKeyboard)
     QString text = changed.last().first().toString();
     text.remove(u'z');
     EXPECT_EQ(text.toStdString(), "Plain words");
+}
+
+// The arrow down from the last line selects the block after it whole; a letter typed then goes
+// into a new paragraph after the block, which stays: a link's definition or a rule is never
+// replaced by typing.
+TEST_F(EditorWebTest, TypingOverABlockSelectedWholeKeepsTheBlock)
+{
+    for (const QString block :
+         { QStringLiteral("[plan]: https://example.com/plan"), QStringLiteral("---") }) {
+        const QString markdown = QStringLiteral("Text\n\n") + block;
+        EditorBridge *bridge = open(markdown);
+        auto *web = view->findChild<QQuickItem *>(QStringLiteral("editorWebView"));
+        ASSERT_TRUE(web);
+        QSignalSpy changed(bridge, &EditorBridge::changed);
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(
+            waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+        // On a busy machine the page may not yet take input when the first click lands.
+        const QPointF inside = web->mapToScene(QPointF(40, 12));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
+                return waitUntil([&] { return web->hasActiveFocus(); },
+                                 std::chrono::milliseconds(500));
+            },
+            std::chrono::seconds(15)));
+        QTest::qWait(200);
+
+        QTest::keyClick(&window, Qt::Key_Down);
+        QTest::qWait(200);
+        QTest::keyClick(&window, Qt::Key_Z);
+
+        ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)))
+            << block.toStdString();
+        EXPECT_EQ(store->noteById("n-1")->content, markdown + QStringLiteral("\n\nz"))
+            << block.toStdString();
+    }
+}
+
+// Enter in the middle of a paragraph, through the page's own keys: both halves keep how they
+// were written, entities and underscores included.
+TEST_F(EditorWebTest, AParagraphBrokenInTwoKeepsHowItWasWritten)
+{
+    const QString markdown = QStringLiteral("Fish &amp; chips, _fried_, and more &amp; more.");
+    EditorBridge *bridge = open(markdown);
+    auto *web = view->findChild<QQuickItem *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    QSignalSpy changed(bridge, &EditorBridge::changed);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+    const QPointF inside = web->mapToScene(QPointF(40, 12));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QTest::mouseClick(&window, Qt::LeftButton, {}, inside.toPoint());
+            return waitUntil([&] { return web->hasActiveFocus(); }, std::chrono::milliseconds(500));
+        },
+        std::chrono::seconds(15)));
+    // The caret to the start and then before "and" by the page's own keys, then Enter: keys reach
+    // the page in order, where a selection set by script may be read after them.
+    for (int step = 0; step < 60; ++step)
+        QTest::keyClick(&window, Qt::Key_Left);
+    const int before = int(QStringLiteral("Fish & chips, fried, ").size());
+    for (int step = 0; step < before; ++step)
+        QTest::keyClick(&window, Qt::Key_Right);
+    QTest::keyClick(&window, Qt::Key_Return);
+
+    ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->noteById("n-1")->content.value_or(QString()).toStdString(),
+              "Fish &amp; chips, _fried_, \n\nand more &amp; more.");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,6 +38,9 @@ struct FaultRun
     // The second device appends lines to the text of the note just typed into, instead of
     // renaming notes: both write into the same text at the same place.
     bool secondDeviceAppends = false;
+    // The second device edits a line of the text of the note just typed into (it adds a word
+    // to one of the lines it holds), instead of renaming notes.
+    bool secondDeviceEditsLines = false;
 };
 
 struct FaultRunResult
@@ -46,7 +50,9 @@ struct FaultRunResult
     int renamesMade = 0; // or lines appended, when the second device appends
     int renamesFound = 0;
     int restarts = 0;
-    QStringList missing; // "note:token" of every edit not found
+    int doubled = 0; // tokens of either device found more than once in a note's text
+    int linesReported = 0; // lines the toasts said were not kept
+    QStringList missing; // "note:token" of every edit not found, of either device
     QMap<QString, int> toasts; // what the users of both devices were told, by text
     int faults = 0;
     int conflicts = 0;
@@ -145,14 +151,22 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             ++result.editsMade;
         }
         if (edit % run.secondDeviceEvery == 0) {
-            const QString other = run.secondDeviceAppends ? id : ids.at(pickNote(random));
+            const bool intoText = run.secondDeviceAppends || run.secondDeviceEditsLines;
+            const QString other = intoText ? id : ids.at(pickNote(random));
             if (const Note *note = there->noteById(other)) {
                 const QString token = QStringLiteral("B-%1").arg(edit);
-                if (run.secondDeviceAppends)
-                    there->updateNoteContent(other,
-                                             note->content.value_or(QString()) + '\n' + token);
-                else
+                const QString content = note->content.value_or(QString());
+                if (run.secondDeviceEditsLines) {
+                    QStringList lines = content.split('\n');
+                    const int line
+                        = std::uniform_int_distribution<int>(0, int(lines.size()) - 1)(random);
+                    lines[line] += ' ' + token;
+                    there->updateNoteContent(other, lines.join('\n'));
+                } else if (run.secondDeviceAppends) {
+                    there->updateNoteContent(other, content + '\n' + token);
+                } else {
                     there->updateNoteTitle(other, note->title + ' ' + token);
+                }
                 renamed[other].insert(token);
                 ++result.renamesMade;
             }
@@ -229,20 +243,40 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
                                .arg(there->isSyncing());
     }
 
+    // Every token is a word of the text (or of the title, for renames): found when it is there,
+    // doubled for every time more.
+    const auto countWords = [](const QString &text, QChar separator) {
+        QHash<QString, int> counts;
+        for (const QString &line : text.split(separator)) {
+            for (const QString &word : line.split(' '))
+                ++counts[word];
+        }
+        return counts;
+    };
+    const bool intoText = run.secondDeviceAppends || run.secondDeviceEditsLines;
     for (const QString &id : std::as_const(ids)) {
         const QJsonObject kept = notes.note(id);
-        const QStringList lines = kept.value("content").toString().split('\n');
-        const QSet<QString> keptLines(lines.cbegin(), lines.cend());
+        const QHash<QString, int> inText = countWords(kept.value("content").toString(), '\n');
+        const QHash<QString, int> inTitle = countWords(kept.value("title").toString(), '\n');
         for (const QString &token : typed.value(id)) {
-            result.editsFound += keptLines.contains(token) ? 1 : 0;
-            if (!keptLines.contains(token))
+            const int times = inText.value(token);
+            result.editsFound += times > 0 ? 1 : 0;
+            result.doubled += std::max(0, times - 1);
+            if (times == 0)
                 result.missing.append(id + u':' + token);
         }
-        const QStringList words = kept.value("title").toString().split(' ');
-        const QSet<QString> keptWords(words.cbegin(), words.cend());
-        for (const QString &token : renamed.value(id))
-            result.renamesFound
-                += (run.secondDeviceAppends ? keptLines : keptWords).contains(token) ? 1 : 0;
+        for (const QString &token : renamed.value(id)) {
+            const int times = (intoText ? inText : inTitle).value(token);
+            result.renamesFound += times > 0 ? 1 : 0;
+            result.doubled += std::max(0, times - 1);
+            if (times == 0)
+                result.missing.append(id + u':' + token);
+        }
+    }
+    static const QRegularExpression notKept(QStringLiteral("(\\d+) of their lines not kept"));
+    for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it) {
+        for (const QRegularExpressionMatch &match : notKept.globalMatch(it.key()))
+            result.linesReported += match.captured(1).toInt() * it.value();
     }
     result.faults = notes.faults();
     result.conflicts = notes.conflicts();

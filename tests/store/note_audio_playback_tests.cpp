@@ -3,6 +3,7 @@
 
 #include "platform/aac_file_writer.h"
 #include "platform/clock.h"
+#include "platform/streaming_media_engine.h"
 #include "service/api_configuration.h"
 #include "service/service_errors.h"
 #include "service/workspace_api.h"
@@ -299,6 +300,33 @@ TEST_F(PlaybackTest, TheEndOfTheRecordingStopsAtTheStart)
     ASSERT_TRUE(waitUntil([&] { return !player->isPlaying(); }, 8s));
     ASSERT_TRUE(waitUntil([&] { return !player->progress()->isSeeking(); }));
     EXPECT_EQ(player->progress()->time(), 0);
+}
+
+// A note left while its recording plays: the output is stopped at once and its audio stream
+// deleted once the server has had its grace, exactly once (Qt 6.4 gave the stream the sink's
+// parent, which went first and took the stream with it; the later delete then crashed).
+TEST_F(PlaybackTest, ALeftRecordingLetsGoOfItsAudioStreamOnce)
+{
+    setStoppedSinkGrace(200ms);
+    // A stream an earlier test stopped may still be within its own grace: only this one counts.
+    const QStringList before = sinkInputs();
+    auto player = playerFor(service, aacTone(folder.path(), 20));
+    player->prepare(0);
+    player->play();
+    ASSERT_TRUE(playing(*player)) << "no audio played";
+    const auto ours = [&before] {
+        QStringList inputs = sinkInputs();
+        for (const QString &input : before)
+            inputs.removeAll(input);
+        return inputs;
+    };
+    ASSERT_FALSE(ours().isEmpty());
+    player.reset();
+    EXPECT_TRUE(waitUntil([&] { return ours().isEmpty(); }, 5s))
+        << "the stopped stream stayed with the audio server";
+    // Past the grace: the stopped output is deleted on its own thread while this one spins.
+    waitUntil([] { return false; }, 1500ms);
+    setStoppedSinkGrace(30s);
 }
 
 TEST_F(PlaybackTest, ARedirectToAnotherOriginNeverCarriesTheBearerHeader)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QThreadPool>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -527,6 +528,28 @@ TEST_F(DurabilityTest, ANoteMadeAnewAtALowerVersionIsTaken)
     EXPECT_EQ(notes->conflicts(), 0);
 }
 
+// A note made anew on another device while an edit of the old one waited: the edit goes onto
+// the new copy, and the user hears what was kept of which.
+TEST_F(DurabilityTest, AnEditPutOnANoteMadeAnewIsTold)
+{
+    notes->put(edited("a", "content", "Second"));
+    notes->put(edited("a", "content", "Third")); // version 3
+    started();
+    watchToasts();
+    store->updateNoteContent("a", "Third, mine");
+
+    notes->recreate(noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Made anew" } }));
+    service.on("GET", "/api/notes/changes", changesPage({ notes->note("a") }, {}, "10", false));
+    run(store->sync());
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Third, mine");
+    EXPECT_EQ(toasts,
+              QStringList { "This note was also edited on another device. Where you both changed "
+                            "the same lines, your version was kept: the text (1 of their lines "
+                            "not kept)." });
+}
+
 // The cached notes and the edits left on disk are read before the first note shows: a note the
 // user edits during start-up already holds the edit from the disk.
 TEST_F(DurabilityTest, AnEditMadeDuringStartUpKeepsTheEditFromTheDisk)
@@ -580,10 +603,17 @@ TEST_F(DurabilityTest, BothDevicesLinesAreMergedAndOverlapsAreToldApart)
           "one, theirs\ntwo\nthree, mine", kMerged },
         { "both appended", "one\ntwo\nthree\nmine", "one\ntwo\nthree\ntheirs",
           "one\ntwo\nthree\ntheirs\nmine", kMerged },
+        { "neighbouring lines", "one\ntwo, mine\nthree", "one\ntwo\nthree, theirs",
+          "one\ntwo, mine\nthree, theirs", kMerged },
         { "the same line", "one\ntwo, mine\nthree", "one\ntwo, theirs\nthree",
           "one\ntwo, mine\nthree",
           "This note was also edited on another device. Where you both changed the same lines, "
-          "your version was kept." },
+          "your version was kept: the text (1 of their lines not kept)." },
+        // Their deletion is not applied to a line we edited, and the user hears of it.
+        { "a line they deleted and we edited", "one\ntwo, mine\nthree", "one\nthree",
+          "one\ntwo, mine\nthree",
+          "This note was also edited on another device. Where you both changed the same lines, "
+          "your version was kept: the text." },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -632,7 +662,237 @@ TEST(FaultInjectionTest, LinesAppendedOnTwoDevicesAreAllKept)
     EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
     EXPECT_EQ(result.editsFound, result.editsMade);
     EXPECT_EQ(result.renamesFound, result.renamesMade);
-    EXPECT_FALSE(result.toasts.contains(
-        "This note was also edited on another device. Where you both changed the same lines, "
-        "your version was kept."));
+    EXPECT_EQ(result.doubled, 0);
+    EXPECT_EQ(result.toasts.keys(), QStringList { kMerged });
+}
+
+TEST(FaultInjectionTest, LinesEditedOnOneDeviceWhileTheOtherAppendsAreAllKept)
+{
+    // The other device edits lines this one appended, under faults: an edited line and the
+    // line appended after it are neighbours, no overlap; `store_fault_bench --editing` makes
+    // ten seeds at three fault rates.
+    FaultRun run;
+    run.edits = 150;
+    run.faultRate = 0.3;
+    run.secondDeviceEditsLines = true;
+    run.secondDeviceEvery = 2;
+    const FaultRunResult result = runFaultInjection(run);
+    EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
+    EXPECT_EQ(result.editsFound, result.editsMade) << result.missing.join(' ').toStdString();
+    EXPECT_EQ(result.renamesFound, result.renamesMade) << result.missing.join(' ').toStdString();
+    EXPECT_EQ(result.doubled, 0);
+}
+
+// A save reached the service but its answer was lost; the other device then wrote into the
+// note, and this one typed on. The lines of the lost answer's write are on the service already:
+// they are never added a second time, also when the other device changed them since.
+TEST_F(DurabilityTest, LinesOfASaveWhoseAnswerWasLostAreNotWrittenTwice)
+{
+    struct Case
+    {
+        const char *name;
+        const char *theirs; // the other device's text, made on our first write
+        const char *kept;
+    };
+    const Case cases[] = {
+        { "they appended", "Start\nA here\nC there", "Start\nA here\nC there\nB here" },
+        { "they edited our line", "Start\nA here, seen there",
+          "Start\nA here, seen there\nB here" },
+        { "they edited our line and appended", "Start\nA here, seen\nC there",
+          "Start\nA here, seen\nC there\nB here" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->put(edited("a", "content", "Start"));
+        started();
+        watchToasts();
+        notes->fault = [](const RecordedRequest &request) {
+            return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
+                                            : VersionedNotes::Fault::none;
+        };
+        store->updateNoteContent("a", "Start\nA here");
+        EXPECT_FALSE(run(store->flushPendingSave()));
+        notes->fault = {};
+        ASSERT_EQ(notes->note("a").value("content").toString(), "Start\nA here");
+        notes->put(edited("a", "content", QString::fromUtf8(c.theirs)));
+        store->updateNoteContent("a", "Start\nA here\nB here");
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(toasts, QStringList { kMerged });
+        toasts.clear();
+        store->teardown();
+        store.reset();
+    }
+}
+
+// The save whose answer was lost is followed by many saves that never arrived: it is still the
+// one the service holds, and its line, edited there since, is not added again.
+TEST_F(DurabilityTest, ALostAnswerIsFoundBehindManyFailedSaves)
+{
+    notes->put(edited("a", "content", "Start"));
+    started();
+    watchToasts();
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
+                                        : VersionedNotes::Fault::none;
+    };
+    QString typed = "Start\nA here";
+    store->updateNoteContent("a", typed);
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropBeforeApply
+                                        : VersionedNotes::Fault::none;
+    };
+    for (int i = 0; i < 12; ++i) {
+        typed += QStringLiteral("\nx%1").arg(i);
+        store->updateNoteContent("a", typed);
+        EXPECT_FALSE(run(store->flushPendingSave()));
+    }
+    notes->fault = {};
+    notes->put(edited("a", "content", "Start\nA here, seen there"));
+    store->updateNoteContent("a", typed + "\nB here");
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    EXPECT_EQ(notes->note("a").value("content").toString(),
+              QString(typed + "\nB here").replace("A here", "A here, seen there"));
+    EXPECT_EQ(toasts, QStringList { kMerged });
+}
+
+// Two devices tick neighbouring checklist items: both ticks stay, in the text and in the items.
+TEST_F(DurabilityTest, NeighbouringItemsTickedOnTwoDevicesAreBothTicked)
+{
+    const auto item = [](const char *id, const char *text, bool done) {
+        return QJsonObject { { "id", id }, { "text", text }, { "done", done } };
+    };
+    QJsonObject note
+        = edited("a", "content", "- [ ] Send the deck\n- [ ] Book room\n- [ ] Call Ada");
+    note.insert("actionItems",
+                QJsonArray { item("i-1", "Send the deck", false), item("i-2", "Book room", false),
+                             item("i-3", "Call Ada", false) });
+    notes->put(note);
+    started();
+    watchToasts();
+    note = notes->note("a");
+    note.insert("content", "- [ ] Send the deck\n- [x] Book room\n- [ ] Call Ada");
+    note.insert("actionItems",
+                QJsonArray { item("i-1", "Send the deck", false), item("i-2", "Book room", true),
+                             item("i-3", "Call Ada", false) });
+    notes->put(note);
+
+    store->setActionItemDone("a", "i-1", true, std::nullopt, std::nullopt);
+    ASSERT_TRUE(
+        waitUntil([&] { return notes->conflicts() == 1 && store->inFlightSaves().isEmpty(); }));
+
+    const QJsonObject kept = notes->note("a");
+    EXPECT_EQ(kept.value("content").toString(),
+              "- [x] Send the deck\n- [x] Book room\n- [ ] Call Ada");
+    const QJsonArray items = kept.value("actionItems").toArray();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items.at(0).toObject().value("done").toBool());
+    EXPECT_TRUE(items.at(1).toObject().value("done").toBool());
+    EXPECT_FALSE(items.at(2).toObject().value("done").toBool());
+    EXPECT_EQ(toasts, QStringList { kMerged });
+}
+
+// A summary tab edited here while the other device edited the same tab or another: each tab's
+// text is merged as the note's text is, by the tab's id, and the toast names a tab only where
+// both changed the same lines.
+TEST_F(DurabilityTest, SummaryTabsOfBothDevicesAreMergedTabByTab)
+{
+    const auto tab = [](const char *id, const char *name, const char *content) {
+        return QJsonObject { { "id", id },
+                             { "templateId", "t" },
+                             { "templateName", name },
+                             { "content", content },
+                             { "createdAt", "2026-03-01T10:00:00Z" } };
+    };
+    struct Case
+    {
+        const char *name;
+        QJsonArray theirs;
+        QJsonArray kept;
+        QString toast;
+    };
+    const Case cases[] = {
+        { "a bullet added there",
+          { tab("s-1", "Notes", "- one\n- two\n- three"), tab("s-2", "Plan", "- ship") },
+          { tab("s-1", "Notes", "- one, mine\n- two\n- three"), tab("s-2", "Plan", "- ship") },
+          kMerged },
+        { "another tab edited there",
+          { tab("s-1", "Notes", "- one\n- two"), tab("s-2", "Plan", "- ship\n- test") },
+          { tab("s-1", "Notes", "- one, mine\n- two"), tab("s-2", "Plan", "- ship\n- test") },
+          kMerged },
+        { "a tab added there",
+          { tab("s-1", "Notes", "- one\n- two"), tab("s-2", "Plan", "- ship"),
+            tab("s-3", "Risks", "- none") },
+          { tab("s-1", "Notes", "- one, mine\n- two"), tab("s-2", "Plan", "- ship"),
+            tab("s-3", "Risks", "- none") },
+          kMerged },
+        { "the same bullet edited there",
+          { tab("s-1", "Notes", "- one, theirs\n- two\n- three"), tab("s-2", "Plan", "- ship") },
+          { tab("s-1", "Notes", "- one, mine\n- two\n- three"), tab("s-2", "Plan", "- ship") },
+          QString::fromUtf8("This note was also edited on another device. Where you both "
+                            "changed the same lines, your version was kept: the summary "
+                            "\u201cNotes\u201d (1 of their lines not kept).") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->put(edited(
+            "a", "summaries",
+            QJsonArray { tab("s-1", "Notes", "- one\n- two"), tab("s-2", "Plan", "- ship") }));
+        started();
+        watchToasts();
+        notes->put(edited("a", "summaries", c.theirs));
+        store->updateSummaryContent("a", "s-1", "- one, mine\n- two");
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("summaries").toArray(), c.kept);
+        EXPECT_EQ(toasts, QStringList { c.toast });
+        toasts.clear();
+        store->teardown();
+        store.reset();
+    }
+}
+
+// A long note's merge runs off the window's thread: its result is the same, and an edit typed
+// while the merge runs is kept, merged again with the service's copy.
+TEST_F(DurabilityTest, ALongNoteIsMergedAndAnEditTypedMeanwhileIsKept)
+{
+    QStringList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    notes->put(edited("a", "content", lines.join(u'\n')));
+    started();
+    watchToasts();
+    QStringList theirs = lines;
+    theirs[10] += QStringLiteral(", theirs");
+    notes->put(edited("a", "content", theirs.join(u'\n')));
+    QStringList mine = lines;
+    mine[2000] += QStringLiteral(", mine");
+    store->updateNoteContent("a", mine.join(u'\n'));
+    // Typed once the service has refused the first save, while its answer is merged on a
+    // worker.
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (notes->conflicts() == 0 || QThreadPool::globalInstance()->activeThreadCount() == 0)
+            return;
+        typing.stop();
+        QStringList more = mine;
+        more.append(QStringLiteral("typed meanwhile"));
+        store->updateNoteContent("a", more.join(u'\n'));
+    });
+    typing.start(0);
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    QStringList kept = theirs;
+    kept[2000] += QStringLiteral(", mine");
+    kept.append(QStringLiteral("typed meanwhile"));
+    EXPECT_EQ(notes->note("a").value("content").toString(), kept.join(u'\n'));
+    EXPECT_EQ(toasts, QStringList { kMerged });
 }

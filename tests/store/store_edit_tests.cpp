@@ -247,6 +247,25 @@ TEST_F(EditTest, AConflictAboutAnotherNoteChangesNothing)
     EXPECT_FALSE(store->toast().has_value());
 }
 
+namespace {
+
+// A text's lines without their endings.
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+} // namespace
+
+// The merge of two sides' lines: where they changed different lines, also neighbours, both are
+// in the result; where both changed the same lines, the local ones are, and the report counts
+// the other side's lines that are not. Either way no line of either side is there twice, and
+// every line of both sides is in the result once, unless the report names it.
 TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
 {
     struct Case
@@ -257,27 +276,77 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         const char *remote;
         const char *merged;
         int linesLost;
+        bool overlap;
     };
     const Case cases[] = {
-        { "different lines", "a\nb\nc", "a\nb\nC", "A\nb\nc", "A\nb\nC", 0 },
-        { "one side only", "a\nb", "a\nb", "a\nB", "a\nB", 0 },
-        { "the same change", "a\nb", "a\nB", "a\nB", "a\nB", 0 },
-        { "both appended", "a\n", "a\nmine\n", "a\ntheirs\n", "a\ntheirs\nmine\n", 0 },
-        { "both inserted in the middle", "a\nz", "a\nm\nz", "a\nt\nz", "a\nt\nm\nz", 0 },
-        { "ours already holds theirs", "a", "a\nx\ny", "a\nx", "a\nx\ny", 0 },
-        { "theirs already holds ours", "a", "a\nx", "a\nx\ny", "a\nx\ny", 0 },
-        { "a deletion and an edit elsewhere", "a\nb\nc\nd", "a\nc\nd", "a\nb\nc\nD", "a\nc\nD", 0 },
-        { "the same line changed", "a\nb\nc", "a\nmine\nc", "a\ntheirs\nc", "a\nmine\nc", 1 },
-        { "ours removed what they changed", "a\nb\nc", "a\nc", "a\nB\nc", "a\nc", 1 },
-        { "an empty base", "", "mine", "theirs", "mine", 1 },
-        { "repeated lines", "x\nx\nx", "x\nx\nx\nend", "start\nx\nx\nx", "start\nx\nx\nx\nend", 0 },
+        { "different lines", "a\nb\nc", "a\nb\nC", "A\nb\nc", "A\nb\nC", 0, false },
+        { "one side only", "a\nb", "a\nb", "a\nB", "a\nB", 0, false },
+        { "the same change", "a\nb", "a\nB", "a\nB", "a\nB", 0, false },
+        { "both appended", "a\n", "a\nmine\n", "a\ntheirs\n", "a\ntheirs\nmine\n", 0, false },
+        { "both inserted in the middle", "a\nz", "a\nm\nz", "a\nt\nz", "a\nt\nm\nz", 0, false },
+        { "ours already holds theirs", "a", "a\nx\ny", "a\nx", "a\nx\ny", 0, false },
+        { "theirs already holds ours", "a", "a\nx", "a\nx\ny", "a\nx\ny", 0, false },
+        { "a deletion and an edit elsewhere", "a\nb\nc\nd", "a\nc\nd", "a\nb\nc\nD", "a\nc\nD", 0,
+          false },
+        { "the same line changed", "a\nb\nc", "a\nmine\nc", "a\ntheirs\nc", "a\nmine\nc", 1, true },
+        { "ours removed what they changed", "a\nb\nc", "a\nc", "a\nB\nc", "a\nc", 1, true },
+        { "an empty base", "", "mine", "theirs", "mine", 1, true },
+        { "repeated lines", "x\nx\nx", "x\nx\nx\nend", "start\nx\nx\nx", "start\nx\nx\nx\nend", 0,
+          false },
+        // A write of ours reached the service, its answer did not: both sides hold its line.
+        { "a line of ours the service holds", "Start", "Start\nA here\nB here",
+          "Start\nA here\nC there", "Start\nA here\nC there\nB here", 0, false },
+        { "lines of ours held, theirs between", "Start", "Start\nA\nB\nC", "Start\nA\nt\nB",
+          "Start\nA\nt\nB\nC", 0, false },
+        // Neighbouring lines changed by one side each.
+        { "an edit and an append after it", "Agenda\nShip it", "Agenda\nShip it Friday",
+          "Agenda\nShip it\nAsk Lena", "Agenda\nShip it Friday\nAsk Lena", 0, false },
+        { "an append and an edit before it", "Agenda\nShip it", "Agenda\nShip it\nAsk Lena",
+          "Agenda\nShip it Friday", "Agenda\nShip it Friday\nAsk Lena", 0, false },
+        { "adjacent checklist items ticked", "- [ ] one\n- [ ] two\n- [ ] three",
+          "- [x] one\n- [ ] two\n- [ ] three", "- [ ] one\n- [x] two\n- [ ] three",
+          "- [x] one\n- [x] two\n- [ ] three", 0, false },
+        { "an insertion before an edited line", "a\nb", "a\nb, mine", "a\nnew\nb",
+          "a\nnew\nb, mine", 0, false },
+        { "an edit of the line they appended after", "a\nb", "a\nB", "a\nb\nc", "a\nB\nc", 0,
+          false },
+        // Their deletion of the line we edited is not applied: a conflict like any other.
+        { "they deleted what we edited", "a\nb\nc", "a\nb, mine\nc", "a\nc", "a\nb, mine\nc", 0,
+          true },
+        { "they deleted a neighbour of what we edited", "a\nb\nc", "a\nb, mine\nc", "a\nb",
+          "a\nb, mine", 0, false },
+        // Endings: lines are the same lines whatever they end with.
+        { "theirs converted to CR LF", "a\nb\nc", "a\nb, mine\nc", "a\r\nb\r\nc",
+          "a\r\nb, mine\r\nc", 0, false },
+        { "ours converted to CR LF", "a\nb\nc", "a\r\nb\r\nc", "a\nb\nc, theirs",
+          "a\r\nb\r\nc, theirs", 0, false },
+        { "both in CR LF", "a\r\nb\r\n", "a\r\nmine\r\nb\r\n", "a\r\nb\r\ntheirs\r\n",
+          "a\r\nmine\r\nb\r\ntheirs\r\n", 0, false },
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const auto text = [](const char *lines) { return QString::fromUtf8(lines); };
         const TextMerge merge = TextMerge::of(text(c.base), text(c.local), text(c.remote));
-        EXPECT_EQ(merge.text, text(c.merged)) << c.name;
-        EXPECT_EQ(merge.linesLost, c.linesLost) << c.name;
-        EXPECT_EQ(merge.overlaps > 0, c.linesLost > 0) << c.name;
+        EXPECT_EQ(merge.text, text(c.merged));
+        EXPECT_EQ(merge.linesLost, c.linesLost);
+        EXPECT_EQ(merge.overlaps > 0, c.overlap);
+
+        const QStringList merged = linesOf(merge.text);
+        const QStringList base = linesOf(text(c.base));
+        const QStringList local = linesOf(text(c.local));
+        const QStringList remote = linesOf(text(c.remote));
+        int unaccounted = 0;
+        for (const QStringList &side : { local, remote }) {
+            for (const QString &line : side) {
+                const qsizetype times = merged.count(line);
+                EXPECT_LE(times,
+                          std::max({ base.count(line), local.count(line), remote.count(line) }))
+                    << "doubled: " << line.toStdString();
+                if (times == 0 && !base.contains(line))
+                    ++unaccounted;
+            }
+        }
+        EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
     }
 }
 
@@ -292,11 +361,20 @@ TEST(MergeTest, WithoutABaseOnlyVersionAndTimeComeFromTheService)
     remote.version = 9;
     remote.updatedAt = "2026-03-04T10:00:00Z";
 
-    const Note merged = WorkspaceStore::mergeNoteVersions(local, std::nullopt, remote);
+    local.content = "one\ntwo";
+    remote.content = "one\ntwo\nthree\nfour";
+    WorkspaceStore::MergeReport report;
+
+    const Note merged = WorkspaceStore::mergeNoteVersions(local, std::nullopt, remote, &report);
 
     EXPECT_EQ(merged.title, "Mine");
+    EXPECT_EQ(merged.content, QString("one\ntwo"));
     EXPECT_EQ(merged.version, 9);
     EXPECT_EQ(merged.updatedAt, QString("2026-03-04T10:00:00Z"));
+    // Nothing to merge on: what of the service's copy was not kept is said.
+    EXPECT_EQ(report.toastText(),
+              "This note was also edited on another device. With no earlier version to merge on, "
+              "your version was kept: the title, the text (2 of their lines not kept).");
 }
 
 TEST_F(EditTest, ActionItemTickTogglesTheChecklistAndSavesAtOnce)

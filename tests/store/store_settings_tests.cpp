@@ -2,6 +2,8 @@
 
 #include "design/theme_state.h"
 
+#include <QTimer>
+
 using namespace vesko;
 using namespace vesko::test;
 
@@ -274,4 +276,44 @@ TEST_F(SettingsTest, ViewsChangeSettingsByTheirKeys)
     EXPECT_EQ(store->settingValue("echoCancellation"), QVariant(false));
     EXPECT_EQ(store->settingValue("voiceIsolationLevel"), QVariant("gentle"));
     EXPECT_EQ(store->property("savingSettingKey").toString(), "voiceIsolationLevel");
+}
+
+TEST_F(SettingsTest, OnThenOffEndsOffOnTheServiceAsOnScreen)
+{
+    // The service handles the first write late and answers it last; a write that reaches it
+    // meanwhile is handled and answered at once.
+    QJsonObject stored { { "echoCancellation", false } };
+    int patches = 0;
+    service.on("GET", "/api/user/settings", [&](const RecordedRequest &) {
+        return FakeReply::json(200, QJsonObject { { "settings", stored } });
+    });
+    service.on("PATCH", "/api/user/settings", [&](const RecordedRequest &request) {
+        const QJsonObject patch = request.json();
+        const auto handle = [&stored, patch] {
+            for (auto it = patch.begin(); it != patch.end(); ++it)
+                stored.insert(it.key(), it.value());
+        };
+        if (++patches > 1) {
+            handle();
+            return FakeReply::json(200, QJsonObject { { "settings", stored } });
+        }
+        QTimer::singleShot(250ms, &service, handle);
+        QJsonObject answered = stored;
+        answered.insert("echoCancellation", patch.value("echoCancellation"));
+        return later(FakeReply::json(200, QJsonObject { { "settings", answered } }), 300ms);
+    });
+    makeStore();
+    run(store->loadSettings());
+
+    store->setBoolSetting("echoCancellation", true);
+    waitUntil([] { return false; }, 5ms);
+    store->setBoolSetting("echoCancellation", false);
+    ASSERT_TRUE(waitUntil([&] { return patches == 2; }));
+    waitUntil([] { return false; }, 500ms);
+
+    EXPECT_FALSE(stored.value("echoCancellation").toBool()) << "the service keeps the newer value";
+    EXPECT_FALSE(store->settingValue("echoCancellation").toBool());
+    run(store->loadSettings());
+    EXPECT_FALSE(store->settingValue("echoCancellation").toBool()) << "a reload agrees";
+    EXPECT_FALSE(store->settingsError().has_value());
 }
