@@ -24,5 +24,9 @@ ShaderEffect {
     height: root.caster.height + 2 * root.reach
     visible: root.tint.a > 0 && root.surfaceAlpha > 0 && root.caster.width > 0 && root.caster.height > 0
     fragmentShader: "qrc:/vesko/design/shaders/box_shadow.frag.qsb"
+    // The closed form costs a thousand operations a pixel, too much to repeat over a card's area
+    // on every frame the window draws for something else (a blinking cursor, a shimmer) where no
+    // GPU does the work. Drawn once into a texture, it is redrawn only when it changes.
+    layer.enabled: root.visible
     Accessible.ignored: true
 }

@@ -14,7 +14,7 @@ Item {
     property var colors: [Theme.shimmerEdge, Theme.shimmerMid, Theme.shimmerPeak, Theme.shimmerMid, Theme.shimmerEdge]
     property var stops: [0, 0.45, 0.5, 0.55, 1]
     property real period: 1.8
-    property real phase: 0
+    readonly property real phase: clock.ticking ? Theme.shimmerPhase(clock.elapsed, root.period) : 0
 
     // Gradient stops made from the pairs, for the band below.
     readonly property var pairs: {
@@ -63,13 +63,10 @@ Item {
         fragmentShader: "qrc:/vesko/design/shaders/shimmer.frag.qsb"
     }
 
-    NumberAnimation on phase {
-        from: 0
-        to: 1
-        duration: root.period * 1000
-        loops: Animation.Infinite
-        easing.type: Easing.Bezier
-        easing.bezierCurve: Theme.shimmerCurve
-        running: !Theme.reduceMotion && root.visible
+    // The sweep steps with the shared ambient clock, which stops while the shimmer is hidden or its
+    // window is off screen; all shimmers on screen then move in one frame.
+    AmbientClock {
+        id: clock
+        running: !Theme.reduceMotion
     }
 }

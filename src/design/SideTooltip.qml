@@ -9,11 +9,16 @@ Row {
     property string title
     property string badge
     property string description
+    // The bubble stands before the control: the arrow is on its right, pointing right.
+    property bool pointsRight: false
 
     spacing: 0
     enabled: false
+    layoutDirection: root.pointsRight ? Qt.RightToLeft : Qt.LeftToRight
 
     Triangle {
+        objectName: "tooltipArrow"
+        rotation: root.pointsRight ? 180 : 0
         anchors.verticalCenter: parent.verticalCenter
         width: 5
         height: 10

@@ -2,13 +2,12 @@
 
 #include "platform/logging.h"
 
-#include <QFile>
+#include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QResource>
 #include <QScreen>
-#include <QSet>
 #include <QThread>
 
 #include <charconv>
@@ -133,8 +132,7 @@ QString bundledFontFile(const QString &family, int weight, bool italic)
 namespace {
 
 QMutex registrationLock;
-bool substitutionsMade = false;
-QSet<QString> registeredFiles;
+bool registered = false;
 
 QGuiApplication *guiApplication()
 {
@@ -154,74 +152,44 @@ int addFont(const QString &path)
     return QFontDatabase::addApplicationFont(path);
 }
 
-// Registration needs the GUI application and its thread; a call from elsewhere hands the file to
-// that thread (a font asked for there before it arrives falls back meanwhile). The lock is not
-// held while the font database works: it tells the application, whose listeners may ask for fonts.
-void registerFile(const QString &path)
-{
-    auto *app = guiApplication();
-    if (!app)
-        return;
-    if (QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [path] { registerFile(path); });
-        return;
-    }
-    {
-        QMutexLocker locker(&registrationLock);
-        if (registeredFiles.contains(path))
-            return;
-        registeredFiles.insert(path);
-    }
-    if (addFont(path) < 0)
-        qCWarning(lcFonts) << "could not register" << path;
-    else
-        qCDebug(lcFonts) << "registered" << path;
-}
-
 } // namespace
 
 void registerBundledFonts()
 {
-    // The files themselves are registered face by face as views first ask for them (see
-    // registerBundledFace): parsing every one at start-up cost time before the first frame and
-    // memory for faces most windows never draw.
+    // Every file, once, before any window or text item exists. Adding a font empties the GUI
+    // thread's font cache (Qt 6.4), and a font that text items share with the render thread is
+    // then left holding the only reference to engines the GUI thread made; the render thread
+    // drops them, FreeType's face table of the GUI thread keeps the freed face, and the next time
+    // the GUI thread loads that face it reads freed memory. Registered up front, nothing empties
+    // the cache while anything is drawn. The files lie in the executable: what registration
+    // costs is fontconfig's reading of each.
     {
         QMutexLocker locker(&registrationLock);
         auto *app = guiApplication();
-        if (substitutionsMade || !app || QThread::currentThread() != app->thread())
+        if (registered || !app || QThread::currentThread() != app->thread())
             return;
-        substitutionsMade = true;
+        registered = true;
     }
     // Views that name a family directly still reach the cut instances, at their regular faces.
     QFont::insertSubstitution(QStringLiteral("Satoshi"), QStringLiteral("DM Sans 14pt"));
     QFont::insertSubstitution(QStringLiteral("Inter"), QStringLiteral("Inter 14pt"));
     QFont::insertSubstitution(QStringLiteral("Newsreader"), QStringLiteral("Newsreader 16pt"));
-    for (const char *family : { "DM Sans 14pt", "Inter 14pt", "Newsreader 16pt" })
-        registerFile(bundledFontFile(QString::fromLatin1(family), 400));
+    QDirIterator files(QStringLiteral(":/vesko/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (addFont(path) < 0)
+            qCWarning(lcFonts) << "could not register" << path;
+    }
 }
 
-void registerBundledFace(const QString &family, int weight, bool italic)
-{
-    const QString path = bundledFontFile(family, weight, italic);
-    {
-        QMutexLocker locker(&registrationLock);
-        if (registeredFiles.contains(path))
-            return;
-    }
-    if (!QFile::exists(path)) {
-        qCWarning(lcFonts) << "no bundled font file" << path;
-        return;
-    }
-    registerFile(path);
-}
+// As the GUI application is made, before anything can draw: every program that draws with the
+// kit gets its faces so, whichever of its parts first asks for a font.
+Q_COREAPP_STARTUP_FUNCTION(registerBundledFonts)
 
 QFont italicFont(QFont font)
 {
-    const QStringList families = font.families();
-    const QString family = families.isEmpty() ? font.family() : families.first();
-    const QString path = bundledFontFile(family, font.weight(), true);
-    if (QFile::exists(path))
-        registerBundledFace(family, font.weight(), true);
+    // The italic cuts are registered with the rest; where a family has none at this weight, Qt
+    // slants the upright face.
     font.setItalic(true);
     return font;
 }
@@ -317,12 +285,9 @@ QFont FontCache::appFont(const QString &name, double size)
     if (const auto hit = lookup(key))
         return *hit;
 
-    registerBundledFonts();
-    // A face nobody registered goes to the font database as named; its own substitution and the
-    // system fallback decide what is drawn.
+    // A face the kit does not carry goes to the font database as named; its own substitution and
+    // the system fallback decide what is drawn.
     const auto face = resolveFixedFace(name);
-    if (face)
-        registerBundledFace(face->family, face->weight);
     QFont font(face ? face->family : name);
     if (face)
         font.setWeight(QFont::Weight(face->weight));
@@ -338,10 +303,7 @@ QFont FontCache::variableFont(const QString &name, double size, double weight,
     if (const auto hit = lookup(key))
         return *hit;
 
-    registerBundledFonts();
     const auto face = resolveVariableFace(name, weight, opticalSize);
-    if (face)
-        registerBundledFace(face->family, face->weight);
     QFont font(face ? face->family : name);
     font.setWeight(QFont::Weight(
         face ? face->weight

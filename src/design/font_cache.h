@@ -10,18 +10,15 @@
 namespace vesko {
 
 // Makes the font files the application carries (":/vesko/fonts/*.ttf") reachable for this
-// process: the family substitutions and the regular faces at once, every other face when a view
-// first asks for it (registerBundledFace, which the font cache calls). Does its work once, on the
-// GUI thread of a running GUI application; a file that fails is skipped. Safe to call again, from
-// anywhere.
+// process, every face and the family substitutions at once. Runs by itself as the GUI application
+// is made, before any window exists (a font added later empties the GUI thread's font cache while
+// text is drawn, which Qt 6.4 does not survive); a file that fails is skipped. Later calls, from
+// anywhere, do nothing.
 void registerBundledFonts();
-// Registers the bundled file of one cut face ("Inter 14pt", 550) unless it is already; from a
-// thread other than the GUI thread, the registration goes to the GUI thread.
-void registerBundledFace(const QString &family, int weight, bool italic = false);
-// The resource path of that file.
+// The resource path of the bundled file of one cut face ("Inter 14pt", 550).
 QString bundledFontFile(const QString &family, int weight, bool italic = false);
-// The font in italics, from the cut italic face of its family and weight where one is bundled
-// (registered on first use); otherwise Qt slants the upright face.
+// The font in italics: the cut italic face of its family and weight where one is bundled,
+// otherwise Qt slants the upright face.
 QFont italicFont(QFont font);
 
 // The process-wide cache of the fonts views ask for, keyed as "Satoshi-Medium|13.0" for a fixed

@@ -3,16 +3,21 @@
 #include "design/font_cache.h"
 #include "design/theme_state.h"
 
+#include <QEasingCurve>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
+
+#include <cmath>
 
 namespace vesko {
 
 namespace {
 
 constexpr int quickEaseMilliseconds = 150;
+// The shimmer's timing curve: its two control points.
+constexpr double shimmerControls[] = { 0.4, 0.0, 0.2, 1.0 };
 
 std::uint32_t hexArgument(double value)
 {
@@ -111,7 +116,23 @@ QVariantList Theme::entranceCurve() const
 
 QVariantList Theme::shimmerCurve() const
 {
-    return { 0.4, 0.0, 0.2, 1.0, 1.0, 1.0 };
+    return {
+        shimmerControls[0], shimmerControls[1], shimmerControls[2], shimmerControls[3], 1.0, 1.0
+    };
+}
+
+double Theme::shimmerPhase(double seconds, double period) const
+{
+    if (!(period > 0) || !std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    static const QEasingCurve curve = [] {
+        QEasingCurve bezier(QEasingCurve::BezierSpline);
+        bezier.addCubicBezierSegment({ shimmerControls[0], shimmerControls[1] },
+                                     { shimmerControls[2], shimmerControls[3] }, { 1.0, 1.0 });
+        return bezier;
+    }();
+    const double cycle = std::fmod(seconds, period) / period;
+    return curve.valueForProgress(cycle);
 }
 
 int Theme::motion(int milliseconds) const

@@ -14,7 +14,7 @@ Rectangle {
     width: 3.5
     height: 3.5
     radius: 1.75
-    color: FrameClock.mix(0x94A3B8, 0x2F6BFF, root.swell)
+    color: Qt.tint(Theme.slate400, Qt.alpha(Theme.accent, root.swell))
     scale: 0.85 + 0.4 * root.swell
     opacity: 0.35 + 0.65 * root.swell
     transform: Translate { y: -2 * root.swell }

@@ -35,30 +35,25 @@ layout(std140, binding = 0) uniform buf {
     float s7;
 };
 
-vec4 stopColor(int i)
+// How far `t` is through the segment from `from` to `to`: 0 before it, 1 once past it.
+float segment(float t, float from, float to)
 {
-    return i == 0 ? c0 : i == 1 ? c1 : i == 2 ? c2 : i == 3 ? c3
-         : i == 4 ? c4 : i == 5 ? c5 : i == 6 ? c6 : c7;
+    return to > from ? clamp((t - from) / (to - from), 0.0, 1.0) : step(from, t);
 }
 
-float stopPosition(int i)
-{
-    return i == 0 ? s0 : i == 1 ? s1 : i == 2 ? s2 : i == 3 ? s3
-         : i == 4 ? s4 : i == 5 ? s5 : i == 6 ? s6 : s7;
-}
-
+// Piecewise linear through the stops. Each stop's mix takes over fully once `t` is past its
+// segment, so the segment `t` lies in decides. Without branches or a loop bounded by a uniform:
+// a software rasteriser runs every path of a branch for a whole block of pixels.
 vec4 gradient(float t)
 {
-    vec4 colour = stopColor(0);
-    if (t <= stopPosition(0))
-        return colour;
-    for (int i = 1; i < stopCount; ++i) {
-        float from = stopPosition(i - 1);
-        float to = stopPosition(i);
-        if (t <= to)
-            return mix(stopColor(i - 1), stopColor(i), to > from ? (t - from) / (to - from) : 1.0);
-        colour = stopColor(i);
-    }
+    vec4 colour = c0;
+    colour = mix(colour, c1, stopCount > 1 ? segment(t, s0, s1) : 0.0);
+    colour = mix(colour, c2, stopCount > 2 ? segment(t, s1, s2) : 0.0);
+    colour = mix(colour, c3, stopCount > 3 ? segment(t, s2, s3) : 0.0);
+    colour = mix(colour, c4, stopCount > 4 ? segment(t, s3, s4) : 0.0);
+    colour = mix(colour, c5, stopCount > 5 ? segment(t, s4, s5) : 0.0);
+    colour = mix(colour, c6, stopCount > 6 ? segment(t, s5, s6) : 0.0);
+    colour = mix(colour, c7, stopCount > 7 ? segment(t, s6, s7) : 0.0);
     return colour;
 }
 

@@ -54,5 +54,28 @@ Item {
             compare(control.z, 0);
             tryCompare(bubble, "x", 39);
         }
+
+        // A control at the window's right has no room past it: the bubble stands before it, all
+        // of it in the window, pointing back at the control; back at the left, it goes there.
+        function test_noRoomOnTheRight() {
+            const control = createTemporaryObject(controlComponent, stage, { x: 440 });
+            const bubble = findChild(control.modifier, "sideTooltip");
+            mouseMove(control, 10, 10);
+            tryCompare(bubble, "opacity", 1);
+            // The slide and the fade end on their own clocks.
+            tryCompare(bubble, "x", -bubble.width - 5);
+            verify(bubble.pointsRight);
+            const left = bubble.mapToItem(null, 0, 0).x;
+            verify(left >= 0 && left + bubble.width <= control.x, "inside the window, before the control");
+            compare(findChild(bubble, "tooltipArrow").rotation, 180);
+
+            mouseMove(stage, 400, 190);
+            tryCompare(bubble, "opacity", 0);
+            control.x = 20;
+            mouseMove(control, 10, 10);
+            tryCompare(bubble, "opacity", 1);
+            tryCompare(bubble, "x", 45);
+            verify(!bubble.pointsRight);
+        }
     }
 }

@@ -59,4 +59,22 @@ TestCase {
         compare(Theme.motion(200), 200);
         compare(Theme.quickEaseCurve, [0.25, 0.1, 0.25, 1, 1, 1]);
     }
+
+    // The sweep follows the shimmer curve (0.4, 0) (0.2, 1) and starts again every period.
+    function test_shimmerPhase_data() {
+        return [
+            { tag: "start", seconds: 0, phase: 0 },
+            { tag: "before the start", seconds: -3, phase: 0 },
+            { tag: "a quarter", seconds: 0.45, phase: 0.2366 },
+            { tag: "half", seconds: 0.9, phase: 0.7756 },
+            { tag: "three quarters", seconds: 1.35, phase: 0.9594 },
+            { tag: "next sweep, half", seconds: 2.7, phase: 0.7756 },
+            { tag: "tenth sweep, a quarter", seconds: 16.65, phase: 0.2366 },
+            { tag: "not a number", seconds: NaN, phase: 0 }
+        ];
+    }
+
+    function test_shimmerPhase(data) {
+        fuzzyCompare(Theme.shimmerPhase(data.seconds, 1.8), data.phase, 0.002);
+    }
 }
