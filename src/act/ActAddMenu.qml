@@ -50,6 +50,7 @@ Item {
             objectName: "uploadFiles"
             width: parent.width
             radius: 18
+            tooltipTitle: qsTr("Upload photos or files")
             Accessible.name: qsTr("Upload photos or files")
             onClicked: root.upload()
 

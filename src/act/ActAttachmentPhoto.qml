@@ -17,7 +17,8 @@ HoverButton {
 
     radius: 18
     Accessible.name: root.attachment.name !== "" ? qsTr("Photo ") + root.attachment.name : qsTr("Photo")
-    Accessible.description: root.attachment.name !== "" ? root.attachment.name : qsTr("Open photo")
+    tooltipTitle: root.attachment.name !== "" ? root.attachment.name : qsTr("Open photo")
+    Accessible.description: root.tooltipTitle
 
     Rectangle {
         width: root.shownSize.width

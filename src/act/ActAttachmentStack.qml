@@ -12,6 +12,7 @@ Item {
     property bool alignTrailing: false
     property real maxWidth: 560
     property string reaction: ""
+    property bool reduceMotion: Theme.reduceMotion
 
     signal open(string attachmentId)
 
@@ -54,8 +55,9 @@ Item {
     }
 
     ActReactionBadge {
-        visible: root.reaction !== ""
+        objectName: "reactionBadge"
         emoji: root.reaction
+        reduceMotion: root.reduceMotion
         x: root.alignTrailing ? column.x - 12 : column.x + column.width - width + 12
         y: -14
     }

@@ -17,6 +17,7 @@ Column {
     required property WorkspaceStore store
     property DictationController dictation: null
     property bool dropTargeted: false
+    property bool reduceMotion: Theme.reduceMotion
 
     readonly property alias field: field
     readonly property bool fieldFocused: field.activeFocus
@@ -29,16 +30,33 @@ Column {
     function send() {
         root.thread.submit(root.dictation)
     }
+    // Shift-Return: a line break in place of the selected text, as typing would, the caret after it.
+    function breakLine() {
+        const start = field.selectionStart
+        field.remove(start, field.selectionEnd)
+        field.insert(start, "\n")
+        field.cursorPosition = start + 1
+    }
 
     spacing: 8
 
-    ActReplyBar {
-        objectName: "replyBar"
-        visible: root.thread.isReplying
+    // The reply bar comes fading from 6 below its place and goes the same way.
+    FadeSlot {
+        objectName: "replySlot"
         width: root.width
-        quoteText: root.thread.replyingToText
-        quoteRole: root.thread.replyingToRole
-        onCancel: root.thread.clearReply()
+        open: root.thread.isReplying
+        contentHeight: replyBar.implicitHeight
+        offsetY: 6
+        reduceMotion: root.reduceMotion
+
+        ActReplyBar {
+            id: replyBar
+            objectName: "replyBar"
+            width: parent.width
+            quoteText: priv.quoteText
+            quoteRole: priv.quoteRole
+            onCancel: root.thread.clearReply()
+        }
     }
 
     ActFlowLayout {
@@ -59,6 +77,17 @@ Column {
                 implicitHeight: 26
                 radius: 13
                 color: Qt.alpha(Theme.token("actAccent"), 0.1)
+                // Above the next chip while its help shows.
+                z: chipHelp.hovered ? 100 : 0
+
+                // The whole title, which the chip may cut. Under the remove button, which takes
+                // its clicks.
+                SideTooltipModifier {
+                    id: chipHelp
+                    objectName: "noteChipHelp"
+                    title: chip.modelData.title
+                    tooltipEnabled: !removeNote.hovered
+                }
 
                 Row {
                     id: chipRow
@@ -172,14 +201,25 @@ Column {
             y: 6
             width: parent.width - 14
 
-            ActDraftTray {
-                objectName: "draftTray"
-                visible: root.thread.drafts.count > 0
+            // The tray comes fading from 4 below its place and goes the same way, the box
+            // growing and shrinking around it.
+            FadeSlot {
+                objectName: "traySlot"
                 width: parent.width
-                height: visible ? implicitHeight : 0
-                drafts: root.thread.drafts
-                onRemove: draftId => root.thread.removeDraft(draftId)
-                onRetry: draftId => root.thread.retryUpload(draftId)
+                open: root.thread.drafts.count > 0
+                contentHeight: tray.implicitHeight
+                offsetY: 4
+                reduceMotion: root.reduceMotion
+
+                ActDraftTray {
+                    id: tray
+                    objectName: "draftTray"
+                    width: parent.width
+                    height: tray.implicitHeight
+                    drafts: root.thread.drafts
+                    onRemove: draftId => root.thread.removeDraft(draftId)
+                    onRetry: draftId => root.thread.retryUpload(draftId)
+                }
             }
 
             Row {
@@ -193,6 +233,7 @@ Column {
                     visible: !root.dictating
                     anchors.bottom: parent.bottom
                     radius: 20
+                    tooltipTitle: qsTr("Add photos or files")
                     Accessible.name: qsTr("Add photos or files")
                     onClicked: root.thread.isAddMenuOpen = !root.thread.isAddMenuOpen
 
@@ -272,83 +313,21 @@ Column {
                     }
                 }
 
-                HoverButton {
-                    id: dictateButton
-                    objectName: "dictateButton"
+                ActDictateButton {
                     visible: !root.dictating
-                    enabled: !root.transcribing && root.dictation !== null
                     anchors.bottom: parent.bottom
-                    radius: 20
-                    Accessible.name: qsTr("Dictate")
-                    onLitChanged: if (lit && root.dictation) root.dictation.prewarm(root.store)
-                    onClicked: root.dictation.toggle(root.thread, "draft", root.store)
-
-                    Rectangle {
-                        width: 40
-                        height: 40
-                        radius: 20
-                        opacity: root.transcribing ? 0.5 : 1
-                        color: dictateButton.lit ? Theme.token("actQuietFill") : "transparent"
-
-                        VeskoIcon {
-                            anchors.centerIn: parent
-                            name: "luMic"
-                            size: 19
-                            lineWidth: 1.8
-                            roundCaps: true
-                            color: Theme.neutral900
-                        }
-                    }
+                    available: root.dictation !== null
+                    transcribing: root.transcribing
+                    onPrewarm: root.dictation.prewarm(root.store)
+                    onToggle: root.dictation.toggle(root.thread, "draft", root.store)
                 }
 
-                HoverButton {
-                    id: sendButton
-                    objectName: "sendButton"
+                ActSendButton {
                     visible: !root.dictating
-                    enabled: root.thread.canSend && !root.thread.sendWaiting
                     anchors.bottom: parent.bottom
-                    radius: 20
-                    Accessible.name: qsTr("Send")
-                    Accessible.description: root.thread.sendWaiting ? qsTr("Sending when uploads finish")
-                                                                    : qsTr("Send")
-                    onClicked: root.send()
-
-                    Item {
-                        width: 40
-                        height: 40
-
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 34
-                            height: 34
-                            radius: 17
-                            color: Theme.token("actAccent")
-                            opacity: root.thread.canSend ? (sendButton.lit ? 0.9 : 1) : 0.35
-
-                            Behavior on opacity {
-                                NumberAnimation { duration: Theme.motion(150) }
-                            }
-
-                            VeskoIcon {
-                                anchors.centerIn: parent
-                                visible: !root.thread.sendWaiting
-                                name: "arrowUp"
-                                size: 17
-                                lineWidth: 2.4
-                                roundCaps: true
-                                color: Theme.token("onDanger")
-                            }
-
-                            RingSpinner {
-                                anchors.centerIn: parent
-                                visible: root.thread.sendWaiting
-                                spinning: visible
-                                size: 14
-                                arc: Theme.token("onDanger")
-                                track: Qt.alpha(Theme.token("onDanger"), 0.3)
-                            }
-                        }
-                    }
+                    canSend: root.thread.canSend
+                    waiting: root.thread.sendWaiting
+                    onSend: root.send()
                 }
             }
 
@@ -364,6 +343,29 @@ Column {
             }
         }
     }
+
+    QtObject {
+        id: priv
+
+        // The quote the reply bar shows, kept while the bar goes.
+        property string quoteText
+        property string quoteRole
+
+        function keepQuote() {
+            if (!root.thread.isReplying)
+                return
+            priv.quoteText = root.thread.replyingToText
+            priv.quoteRole = root.thread.replyingToRole
+        }
+    }
+
+    Connections {
+        target: root.thread
+        function onReplyingToChanged() {
+            priv.keepQuote()
+        }
+    }
+    Component.onCompleted: priv.keepQuote()
 
     Connections {
         target: root.dictation
@@ -381,6 +383,8 @@ Column {
         acceptLabel: qsTr("Add")
         fileMode: FileDialog.OpenFiles
         nameFilters: ActScreen.fileDialogFilters()
+        // The filter holds every name the composer takes, too many to read in its title.
+        options: FileDialog.HideNameFilterDetails
         onAccepted: root.thread.addFileUrls(uploadPanel.selectedFiles, false)
     }
 

@@ -24,8 +24,12 @@ HoverButton {
     signal retry(string draftId)
 
     radius: 14
+    // A photo tile has no line of text: why it failed, and the way out, show here.
+    tooltipTitle: root.failed ? root.failure + qsTr(". Click to try again.") : root.name
+    // Over the remove button, only its own help shows.
+    tooltipEnabled: !removeButton.hovered
     Accessible.name: ActScreen.draftAccessibilityText(root.photo, root.name, root.state, root.failure)
-    Accessible.description: root.failed ? root.failure + qsTr(". Click to try again.") : root.name
+    Accessible.description: root.tooltipTitle
     onClicked: if (root.failed) root.retry(root.draftId)
 
     Item {
@@ -197,6 +201,7 @@ HoverButton {
             x: parent.width - width + 6
             y: -6
             radius: 10
+            tooltipTitle: qsTr("Remove")
             Accessible.name: qsTr("Remove ") + root.name
             onClicked: root.remove(root.draftId)
 

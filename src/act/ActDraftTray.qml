@@ -15,7 +15,9 @@ Flickable {
     contentHeight: height
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
-    clip: true
+    // Cut only while the tiles overflow: a tile's hover help stands beside it and would be cut
+    // off at the tray's edge.
+    clip: root.contentWidth > root.width
 
     Row {
         id: row
@@ -27,6 +29,7 @@ Flickable {
             model: root.drafts
 
             ActDraftTile {
+                objectName: "draftTile"
                 onRemove: draftId => root.remove(draftId)
                 onRetry: draftId => root.retry(draftId)
             }

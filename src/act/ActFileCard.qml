@@ -13,7 +13,8 @@ HoverButton {
 
     radius: 16
     Accessible.name: qsTr("File ") + root.attachment.name
-    Accessible.description: qsTr("Open ") + root.attachment.name
+    tooltipTitle: qsTr("Open ") + root.attachment.name
+    Accessible.description: root.tooltipTitle
 
     Rectangle {
         width: root.cardWidth

@@ -18,6 +18,7 @@ Item {
     property bool highlighted: false
     property real maxWidth: 560
     property ActBubbleRegistry registry: null
+    property bool reduceMotion: Theme.reduceMotion
 
     readonly property string registryKey: root.messageId + "-" + root.position
 
@@ -75,8 +76,8 @@ Item {
 
     ActReactionBadge {
         objectName: "reactionBadge"
-        visible: root.reaction !== ""
         emoji: root.reaction
+        reduceMotion: root.reduceMotion
         x: root.isUser ? -12 : root.width - width + 12
         y: -14
     }

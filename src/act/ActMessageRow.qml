@@ -38,6 +38,7 @@ Column {
     property string selectableId: ""
     property real bubbleMax: 560
     property real cardWidth: 540
+    property bool reduceMotion: Theme.reduceMotion
 
     readonly property bool isUser: root.role === "user"
 
@@ -86,6 +87,7 @@ Column {
             alignTrailing: root.isUser
             maxWidth: root.bubbleMax
             reaction: root.attachmentReaction
+            reduceMotion: root.reduceMotion
             onOpen: attachmentId => root.thread.openAttachment(attachmentId)
         }
     }
@@ -114,6 +116,7 @@ Column {
                 position: partRow.index
                 part: partRow.modelData.part
                 reaction: partRow.modelData.reaction
+                reduceMotion: root.reduceMotion
                 maxWidth: root.bubbleMax
                 selectable: root.selectableId === root.messageId
                 highlighted: selectable || root.thread.highlightedId === root.messageId

@@ -40,8 +40,10 @@ Column {
                 colors: root.colors
             }
 
-            // At least as tall as the marker's line, its text centred in it.
+            // At least as tall as the marker's line, its text centred in it; a label longer than
+            // the row wraps.
             Item {
+                id: doneLabelBox
                 implicitWidth: doneLabel.implicitWidth
                 implicitHeight: Math.max(18, doneLabel.implicitHeight)
 
@@ -49,6 +51,8 @@ Column {
                     id: doneLabel
                     objectName: "doneLabel"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: doneLabelBox.width
+                    wrapMode: Text.Wrap
                     text: root.card.doneLabel
                     font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
                     color: root.colors.secondaryText

@@ -3,7 +3,7 @@ import Vesko.Act
 import Vesko.Design
 
 // A text link of the plan card: accent text, underlined while hovered, with the external-link
-// icon when it leaves the app.
+// icon when it leaves the app. Given less than its width, the title wraps.
 HoverButton {
     id: root
 
@@ -11,9 +11,11 @@ HoverButton {
     property bool showsIcon: false
     required property ActPlanPalette colors
 
+    readonly property real iconSpace: root.showsIcon ? 3 + 11 : 0
+
     text: root.title
-    implicitWidth: row.implicitWidth
-    implicitHeight: Math.max(18, row.implicitHeight)
+    implicitWidth: linkTitle.implicitWidth + root.iconSpace
+    implicitHeight: Math.max(18, linkTitle.implicitHeight)
 
     Row {
         id: row
@@ -21,8 +23,11 @@ HoverButton {
         spacing: 3
 
         VeskoText {
+            id: linkTitle
             objectName: "linkTitle"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, root.width - root.iconSpace)
+            wrapMode: Text.Wrap
             text: root.title
             underline: root.lit
             font: Theme.variableFont("Inter-Regular", 13, 500, 14)

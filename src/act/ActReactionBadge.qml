@@ -1,16 +1,52 @@
 import QtQuick
 import Vesko.Design
 
-// The emoji a bubble or an attachment stack wears at its top corner, 30 × 30.
+// The emoji a bubble or an attachment stack wears at its top corner, 30 × 30. Given an emoji it
+// comes in, fading and springing up from half its size about its centre; given none it goes the
+// same way, still showing the emoji it wore. Under reduce motion it comes and goes at once.
 Item {
     id: root
 
+    // Empty: no reaction, the badge goes.
     required property string emoji
+    property bool reduceMotion: Theme.reduceMotion
+
+    readonly property bool shown: root.emoji !== ""
 
     implicitWidth: 30
     implicitHeight: 30
+    visible: root.opacity > 0
+    opacity: root.shown ? 1 : 0
+    scale: root.shown || root.reduceMotion ? 1 : 0.5
     Accessible.role: Accessible.StaticText
-    Accessible.name: qsTr("Reaction ") + root.emoji
+    Accessible.name: qsTr("Reaction ") + priv.face
+
+    Behavior on opacity {
+        enabled: !root.reduceMotion
+        NumberAnimation {
+            duration: Theme.motion(200)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
+    // A spring of 0.3 s that overshoots a little (damping 0.65) and settles.
+    Behavior on scale {
+        enabled: !root.reduceMotion
+        NumberAnimation {
+            duration: Theme.motion(420)
+            easing.type: Easing.OutBack
+            easing.overshoot: 1.2
+        }
+    }
+
+    QtObject {
+        id: priv
+
+        // The emoji last worn, shown while the badge goes.
+        property string face
+    }
+    onEmojiChanged: if (root.emoji !== "") priv.face = root.emoji
+    Component.onCompleted: priv.face = root.emoji
 
     ShadowStack {
         anchors.fill: parent
@@ -30,8 +66,9 @@ Item {
                 border.color: Theme.token("actHairline")
 
                 VeskoText {
+                    objectName: "reactionEmoji"
                     anchors.centerIn: parent
-                    text: root.emoji
+                    text: priv.face
                     font.pixelSize: 13
                     Accessible.ignored: true
                 }

@@ -60,6 +60,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         radius: 12
+        tooltipTitle: qsTr("Cancel reply")
         Accessible.name: qsTr("Cancel reply")
         onClicked: root.cancel()
 

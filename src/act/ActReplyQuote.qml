@@ -22,7 +22,8 @@ Column {
         anchors.right: root.alignTrailing ? parent.right : undefined
         radius: 16
         Accessible.name: root.Accessible.name
-        Accessible.description: qsTr("Show the original message")
+        tooltipTitle: qsTr("Show the original message")
+        Accessible.description: button.tooltipTitle
         onClicked: root.tapped()
 
         Rectangle {

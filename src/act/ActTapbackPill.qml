@@ -51,6 +51,7 @@ Item {
             implicitWidth: 34
             implicitHeight: 34
             radius: 17
+            tooltipTitle: qsTr("More reactions")
             Accessible.name: qsTr("More reactions")
             onClicked: root.more()
 

@@ -175,7 +175,7 @@ Item {
                 return true
             case ActScreen.InsertNewline:
                 root.thread.noteKeyPress()
-                composer.field.insert(composer.field.cursorPosition, "\n")
+                composer.breakLine()
                 return true
             case ActScreen.Submit:
                 root.thread.noteKeyPress()
@@ -281,6 +281,7 @@ Item {
                 selectableId: root.selectableId
                 bubbleMax: root.widths.bubbleMax
                 cardWidth: root.widths.cardWidth
+                reduceMotion: root.reduceMotion
             }
 
             footer: Item {
@@ -384,6 +385,7 @@ Item {
             thread: root.thread
             store: root.store
             dictation: root.dictation
+            reduceMotion: root.reduceMotion
         }
     }
 

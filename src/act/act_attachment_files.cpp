@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTransform>
 #include <QtPlugin>
@@ -79,11 +80,16 @@ bool conforms(const QMimeType &type)
     return false;
 }
 
-bool hasReadableSuffix(const QString &path)
+const QStringList &readableSuffixes()
 {
     static const QStringList suffixes { u"md"_s,  u"markdown"_s, u"yaml"_s, u"yml"_s,
                                         u"vtt"_s, u"srt"_s,      u"log"_s,  u"tsv"_s };
-    return suffixes.contains(QFileInfo(path).suffix().toLower());
+    return suffixes;
+}
+
+bool hasReadableSuffix(const QString &path)
+{
+    return readableSuffixes().contains(QFileInfo(path).suffix().toLower());
 }
 
 QImage flattened(QImage image)
@@ -116,6 +122,42 @@ bool isSupported(const QString &path)
         return true;
     // A type the database does not know for one of the text formats the agent reads.
     return hasReadableSuffix(path);
+}
+
+const QStringList &chooserPatterns()
+{
+    static const QStringList patterns = [] {
+        const QMimeDatabase database;
+        QStringList found;
+        // Only plain names and "*." suffixes: a file chooser reads the others differently, and a
+        // filter cannot hold spaces or brackets. A pattern that two types share counts as the
+        // type a file of that name would be taken for.
+        const auto add = [&](const QString &pattern) {
+            static const QRegularExpression plain(u"^[^*?\\[\\]()\\s]+$"_s);
+            const QString name = pattern.startsWith("*."_L1) ? u"file"_s + pattern.mid(1) : pattern;
+            if (found.contains(pattern) || !plain.match(name).hasMatch()
+                || !isSupported(u"/"_s + name))
+                return;
+            found.append(pattern);
+        };
+        for (const QMimeType &type : database.allMimeTypes()) {
+            if (!conforms(type))
+                continue;
+            for (const QString &glob : type.globPatterns()) {
+                add(glob);
+                // Cameras and older systems name files in capitals, and some choosers match a
+                // pattern's case exactly.
+                if (glob.startsWith("*."_L1))
+                    add(u"*."_s + glob.mid(2).toUpper());
+            }
+        }
+        for (const QString &suffix : readableSuffixes()) {
+            add(u"*."_s + suffix);
+            add(u"*."_s + suffix.toUpper());
+        }
+        return found;
+    }();
+    return patterns;
 }
 
 bool isImage(const QString &path)
@@ -303,6 +345,8 @@ QString saveAttachmentToTemporaryFile(const QByteArray &bytes,
     name.replace(u'/', u'-');
     name.replace(u':', u'-');
     name.remove(QChar(0));
+    // A name of blanks, or blanks before a dot, would make a file the user cannot see or find.
+    name = name.trimmed();
     if (name.isEmpty() || name.startsWith(u'.'))
         name = u"attachment"_s;
 

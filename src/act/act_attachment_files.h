@@ -71,6 +71,9 @@ public:
 // A photo, PDF, or text of a kind the agent reads (plain, CSV, TSV, JSON, XML, YAML, calendar,
 // Markdown, subtitles, logs), by the file's type, else by its extension.
 bool isSupported(const QString &path);
+// The name patterns ("*.png", "*.PNG", "Makefile" …) of every file isSupported() takes by its
+// name, for a file chooser: what can be dropped on the composer can be chosen there too.
+const QStringList &chooserPatterns();
 // The type of the file name's extension is an image.
 bool isImage(const QString &path);
 // The file's size from the file system; 0 when it cannot be read.
@@ -98,7 +101,8 @@ Prepared prepareUpload(const QString &path, bool isImage);
 
 // Writes an opened attachment to "vesko-act-attachments/<id>/<name>" in the private temporary
 // folder (folders of mode 0700, the file of mode 0600) and returns the file's path. The id gets
-// "_" for "/", the name "-" for "/" and ":", and "attachment" when it is empty or starts with ".".
+// "_" for "/", the name "-" for "/" and ":" and is trimmed, and "attachment" when it is then empty
+// or starts with ".".
 // Throws FileError when the id cannot name a folder ("", ".", "..") or the file cannot be written.
 QString saveAttachmentToTemporaryFile(const QByteArray &bytes,
                                       const ConversationAttachment &attachment);

@@ -56,14 +56,19 @@ void ActFlowLayout::relayout()
     if (m_placing)
         return;
     const QList<QQuickItem *> children = laidOutChildren();
-    QList<QSizeF> sizes;
-    for (QQuickItem *child : children)
-        sizes.append(QSizeF(child->implicitWidth(), child->implicitHeight()));
     const qreal available = m_maxWidth > 0 ? m_maxWidth : std::numeric_limits<qreal>::infinity();
-    const Placement placement = place(sizes, available, m_spacing);
     m_placing = true;
+    // Each child is measured at the width it can have: one wider than a line gets the line, and
+    // its text wraps there (its ideal height follows the width it is given) instead of running
+    // past the row.
+    QList<QSizeF> sizes;
+    for (QQuickItem *child : children) {
+        child->setWidth(std::min(child->implicitWidth(), available));
+        sizes.append(QSizeF(child->width(), child->implicitHeight()));
+    }
+    const Placement placement = place(sizes, available, m_spacing);
     for (qsizetype i = 0; i < children.size(); ++i) {
-        children[i]->setSize(sizes[i]);
+        children[i]->setHeight(sizes[i].height());
         children[i]->setPosition(placement.positions[i]);
     }
     setImplicitSize(placement.size.width(), placement.size.height());

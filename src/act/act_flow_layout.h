@@ -13,7 +13,8 @@ namespace vesko {
 
 // Lays chips, buttons and links out from left to right and wraps them onto further lines when
 // the next one would pass the available width. Children keep their ideal size and line up at
-// their tops; one wider than the width still takes a line of its own. Its ideal width is the
+// their tops; one wider than the width takes a line of its own at that width, and is as tall as
+// it then needs (a text in it wraps). Its ideal width is the
 // right edge of its longest line, so a row of links can hug its content, which Qt's Flow (whose
 // width is set from outside) cannot report.
 class ActFlowLayout : public ChildLayoutItem

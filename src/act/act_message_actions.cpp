@@ -5,6 +5,7 @@
 #include "service/request_pipeline.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
+#include "store/write_turns.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -83,14 +84,28 @@ void ActThreadModel::react(const QString &messageId, int part, const QString &em
     QList<ActMessage> list = messages();
     list[index].setReaction(chosen, part);
     assignMessages(std::move(list));
-    sendReaction(QPointer(this), m_store, *id, chosen, part, messageId, previous);
+    // One message's reactions go out one after another, so that the service ends with the last.
+    const auto turn = std::make_shared<WorkspaceStore::WriteTurn>();
+    auto after = m_reactionTurns.value(*id).lock();
+    m_reactionTurns.insert(*id, turn);
+    sendReaction(QPointer(this), m_store, std::move(after), turn, *id, chosen, part, messageId,
+                 previous);
 }
 
 QCoro::Task<> ActThreadModel::sendReaction(QPointer<ActThreadModel> model,
-                                           QPointer<WorkspaceStore> store, QString serviceId,
-                                           std::optional<QString> reaction, int part,
-                                           QString localId, std::optional<QString> previous)
+                                           QPointer<WorkspaceStore> store,
+                                           std::shared_ptr<WorkspaceStore::WriteTurn> after,
+                                           std::shared_ptr<WorkspaceStore::WriteTurn> turn,
+                                           QString serviceId, std::optional<QString> reaction,
+                                           int part, QString localId,
+                                           std::optional<QString> previous)
 {
+    const TurnEnd end { turn };
+    // Named, not a temporary of the co_await: the compiler would destroy that one twice.
+    AfterTurn afterPrevious { std::move(after) };
+    co_await afterPrevious;
+    if (!store)
+        co_return;
     std::exception_ptr failure;
     try {
         const QByteArray body

@@ -90,6 +90,15 @@ void ActThreadModel::pumpOutbox()
         return;
     m_outbox.inFlight = true;
     const QList<ActOutbox::Item> batch = m_outbox.unsent;
+    // Messages that failed before go out again with this batch; their rows say so, instead of
+    // "Not delivered" while the service receives them.
+    QSet<QString> ids;
+    for (const ActOutbox::Item &item : batch)
+        ids.insert(item.id);
+    QList<ActMessage> marked = ActMessage::updatingReceipts(messages(), ActReceipt::sending, ids,
+                                                            QList { ActReceipt::failed });
+    if (marked != messages())
+        assignMessages(std::move(marked));
     setPhase(Phase::thinking);
     const QStringList noteIds = m_attachedIds;
     m_requestTask.emplace();

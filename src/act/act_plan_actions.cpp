@@ -1,6 +1,7 @@
 #include "act/act_thread_model.h"
 
 #include "connections/integrations_model.h"
+#include "design/clipboard.h"
 #include "model/act_tool_plan.h"
 #include "model/conversation_formatting.h"
 #include "model/user_characters.h"
@@ -8,10 +9,7 @@
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QJsonObject>
-#include <QUuid>
 
 namespace vesko {
 
@@ -20,6 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kMailFailed = u"Couldn\u2019t open your mail app. Copy the draft instead."_s;
+const QString kAnotherPlanRuns = u"Another plan is still running. Try again when it\u2019s done."_s;
 
 QString executeFallback(AgentOutput::Kind kind)
 {
@@ -53,17 +52,6 @@ QList<ActMessage> withPlanState(QList<ActMessage> messages, const QString &id, P
 
 } // namespace
 
-bool ActThreadModel::copyToClipboard(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    clipboard->clear();
-    clipboard->setText(text);
-    // Only what reads back counts as copied.
-    return clipboard->text() == text;
-}
-
 void ActThreadModel::approve(const QString &messageId, const QVariantMap &output)
 {
     try {
@@ -81,6 +69,10 @@ void ActThreadModel::approve(const QString &messageId, const AgentOutput &output
         = std::find_if(messages().cbegin(), messages().cend(),
                        [&](const ActMessage &message) { return message.id == messageId; });
     if (found == messages().cend())
+        return;
+    // A plan under way is not started again, or a second click would book, create, post or
+    // save it twice.
+    if (m_planRuns.isRunning(messageId))
         return;
     const ActMessage message = *found;
     const QString time = ConversationFormatting::timeLabel(m_clock->now(), m_store->calendar());
@@ -111,14 +103,18 @@ void ActThreadModel::approveEmail(const ActMessage &message, const AgentOutput &
         showToast(kMailFailed, false);
         return;
     }
-    setHandingOff(true);
-    runEmailHandOff(QPointer(this), message.id, output, time, link, lifetime());
+    const std::optional<ActPlanRuns::Ticket> run
+        = beginRun(message.id, ActPlanRuns::Kind::handingOff);
+    if (!run)
+        return;
+    runEmailHandOff(QPointer(this), *run, output, time, link, lifetime());
 }
 
-QCoro::Task<> ActThreadModel::runEmailHandOff(QPointer<ActThreadModel> model, QString messageId,
-                                              AgentOutput output, QString time, QUrl link,
-                                              CancellationToken life)
+QCoro::Task<> ActThreadModel::runEmailHandOff(QPointer<ActThreadModel> model,
+                                              ActPlanRuns::Ticket run, AgentOutput output,
+                                              QString time, QUrl link, CancellationToken life)
 {
+    const QString messageId = run.messageId;
     auto opening = DesktopOpener::open(link, *model->m_clock, DesktopOpener::kPatience, life);
     const bool opened = co_await std::move(opening);
     if (ended(model))
@@ -126,7 +122,7 @@ QCoro::Task<> ActThreadModel::runEmailHandOff(QPointer<ActThreadModel> model, QS
     if (!opened) {
         // No mail app took the draft: the plan stays as it was.
         model->showToast(kMailFailed, false);
-        model->setHandingOff(false);
+        model->endRun(run);
         co_return;
     }
     const auto found
@@ -144,31 +140,34 @@ QCoro::Task<> ActThreadModel::runEmailHandOff(QPointer<ActThreadModel> model, QS
     const bool slept = co_await sleep(*model->m_clock, kHandOff, life);
     if (!slept || ended(model))
         co_return;
-    model->setHandingOff(false);
+    model->endRun(run);
 }
 
 void ActThreadModel::approveNote(const ActMessage &message, const AgentOutput &output,
                                  const QString &time)
 {
-    setWorkingId(message.id);
-    runNoteSave(QPointer(this), m_store, message, output, time);
+    const std::optional<ActPlanRuns::Ticket> run
+        = beginRun(message.id, ActPlanRuns::Kind::savingNote);
+    if (!run)
+        return;
+    runNoteSave(QPointer(this), m_store, *run, message, output,
+                m_planRuns.noteId(message.id, message.serverId), time);
 }
 
 QCoro::Task<> ActThreadModel::runNoteSave(QPointer<ActThreadModel> model,
-                                          QPointer<WorkspaceStore> store, ActMessage message,
-                                          AgentOutput output, QString time)
+                                          QPointer<WorkspaceStore> store, ActPlanRuns::Ticket run,
+                                          ActMessage message, AgentOutput output, QString noteId,
+                                          QString time)
 {
     const AgentOutput::Note &note = *output.as<AgentOutput::Note>();
-    QString noteId;
+    QString savedId;
     std::exception_ptr failure;
     try {
-        const QString id
-            = u"note-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
         // Not cut short when the screen goes: the note may exist by then, and its plan must be
         // recorded done, or a second approval would save it again.
         auto creating
-            = store->api()->createNote(id, note.title, note.body, { u"Vesko AI"_s, u"Act"_s });
-        noteId = co_await std::move(creating);
+            = store->api()->createNote(noteId, note.title, note.body, { u"Vesko AI"_s, u"Act"_s });
+        savedId = co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -178,7 +177,7 @@ QCoro::Task<> ActThreadModel::runNoteSave(QPointer<ActThreadModel> model,
         if (ended(model))
             co_return;
         model->showToast(u"Couldn\u2019t save the note. Try again."_s, false);
-        model->setWorkingId(std::nullopt);
+        model->endRun(run);
         co_return;
     }
     if (store) {
@@ -188,8 +187,8 @@ QCoro::Task<> ActThreadModel::runNoteSave(QPointer<ActThreadModel> model,
 
     PlanDoneInfo info;
     info.label = u"Saved to Notes \u00B7 "_s + time;
-    if (!noteId.isEmpty())
-        info.noteId = noteId;
+    if (!savedId.isEmpty())
+        info.noteId = savedId;
     info.confirmation = ConversationFormatting::doneSummary(output);
     if (ended(model)) {
         // The note exists: the service learns that the plan is done even with the screen gone,
@@ -199,7 +198,7 @@ QCoro::Task<> ActThreadModel::runNoteSave(QPointer<ActThreadModel> model,
     }
     model->setMessages(withPlanState(model->messages(), message.id, PlanState::done, info, true));
     model->updatePlanState(message, PlanState::done, info);
-    model->setWorkingId(std::nullopt);
+    model->endRun(run);
 }
 
 void ActThreadModel::execute(const ActMessage &message, const AgentOutput &output,
@@ -209,16 +208,23 @@ void ActThreadModel::execute(const ActMessage &message, const AgentOutput &outpu
         showToast(u"Still saving this plan. Try again in a moment."_s, false);
         return;
     }
-    // One execution or note save at a time, whichever plan it is for.
-    if (m_workingId)
+    // One execution or note save at a time, whichever plan it is for. The click is answered,
+    // or the user would take the plan for carried out.
+    if (m_planRuns.any(ActPlanRuns::Kind::executing)
+        || m_planRuns.any(ActPlanRuns::Kind::savingNote)) {
+        showToast(kAnotherPlanRuns, false);
         return;
-    setWorkingId(message.id);
-    runExecute(QPointer(this), store, message, output);
+    }
+    const std::optional<ActPlanRuns::Ticket> run
+        = beginRun(message.id, ActPlanRuns::Kind::executing);
+    if (!run)
+        return;
+    runExecute(QPointer(this), store, *run, message, output);
 }
 
 QCoro::Task<> ActThreadModel::runExecute(QPointer<ActThreadModel> model,
-                                         QPointer<WorkspaceStore> store, ActMessage message,
-                                         AgentOutput output)
+                                         QPointer<WorkspaceStore> store, ActPlanRuns::Ticket run,
+                                         ActMessage message, AgentOutput output)
 {
     std::optional<ConversationMessage> reply;
     std::exception_ptr failure;
@@ -235,7 +241,7 @@ QCoro::Task<> ActThreadModel::runExecute(QPointer<ActThreadModel> model,
         model->handleExecuteFailure(failure, output, store);
         if (ended(model))
             co_return;
-        model->setWorkingId(std::nullopt);
+        model->endRun(run);
         co_return;
     }
     QList<ActMessage> list = model->messages();
@@ -244,7 +250,7 @@ QCoro::Task<> ActThreadModel::runExecute(QPointer<ActThreadModel> model,
             applyExecuteReply(held, *reply, output);
     }
     model->setMessages(std::move(list));
-    model->setWorkingId(std::nullopt);
+    model->endRun(run);
 }
 
 void ActThreadModel::applyExecuteReply(ActMessage &message, const ConversationMessage &reply,

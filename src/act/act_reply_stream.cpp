@@ -24,18 +24,6 @@ QString timeZoneId()
     return QString::fromUtf8(QTimeZone::systemTimeZoneId());
 }
 
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 QSet<QString> idSet(const QStringList &ids)
 {
     return QSet<QString>(ids.cbegin(), ids.cend());

@@ -120,21 +120,21 @@ void ActThreadModel::setPhase(Phase phase)
     refreshMascot();
 }
 
-void ActThreadModel::setWorkingId(std::optional<QString> id)
+std::optional<ActPlanRuns::Ticket> ActThreadModel::beginRun(const QString &messageId,
+                                                            ActPlanRuns::Kind kind)
 {
-    if (m_workingId != id) {
-        m_workingId = std::move(id);
-        Q_EMIT workingIdChanged();
+    std::optional<ActPlanRuns::Ticket> ticket = m_planRuns.begin(messageId, kind);
+    if (ticket) {
+        Q_EMIT planRunsChanged();
+        refreshMascot();
     }
-    refreshMascot();
+    return ticket;
 }
 
-void ActThreadModel::setHandingOff(bool value)
+void ActThreadModel::endRun(const ActPlanRuns::Ticket &ticket)
 {
-    if (m_handingOff != value) {
-        m_handingOff = value;
-        Q_EMIT handingOffChanged();
-    }
+    if (m_planRuns.end(ticket))
+        Q_EMIT planRunsChanged();
     refreshMascot();
 }
 
@@ -444,7 +444,7 @@ void ActThreadModel::showToast(const QString &text, bool isError)
 
 MascotState ActThreadModel::targetMascotState() const
 {
-    if (m_workingId || m_handingOff || m_phase == Phase::drafting)
+    if (!m_planRuns.isEmpty() || m_phase == Phase::drafting)
         return MascotState::working;
     if (m_phase == Phase::thinking || m_phase == Phase::replying)
         return MascotState::thinking;

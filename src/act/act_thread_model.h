@@ -3,6 +3,7 @@
 #include "act/act_attachment_files.h"
 #include "act/act_drafts_model.h"
 #include "act/act_messages_model.h"
+#include "act/act_plan_runs.h"
 #include "model/act_message.h"
 #include "model/act_outbox.h"
 #include "model/agent_output.h"
@@ -10,9 +11,11 @@
 #include "platform/cancellation.h"
 #include "platform/clock.h"
 #include "platform/kept_task.h"
+#include "store/workspace_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace vesko {
@@ -60,8 +64,8 @@ class ActThreadModel : public QObject
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // The thread shows its working line.
     Q_PROPERTY(bool thinking READ thinking NOTIFY phaseChanged)
-    Q_PROPERTY(QString workingId READ workingIdText NOTIFY workingIdChanged)
-    Q_PROPERTY(bool handingOff READ handingOff NOTIFY handingOffChanged)
+    // Some e-mail draft is being handed to the mail app.
+    Q_PROPERTY(bool handingOff READ handingOff NOTIFY planRunsChanged)
     // "idle", "thinking" or "working".
     Q_PROPERTY(QString mascotState READ mascotStateText NOTIFY mascotStateChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
@@ -142,8 +146,14 @@ public:
     bool olderFailed() const { return m_olderFailed; }
     Phase phase() const { return m_phase; }
     bool thinking() const { return m_phase == Phase::thinking; }
-    const std::optional<QString> &workingId() const { return m_workingId; }
-    bool handingOff() const { return m_handingOff; }
+    const ActPlanRuns &planRuns() const { return m_planRuns; }
+    // The plan of that message is being carried out: its note saved, its output executed, or
+    // its e-mail handed to the mail app.
+    Q_INVOKABLE bool isPlanRunning(const QString &messageId) const
+    {
+        return m_planRuns.isRunning(messageId);
+    }
+    bool handingOff() const { return m_planRuns.any(ActPlanRuns::Kind::handingOff); }
     MascotState mascotState() const { return m_mascotState; }
     QString draft() const { return m_draft; }
     void setDraft(const QString &draft);
@@ -244,8 +254,7 @@ Q_SIGNALS:
     void loadingOlderChanged();
     void olderFailedChanged();
     void phaseChanged();
-    void workingIdChanged();
-    void handingOffChanged();
+    void planRunsChanged();
     void mascotStateChanged();
     void draftChanged();
     void attachedIdsChanged();
@@ -274,7 +283,6 @@ private:
     };
 
     // Property plumbing.
-    QString workingIdText() const { return m_workingId.value_or(QString()); }
     QString mascotStateText() const { return rawValue(m_mascotState); }
     QString toastText() const { return m_toast.value_or(QString()); }
     int bottomRequestSerial() const { return m_bottomRequest.serial; }
@@ -296,8 +304,9 @@ private:
     void setLoadingOlder(bool value);
     void setOlderFailed(bool value);
     void setPhase(Phase phase);
-    void setWorkingId(std::optional<QString> id);
-    void setHandingOff(bool value);
+    // Start and end one plan's run; the mascot follows both.
+    std::optional<ActPlanRuns::Ticket> beginRun(const QString &messageId, ActPlanRuns::Kind kind);
+    void endRun(const ActPlanRuns::Ticket &ticket);
     void setMascotState(MascotState state);
     void setSendWaiting(bool value);
     void setToast(std::optional<QString> text, bool isError);
@@ -351,13 +360,15 @@ private:
     static QCoro::Task<> sendPlanState(QPointer<ActThreadModel> model,
                                        QPointer<WorkspaceStore> store, ActMessage message,
                                        PlanState state, std::optional<PlanDoneInfo> doneInfo);
-    static QCoro::Task<> runEmailHandOff(QPointer<ActThreadModel> model, QString messageId,
+    static QCoro::Task<> runEmailHandOff(QPointer<ActThreadModel> model, ActPlanRuns::Ticket run,
                                          AgentOutput output, QString time, QUrl link,
                                          CancellationToken life);
     static QCoro::Task<> runNoteSave(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
-                                     ActMessage message, AgentOutput output, QString time);
+                                     ActPlanRuns::Ticket run, ActMessage message,
+                                     AgentOutput output, QString noteId, QString time);
     static QCoro::Task<> runExecute(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
-                                    ActMessage message, AgentOutput output);
+                                    ActPlanRuns::Ticket run, ActMessage message,
+                                    AgentOutput output);
     static QCoro::Task<> refreshPlans(QPointer<ActThreadModel> model,
                                       QPointer<WorkspaceStore> store, CancellationToken life);
     static QCoro::Task<> runConnect(QPointer<ActThreadModel> model, QPointer<WorkspaceStore> store,
@@ -365,15 +376,16 @@ private:
     static QCoro::Task<> runConnectTool(QPointer<ActThreadModel> model,
                                         QPointer<WorkspaceStore> store, ToolProvider provider,
                                         bool reconnecting);
-    bool copyToClipboard(const QString &text);
 
     // Messages.
     std::optional<QString> serviceId(const ActMessage &message) const;
     std::optional<QString> reactionOfPart(const ActMessage &message, int part) const;
     static QCoro::Task<> sendReaction(QPointer<ActThreadModel> model,
-                                      QPointer<WorkspaceStore> store, QString serviceId,
-                                      std::optional<QString> reaction, int part, QString localId,
-                                      std::optional<QString> previous);
+                                      QPointer<WorkspaceStore> store,
+                                      std::shared_ptr<WorkspaceStore::WriteTurn> after,
+                                      std::shared_ptr<WorkspaceStore::WriteTurn> turn,
+                                      QString serviceId, std::optional<QString> reaction, int part,
+                                      QString localId, std::optional<QString> previous);
     static QCoro::Task<> sendDeletion(QPointer<ActThreadModel> model,
                                       QPointer<WorkspaceStore> store, QString serviceId,
                                       ActMessage removed, std::optional<QString> predecessor);
@@ -409,8 +421,7 @@ private:
     bool m_olderFailed = false;
     std::chrono::milliseconds m_olderRetryAfter { std::numeric_limits<qint64>::min() };
     Phase m_phase = Phase::idle;
-    std::optional<QString> m_workingId;
-    bool m_handingOff = false;
+    ActPlanRuns m_planRuns;
     MascotState m_mascotState = MascotState::idle;
     QString m_draft;
     QStringList m_attachedIds;
@@ -441,6 +452,8 @@ private:
     int m_anchorSerial = 0;
     bool m_refreshing = false;
     KeptTask m_highlightTask;
+    // By service id: the last reaction change sent for a message, which the next one waits for.
+    QHash<QString, std::weak_ptr<WorkspaceStore::WriteTurn>> m_reactionTurns;
 
     // Cancelled when the model goes: wakes every task still waiting, which then ends.
     CancellationSource m_lifetime;

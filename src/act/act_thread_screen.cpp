@@ -2,15 +2,15 @@
 
 #include "act/act_attachment_files.h"
 #include "act/act_messages_model.h"
+#include "design/clipboard.h"
 #include "dictation/dictation_controller.h"
 #include "model/conversation_formatting.h"
 #include "model/note_content.h"
+#include "platform/info_dictionary.h"
 #include "store/workspace_store.h"
 
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QUrlQuery>
@@ -283,17 +283,18 @@ QString replyQuoteAccessibleName(ActMessageRole role, const QString &text)
         + text;
 }
 
+QUrl shareUrl(const InfoDictionary &bundle)
+{
+    // The website the About page links to, not the service's API host; built as the About page
+    // builds its links, so that a host with a port works the same in both.
+    QUrl link(u"https://"_s + bundle.websiteHost() + u"/"_s, QUrl::StrictMode);
+    link.setQuery(u"utm_source=mac_share&utm_medium=act_message"_s);
+    return link;
+}
+
 QUrl shareUrl()
 {
-    // The public website that also hosts the legal pages, not the service's API host.
-    static const QUrl url = [] {
-        QUrl link;
-        link.setScheme(u"https"_s);
-        link.setHost(u"vesko.ai"_s);
-        link.setPath(u"/"_s);
-        link.setQuery(u"utm_source=mac_share&utm_medium=act_message"_s);
-        return link;
-    }();
+    static const QUrl url = shareUrl(InfoDictionary::main());
     return url;
 }
 
@@ -636,11 +637,7 @@ bool ActScreen::openLink(const QUrl &url)
 
 bool ActScreen::copyText(const QString &text)
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    clipboard->setText(text);
-    return clipboard->text() == text;
+    return copyToClipboard(text);
 }
 
 QList<QUrl> ActScreen::fileUrls(const QList<QUrl> &urls)
@@ -655,14 +652,7 @@ QList<QUrl> ActScreen::fileUrls(const QList<QUrl> &urls)
 
 QString ActScreen::dictationIssueText(int issue)
 {
-    switch (DictationController::Issue(issue)) {
-    case DictationController::Issue::denied:
-        return u"Microphone access was denied. Please allow microphone permissions."_s;
-    case DictationController::Issue::microphoneUnavailable:
-        return u"Could not access microphone."_s;
-    default:
-        return {};
-    }
+    return DictationController::issueText(DictationController::Issue(issue));
 }
 
 QString ActScreen::timeHeaderLabel(const QDateTime &date)
@@ -695,9 +685,8 @@ QVariantList ActScreen::attachedNotes(QObject *store, const QStringList &ids)
 
 QStringList ActScreen::fileDialogFilters()
 {
-    return { u"Photos, PDFs and text (*.jpg *.jpeg *.png *.webp *.gif *.heic *.heif *.bmp *.tif "
-             "*.tiff *.pdf *.txt *.csv *.tsv *.json *.xml *.yaml *.yml *.ics *.md *.markdown *.vtt "
-             "*.srt *.log)"_s };
+    return { u"Photos, PDFs and text ("_s + ActAttachmentFiles::chooserPatterns().join(u' ')
+             + u')' };
 }
 
 } // namespace vesko

@@ -18,6 +18,10 @@
 // test them: the column widths, the line at the top of the list, what a scroll position means,
 // where a key goes, the values of a message row, the menu and its placement, picture sizes and
 // the captions of attachments.
+namespace vesko {
+class InfoDictionary;
+}
+
 namespace vesko::ActThreadScreen {
 
 // ---- Thread view ---------------------------------------------------------------------------
@@ -126,8 +130,9 @@ QStringList splitOnNewlines(const QString &text, int maxSplits, bool omitEmpty);
 QString replyBarText(const QString &quote);
 QString replyBarTitle(ActMessageRole role);
 QString replyQuoteAccessibleName(ActMessageRole role, const QString &text);
-// The link shared after an assistant message's text.
+// The link shared after an assistant message's text, on the build's website host.
 QUrl shareUrl();
+QUrl shareUrl(const InfoDictionary &bundle);
 // The body of the "Email" choice: the text, a blank line and the link.
 QUrl shareMailUrl(const QString &text);
 
@@ -273,7 +278,7 @@ public:
     Q_INVOKABLE static bool copyText(const QString &text);
     // Local files among dropped or chosen URLs, in their order.
     Q_INVOKABLE static QList<QUrl> fileUrls(const QList<QUrl> &urls);
-    // The toast for a microphone problem of the composer's dictation; empty for other issues.
+    // The toast for an issue of the composer's dictation (a DictationController::Issue).
     Q_INVOKABLE static QString dictationIssueText(int issue);
     // "Today 3:07 PM", "Yesterday 3:07 PM", "Wed, Mar 5, 3:07 PM".
     Q_INVOKABLE static QString timeHeaderLabel(const QDateTime &date);
@@ -281,7 +286,7 @@ public:
     Q_INVOKABLE static QString firstName(const QString &displayName, const QString &email);
     // [{id, title}] of the attached notes found in the store, in the order attached.
     Q_INVOKABLE static QVariantList attachedNotes(QObject *store, const QStringList &ids);
-    // The name filters of the file dialog: the types the composer takes.
+    // The name filters of the file dialog: every name the composer takes when dropped.
     Q_INVOKABLE static QStringList fileDialogFilters();
 };
 

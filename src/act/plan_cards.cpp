@@ -42,7 +42,7 @@ void ActPlanCards::setThread(ActThreadModel *thread)
             connect(messages, &QAbstractItemModel::dataChanged, this, &ActPlanCards::sync),
             connect(messages, &QAbstractItemModel::rowsRemoved, this, &ActPlanCards::sync),
             connect(messages, &QAbstractItemModel::modelReset, this, &ActPlanCards::sync),
-            connect(thread, &ActThreadModel::workingIdChanged, this, &ActPlanCards::sync),
+            connect(thread, &ActThreadModel::planRunsChanged, this, &ActPlanCards::sync),
         };
     }
     sync();
@@ -137,7 +137,9 @@ void ActPlanCards::sync()
         const PlanState state = message->planState.value_or(PlanState::pending);
         card->setState(state);
         card->setDoneInfo(message->doneInfo);
-        card->setWorking(m_thread->workingId() == message->id);
+        // The e-mail hand-off counts too: the opener may take seconds without a desktop, and
+        // every click meanwhile would open another compose window.
+        card->setWorking(m_thread->isPlanRunning(message->id));
         const bool stale = state == PlanState::pending && message->at.isValid()
             && message->at.secsTo(m_thread->openedAt()) > kStaleAfterSeconds;
         card->setDraftedAt(stale ? std::optional(message->at) : std::nullopt);

@@ -1,12 +1,16 @@
 #include "act_test_support.h"
 
 #include "act/act_attachment_files.h"
+#include "act/act_thread_screen.h"
 #include "service/service_errors.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeDatabase>
+#include <QRegularExpression>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -312,6 +316,15 @@ TEST(ActAttachmentFilesTest, SavedAttachmentsStayInTheirFolder)
     EXPECT_EQ(save(u"a/b"_s, u"x/y:z.txt"_s), base + u"a_b/x-y-z.txt"_s);
     EXPECT_EQ(save(u"att-1"_s, u".env"_s), base + u"att-1/attachment"_s);
     EXPECT_EQ(save(u"att-1"_s, QString()), base + u"att-1/attachment"_s);
+    // Blanks around a name are no part of it; a name of blanks, or one that is hidden once
+    // trimmed, is saved under the stand-in name.
+    EXPECT_EQ(save(u"att-2"_s, u"   "_s), base + u"att-2/attachment"_s);
+    EXPECT_EQ(save(u"att-2"_s, u"\n\t"_s), base + u"att-2/attachment"_s);
+    EXPECT_EQ(save(u"att-2"_s, u" ../notes"_s), base + u"att-2/attachment"_s);
+    EXPECT_EQ(save(u"att-2"_s, u"  Q3 plan.pdf \n"_s), base + u"att-2/Q3 plan.pdf"_s);
+    EXPECT_EQ(save(u"att-2"_s, u"Q3 plan.pdf"_s), base + u"att-2/Q3 plan.pdf"_s);
+    EXPECT_EQ(QDir(base + u"att-2"_s).entryList(QDir::Files | QDir::Hidden),
+              (QStringList { u"attachment"_s, u"Q3 plan.pdf"_s }));
     // An id that names no folder of its own, or the folder above, is refused before anything
     // is written.
     for (const QString &id : { QString(), u"."_s, u".."_s }) {
@@ -321,6 +334,40 @@ TEST(ActAttachmentFilesTest, SavedAttachmentsStayInTheirFolder)
     EXPECT_FALSE(QFile::exists(AppPaths::temporary() + u"/file.txt"_s));
     const auto folder = QFileInfo(base + u"att-1"_s).permissions();
     EXPECT_EQ(folder & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+// What can be dropped on the composer can be chosen in its file chooser, and nothing else: the
+// chooser's patterns and the check of a dropped file are one list.
+TEST(ActAttachmentFilesTest, TheChooserOffersWhatCanBeDropped)
+{
+    const QStringList &patterns = ActAttachmentFiles::chooserPatterns();
+    for (const QString &pattern : patterns) {
+        const QString path = pattern.startsWith("*."_L1) ? u"/nonexistent/file"_s + pattern.mid(1)
+                                                         : u"/nonexistent/"_s + pattern;
+        EXPECT_TRUE(ActAttachmentFiles::isSupported(path)) << qPrintable(pattern);
+    }
+    const QMimeDatabase database;
+    static const QRegularExpression plain(u"^[A-Za-z0-9_+.-]+$"_s);
+    for (const QMimeType &type : database.allMimeTypes()) {
+        for (const QString &suffix : type.suffixes()) {
+            if (!plain.match(suffix).hasMatch())
+                continue;
+            if (ActAttachmentFiles::isSupported(u"/nonexistent/file."_s + suffix))
+                EXPECT_TRUE(patterns.contains(u"*."_s + suffix)) << qPrintable(suffix);
+        }
+    }
+    for (const char *pattern : { "*.jpg", "*.JPG", "*.heic", "*.svg", "*.pdf", "*.txt", "*.py",
+                                 "*.md", "*.srt", "*.vtt", "*.log", "*.tsv", "*.ics", "*.yml" })
+        EXPECT_TRUE(patterns.contains(QLatin1String(pattern))) << pattern;
+    for (const char *pattern : { "*.zip", "*.mp3", "*.docx" })
+        EXPECT_FALSE(patterns.contains(QLatin1String(pattern))) << pattern;
+
+    // The dialog's one filter holds them all.
+    const QStringList filters = ActScreen::fileDialogFilters();
+    ASSERT_EQ(filters.size(), 1);
+    const QRegularExpressionMatch listed = QRegularExpression(u"\\((.*)\\)$"_s).match(filters[0]);
+    ASSERT_TRUE(listed.hasMatch()) << qPrintable(filters[0]);
+    EXPECT_EQ(listed.captured(1).split(u' '), patterns);
 }
 
 TEST(ActAttachmentFilesTest, WhichFilesAreRead)

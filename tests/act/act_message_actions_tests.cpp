@@ -1,6 +1,7 @@
 #include "act_test_support.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -39,27 +40,59 @@ TEST_F(ActMessageActionsTest, ReactingTwiceTakesTheReactionBack)
 
 TEST_F(ActMessageActionsTest, AFailedReactionRollsBackUnlessChosenAgain)
 {
-    auto first = std::make_shared<LiveBody>();
-    FakeReply refusedLater = FakeReply::liveEvents(first);
+    auto held = std::make_shared<LiveBody>();
+    FakeReply refusedLater = FakeReply::liveEvents(held);
     refusedLater.status = 500;
-    QList<FakeReply> replies { refusedLater, FakeReply::json(500, QJsonObject()) };
+    QList<FakeReply> replies { FakeReply::json(500, QJsonObject()), refusedLater };
     service.on("PATCH", "/api/agent/messages/a1", [&replies](const RecordedRequest &) {
         return replies.isEmpty() ? FakeReply::json(200, QJsonObject()) : replies.takeFirst();
     });
     startOn({ pageRow("a1", "assistant", 1, 0) });
-    model->react(u"a1"_s, 1, u"🎉"_s);
-    ASSERT_TRUE(waitUntil([&] { return first->isOpen(); }));
-    model->react(u"a1"_s, 1, u"👀"_s); // fails at once; the part shows what it sent: undone
+    model->react(u"a1"_s, 1, u"🎉"_s); // fails; the part shows what it sent: undone
     ASSERT_TRUE(waitUntil([&] { return model->toast().has_value(); }));
     EXPECT_EQ(model->toast(), u"Couldn\u2019t save the reaction. Try again."_s);
-    EXPECT_EQ(message("a1")->reactions->value(u"1"_s), u"🎉"_s);
+    EXPECT_FALSE(message("a1")->reactions->contains(u"1"_s));
 
+    model->react(u"a1"_s, 1, u"👀"_s);
+    ASSERT_TRUE(waitUntil([&] { return held->isOpen(); }));
     model->react(u"a1"_s, 1, u"🔥"_s);
-    first->end(); // the first fails after a newer choice: the newer one stays
+    held->end(); // fails after a newer choice: the newer one stays
     ASSERT_TRUE(
         waitUntil([&] { return requestsTo("PATCH", "/api/agent/messages/a1").size() == 3; }));
     settle(200ms);
     EXPECT_EQ(message("a1")->reactions->value(u"1"_s), u"🔥"_s);
+}
+
+// The service handles the first change late and answers it last; a change that reaches it
+// meanwhile is handled at once. The reaction the user chose last is the one the service keeps.
+TEST_F(ActMessageActionsTest, TwoQuickReactionsEndWithTheLastOnTheService)
+{
+    QJsonObject stored;
+    int patches = 0;
+    service.on("PATCH", "/api/agent/messages/a1", [&](const RecordedRequest &request) {
+        const QJsonObject body = request.json();
+        const auto handle = [&stored, body] {
+            stored.insert(QString::number(body.value("part").toInt()), body.value("reaction"));
+        };
+        FakeReply reply = FakeReply::json(200, QJsonObject());
+        if (++patches > 1) {
+            handle();
+            return reply;
+        }
+        QTimer::singleShot(250ms, &service, handle);
+        reply.chunks.first().delay = 300ms;
+        return reply;
+    });
+    startOn({ pageRow("a1", "assistant", 1, 0) });
+    model->react(u"a1"_s, 0, u"❤️"_s);
+    settle(5ms);
+    model->react(u"a1"_s, 0, u"👍"_s);
+    ASSERT_TRUE(waitUntil([&] { return patches == 2; }));
+    settle(500ms);
+
+    EXPECT_EQ(stored.value("0").toString(), u"👍"_s) << "the service keeps the newer reaction";
+    EXPECT_EQ(message("a1")->reactions->value(u"0"_s), u"👍"_s);
+    EXPECT_FALSE(model->toast().has_value());
 }
 
 TEST_F(ActMessageActionsTest, UnsettledMessagesTakeNoReactionOrQuote)

@@ -1,5 +1,6 @@
 #include "act_test_support.h"
 
+#include "act/act_thread_screen.h"
 #include "dictation/dictation_controller.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,26 @@ namespace {
 class ActOutboxTest : public ActTest
 {
 public:
+    void SetUp() override
+    {
+        ActTest::SetUp();
+        // What the screen said of each message at the moment the service received it.
+        QObject::connect(
+            &service, &FakeService::requestReceived, model, [this](const RecordedRequest &request) {
+                if (request.method != "POST" || request.path != "/api/agent")
+                    return;
+                const QList<ActMessage> &shown = model->messages();
+                for (const QJsonValue &item : request.json().value("messages").toArray()) {
+                    const QString id = item.toObject().value("id").toString();
+                    for (qsizetype i = 0; i < shown.size(); ++i) {
+                        if (shown[i].id == id
+                            && ActThreadScreen::receiptLine(i, shown) == u"failed"_s)
+                            m_sentAsFailed.append(id);
+                    }
+                }
+            });
+    }
+
     void acknowledge(qsizetype turn, const QStringList &ids)
     {
         m_streams.at(turn)->write(ackEvent(ids));
@@ -41,6 +62,9 @@ public:
     // the outbox with its receipt; none is sent again after its acknowledgement.
     void expectOutboxHeld()
     {
+        EXPECT_TRUE(m_sentAsFailed.isEmpty())
+            << "the service got " << qPrintable(m_sentAsFailed.join(u", "_s))
+            << " while the screen said not delivered";
         const QList<QStringList> batches = agentBatches();
         for (auto it = m_acked.cbegin(); it != m_acked.cend(); ++it) {
             for (qsizetype later = it.value() + 1; later < batches.size(); ++later)
@@ -64,6 +88,7 @@ public:
     }
 
     QHash<QString, qsizetype> m_acked;
+    QStringList m_sentAsFailed;
 };
 
 struct TurnEnd
@@ -119,6 +144,28 @@ const TurnEnd kTurnEnds[] = {
           EXPECT_EQ(t.agentBatches().at(1), QStringList { a });
           t.acknowledge(1, { a });
           t.m_streams.at(1)->write(turnEvent(u"Done."_s, u"m-1"_s));
+          t.m_streams.at(1)->end();
+          ASSERT_TRUE(t.idle());
+          EXPECT_EQ(t.receipt(a), ActReceipt::read);
+      } },
+    { "error before the acknowledgement, then a new message",
+      [](ActOutboxTest &t) {
+          t.nextStream();
+          t.model->sendText(u"one"_s);
+          const QString a = t.lastUserId();
+          ASSERT_TRUE(t.turnStarted(1));
+          t.m_streams.at(0)->write(errorEvent(u"busy"_s));
+          ASSERT_TRUE(t.idle());
+          ASSERT_EQ(t.receipt(a), ActReceipt::failed);
+          // The next send carries the failed message again, and its row says so.
+          t.nextStream();
+          t.model->sendText(u"two"_s);
+          const QString b = t.lastUserId();
+          ASSERT_TRUE(t.turnStarted(2));
+          EXPECT_EQ(t.agentBatches().at(1), (QStringList { a, b }));
+          EXPECT_EQ(t.receipt(a), ActReceipt::sending);
+          t.acknowledge(1, { a, b });
+          t.m_streams.at(1)->write(turnEvent(u"Both."_s, u"m-1"_s));
           t.m_streams.at(1)->end();
           ASSERT_TRUE(t.idle());
           EXPECT_EQ(t.receipt(a), ActReceipt::read);

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 using namespace vesko;
@@ -145,7 +146,7 @@ TEST_F(ActPlanActionsTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
                                              { "hasMore", false } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
     model->approve(u"m-1"_s, outputOf(notePlan()));
-    EXPECT_EQ(model->workingId(), u"m-1"_s);
+    EXPECT_EQ(model->planRuns().kindOf(u"m-1"_s), ActPlanRuns::Kind::savingNote);
     ASSERT_TRUE(waitUntil([&] { return created->isOpen(); }));
     const QJsonObject sent = requestsTo("POST", "/api/notes").first().json();
     EXPECT_EQ(sent.value("tags").toArray(), (QJsonArray { "Vesko AI", "Act" }));
@@ -169,7 +170,7 @@ TEST_F(ActPlanActionsTest, AFailedNoteSaveSaysSo)
     service.on("POST", "/api/notes", FakeReply::json(500, QJsonObject { { "error", "nope" } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
     model->approve(u"m-1"_s, outputOf(notePlan()));
-    ASSERT_TRUE(waitUntil([&] { return !model->workingId(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s); }));
     EXPECT_EQ(model->toast(), u"Couldn\u2019t save the note. Try again."_s);
     EXPECT_EQ(message("m-1")->planState, PlanState::pending);
 }
@@ -202,9 +203,9 @@ TEST_F(ActPlanActionsTest, ExecutionMergesTheServicesReply)
                    FakeReply::json(200, QJsonObject { { "message", c.reply } }));
         startOn({ plannedRow("m-1", 1, slackPlan()) });
         model->approve(u"m-1"_s, outputOf(edited));
-        EXPECT_EQ(model->workingId(), u"m-1"_s);
+        EXPECT_EQ(model->planRuns().kindOf(u"m-1"_s), ActPlanRuns::Kind::executing);
         EXPECT_EQ(model->mascotState(), MascotState::working);
-        ASSERT_TRUE(waitUntil([&] { return !model->workingId(); }));
+        ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s); }));
         EXPECT_EQ(message("m-1")->planState, c.state);
         EXPECT_EQ(message("m-1")->doneInfo.has_value(), c.hasDoneInfo);
         EXPECT_EQ(message("m-1")->turn->plan->output.as<SlackMessageOutput>()->text, c.text);
@@ -240,10 +241,212 @@ TEST_F(ActPlanActionsTest, ExecutionWaitsForItsTurnAndItsServerId)
     model->approve(u"m-2"_s, outputOf(notePlan()));
     ASSERT_TRUE(waitUntil([&] { return held->isOpen(); }));
     model->approve(u"m-1"_s, outputOf(slackPlan()));
-    EXPECT_EQ(model->workingId(), u"m-2"_s);
+    EXPECT_FALSE(model->isPlanRunning(u"m-1"_s));
+    EXPECT_TRUE(model->isPlanRunning(u"m-2"_s));
+    EXPECT_EQ(model->toast(), u"Another plan is still running. Try again when it\u2019s done."_s);
+    EXPECT_FALSE(model->toastIsError());
     settle();
     EXPECT_TRUE(requestsTo("POST", "/api/agent/messages/m-1/execute").isEmpty());
     held->drop();
+}
+
+// Plans carried out side by side: each is carried out once, however the user clicks meanwhile
+// and whichever ends first. Each row's first request to a plan's endpoint is held until the row
+// lets it go; a request that follows is answered at once, and counted.
+class ActPlanOverlapTest : public ActPlanActionsTest
+{
+public:
+    void SetUp() override
+    {
+        ActPlanActionsTest::SetUp();
+        held.insert("m-1", holdFirst("/api/agent/messages/m-1/execute"));
+        held.insert("m-3", holdFirst("/api/agent/messages/m-3/execute"));
+        held.insert("m-2", holdFirst("/api/notes"));
+        service.on("GET", "/api/notes/changes",
+                   FakeReply::json(200,
+                                   QJsonObject { { "notes", QJsonArray() },
+                                                 { "deletedIds", QJsonArray() },
+                                                 { "cursor", "c" },
+                                                 { "hasMore", false } }));
+        for (const char *id : { "m-2", "m-4" })
+            service.on("PATCH", QByteArray("/api/agent/messages/") + id,
+                       FakeReply::json(200, QJsonObject {}));
+        startOn({ plannedRow("m-1", 1, slackPlan()), plannedRow("m-2", 2, notePlan()),
+                  plannedRow("m-3", 3, slackPlan()), plannedRow("m-4", 4, emailPlan("Hi")) });
+    }
+
+    std::shared_ptr<LiveBody> holdFirst(const QByteArray &path)
+    {
+        auto body = std::make_shared<LiveBody>();
+        auto first = std::make_shared<bool>(true);
+        service.on("POST", path, [body, first, path](const RecordedRequest &) {
+            if (!std::exchange(*first, false))
+                return FakeReply::json(200, QJsonObject { { "message", QJsonObject() } });
+            FakeReply reply = FakeReply::liveEvents(body);
+            reply.headers = { { "Content-Type", "application/json" } };
+            return reply;
+        });
+        return body;
+    }
+
+    void approve(const QString &id)
+    {
+        const ActMessage *found = message(id);
+        ASSERT_TRUE(found);
+        model->approve(id, found->turn->plan->output);
+    }
+    // The held request of that plan has arrived.
+    bool arrived(const QString &id)
+    {
+        return waitUntil([&] { return held[id]->isOpen(); });
+    }
+    // Answers the held request of that plan, and waits for the plan to be done.
+    void finish(const QString &id)
+    {
+        ASSERT_TRUE(arrived(id));
+        const QJsonObject answer = id == u"m-2"_s
+            ? QJsonObject { { "note", QJsonObject { { "id", "note-saved" } } } }
+            : QJsonObject { { "message",
+                              QJsonObject {
+                                  { "id", id },
+                                  { "planState", "done" },
+                                  { "doneInfo", QJsonObject { { "label", "Done" } } } } } };
+        held[id]->write(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        held[id]->end();
+        ASSERT_TRUE(waitUntil([&] { return message(id)->planState == PlanState::done; }));
+        ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(id); }));
+    }
+
+    // What reached the service for each plan.
+    QMap<QString, qsizetype> carriedOut() const
+    {
+        return { { "m-1", requestsTo("POST", "/api/agent/messages/m-1/execute").size() },
+                 { "m-2", requestsTo("POST", "/api/notes").size() },
+                 { "m-3", requestsTo("POST", "/api/agent/messages/m-3/execute").size() },
+                 { "m-4", patchesOf("m-4").size() } };
+    }
+
+    QHash<QString, std::shared_ptr<LiveBody>> held;
+};
+
+struct Overlap
+{
+    const char *name;
+    std::function<void(ActPlanOverlapTest &)> script;
+    QStringList carriedOut; // the plans the row carries out, each once
+};
+
+class ActPlanOverlapTable : public ActPlanOverlapTest, public ::testing::WithParamInterface<Overlap>
+{
+};
+
+TEST_P(ActPlanOverlapTable, CarriesEachPlanOutOnce)
+{
+    GetParam().script(*this);
+    settle(100ms);
+    for (const QString &id : { u"m-1"_s, u"m-2"_s, u"m-3"_s, u"m-4"_s }) {
+        EXPECT_EQ(carriedOut().value(id), GetParam().carriedOut.contains(id) ? 1 : 0)
+            << qPrintable(id);
+    }
+    EXPECT_EQ(opener.opened().size(), GetParam().carriedOut.contains(u"m-4"_s) ? 1 : 0);
+}
+
+const Overlap kOverlaps[] = {
+    { "execute, then a note that ends first",
+      [](ActPlanOverlapTest &t) {
+          t.approve(u"m-1"_s);
+          ASSERT_TRUE(t.arrived(u"m-1"_s));
+          t.approve(u"m-2"_s);
+          ASSERT_TRUE(t.arrived(u"m-2"_s));
+          EXPECT_TRUE(t.model->isPlanRunning(u"m-1"_s)) << "still running for its card";
+          t.finish(u"m-2"_s);
+          EXPECT_TRUE(t.model->isPlanRunning(u"m-1"_s)) << "the note ending left it running";
+          t.approve(u"m-1"_s);
+          t.settle();
+          t.finish(u"m-1"_s);
+      },
+      { u"m-1"_s, u"m-2"_s } },
+    { "a note, then an execution and the note again",
+      [](ActPlanOverlapTest &t) {
+          t.approve(u"m-2"_s);
+          ASSERT_TRUE(t.arrived(u"m-2"_s));
+          t.approve(u"m-1"_s);
+          t.approve(u"m-2"_s);
+          t.settle();
+          EXPECT_FALSE(t.model->isPlanRunning(u"m-1"_s));
+          t.finish(u"m-2"_s);
+          t.approve(u"m-1"_s);
+          t.finish(u"m-1"_s);
+      },
+      { u"m-1"_s, u"m-2"_s } },
+    { "execute, then the same plan and another",
+      [](ActPlanOverlapTest &t) {
+          t.approve(u"m-1"_s);
+          ASSERT_TRUE(t.arrived(u"m-1"_s));
+          t.approve(u"m-1"_s);
+          EXPECT_FALSE(t.model->toast()) << "its own card is disabled: nothing to explain";
+          t.approve(u"m-3"_s);
+          EXPECT_EQ(t.model->toast(),
+                    u"Another plan is still running. Try again when it\u2019s done."_s);
+          t.settle();
+          t.finish(u"m-1"_s);
+          t.approve(u"m-3"_s);
+          t.finish(u"m-3"_s);
+      },
+      { u"m-1"_s, u"m-3"_s } },
+    { "the e-mail hand-off twice",
+      [](ActPlanOverlapTest &t) {
+          t.opener.hold(true);
+          t.approve(u"m-4"_s);
+          ASSERT_TRUE(t.waitUntil([&] { return t.opener.opened().size() == 1; }));
+          t.approve(u"m-4"_s);
+          t.settle(200ms);
+          t.opener.hold(false);
+          ASSERT_TRUE(
+              t.waitUntil([&] { return t.message(u"m-4"_s)->planState == PlanState::done; }));
+          ASSERT_TRUE(t.waitUntil([&] { return t.patchesOf(u"m-4"_s).size() == 1; }));
+          t.clock.advance(600ms);
+          EXPECT_FALSE(t.model->isPlanRunning(u"m-4"_s));
+      },
+      { u"m-4"_s } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Plans, ActPlanOverlapTable, ::testing::ValuesIn(kOverlaps),
+                         [](const ::testing::TestParamInfo<Overlap> &info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.replace(QRegularExpression(u"[^A-Za-z0-9]+"_s), u"_"_s);
+                             return name.toStdString();
+                         });
+
+TEST_F(ActPlanActionsTest, ANoteIsSavedUnderOneIdForItsPlan)
+{
+    int attempts = 0;
+    service.on("POST", "/api/notes", [&attempts](const RecordedRequest &) {
+        // The first save is lost on its way back, though the service may have kept it.
+        return ++attempts == 1 ? FakeReply::json(503, QJsonObject { { "error", "busy" } })
+                               : FakeReply::json(200, QJsonObject {});
+    });
+    startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()) });
+    model->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s) && model->toast(); }));
+    ASSERT_EQ(message("m-1")->planState, PlanState::pending);
+    model->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return message("m-1")->planState == PlanState::done; }));
+    // The thread shown again, with a new model: the same plan still saves the same note.
+    delete model.data();
+    model = new ActThreadModel(&clock);
+    startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()) });
+    model->approve(u"m-1"_s, outputOf(notePlan()));
+    model->approve(u"m-2"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("POST", "/api/notes").size() == 4; }));
+
+    std::vector<std::string> ids;
+    for (const RecordedRequest &request : requestsTo("POST", "/api/notes"))
+        ids.push_back(request.json().value("id").toString().toStdString());
+    EXPECT_TRUE(ids.at(0).starts_with("note-"));
+    EXPECT_EQ(ids.at(1), ids.at(0));
+    EXPECT_EQ(ids.at(2), ids.at(0));
+    EXPECT_NE(ids.at(3), ids.at(0)) << "another plan, another note";
 }
 
 TEST_F(ActPlanActionsTest, ExecutionFailures)
@@ -280,7 +483,7 @@ TEST_F(ActPlanActionsTest, ExecutionFailures)
         const qsizetype pages = requestsTo("GET", "/api/agent/thread").size();
 
         model->approve(u"m-1"_s, outputOf(slackPlan()));
-        ASSERT_TRUE(waitUntil([&] { return !model->workingId() && model->toast(); }));
+        ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s) && model->toast(); }));
         if (!c.toast.isEmpty())
             EXPECT_EQ(model->toast(), c.toast);
         EXPECT_EQ(model->toastIsError(), c.isError);

@@ -243,7 +243,9 @@ public:
 };
 
 // A folder on PATH whose "xdg-open" records what it was asked to open and exits with the status
-// the test sets, standing in for the desktop's opener.
+// the test sets, standing in for the desktop's opener. Held, it stays running after recording
+// (as the opener does without a desktop, running the mail app in its place) until let go, or for
+// ten seconds at most.
 class StubOpener
 {
 public:
@@ -256,8 +258,11 @@ public:
         // The status is read before the address is recorded: once a test sees the address, the
         // status it sets next is for the next call.
         file.write("#!/bin/sh\n"
-                   "status=\"$(cat \"$(dirname \"$0\")/status\" 2>/dev/null || echo 0)\"\n"
-                   "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
+                   "dir=\"$(dirname \"$0\")\"\n"
+                   "status=\"$(cat \"$dir/status\" 2>/dev/null || echo 0)\"\n"
+                   "printf '%s\\n' \"$1\" >> \"$dir/opened\"\n"
+                   "i=0\n"
+                   "while [ -e \"$dir/hold\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
                    "exit \"$status\"\n");
         file.close();
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -272,6 +277,14 @@ public:
         QFile file(m_dir.filePath("status"));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(QByteArray::number(status));
+    }
+    void hold(bool held)
+    {
+        QFile file(m_dir.filePath("hold"));
+        if (held)
+            file.open(QIODevice::WriteOnly);
+        else
+            file.remove();
     }
     QStringList opened() const
     {

@@ -5,6 +5,7 @@
 #include "act/act_messages_model.h"
 #include "act/act_reactions.h"
 #include "act/act_thread_screen.h"
+#include "platform/info_dictionary.h"
 #include "support/heif_test_files.h"
 
 #include <QAbstractItemModelTester>
@@ -382,8 +383,18 @@ TEST(ActThreadScreenTest, TheSharedLinkAndTheMailBody)
 {
     const QUrl url = S::shareUrl();
     EXPECT_EQ(url.scheme(), u"https"_s);
+    EXPECT_EQ(url.host(), InfoDictionary::main().websiteHost());
     EXPECT_EQ(url.path(), u"/"_s);
     EXPECT_EQ(url.query(), u"utm_source=mac_share&utm_medium=act_message"_s);
+    // The host is the build's website, as on the About page, wherever the build points it.
+    const auto configured = [](const char *host) {
+        return S::shareUrl(InfoDictionary(QJsonObject { { "VeskoWebsiteHost", host } }));
+    };
+    EXPECT_EQ(configured("vesko.test").toString(),
+              u"https://vesko.test/?utm_source=mac_share&utm_medium=act_message"_s);
+    EXPECT_EQ(configured(" localhost:8443 ").toString(),
+              u"https://localhost:8443/?utm_source=mac_share&utm_medium=act_message"_s);
+    EXPECT_EQ(configured("").host(), InfoDictionary().websiteHost());
     // The message's text cannot add headers or recipients to the mail.
     const QUrl mail = S::shareMailUrl(u"Done & dusted?\ncc=eve@example.com"_s);
     EXPECT_EQ(mail.scheme(), u"mailto"_s);
@@ -731,8 +742,9 @@ TEST(ActThreadScreenTest, TransparentPartsOfAPhotoTurnWhiteSoDarkTextStaysReadab
 
 TEST(ActThreadScreenTest, WebPPhotosArePreparedLikeAnyOther)
 {
-    if (!QImageWriter::supportedImageFormats().contains("webp"))
-        GTEST_SKIP() << "no WebP plugin";
+    // The bootstrap installs Qt's WebP plugin; without it users' WebP photos are refused.
+    ASSERT_TRUE(QImageWriter::supportedImageFormats().contains("webp"))
+        << "Qt's WebP image plugin is missing (Debian: qt6-image-formats-plugins)";
     QTemporaryDir dir;
     QImage image(3000, 1000, QImage::Format_RGB32);
     image.fill(Qt::blue);

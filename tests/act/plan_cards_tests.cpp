@@ -121,6 +121,41 @@ TEST_F(PlanCardsTest, ApproveCancelAndStateReachTheThreadAndTheService)
               u"cancelled"_s);
 }
 
+TEST_F(PlanCardsTest, OpenInMailIsDisabledWhileTheDraftIsHandedOver)
+{
+    const QJsonObject email { { "title", "E-mail" },
+                              { "output",
+                                QJsonObject { { "kind", "email" },
+                                              { "to", QJsonArray { "ann@example.com" } },
+                                              { "subject", "Follow-up" },
+                                              { "body", "Hi" } } } };
+    service.on("PATCH", "/api/agent/messages/m-1", FakeReply::json(200, QJsonObject {}));
+    StubOpener opener;
+    // Without a desktop the opener runs the mail app in its own place and takes its time.
+    opener.hold(true);
+    startOn({ plannedRow("m-1", 1, email, 1) });
+    cards.setThread(model);
+    ActPlanCardModel *card = cards.cardFor(u"m-1"_s);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->approveEnabled());
+
+    card->approve();
+    ASSERT_TRUE(waitUntil([&] { return opener.opened().size() == 1; }));
+    EXPECT_TRUE(card->working());
+    EXPECT_FALSE(card->approveEnabled());
+    card->approve();
+    model->approve(u"m-1"_s, card->draft());
+    settle(200ms);
+
+    opener.hold(false);
+    ASSERT_TRUE(waitUntil([&] { return card->state() == PlanState::done; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !requestsTo("PATCH", "/api/agent/messages/m-1").isEmpty(); }));
+    settle();
+    EXPECT_EQ(opener.opened().size(), 1) << "one compose window";
+    EXPECT_EQ(requestsTo("PATCH", "/api/agent/messages/m-1").size(), 1);
+}
+
 TEST_F(PlanCardsTest, APendingPlanFromMoreThanADayBeforeTheThreadOpenedIsStale)
 {
     // The thread opens at 15:30 on 4 March; the rows are at 15:00 plus their minute.

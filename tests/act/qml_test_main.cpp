@@ -85,6 +85,9 @@ public:
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "recordOpened");
         serveThread(rows, page);
         agentAnswers(QStringLiteral("stall"));
+        // Uploads come back at once with no attachment in them, so the draft fails.
+        m_service.on("POST", "/api/agent/attachments",
+                     FakeReply::json(200, QJsonObject { { "ok", true } }));
         vesko::VeskoUser user;
         user.id = QStringLiteral("u-1");
         user.email = QStringLiteral("ada@example.com");
@@ -157,6 +160,12 @@ public:
                                                { "messageId", answerId },
                                                { "createdAt", now } }) });
         });
+    }
+
+    // Attachments being uploaded stay uploading, until the next reset.
+    Q_INVOKABLE void stallUploads()
+    {
+        m_service.on("POST", "/api/agent/attachments", FakeReply::stall());
     }
 
     Q_INVOKABLE QString baseUrl() const { return m_service.baseUrl().toString(); }

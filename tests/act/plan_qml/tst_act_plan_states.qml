@@ -127,5 +127,25 @@ Item {
             compare(lastEvent().kind, "openUrl");
             compare(lastEvent().value, "https://example.com/n9");
         }
+
+        // A long outcome wraps inside the card's row, and so does a link that comes after it.
+        function test_aLongOutcomeWrapsInsideTheRow() {
+            const made = makeCard({ kind: "note", title: "T", body: "B" });
+            const label = "Saved to your notes, shared with the design team, the platform team "
+                        + "and everyone else who was invited to Thursday's planning review";
+            PlanFixture.finish(made.model, { label: label, noteId: "n9" });
+            const row = child(made.view, "outcomeRow");
+            const text = child(row, "doneLabel");
+            const oneLine = text.font.pixelSize * 2;
+            waitForItemPolished(row);
+            verify(text.height > oneLine, "wrapped onto lines: " + text.height);
+            verify(text.parent.x + text.parent.width <= row.maxWidth, "inside the row");
+            verify(row.implicitWidth <= row.maxWidth);
+            let link = null;
+            for (let i = 0; i < row.children.length; ++i)
+                if (row.children[i].objectName === "outcomeLink")
+                    link = row.children[i];
+            verify(link.y >= text.parent.y + text.parent.height, "the link under the label");
+        }
     }
 }

@@ -45,6 +45,19 @@ Item {
             compare(sentTexts(), ["a\nb"])
         }
 
+        function test_shiftReturnReplacesTheSelection() {
+            const view = makeView()
+            const field = findChild(view.composer, "composerField")
+            for (const key of [Qt.Key_A, Qt.Key_B, Qt.Key_C, Qt.Key_D])
+                keyClick(key)
+            field.select(1, 3)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => sentTexts().length === 1)
+            compare(sentTexts(), ["a\nxd"])
+        }
+
         function test_whitespaceAloneIsNeverSent() {
             const view = makeView()
             keyClick(Qt.Key_Space)
@@ -94,6 +107,8 @@ Item {
             let preview = null
             tryVerify(() => (preview = findChild(view.composer, "draftThumbnail")) !== null
                       && preview.hasImage, 5000)
+            // Once the tray has faded in.
+            tryCompare(findChild(findChild(view.composer, "traySlot"), "fadeSlotContent"), "opacity", 1)
             waitForRendering(preview)
             // The window's picture: a grab of a nested item would cut the wrong place.
             const shot = grabImage(stage)
@@ -104,6 +119,35 @@ Item {
             // Under the veil of its state: the colours darker, still apart.
             verify(left.r > 0.5 && left.b < 0.1 && left.g < 0.1, "red on the left " + left)
             verify(right.b > 0.5 && right.r < 0.1 && right.g < 0.1, "blue on the right " + right)
+        }
+
+        // A photo the service would not take says why beside its tile, uncut by the tray even
+        // where the help is wider than the tray's room.
+        function test_aFailedPhotoSaysWhyInTheTray() {
+            const view = makeView()
+            view.anchors.fill = undefined
+            view.width = 300
+            view.height = stage.height
+            const path = Fixture.writePhoto("refused.jpg", 300, 300)
+            view.thread.addFileUrls(["file://" + path], false)
+            let tile = null
+            tryVerify(() => (tile = findChild(view.composer, "draftTile")) !== null && tile.failed,
+                      5000)
+            mouseMove(tile, 20, 40)
+            let help = null
+            for (let i = 0; i < tile.children.length && !help; ++i) {
+                const item = tile.children[i].item
+                if (item)
+                    help = findChild(item, "sideTooltip")
+            }
+            verify(help)
+            tryCompare(help, "opacity", 1)
+            compare(findChild(help, "tooltipTitle").text, tile.failure + ". Click to try again.")
+            const tray = findChild(view.composer, "draftTray")
+            const end = help.mapToItem(tray, help.width, help.height)
+            verify(end.x > tray.width, "the help reaches past the tray")
+            for (let up = help.parent; up && up !== view; up = up.parent)
+                verify(!up.clip, "not cut off by " + up)
         }
 
         function test_theAddButtonOffersUploading() {

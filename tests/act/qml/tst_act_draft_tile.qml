@@ -66,6 +66,40 @@ Item {
                 compare(findChild(tile, "status").text, data.status)
         }
 
+        // The hover help of a control itself (its own loader), not of a button inside it.
+        function helpOf(control) {
+            for (let i = 0; i < control.children.length; ++i) {
+                const child = control.children[i]
+                if (child.item !== undefined && child.item !== null && findChild(child.item, "sideTooltip"))
+                    return findChild(child.item, "sideTooltip")
+            }
+            return null
+        }
+
+        // A failed photo has no status line: held under the pointer, it says why and what a click
+        // does.
+        function test_theHoverHelpSaysWhy_data() {
+            return [
+                { tag: "failed photo", kind: "image", state: "failed",
+                  help: "Couldn’t upload this photo. Click to try again." },
+                { tag: "failed file", kind: "file", state: "failed",
+                  help: "Couldn’t upload this photo. Click to try again." },
+                { tag: "busy photo", kind: "image", state: "uploading", help: "report.pdf" },
+                { tag: "ready file", kind: "file", state: "ready", help: "report.pdf" },
+            ]
+        }
+        function test_theHoverHelpSaysWhy(data) {
+            const tile = make({ kind: data.kind, state: data.state,
+                                failure: "Couldn’t upload this photo" })
+            mouseMove(tile, 20, 40)
+            const help = helpOf(tile)
+            verify(help)
+            tryCompare(help, "opacity", 1)
+            compare(findChild(help, "tooltipTitle").text, data.help)
+            compare(findChild(help, "tooltipTitle").textFormat, Text.PlainText)
+            verify(help.x >= tile.width, "beside the tile")
+        }
+
         function test_namesAreNeverMarkup() {
             const tile = make({ name: "<b>x</b>.pdf" })
             compare(findChild(tile, "status").textFormat, Text.PlainText)

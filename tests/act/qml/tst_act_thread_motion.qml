@@ -28,6 +28,16 @@ Item {
         return message
     }
 
+    Component {
+        id: bubbleComponent
+        ActMessageBubble {
+            x: 100
+            y: 100
+            text: "See you Friday"
+            messageId: "m-1"
+        }
+    }
+
     TestCase {
         name: "ActThreadMotion"
         when: windowShown
@@ -86,6 +96,118 @@ Item {
                 const middle = target.mapToItem(view.list, 0, target.height / 2).y
                 return Math.abs(middle - view.list.height / 2) < 40
             }, 3000)
+        }
+
+        // A reaction's badge comes fading and springing up from half its size, and goes the same
+        // way still wearing its emoji; with reduced motion it comes and goes at once.
+        function test_aReactionBadgeComesAndGoes_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_aReactionBadgeComesAndGoes(data) {
+            const bubble = createTemporaryObject(bubbleComponent, stage,
+                                                 { reduceMotion: data.reduceMotion })
+            const badge = findChild(bubble, "reactionBadge")
+            verify(!badge.visible)
+            bubble.reaction = "👍"
+            if (data.reduceMotion) {
+                verify(badge.visible)
+                compare(badge.opacity, 1)
+                compare(badge.scale, 1)
+            } else {
+                verify(badge.opacity < 1 && badge.scale < 1, "on its way in")
+                // A spring: past its full size before it settles.
+                let overshot = false
+                tryVerify(() => {
+                    overshot = overshot || badge.scale > 1.01
+                    return badge.scale === 1 && badge.opacity === 1
+                })
+                verify(overshot, "springs past its size")
+            }
+            bubble.reaction = ""
+            if (data.reduceMotion) {
+                verify(!badge.visible)
+                return
+            }
+            verify(badge.visible, "on its way out")
+            compare(findChild(badge, "reactionEmoji").text, "👍")
+            compare(badge.Accessible.name, "Reaction 👍")
+            tryVerify(() => !badge.visible)
+        }
+
+        // The reply bar above the composer comes fading from below its place, and goes the same
+        // way still showing its quote; with reduced motion it comes and goes at once.
+        function test_theReplyBarComesAndGoes_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_theReplyBarComesAndGoes(data) {
+            const view = makeView([row("m-1", "vesko", 1, 0, "Which day works?")], data.reduceMotion)
+            const bar = findChild(view.composer, "replyBar")
+            const shown = findChild(findChild(view.composer, "replySlot"), "fadeSlotContent")
+            verify(!bar.visible)
+            const boxTop = findChild(view.composer, "composerBox").mapToItem(null, 0, 0).y
+            view.thread.reply("m-1")
+            if (data.reduceMotion) {
+                verify(bar.visible)
+                compare(shown.opacity, 1)
+                compare(shown.transform[0].y, 0)
+            } else {
+                compare(shown.opacity, 0)
+                compare(shown.transform[0].y, 6)
+                tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
+            }
+            // The bar takes its room above the box, which stays where it was.
+            tryCompare(view.composer, "height", bar.height + 8 + findChild(view.composer, "composerBox").height)
+            compare(findChild(view.composer, "composerBox").mapToItem(null, 0, 0).y, boxTop)
+            const quote = findChild(bar, "replyLine").text
+            verify(quote !== "")
+
+            view.thread.clearReply()
+            if (data.reduceMotion) {
+                verify(!bar.visible)
+                return
+            }
+            verify(bar.visible, "on its way out")
+            compare(findChild(bar, "replyLine").text, quote)
+            tryVerify(() => !bar.visible)
+        }
+
+        // The tray of attachments in the composer's box does the same.
+        function test_theDraftTrayComesAndGoes_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_theDraftTrayComesAndGoes(data) {
+            const view = makeView([row("m-1", "vesko", 1, 0, "Send me the photo")], data.reduceMotion)
+            const tray = findChild(view.composer, "draftTray")
+            const shown = findChild(findChild(view.composer, "traySlot"), "fadeSlotContent")
+            verify(!tray.visible)
+            view.thread.addFileUrls(["file://" + Fixture.writePhoto("motion.jpg", 200, 200)], false)
+            tryCompare(view.thread.drafts, "count", 1)
+            if (data.reduceMotion) {
+                verify(tray.visible)
+                compare(shown.opacity, 1)
+                compare(shown.transform[0].y, 0)
+            } else {
+                verify(shown.opacity < 1, "on its way in")
+                tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
+            }
+            const tile = findChild(tray, "draftTile")
+            tryVerify(() => tile.failed || tile.state === "ready", 5000)
+            view.thread.removeDraft(tile.draftId)
+            if (data.reduceMotion) {
+                verify(!tray.visible)
+                return
+            }
+            verify(tray.visible, "on its way out")
+            tryVerify(() => !tray.visible)
         }
 
         function test_newRowsComeInWithTheirTransition_data() {

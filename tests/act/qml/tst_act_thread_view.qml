@@ -129,7 +129,7 @@ Item {
             const sent = JSON.stringify(Fixture.received("POST", "/api/agent")[0])
             verify(sent.indexOf("\"fri\"") >= 0, sent)
             verify(sent.indexOf("m-1") >= 0, sent)
-            verify(!bar.visible)
+            tryVerify(() => !bar.visible)
         }
 
         function test_theHeaderShrinksOnceScrolledAndTheBottomMarksSeen() {

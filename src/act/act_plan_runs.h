@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace vesko {
+
+// What the thread is carrying out, plan by plan. Each plan runs at most once at a time, and
+// only the run that started a plan's work may end it: two plans in flight never clear each
+// other's state, and a plan whose work is still under way cannot be approved again.
+//
+// It also keeps the id under which a plan's note is saved, the same on every attempt, so that
+// saving the note again (a retry after a lost reply) lands on the same note instead of a copy.
+class ActPlanRuns
+{
+public:
+    enum class Kind {
+        savingNote,
+        executing,
+        // The e-mail draft is with the desktop's opener, or was handed over moments ago.
+        handingOff,
+    };
+
+    // Proof of one started run; ending a plan takes the ticket its run was given.
+    struct Ticket
+    {
+        QString messageId;
+        quint64 serial = 0;
+    };
+
+    // Marks the plan as running; none when it already runs, whatever its kind of work.
+    std::optional<Ticket> begin(const QString &messageId, Kind kind);
+    // Ends the run the ticket was given for; a later run of the same plan is left alone. True
+    // when something changed.
+    bool end(const Ticket &ticket);
+
+    bool isRunning(const QString &messageId) const { return m_running.contains(messageId); }
+    std::optional<Kind> kindOf(const QString &messageId) const;
+    // Some plan runs work of this kind.
+    bool any(Kind kind) const;
+    bool isEmpty() const { return m_running.isEmpty(); }
+
+    // The id of the note this plan saves, the same on every call: derived from the plan's id on
+    // the service when it has one (so another screen of the thread finds the same), otherwise
+    // made at random the first time.
+    QString noteId(const QString &messageId, const std::optional<QString> &serverId);
+
+private:
+    struct Run
+    {
+        Kind kind;
+        quint64 serial;
+    };
+
+    QHash<QString, Run> m_running;
+    QHash<QString, QString> m_noteIds;
+    quint64 m_lastSerial = 0;
+};
+
+} // namespace vesko
