@@ -32,8 +32,8 @@ double equalizerLevel(double seconds, int bar);
 QString dockElapsedLabel(double seconds);
 QString dockTotalLabel(double total);
 
-// What the hub's views ask of C++: the texts and looks the specification computes, and whether
-// the window's focus is in a text field.
+// What the hub's views ask of C++: the texts and looks that are worked out from a row's data,
+// and whether the window's focus is in a text field.
 class ActionItemsLook : public QObject
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ Item {
 
     WorkspaceViewModel {
         id: workspaceModel
+        objectName: "workspaceModel"
         store: root.store
     }
 

@@ -4,6 +4,7 @@
 #include "app/vesko_app.h"
 #include "connections/web_auth_sheet.h"
 #include "notes/editor_bridge.h"
+#include "platform/display_platform.h"
 #include "platform/single_instance.h"
 #include "platform/update_installer.h"
 
@@ -46,6 +47,9 @@ int runWindow(int argc, char *argv[])
         qputenv("QSG_ATLAS_WIDTH", "512");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
+    // The meeting card's place and its staying on top hold on X11 only: on a Wayland session
+    // the application is an XWayland client wherever the session offers one.
+    vesko::choosePreferredDisplayPlatform();
     // The note editor's web engine must be set up before the application object.
     vesko::EditorWebEngine::initialize();
     // The tray icon needs the widgets application; everything on screen is Qt Quick.

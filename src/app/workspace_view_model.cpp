@@ -3,20 +3,55 @@
 #include "store/workspace_store.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vesko {
 
 WorkspaceViewModel::WorkspaceViewModel(QObject *parent)
     : QObject(parent)
 {
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(releaseDelay);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &WorkspaceViewModel::releaseLeftTab);
 }
 
 void WorkspaceViewModel::setStore(WorkspaceStore *store)
 {
     if (m_store == store)
         return;
+    disconnect(m_tabConnection);
     m_store = store;
+    if (store) {
+        m_tabConnection = connect(store, &WorkspaceStore::workspaceTabChanged, &m_releaseTimer,
+                                  qOverload<>(&QTimer::start));
+    }
     Q_EMIT storeChanged();
+}
+
+// A tab's views go with it (their loaders deactivate), yet what they held stayed with the
+// process: the script objects until the engine next collects, the compiled types of the tab's
+// views in the engine's cache, the window's unused textures and glyph caches, and the heap pages
+// the allocator keeps after a media pipeline, decoded images or long documents were freed.
+void WorkspaceViewModel::releaseLeftTab()
+{
+    if (auto *engine = qmlEngine(this)) {
+        engine->collectGarbage();
+        engine->trimComponentCache();
+        for (auto *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
+                quickWindow->releaseResources();
+        }
+    }
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+    Q_EMIT leftTabReleased();
 }
 
 QUrl WorkspaceViewModel::webAppURL() const

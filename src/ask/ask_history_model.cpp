@@ -3,6 +3,7 @@
 #include "service/service_errors.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
+#include "store/write_turns.h"
 
 #include <algorithm>
 
@@ -124,13 +125,15 @@ void AskHistoryModel::load(WorkspaceStore *store)
                     weakStore->handleError(failure, true);
                 if (!guard)
                     co_return;
+                dropEndedChanges();
                 setError(kLoadFailed);
                 setIsLoading(false);
                 co_return;
             }
             if (!guard)
                 co_return;
-            setItems(std::move(*loaded));
+            setItems(withLocalChanges(std::move(*loaded)));
+            dropEndedChanges();
             setIsLoading(false);
         });
 }
@@ -168,16 +171,28 @@ void AskHistoryModel::deleteConversation(const QString &id, WorkspaceStore *stor
         }
     }
     setItems(std::move(kept));
-    runDelete(QPointer(this), QPointer(store), id, std::move(removed), std::move(onDeleted));
+    const auto turn = std::make_shared<WorkspaceStore::WriteTurn>();
+    const auto after = startChange(id, turn, std::nullopt);
+    runDelete(QPointer(this), QPointer(store), after, turn, id, std::move(removed),
+              std::move(onDeleted));
 }
 
 QCoro::Task<> AskHistoryModel::runDelete(QPointer<AskHistoryModel> self,
-                                         QPointer<WorkspaceStore> store, QString id,
-                                         QList<Removed> removed,
+                                         QPointer<WorkspaceStore> store,
+                                         std::shared_ptr<WorkspaceStore::WriteTurn> after,
+                                         std::shared_ptr<WorkspaceStore::WriteTurn> turn,
+                                         QString id, QList<Removed> removed,
                                          std::function<void(const QString &)> onDeleted)
 {
-    if (!store)
+    const TurnEnd end { turn };
+    // Named, not a temporary of the co_await: the compiler would destroy that one twice.
+    AfterTurn afterPrevious { std::move(after) };
+    co_await afterPrevious;
+    if (!store) {
+        if (self)
+            self->endChange(id, turn, false);
         co_return;
+    }
     std::exception_ptr failure;
     try {
         QCoro::Task<> request = store->api()->deleteConversation(id);
@@ -186,6 +201,8 @@ QCoro::Task<> AskHistoryModel::runDelete(QPointer<AskHistoryModel> self,
         failure = std::current_exception();
     }
     if (!failure) {
+        if (self)
+            self->endChange(id, turn, true);
         if (onDeleted)
             onDeleted(id);
         co_return;
@@ -194,6 +211,7 @@ QCoro::Task<> AskHistoryModel::runDelete(QPointer<AskHistoryModel> self,
         store->handleError(failure, true);
     if (!self)
         co_return;
+    self->endChange(id, turn, false);
     self->restore(removed);
     self->setError(kDeleteFailed);
 }
@@ -247,15 +265,26 @@ void AskHistoryModel::commitRename(WorkspaceStore *store)
     items[index].title = title;
     setItems(std::move(items));
     setError(std::nullopt);
-    runRename(QPointer(this), QPointer(store), id, oldTitle, title);
+    const auto turn = std::make_shared<WorkspaceStore::WriteTurn>();
+    const auto after = startChange(id, turn, title);
+    runRename(QPointer(this), QPointer(store), after, turn, id, oldTitle, title);
 }
 
 QCoro::Task<> AskHistoryModel::runRename(QPointer<AskHistoryModel> self,
-                                         QPointer<WorkspaceStore> store, QString id,
-                                         QString oldTitle, QString newTitle)
+                                         QPointer<WorkspaceStore> store,
+                                         std::shared_ptr<WorkspaceStore::WriteTurn> after,
+                                         std::shared_ptr<WorkspaceStore::WriteTurn> turn,
+                                         QString id, QString oldTitle, QString newTitle)
 {
-    if (!store)
+    const TurnEnd end { turn };
+    // Named, not a temporary of the co_await: the compiler would destroy that one twice.
+    AfterTurn afterPrevious { std::move(after) };
+    co_await afterPrevious;
+    if (!store) {
+        if (self)
+            self->endChange(id, turn, false);
         co_return;
+    }
     std::optional<QString> saved;
     std::exception_ptr failure;
     try {
@@ -272,6 +301,7 @@ QCoro::Task<> AskHistoryModel::runRename(QPointer<AskHistoryModel> self,
     // Only while the row still shows this rename's title: a later rename, or a reload, wins.
     const bool showsThisRename = index >= 0 && self->m_items.at(index).title == newTitle;
     if (failure) {
+        self->endChange(id, turn, false);
         if (showsThisRename) {
             QList<ConversationSummary> items = self->m_items;
             items[index].title = oldTitle;
@@ -285,6 +315,60 @@ QCoro::Task<> AskHistoryModel::runRename(QPointer<AskHistoryModel> self,
         items[index].title = *saved;
         self->setItems(std::move(items));
     }
+    self->endChange(id, turn, true, showsThisRename ? saved : std::nullopt);
+}
+
+std::shared_ptr<WorkspaceStore::WriteTurn>
+AskHistoryModel::startChange(const QString &id,
+                             const std::shared_ptr<WorkspaceStore::WriteTurn> &turn,
+                             std::optional<QString> title)
+{
+    const auto found = m_changes.constFind(id);
+    std::shared_ptr<WorkspaceStore::WriteTurn> previous
+        = found == m_changes.cend() ? nullptr : found->turn;
+    m_changes.insert(id, LocalChange { turn, std::move(title), false });
+    return previous;
+}
+
+void AskHistoryModel::endChange(const QString &id,
+                                const std::shared_ptr<WorkspaceStore::WriteTurn> &turn, bool keep,
+                                std::optional<QString> savedTitle)
+{
+    const auto found = m_changes.find(id);
+    // A later change of the conversation is the one a reload has to keep.
+    if (found == m_changes.end() || found->turn != turn)
+        return;
+    // A reload that is running may have been answered before the service had this change.
+    if (!keep || !m_loadTask.isRunning()) {
+        m_changes.erase(found);
+        return;
+    }
+    found->ended = true;
+    if (savedTitle && found->title)
+        found->title = savedTitle;
+}
+
+void AskHistoryModel::dropEndedChanges()
+{
+    m_changes.removeIf([](const auto &entry) { return entry.value().ended; });
+}
+
+QList<ConversationSummary> AskHistoryModel::withLocalChanges(QList<ConversationSummary> items) const
+{
+    if (m_changes.isEmpty())
+        return items;
+    QList<ConversationSummary> kept;
+    kept.reserve(items.size());
+    for (ConversationSummary &item : items) {
+        const auto found = m_changes.constFind(item.id);
+        if (found == m_changes.cend()) {
+            kept.append(std::move(item));
+        } else if (found->title) {
+            item.title = *found->title;
+            kept.append(std::move(item));
+        }
+    }
+    return kept;
 }
 
 } // namespace vesko

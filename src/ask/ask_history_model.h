@@ -6,6 +6,7 @@
 #include "store/workspace_store.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,13 +14,16 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vesko {
 
 // The saved Ask conversations of the history panel: loaded from the service, searched, grouped
 // by age, retitled and deleted. Edits show at once and are put back when the service refuses
-// them; only the refused change is undone, never others made meanwhile. Main thread only.
+// them; only the refused change is undone, never others made meanwhile. The changes of one
+// conversation go out one after another, and a reload keeps the changes it may not know of yet.
+// Main thread only.
 class AskHistoryModel : public QObject
 {
     Q_OBJECT
@@ -99,10 +103,32 @@ private:
     };
 
     static QCoro::Task<> runDelete(QPointer<AskHistoryModel> self, QPointer<WorkspaceStore> store,
-                                   QString id, QList<Removed> removed,
+                                   std::shared_ptr<WorkspaceStore::WriteTurn> after,
+                                   std::shared_ptr<WorkspaceStore::WriteTurn> turn, QString id,
+                                   QList<Removed> removed,
                                    std::function<void(const QString &)> onDeleted);
     static QCoro::Task<> runRename(QPointer<AskHistoryModel> self, QPointer<WorkspaceStore> store,
-                                   QString id, QString oldTitle, QString newTitle);
+                                   std::shared_ptr<WorkspaceStore::WriteTurn> after,
+                                   std::shared_ptr<WorkspaceStore::WriteTurn> turn, QString id,
+                                   QString oldTitle, QString newTitle);
+    // A change the service may not have had when a running reload was answered: kept over the
+    // reload's list until it has ended and no reload that started before its end is running.
+    struct LocalChange
+    {
+        std::shared_ptr<WorkspaceStore::WriteTurn> turn; // the change's place in its line
+        std::optional<QString> title; // the title shown; none for a delete
+        bool ended = false;
+    };
+
+    // Makes `turn` the conversation's last change; returns the turn it has to wait for.
+    std::shared_ptr<WorkspaceStore::WriteTurn>
+    startChange(const QString &id, const std::shared_ptr<WorkspaceStore::WriteTurn> &turn,
+                std::optional<QString> title);
+    // `keep`: the service has the change, so a running reload must not undo it.
+    void endChange(const QString &id, const std::shared_ptr<WorkspaceStore::WriteTurn> &turn,
+                   bool keep, std::optional<QString> savedTitle = std::nullopt);
+    void dropEndedChanges();
+    QList<ConversationSummary> withLocalChanges(QList<ConversationSummary> items) const;
     void restore(const QList<Removed> &removed);
     qsizetype indexOf(const QString &id) const;
     void setIsLoading(bool value);
@@ -122,6 +148,8 @@ private:
     QString m_renameText;
     int m_focusRequest = 0;
     KeptTask m_loadTask;
+    // By conversation id: the last change made to it, and so the end of its line of writes.
+    QHash<QString, LocalChange> m_changes;
 };
 
 } // namespace vesko

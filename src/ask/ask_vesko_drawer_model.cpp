@@ -1,14 +1,13 @@
 #include "ask/ask_vesko_drawer_model.h"
 
 #include "ask/widgets/dictation_finish.h"
+#include "design/clipboard.h"
 #include "dictation/dictation_controller.h"
 #include "platform/clock.h"
 #include "service/service_errors.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHash>
 #include <QQmlEngine>
 
@@ -24,9 +23,6 @@ const QString kSelectNote = QStringLiteral("Please select a note first");
 const QString kCopied = QStringLiteral("Response copied to clipboard");
 const QString kCopyFailed = QStringLiteral("Failed to copy response");
 const QString kThanks = QStringLiteral("Thank you for your feedback!");
-const QString kMicrophoneUnavailable = QStringLiteral("Could not access microphone.");
-const QString kMicrophoneDenied = QStringLiteral(
-    "Microphone access was denied. Please allow microphone permissions in your browser.");
 
 // The models by store. The key is only compared, never followed: the entry goes when the store
 // is destroyed, before its address can be used again.
@@ -47,19 +43,6 @@ QString describe(const std::exception_ptr &error)
     } catch (...) {
     }
     return QStringLiteral("Unable to connect to AI");
-}
-
-// Puts the text on the clipboard; false when there is no clipboard or it did not take it.
-bool copyToClipboard(const QString &text)
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return false;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    clipboard->clear();
-    clipboard->setText(text);
-    return clipboard->text() == text;
 }
 
 } // namespace
@@ -380,10 +363,8 @@ void AskVeskoDrawerModel::toggleDictation(WorkspaceStore *store)
                         [weakStore](DictationController::Issue issue) {
                             if (!weakStore)
                                 return;
-                            weakStore->showToast(issue == DictationController::Issue::denied
-                                                     ? kMicrophoneDenied
-                                                     : kMicrophoneUnavailable,
-                                                 false, false);
+                            weakStore->showToast(DictationController::issueText(issue), false,
+                                                 false);
                         });
 }
 

@@ -1,6 +1,7 @@
 #include "ask/ask_vesko_tab_model.h"
 
 #include "ask/widgets/dictation_finish.h"
+#include "design/clipboard.h"
 #include "dictation/dictation_controller.h"
 #include "model/note_content.h"
 #include "model/user_characters.h"
@@ -11,8 +12,7 @@
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -34,20 +34,25 @@ bool containsAny(const QString &text, std::initializer_list<const char16_t *> ne
     return false;
 }
 
+// Whether one of the needles stands in the text as words of its own: a greeting's "hi" is not
+// the "hi" of "this" or "which".
+bool containsWords(const QString &text, std::initializer_list<const char16_t *> needles)
+{
+    for (const char16_t *needle : needles) {
+        const QRegularExpression word(QStringLiteral("(?<![\\p{L}\\p{N}_])")
+                                          + QRegularExpression::escape(QString::fromUtf16(needle))
+                                          + QStringLiteral("(?![\\p{L}\\p{N}_])"),
+                                      QRegularExpression::UseUnicodePropertiesOption);
+        if (word.match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 // Trimmed and lower-cased, as participants are compared.
 QString normalisedName(const QString &name)
 {
     return name.trimmed().toLower();
-}
-
-void putOnClipboard(const QString &text)
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(text);
-    }
 }
 
 } // namespace
@@ -770,9 +775,9 @@ QString AskVeskoTabModel::fallbackAnswer(const QString &question, const QList<No
         return QStringLiteral("No meetings found matching your current filter (") + filters
             + QStringLiteral("). Try adjusting your filters.");
     }
-    if (containsAny(q, { u"hi there bro", u"hey bro", u"sup bro" }))
+    if (containsWords(q, { u"hi there bro", u"hey bro", u"sup bro" }))
         return QStringLiteral("Hey bro \u2014 what's up?");
-    if (containsAny(q, { u"hi", u"hello", u"hey" }))
+    if (containsWords(q, { u"hi", u"hello", u"hey" }))
         return QStringLiteral("Hey! What's up? I'm ready to answer questions across your ") + count
             + QStringLiteral(" meeting") + s + QStringLiteral(". How can I help you today?");
     if (containsAny(q, { u"action item", u"tasks" })) {
@@ -862,7 +867,10 @@ void AskVeskoTabModel::copyResponse(int index)
     setMenuOpenIndex(std::nullopt);
     if (index < 0 || index >= m_messages.size())
         return;
-    putOnClipboard(m_messages.at(index).text);
+    if (!copyToClipboard(m_messages.at(index).text)) {
+        showToast(QStringLiteral("Failed to copy response"), 2);
+        return;
+    }
     setCopiedIndex(index);
     showToast(QStringLiteral("Copied to clipboard"), 2);
     m_copyTask.start([this, guard = QPointer(this)](CancellationToken token) -> QCoro::Task<> {
@@ -876,8 +884,11 @@ void AskVeskoTabModel::shareResponse(int index, const QString &link)
 {
     if (index < 0 || index >= m_messages.size())
         return;
-    putOnClipboard(link + QStringLiteral("/?tab=ask\n\n\"") + m_messages.at(index).text
-                   + QLatin1Char('"'));
+    if (!copyToClipboard(link + QStringLiteral("/?tab=ask\n\n\"") + m_messages.at(index).text
+                         + QLatin1Char('"'))) {
+        showToast(QStringLiteral("Failed to copy link"), 2);
+        return;
+    }
     setSharedIndex(index);
     showToast(QStringLiteral("Link copied to clipboard"), 2);
     m_shareTask.start([this, guard = QPointer(this)](CancellationToken token) -> QCoro::Task<> {
@@ -1136,26 +1147,8 @@ void AskVeskoTabModel::toggleDictation(WorkspaceStore *store)
     m_dictation->toggle(DictationTextBinding { this, QByteArrayLiteral("query") }, store,
                         [guard](DictationController::Issue issue) {
                             if (guard)
-                                guard->showToast(dictationIssueText(issue), 3.0);
+                                guard->showToast(DictationController::issueText(issue), 3.0);
                         });
-}
-
-QString AskVeskoTabModel::dictationIssueText(DictationController::Issue issue)
-{
-    switch (issue) {
-    case DictationController::Issue::denied:
-        return QStringLiteral("Microphone access was denied. Please allow microphone permissions.");
-    case DictationController::Issue::microphoneUnavailable:
-        return QStringLiteral("Could not access microphone.");
-    // The dictation controller's own outcomes, which the composers also tell.
-    case DictationController::Issue::recordingFailed:
-        return QStringLiteral("Couldn\u2019t save the dictation. Try again.");
-    case DictationController::Issue::clipKept:
-        return QStringLiteral("Couldn\u2019t transcribe now. Your words will be added next time.");
-    case DictationController::Issue::streamInterrupted:
-        return QStringLiteral("Dictation was interrupted. Transcribing what you said\u2026");
-    }
-    return {};
 }
 
 void AskVeskoTabModel::prewarmDictation(WorkspaceStore *store)

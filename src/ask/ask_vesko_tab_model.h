@@ -184,7 +184,6 @@ public:
     // shows for 3 s as the tab's toast.
     Q_INVOKABLE void toggleDictation(vesko::WorkspaceStore *store);
     Q_INVOKABLE void prewarmDictation(vesko::WorkspaceStore *store);
-    static QString dictationIssueText(DictationController::Issue issue);
     // The screen went away: the answer stream, the pending mode change and dictation stop.
     Q_INVOKABLE void teardown();
 

@@ -1,6 +1,7 @@
 #include "connections/connectors_page_model.h"
 
 #include "connections/connector_controls.h"
+#include "connections/web_auth_sheet.h"
 #include "service/service_errors.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
@@ -17,18 +18,6 @@ using namespace Qt::StringLiterals;
 const QString kChangeFailed = u"Couldn\u2019t change that. Try again."_s;
 const QString kDisconnectFailed = u"Couldn\u2019t disconnect. Try again."_s;
 const QString kConnectStartFailed = u"Couldn\u2019t start connecting. Try again."_s;
-
-bool isCancellation(const std::exception_ptr &error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
 
 bool isNotConfigured(const std::exception_ptr &error)
 {
@@ -317,6 +306,10 @@ bool ConnectorsPageModel::handleFindShortcut(int key, int modifiers)
     if (QGuiApplication::modalWindow())
         return false;
     if (m_store && (m_store->isSearchOpen() || m_store->isDeleteAccountOpen()))
+        return false;
+    // The browser sign-in's waiting sheet covers the page; the search field behind it must not
+    // take the keyboard from the sheet's Cancel.
+    if (WebAuthSheet::shared()->waiting())
         return false;
     Q_EMIT focusSearchRequested();
     return true;

@@ -801,6 +801,23 @@ bool DictationController::keepsFailedClip(const std::exception_ptr &error)
     return true;
 }
 
+QString DictationController::issueText(Issue issue)
+{
+    switch (issue) {
+    case Issue::denied:
+        return QStringLiteral("Microphone access was denied. Please allow microphone permissions.");
+    case Issue::microphoneUnavailable:
+        return QStringLiteral("Could not access microphone.");
+    case Issue::recordingFailed:
+        return QStringLiteral("Couldn\u2019t save the dictation. Try again.");
+    case Issue::clipKept:
+        return QStringLiteral("Couldn\u2019t transcribe now. Your words will be added next time.");
+    case Issue::streamInterrupted:
+        return QStringLiteral("Dictation was interrupted. Transcribing what you said\u2026");
+    }
+    return {};
+}
+
 QString DictationController::keptClipsFolder(const QString &userId)
 {
     return AppPaths::applicationSupport() + QStringLiteral("/Vesko/Accounts/")

@@ -77,6 +77,8 @@ public:
     };
     Q_ENUM(Issue)
     using IssueHandler = std::function<void(Issue)>;
+    // What a composer tells the user about an issue, the same words wherever they dictate.
+    static QString issueText(Issue issue);
 
     class DictationError : public std::runtime_error
     {

@@ -35,7 +35,7 @@ xcb_window_t rootOf(xcb_connection_t *connection)
     return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-// A client message to the root window, as the window-manager specification asks of a client
+// A client message to the root window, as the Extended Window Manager Hints ask of a client
 // that changes the state of a mapped window.
 void sendToRoot(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t type,
                 const uint32_t (&data)[5])

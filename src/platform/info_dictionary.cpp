@@ -39,4 +39,10 @@ QString InfoDictionary::string(const QString &key) const
     return value.isString() ? value.toString() : QString();
 }
 
+QString InfoDictionary::websiteHost() const
+{
+    const QString host = string(QStringLiteral("VeskoWebsiteHost")).trimmed();
+    return host.isEmpty() ? QStringLiteral("vesko.ai") : host;
+}
+
 } // namespace vesko

@@ -24,6 +24,9 @@ public:
     QJsonValue value(const QString &key) const { return m_values.value(key); }
     // The text under `key`; a missing key or a value of another type gives the empty text.
     QString string(const QString &key) const;
+    // The domain of the product's website (its links and the legal pages); the public one when
+    // the build names none.
+    QString websiteHost() const;
 
 private:
     QJsonObject m_values;

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -51,7 +53,7 @@ constexpr int kMaxBadPacketsInARow = 64;
 // Decoded audio kept in the output device: short, so that a new rate or a seek is heard at once.
 constexpr int kDeviceBufferMilliseconds = 150;
 // How long a stopped audio sink stays for the server's late answers before it is deleted.
-constexpr std::chrono::seconds kStoppedSinkGrace { 30 };
+std::atomic<std::chrono::milliseconds> stoppedSinkGrace { std::chrono::seconds(30) };
 constexpr std::chrono::milliseconds kFeedInterval { 10 };
 
 QString averrorText(int error)
@@ -577,7 +579,10 @@ public:
             format.setChannelCount(std::clamp(preferred.channelCount(), 1, 2));
         }
         m_format = format;
-        m_sink = new QAudioSink(device, format, this);
+        // No parent: Qt 6.4 gives the sink's own platform stream the parent the sink is given,
+        // so the stream would go with this output while the stopped sink, kept longer for the
+        // audio server's last answers, still holds it and deletes it a second time.
+        m_sink = new QAudioSink(device, format);
         m_sink->setBufferSize(format.bytesForDuration(kDeviceBufferMilliseconds * 1000));
         if (!buildFilter()) {
             report([](PlayerEvents *events) {
@@ -667,7 +672,6 @@ public:
             // Qt's PulseAudio sink is still called back with the server's answers to its last
             // requests after stop(); a stalled server sends them when it wakes, to a sink that
             // may have gone by then. The stopped sink is kept for a while: see takeStoppedSink().
-            m_sink->setParent(nullptr);
             m_stoppedSink = m_sink;
             m_sink = nullptr;
         }
@@ -995,7 +999,7 @@ public:
                 QThread::currentThread()->quit();
                 return;
             }
-            QTimer::singleShot(kStoppedSinkGrace, sink, [sink] {
+            QTimer::singleShot(stoppedSinkGrace.load(), sink, [sink] {
                 delete sink;
                 QThread::currentThread()->quit();
             });
@@ -1169,6 +1173,11 @@ StreamingMediaEngine::makePlayer(const StreamingPlayerItem &item,
                                  std::unique_ptr<MediaByteSource> source, Clock *clock)
 {
     return std::make_unique<StreamingMediaPlayer>(item, std::move(source), clock);
+}
+
+void setStoppedSinkGrace(std::chrono::milliseconds grace)
+{
+    stoppedSinkGrace = grace;
 }
 
 } // namespace vesko

@@ -2,6 +2,8 @@
 
 #include "platform/streaming_audio.h"
 
+#include <chrono>
+
 namespace vesko {
 
 // The media engine that plays note audio. libavformat reads the item's bytes only through the
@@ -17,5 +19,9 @@ public:
                                             std::unique_ptr<MediaByteSource> source,
                                             Clock *clock) override;
 };
+
+// How long a stopped audio output is kept before it is deleted (the audio server may still
+// answer it); 30 s unless tests shorten it.
+void setStoppedSinkGrace(std::chrono::milliseconds grace);
 
 } // namespace vesko

@@ -187,6 +187,8 @@ void SseConnection::start()
     m_reply = m_request.body
         ? m_manager->sendCustomRequest(m_request.request, m_request.method, *m_request.body)
         : m_manager->sendCustomRequest(m_request.request, m_request.method);
+    // Each piece is read as it comes; the cap keeps Qt from reading far ahead of us.
+    m_reply->setReadBufferSize(kHeldLimit);
     connect(m_reply, &QIODevice::readyRead, this, &SseConnection::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &SseConnection::onFinished);
     m_idleTimer = m_clock.createTimer(this);
@@ -220,6 +222,8 @@ void SseConnection::onReadyRead()
     decide();
     const QByteArray bytes = m_reply->readAll();
     if (!*m_streaming) {
+        if (m_collected.size() + bytes.size() > kHeldLimit)
+            return overflow();
         m_collected.append(bytes);
         return;
     }
@@ -227,8 +231,24 @@ void SseConnection::onReadyRead()
         const std::optional<QByteArrayView> payload = ssePayload(line);
         return !payload || handlePayload(*payload);
     });
-    if (m_reader.stopped())
+    if (m_reader.overflowed())
+        overflow();
+    else if (m_reader.stopped())
         stop();
+}
+
+void SseConnection::overflow()
+{
+    m_done = true;
+    m_idleTimer->stop();
+    m_collected = QByteArray();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    fail(std::make_exception_ptr(VeskoAPIError::invalidResponse()));
 }
 
 void SseConnection::stop()
@@ -268,6 +288,8 @@ void SseConnection::onFinished()
     }
     decide();
     const QByteArray rest = m_reply->readAll();
+    if (!*m_streaming && m_collected.size() + rest.size() > kHeldLimit)
+        return overflow();
     m_done = true;
     m_reply->deleteLater();
     m_reply = nullptr;
@@ -282,6 +304,10 @@ void SseConnection::onFinished()
         return go;
     };
     m_reader.feed(rest, onLine);
+    if (m_reader.overflowed()) {
+        fail(std::make_exception_ptr(VeskoAPIError::invalidResponse()));
+        return;
+    }
     if (!m_reader.stopped())
         if (const std::optional<QByteArray> last = m_reader.takeRemainder())
             onLine(*last);

@@ -253,6 +253,12 @@ public:
     SseConnection(std::shared_ptr<QNetworkAccessManager> manager, APIRequest request, Clock &clock);
     ~SseConnection() override;
 
+    // The most bytes a connection holds at once: one line of the stream, unfinished or whole,
+    // or a body it reads whole (an error body, a JSON answer in place of a stream). One event
+    // is an Ask text piece of a few words or an Act turn with its plan, some tens of kilobytes;
+    // an error body is a short JSON object. Past the limit the stream fails as invalid.
+    static constexpr qsizetype kHeldLimit = 16 * 1024 * 1024;
+
 protected:
     // Called once when the head has arrived: true reads the body as lines, false collects the
     // whole body for finishCollected.
@@ -271,13 +277,15 @@ private:
     void onFinished();
     void decide();
     void stop();
+    // Ends the connection with VeskoAPIError::invalidResponse: it sent more than a stream holds.
+    void overflow();
 
     std::shared_ptr<QNetworkAccessManager> m_manager;
     APIRequest m_request;
     Clock &m_clock;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<Timer> m_idleTimer;
-    SseLineReader m_reader;
+    SseLineReader m_reader { kHeldLimit };
     QByteArray m_collected;
     std::optional<bool> m_streaming;
     int m_status = 0;

@@ -86,6 +86,7 @@ constexpr int kMaxRedirects = 10;
 // What Qt keeps of a streamed body that its reader has no room for yet.
 constexpr qint64 kStreamReadBuffer = 256 * 1024;
 constexpr qint64 kStreamPiece = 64 * 1024;
+constexpr qint64 kBodyLimitRoom = 4 * 1024 * 1024;
 
 // Watches one reply: restarts the idle timer whenever bytes move, and ends the reply when the
 // idle time or the ceiling runs out, remembering that it was our time-out, not a cancellation.
@@ -93,7 +94,8 @@ class ReplyWatch
 {
 public:
     ReplyWatch(QNetworkReply *reply, Clock &clock, std::chrono::milliseconds idle,
-               std::chrono::milliseconds ceiling, QIODevice *sink, BodyStream *stream = nullptr)
+               std::chrono::milliseconds ceiling, QIODevice *sink, BodyStream *stream,
+               qint64 bodyLimit)
         : m_reply(reply)
         , m_idle(idle)
         , m_stream(stream)
@@ -119,11 +121,32 @@ public:
                 if (sink->write(reply->readAll()) < 0)
                     m_sinkFailed = true;
             });
+        if (bodyLimit > 0 && !sink && !stream) {
+            // Qt stops reading the socket a little before its buffer is full, so a body that
+            // never ends costs no more than the buffer, however far ahead the network thread is;
+            // the buffer has room enough past the limit for the body to be seen crossing it.
+            reply->setReadBufferSize(bodyLimit + kBodyLimitRoom);
+            // Nothing reads the body before the answer ends, so what the reply holds is all
+            // that came. (Qt reports download progress at most every 100 ms, too late to tell.)
+            m_connections.append(
+                QObject::connect(reply, &QIODevice::readyRead, reply, [this, bodyLimit] {
+                    if (m_reply && m_reply->bytesAvailable() > bodyLimit)
+                        refuseBody();
+                }));
+            m_connections.append(
+                QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, bodyLimit] {
+                    const QVariant announced = m_reply
+                        ? m_reply->header(QNetworkRequest::ContentLengthHeader)
+                        : QVariant();
+                    if (announced.isValid() && announced.toLongLong() > bodyLimit)
+                        refuseBody();
+                }));
+        }
         if (stream) {
             reply->setReadBufferSize(kStreamReadBuffer);
-            m_streamConnections.append(
+            m_connections.append(
                 QObject::connect(reply, &QIODevice::readyRead, reply, [this] { pump(); }));
-            m_streamConnections.append(
+            m_connections.append(
                 QObject::connect(stream, &BodyStream::ready, reply, [this] { pump(); }));
         }
     }
@@ -131,7 +154,7 @@ public:
     ~ReplyWatch()
     {
         // The reply goes later than this watch: nothing may call back into it meanwhile.
-        for (const QMetaObject::Connection &connection : std::as_const(m_streamConnections))
+        for (const QMetaObject::Connection &connection : std::as_const(m_connections))
             QObject::disconnect(connection);
         if (m_idleTimer)
             m_idleTimer->stop();
@@ -140,6 +163,7 @@ public:
     }
 
     bool timedOut() const { return m_timedOut; }
+    bool bodyTooLong() const { return m_bodyTooLong; }
     bool sinkFailed() const { return m_sinkFailed; }
     bool streamEnded() const { return m_streamEnded; }
 
@@ -191,6 +215,13 @@ public:
     }
 
 private:
+    void refuseBody()
+    {
+        m_bodyTooLong = true;
+        if (m_reply && m_reply->isRunning())
+            m_reply->abort();
+    }
+
     void expire()
     {
         m_timedOut = true;
@@ -204,10 +235,11 @@ private:
     std::unique_ptr<Timer> m_idleTimer;
     std::unique_ptr<Timer> m_ceilingTimer;
     bool m_timedOut = false;
+    bool m_bodyTooLong = false;
     bool m_sinkFailed = false;
     bool m_begun = false;
     bool m_streamEnded = false;
-    QList<QMetaObject::Connection> m_streamConnections;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 QNetworkReply *send(QNetworkAccessManager &manager, const APIRequest &request)
@@ -248,11 +280,13 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
             send(*manager, request), [](QNetworkReply *r) { r->deleteLater(); });
         ReplyWatch watch(reply.get(), clock, request.timeout, options.ceiling, options.sink,
-                         options.stream);
+                         options.stream, options.bodyLimit);
         co_await awaitReply(reply.get(), token);
 
         if (token.isCancelled())
             throw CancellationError();
+        if (watch.bodyTooLong())
+            throw VeskoAPIError::invalidResponse();
         if (watch.timedOut())
             throw TransferError(QNetworkReply::TimeoutError, true);
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

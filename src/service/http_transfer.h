@@ -96,12 +96,16 @@ struct TransferOptions
     // When set, the body goes here as it arrives, at the stream's pace, and the reply's body
     // stays empty; a stream that ends the transfer early makes it a success with what came.
     BodyStream *stream = nullptr;
+    // Most bytes of a body kept in memory (neither sink nor stream); zero for no limit. A longer
+    // body, or one announced longer, ends the transfer with VeskoAPIError::invalidResponse.
+    qint64 bodyLimit = 0;
 };
 
 // Sends the request and waits for the whole reply. Redirects are followed here, at most ten,
 // and the "Authorization" header is dropped when one leads to another origin (scheme, host,
 // port) or from https to http. Throws TransferError for failures of the transfer (Qt's error or
-// our own time-out) and CancellationError when `token` is cancelled; HTTP statuses are results.
+// our own time-out) and CancellationError when `token` is cancelled; HTTP statuses are results,
+// and a body past `options.bodyLimit` is VeskoAPIError::invalidResponse.
 QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> manager,
                                        APIRequest request, TransferOptions options,
                                        CancellationToken token);

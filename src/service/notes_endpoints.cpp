@@ -89,8 +89,8 @@ ShareState readShareState(const QJsonObject &object)
 
 QCoro::Task<QList<Note>> WorkspaceAPI::fetchNotes(CancellationToken token)
 {
-    const HttpReply reply
-        = co_await exchange(makeRequest(QStringLiteral("/api/notes"), "GET", 30s), token);
+    const HttpReply reply = co_await exchange(makeRequest(QStringLiteral("/api/notes"), "GET", 30s),
+                                              token, nullptr, kNoteListReplyLimit);
     auto reading = readOffThread(reply, &readNoteList, token);
     co_return co_await std::move(reading);
 }
@@ -107,7 +107,8 @@ QCoro::Task<ChangesPage> WorkspaceAPI::fetchChanges(std::optional<QString> curso
     }
     const QString path = QStringLiteral("/api/notes/changes?") + query.query(QUrl::FullyEncoded);
     try {
-        const HttpReply reply = co_await exchange(makeRequest(path, "GET", 30s), token);
+        const HttpReply reply
+            = co_await exchange(makeRequest(path, "GET", 30s), token, nullptr, kNoteListReplyLimit);
         auto reading = readOffThread(reply, &readChangesPage, token);
         co_return co_await std::move(reading);
     } catch (const VeskoAPIError &error) {

@@ -235,4 +235,16 @@ std::exception_ptr serverError(int status, const QByteArray &body)
                          failure && failure->error ? *failure->error : kTemporarilyUnavailable));
 }
 
+bool isCancellation(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const CancellationError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace vesko

@@ -108,6 +108,9 @@ public:
     const char *what() const noexcept override { return "cancelled"; }
 };
 
+// Whether a task ended because it was cancelled (a null error is not a cancellation).
+bool isCancellation(const std::exception_ptr &error);
+
 // A local file could not be read or moved; nothing was sent.
 class FileError : public std::exception
 {

@@ -17,6 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Kept out of the coroutine bodies: GCC 12 cannot place a QStringLiteral in a coroutine frame.
+// A sign-in answer (the user, a session) is well under a kilobyte; a megabyte is no answer.
+constexpr qint64 kSignInReplyLimit = 1024 * 1024;
 const QString kGoogleFailed = QStringLiteral("Google sign-in could not be completed.");
 const QString kSendCodeFailed = QStringLiteral("Unable to send a verification code.");
 const QString kVerifyFailed = QStringLiteral("The verification code could not be verified.");
@@ -123,6 +125,7 @@ AuthenticationService::request(const char *method, QString path, std::optional<Q
     try {
         TransferOptions options;
         options.clock = m_clock;
+        options.bodyLimit = kSignInReplyLimit;
         reply = co_await performTransfer(m_session, std::move(request), options, {});
     } catch (const TransferError &error) {
         if (error.ownTimeout)

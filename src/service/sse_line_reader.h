@@ -13,8 +13,17 @@ namespace vesko {
 class SseLineReader
 {
 public:
+    // With a limit, a line longer than `lineLimit` bytes (finished or not) stops the reader as
+    // overflowed: a line that never ends would otherwise be kept whole for ever.
+    explicit SseLineReader(qsizetype lineLimit = 0)
+        : m_lineLimit(lineLimit)
+    {
+    }
+
     template<typename OnLine> void feed(QByteArrayView chunk, OnLine &&onLine)
     {
+        if (m_stopped)
+            return;
         qsizetype start = 0;
         const qsizetype size = chunk.size();
         const char *data = chunk.data();
@@ -35,6 +44,8 @@ public:
                 }
             }
             start = i + 1;
+            if (tooLong(m_pending.size() + piece.size()))
+                return overflow();
             if (m_pending.isEmpty()) {
                 if (!onLine(piece))
                     return stop();
@@ -45,8 +56,11 @@ public:
                     return stop();
             }
         }
-        if (start < size)
+        if (start < size) {
+            if (tooLong(m_pending.size() + size - start))
+                return overflow();
             m_pending.append(data + start, size - start);
+        }
     }
 
     // The last line when the body ended without a line break.
@@ -58,17 +72,29 @@ public:
     }
 
     bool stopped() const { return m_stopped; }
+    // Stopped by a line past the limit.
+    bool overflowed() const { return m_overflowed; }
 
 private:
+    bool tooLong(qsizetype length) const { return m_lineLimit > 0 && length > m_lineLimit; }
+
     void stop()
     {
         m_stopped = true;
-        m_pending.clear();
+        m_pending = QByteArray();
+    }
+
+    void overflow()
+    {
+        m_overflowed = true;
+        stop();
     }
 
     QByteArray m_pending;
+    qsizetype m_lineLimit = 0;
     bool m_afterCR = false;
     bool m_stopped = false;
+    bool m_overflowed = false;
 };
 
 // The payload of a "data:" line: the line and the payload are trimmed of spaces and tabs. Nothing

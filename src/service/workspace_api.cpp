@@ -115,12 +115,13 @@ APIRequest WorkspaceAPI::makeRequest(const QString &path, const QByteArray &meth
 }
 
 QCoro::Task<HttpReply> WorkspaceAPI::exchange(APIRequest request, CancellationToken token,
-                                              QIODevice *sink)
+                                              QIODevice *sink, qint64 bodyLimit)
 {
     TransferOptions options;
     options.clock = m_clock;
     options.ceiling = kResourceTimeout;
     options.sink = sink;
+    options.bodyLimit = bodyLimit;
     const QByteArray method = request.method;
     const QString path = request.url().path();
     try {

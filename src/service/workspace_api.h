@@ -193,11 +193,20 @@ public:
 
     // The idle time-out ceiling of any one transfer of this client.
     static constexpr Seconds kResourceTimeout { 1200 };
+    // The most bytes a reply read into memory may have; a longer one is no answer of the
+    // service and fails as invalid. A JSON answer about one thing (a note with a day-long
+    // transcript, a page of a conversation, the settings) is a few megabytes at most, and an Act
+    // attachment is at most the 20 MB that an upload may have.
+    static constexpr qint64 kReplyLimit = 64 * 1024 * 1024;
+    // The whole notes list and a page of changes carry every note with its transcript: thousands
+    // of hour-long meetings at about 150 kB each stay well below this.
+    static constexpr qint64 kNoteListReplyLimit = 1024 * 1024 * 1024;
 
 private:
-    // Sends on the client's own manager; transfer errors come out mapped.
+    // Sends on the client's own manager; transfer errors come out mapped. A body kept in memory
+    // (no sink) may have at most `bodyLimit` bytes.
     QCoro::Task<HttpReply> exchange(APIRequest request, CancellationToken token,
-                                    QIODevice *sink = nullptr);
+                                    QIODevice *sink = nullptr, qint64 bodyLimit = kReplyLimit);
     std::unique_ptr<EventStream<AskStreamEvent>> startAskStream(APIRequest request);
 
     QUrl m_baseURL;

@@ -74,6 +74,7 @@ FocusScope {
                 layers: [{ color: Theme.shadowTint(0x000000, 0.2), radius: 26, x: 0, y: 24 }]
 
                 Rectangle {
+                    objectName: "cardFill"
                     width: card.width
                     height: card.height
                     radius: 18
@@ -83,6 +84,7 @@ FocusScope {
 
             // The sidebar's ground, rounded on the left only.
             Rectangle {
+                objectName: "sidebarFill"
                 width: 215
                 height: card.height
                 radius: 18

@@ -25,7 +25,10 @@ Item {
     SettingsMenuOpen.open: selectModel.isOpen
     Accessible.role: Accessible.ComboBox
     Accessible.name: root.accessibleLabel
-    Accessible.description: selectModel.selectedLabel
+    // Qt Quick has no value of its own for a custom control: the choice is read with the hint.
+    Accessible.description: selectModel.selectedLabel === ""
+                            ? qsTr("Opens a list of options")
+                            : qsTr("%1. Opens a list of options").arg(selectModel.selectedLabel)
     Accessible.focusable: true
     Accessible.focused: trigger.activeFocus
     Accessible.onPressAction: selectModel.toggleMenu()

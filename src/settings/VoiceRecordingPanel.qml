@@ -139,6 +139,14 @@ VoiceCardPanel {
             look: "ghost"
             onClicked: root.model.cancelSampleRecording()
         }
+        // Sends the sample whose upload failed once more, without reading the passage again.
+        VoiceCardButton {
+            objectName: "retryUploadButton"
+            visible: root.model.canRetryUpload
+            title: qsTr("Try again")
+            look: "secondary"
+            onClicked: root.model.retryUpload()
+        }
         VoiceCardButton {
             objectName: "mainRecordingButton"
             title: root.model.mainButtonTitle

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace vesko {
 
@@ -119,6 +120,7 @@ VoiceProfileCardModel::VoiceProfileCardModel(std::unique_ptr<SampleRecorder> rec
 VoiceProfileCardModel::~VoiceProfileCardModel()
 {
     disappear();
+    discardKeptSample();
 }
 
 void VoiceProfileCardModel::setStore(WorkspaceStore *store)
@@ -250,6 +252,8 @@ QCoro::Task<> VoiceProfileCardModel::runStart(QPointer<VoiceProfileCardModel> ca
             card->m_recorder->cancel();
         co_return;
     }
+    // A new sample replaces the one whose upload failed.
+    card->discardKeptSample();
     card->m_levels = QList<qreal>(VoiceCard::kLevelHistory, 0.0);
     Q_EMIT card->levelsChanged();
     card->setPhase(Phase::Recording);
@@ -274,8 +278,29 @@ void VoiceProfileCardModel::finishSampleRecording()
     const std::optional<AudioRecorder::Recording> recording = m_recorder->stop();
     if (!recording)
         return;
+    upload(recording->path);
+}
+
+void VoiceProfileCardModel::retryUpload()
+{
+    if (!canRetryUpload())
+        return;
+    upload(std::exchange(m_keptSample, QString()));
+}
+
+void VoiceProfileCardModel::upload(const QString &filePath)
+{
+    setError(QString());
     setPhase(Phase::Saving);
-    runUpload(this, m_store, recording->path);
+    runUpload(this, m_store, filePath);
+}
+
+void VoiceProfileCardModel::discardKeptSample()
+{
+    if (m_keptSample.isEmpty())
+        return;
+    QFile::remove(std::exchange(m_keptSample, QString()));
+    Q_EMIT stateChanged();
 }
 
 QCoro::Task<> VoiceProfileCardModel::runUpload(QPointer<VoiceProfileCardModel> card,
@@ -291,8 +316,6 @@ QCoro::Task<> VoiceProfileCardModel::runUpload(QPointer<VoiceProfileCardModel> c
             failure = std::current_exception();
         }
     }
-    // The sample is needed by nobody once the upload has an outcome, card or no card.
-    const auto deleteSample = [&filePath] { QFile::remove(filePath); };
     if (saved) {
         if (card) {
             card->setProfile(*saved);
@@ -302,21 +325,29 @@ QCoro::Task<> VoiceProfileCardModel::runUpload(QPointer<VoiceProfileCardModel> c
             store->setVoiceProfileEnrolled(true);
             store->showToast(QStringLiteral("Voice profile saved"), false, false);
         }
-        deleteSample();
+        QFile::remove(filePath);
         co_return;
     }
     if (store)
         store->handleError(failure, true);
-    if (card) {
-        card->setError(errorMessage(failure, kSaveFailed));
-        card->setPhase(Phase::Ready);
+    if (!card) {
+        // Nobody is left to send it again.
+        QFile::remove(filePath);
+        co_return;
     }
-    deleteSample();
+    // Kept, so that "Try again" sends the same sample and the user need not read the passage
+    // again.
+    card->discardKeptSample();
+    card->m_keptSample = filePath;
+    card->setError(errorMessage(failure, kSaveFailed));
+    card->setPhase(Phase::Ready);
+    Q_EMIT card->stateChanged();
 }
 
 void VoiceProfileCardModel::cancelSampleRecording()
 {
     m_recorder->cancel();
+    discardKeptSample();
     setError(QString());
     setPhase(Phase::Idle);
 }

@@ -89,7 +89,9 @@ QString microphoneMessage(const std::exception_ptr &error);
 // 30 s), the upload of the sample, and, after a confirmation, the removal of the voiceprint. It
 // records with its own recorder and reaches the service through the store's client; outcomes
 // reach the store (the enrolled flag, a toast, error routing) also when the card went away
-// meanwhile, and the sample file is always deleted once the upload has an outcome.
+// meanwhile. A sample whose upload failed is kept so that it can be sent again without reading
+// the passage anew; it is deleted once an upload succeeds, the user cancels or records again, or
+// the card goes away.
 class VoiceProfileCardModel : public QObject
 {
     Q_OBJECT
@@ -113,6 +115,8 @@ class VoiceProfileCardModel : public QObject
     Q_PROPERTY(double progress READ progress NOTIFY elapsedChanged)
     Q_PROPERTY(QString progressValue READ progressValue NOTIFY elapsedChanged)
     Q_PROPERTY(QString removeButtonTitle READ removeButtonTitle NOTIFY stateChanged)
+    // A sample whose upload failed is kept and can be sent again.
+    Q_PROPERTY(bool canRetryUpload READ canRetryUpload NOTIFY stateChanged)
     // The passage the user reads aloud.
     Q_PROPERTY(QString passage READ passage CONSTANT)
 
@@ -160,6 +164,9 @@ public:
     QString progressValue() const { return VoiceCard::progressValue(elapsed()); }
     QString removeButtonTitle() const;
     QString passage() const { return kPassage; }
+    bool canRetryUpload() const { return m_phase == Phase::Ready && !m_keptSample.isEmpty(); }
+    // The sample kept after a failed upload; empty when none.
+    QString keptSample() const { return m_keptSample; }
 
     // Each time the card is shown: asks the service for the profile.
     Q_INVOKABLE void load();
@@ -168,6 +175,8 @@ public:
     Q_INVOKABLE void startSampleRecording();
     // "Done", or the automatic end at 30 s.
     Q_INVOKABLE void finishSampleRecording();
+    // "Try again": sends the kept sample once more.
+    Q_INVOKABLE void retryUpload();
     Q_INVOKABLE void cancelSampleRecording();
     Q_INVOKABLE void removeVoiceprint();
     // The card went off screen: a recording under way is cancelled; the phase stays.
@@ -184,6 +193,8 @@ private:
     void setError(const QString &error);
     void setProfile(const VoiceProfile &profile);
     void receiveLevel(double level);
+    void upload(const QString &filePath);
+    void discardKeptSample();
 
     static QCoro::Task<> runStart(QPointer<VoiceProfileCardModel> card);
     static QCoro::Task<> runUpload(QPointer<VoiceProfileCardModel> card,
@@ -197,6 +208,7 @@ private:
     std::optional<VoiceProfile> m_profile;
     Phase m_phase = Phase::Idle;
     QString m_error;
+    QString m_keptSample;
     QList<qreal> m_levels = QList<qreal>(VoiceCard::kLevelHistory, 0.0);
     bool m_starting = false;
     KeptTask m_loadTask;

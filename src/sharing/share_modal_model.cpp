@@ -1,8 +1,8 @@
 #include "sharing/share_modal_model.h"
 
+#include "design/clipboard.h"
 #include "sharing/share_people.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 
 #include <chrono>
@@ -321,15 +321,7 @@ QCoro::Task<> ShareModalModel::runCopy(QPointer<ShareModalModel> model,
         co_return;
     const Note *current = store->noteById(snapshot.id);
     const QString link = store->shareURL(current ? *current : snapshot);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    bool accepted = false;
-    if (clipboard) {
-        clipboard->clear();
-        clipboard->setText(link);
-        // Read back: a clipboard that did not take the text says so here.
-        accepted = clipboard->text() == link;
-    }
-    if (!accepted) {
+    if (!copyToClipboard(link)) {
         store->showToast(QStringLiteral("Failed to copy link"), false, false);
         co_return;
     }

@@ -29,6 +29,12 @@ SignInCardFrame {
 
     implicitHeight: content.implicitHeight + 32 + 28
 
+    QtObject {
+        id: priv
+
+        property bool waitedForBrowser: false
+    }
+
     Component.onCompleted: emailInput.forceActiveFocus()
 
     ColumnLayout {
@@ -96,6 +102,71 @@ SignInCardFrame {
                 }
             }
             onClicked: root.signInWithGoogle()
+        }
+
+        // While the browser has the sign-in, this is the way back: the browser never says when
+        // its page was closed, so the user is the one who knows the wait is over.
+        RowLayout {
+            objectName: "browserWait"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            visible: root.authentication.awaitingBrowser
+            spacing: 8
+
+            VeskoText {
+                Layout.fillWidth: true
+                text: qsTr("Finish signing in with Google in your browser.")
+                textStyle: VeskoText.SignInHint
+                wrapMode: Text.WordWrap
+            }
+
+            VeskoButton {
+                id: cancelGoogle
+                objectName: "cancelGoogleButton"
+                variant: VeskoButton.Quiet
+                text: qsTr("Cancel")
+                textStyle: VeskoText.SignInBody
+                underline: true
+                padding: 0
+                leftPadding: 0
+                topPadding: 0
+                hoverFill: "transparent"
+                ink: Theme.signInInk
+                hoverInk: Theme.signInInk
+                focusRingColor: Theme.signInAccent
+                Accessible.description: qsTr("Stops waiting for the browser")
+                onClicked: root.authentication.cancelGoogleSignIn()
+            }
+        }
+
+        Connections {
+            target: root.authentication
+
+            // The keyboard follows the wait: onto Cancel while the card's other controls are
+            // held back, and into the e-mail field once they are free again (after a cancel or a
+            // failure; a sign-in that succeeds leaves the card).
+            function onAwaitingBrowserChanged() {
+                if (root.authentication.awaitingBrowser) {
+                    priv.waitedForBrowser = true
+                    Qt.callLater(() => cancelGoogle.forceActiveFocus())
+                }
+            }
+
+            function onOperationChanged() {
+                if (!root.idle || !priv.waitedForBrowser)
+                    return
+                priv.waitedForBrowser = false
+                if (root.authentication.phase !== "signedIn")
+                    Qt.callLater(() => emailInput.forceActiveFocus())
+            }
+        }
+
+        // Escape gives up the wait wherever the focus went; the card's own controls are all
+        // disabled by then.
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: root.authentication.awaitingBrowser
+            onActivated: root.authentication.cancelGoogleSignIn()
         }
 
         DividerLabel {

@@ -49,7 +49,8 @@ bool isTransient(const VeskoAPIError &error)
     }
 }
 
-bool isCancellation(std::exception_ptr error)
+// The user closed the browser's sign-in or chose to stop waiting for it.
+bool isSignInCancelled(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -108,7 +109,7 @@ AuthenticationStore::~AuthenticationStore()
     // listener closes now rather than when the wait is abandoned minutes later, and its
     // coroutine, which holds the authorisation service, ends.
     if (m_operation == Operation::google)
-        m_googleAuthorization->signOut();
+        m_googleAuthorization->cancelSignIn();
 }
 
 void AuthenticationStore::setClock(Clock *clock)
@@ -168,6 +169,14 @@ void AuthenticationStore::setPhase(Phase phase)
         return;
     m_phase = std::move(phase);
     Q_EMIT phaseChanged();
+}
+
+void AuthenticationStore::setAwaitingBrowser(bool awaiting)
+{
+    if (m_awaitingBrowser == awaiting)
+        return;
+    m_awaitingBrowser = awaiting;
+    Q_EMIT awaitingBrowserChanged();
 }
 
 void AuthenticationStore::setOperation(std::optional<Operation> operation)
@@ -469,15 +478,18 @@ QCoro::Task<> AuthenticationStore::signInWithGoogle(QWindow *presenting)
     QPointer<AuthenticationStore> guard(this);
     const auto service = m_service;
     const auto google = m_googleAuthorization;
+    const quint64 attempt = ++m_googleAttempt;
     setOperation(Operation::google);
     setMessage({});
+    setAwaitingBrowser(true);
 
     std::exception_ptr failure;
     try {
         const QString nonce = makeOAuthNonce(kNonceByteCount);
         const QString idToken = co_await google->signIn(presenting, nonce);
-        if (!guard)
+        if (!guard || attempt != m_googleAttempt)
             co_return;
+        setAwaitingBrowser(false);
         try {
             AuthSession session
                 = co_await service->signInWithGoogle(idToken, nonce, m_staySignedIn);
@@ -498,12 +510,25 @@ QCoro::Task<> AuthenticationStore::signInWithGoogle(QWindow *presenting)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!guard)
+    // A sign-in the user gave up has already handed the store back; by now it may serve an
+    // e-mail sign-in that this one must not end.
+    if (!guard || attempt != m_googleAttempt)
         co_return;
-    if (!isCancellation(failure)) {
+    setAwaitingBrowser(false);
+    if (!isSignInCancelled(failure)) {
         qCCritical(lcAuth).noquote() << "Google sign-in failed:" << describe(failure);
         setMessage(userMessage(failure));
     }
+    setOperation(std::nullopt);
+}
+
+void AuthenticationStore::cancelGoogleSignIn()
+{
+    if (!m_awaitingBrowser)
+        return;
+    ++m_googleAttempt;
+    setAwaitingBrowser(false);
+    m_googleAuthorization->cancelSignIn();
     setOperation(std::nullopt);
 }
 

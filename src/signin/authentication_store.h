@@ -47,6 +47,9 @@ class AuthenticationStore final : public QObject
     Q_PROPERTY(QString sessionToken READ sessionToken NOTIFY sessionTokenChanged)
     Q_PROPERTY(bool staySignedIn READ staySignedIn WRITE setStaySignedIn NOTIFY staySignedInChanged)
     Q_PROPERTY(bool googleConfigured READ isGoogleConfigured CONSTANT)
+    // A Google sign-in waits for the user to finish in the browser; cancelGoogleSignIn() ends
+    // the wait. False once the browser has answered and the store talks to the service.
+    Q_PROPERTY(bool awaitingBrowser READ awaitingBrowser NOTIFY awaitingBrowserChanged)
     // Whole seconds until a new code may be requested; changes once a second while counting.
     Q_PROPERTY(
         int resendCooldownSeconds READ resendCooldownSeconds NOTIFY resendCooldownSecondsChanged)
@@ -101,6 +104,7 @@ public:
     GoogleAuthorizationProviding &googleAuthorization() const { return *m_googleAuthorization; }
     bool isGoogleConfigured() const { return m_googleAuthorization->isConfigured(); }
     int resendCooldownSeconds() const;
+    bool awaitingBrowser() const { return m_awaitingBrowser; }
 
     // The launch-time check of the saved session; does its work on the first call only.
     QCoro::Task<> restoreSession();
@@ -111,6 +115,9 @@ public:
     // `presenting` is the window the sign-in was started from, or none.
     QCoro::Task<> signInWithGoogle(QWindow *presenting);
     Q_INVOKABLE void backToSignIn();
+    // Gives up the Google sign-in that waits for the browser: the operation ends at once, with
+    // no message, and whatever the browser sends later is ignored.
+    Q_INVOKABLE void cancelGoogleSignIn();
     QCoro::Task<> signOut();
 
     // The same operations for views: each starts its task and returns at once.
@@ -132,6 +139,7 @@ Q_SIGNALS:
     void sessionTokenChanged();
     void staySignedInChanged();
     void resendCooldownSecondsChanged();
+    void awaitingBrowserChanged();
 
 private:
     // Asks the service for a code under `operation`; true once it was sent, else the failure is
@@ -146,6 +154,7 @@ private:
     void setOperation(std::optional<Operation> operation);
     void setCodeSentAt(const QDateTime &codeSentAt);
     void setSessionToken(const QString &token);
+    void setAwaitingBrowser(bool awaiting);
 
     QCoro::Task<> completeSignIn(AuthSession session);
     void saveLastSignedInUser(const VeskoUser &user);
@@ -166,6 +175,10 @@ private:
     QString m_sessionToken;
     bool m_staySignedIn = true;
     bool m_didRestore = false;
+    bool m_awaitingBrowser = false;
+    // Counts Google sign-ins; a sign-in whose number is no longer the last one was given up
+    // and leaves the store alone when its wait ends.
+    quint64 m_googleAttempt = 0;
 };
 
 } // namespace vesko

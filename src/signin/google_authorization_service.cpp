@@ -224,7 +224,14 @@ public:
         m_flow->grant();
     }
 
-    void cancel() { finish(std::make_exception_ptr(GoogleAuthorizationError::cancelled())); }
+    void cancel()
+    {
+        finish(std::make_exception_ptr(GoogleAuthorizationError::cancelled()));
+        // Nobody cancels from inside the listener's own signal, so it can go now: a sign-in
+        // started right after this one must not find the old port still taken, nor the
+        // browser's late redirect find anyone listening.
+        m_listener->close();
+    }
 
 private:
     void fail(const QString &reason)
@@ -320,6 +327,12 @@ QCoro::Task<QString> GoogleAuthorizationService::signIn(QWindow *presenting, QSt
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     co_return outcome->idToken;
+}
+
+void GoogleAuthorizationService::cancelSignIn()
+{
+    if (m_attempt)
+        m_attempt->cancel();
 }
 
 void GoogleAuthorizationService::signOut()

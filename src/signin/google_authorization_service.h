@@ -34,8 +34,10 @@ public:
         static Endpoints google();
     };
 
-    // How long a sign-in may wait for the browser before it is given up as abandoned: a
-    // browser tab that the user closed never reports back.
+    // How long a sign-in may wait for the browser before it is given up as abandoned. A browser
+    // tab that the user closed never reports back: the system browser is another program, and
+    // nothing tells this one that its page went away. The user can give up sooner
+    // (cancelSignIn()); this is for the wait nobody ends.
     static constexpr std::chrono::minutes kAbandonAfter { 5 };
 
     explicit GoogleAuthorizationService(GoogleOAuthConfiguration configuration,
@@ -46,6 +48,8 @@ public:
 
     bool isConfigured() const override { return m_configuration.isConfigured(); }
     QCoro::Task<QString> signIn(QWindow *presenting, QString nonce) override;
+    // Ends the wait for the browser and closes the loopback listener before it returns.
+    void cancelSignIn() override;
     // Nothing of the Google user is kept here; an unfinished sign-in is given up.
     void signOut() override;
 

@@ -16,8 +16,7 @@ AboutFooterModel::AboutFooterModel(QObject *parent)
 
 QString AboutFooterModel::websiteName(const InfoDictionary &bundle)
 {
-    const QString host = bundle.string(QStringLiteral("VeskoWebsiteHost")).trimmed();
-    return host.isEmpty() ? QStringLiteral("vesko.ai") : host;
+    return bundle.websiteHost();
 }
 
 QString AboutFooterModel::builtInCopyright()

@@ -1,6 +1,8 @@
 #include "ask/ask_history_model.h"
 #include "ask_fixture.h"
 
+#include <QTimer>
+
 using namespace vesko;
 using namespace vesko::test;
 
@@ -236,6 +238,95 @@ TEST_F(HistoryModelTest, ARefusedRenameUndoesOnlyItself)
     ASSERT_TRUE(waitUntil([&] { return calls == 2 && history.error().has_value(); }));
     waitUntil([] { return false; }, 100ms);
     EXPECT_EQ(titleOf("c-2"), "Second try");
+}
+
+// The service handles the first rename late and answers it last; a rename that reaches it
+// meanwhile is handled at once. The title the user gave last is the one the service keeps.
+TEST_F(HistoryModelTest, TwoQuickRenamesEndWithTheLastOnTheService)
+{
+    QString stored = "Hiring";
+    int patches = 0;
+    service.on("PATCH", "/api/conversations/c-2", [&](const RecordedRequest &request) {
+        const QString title = request.json().value("title").toString();
+        FakeReply reply = FakeReply::json(
+            200, QJsonObject { { "conversation", QJsonObject { { "title", title } } } });
+        if (++patches > 1) {
+            stored = title;
+            return reply;
+        }
+        QTimer::singleShot(250ms, &service, [&stored, title] { stored = title; });
+        reply.chunks.first().delay = 300ms;
+        return reply;
+    });
+    const auto rename = [&](const QString &text) {
+        history.beginRename("c-2");
+        history.setRenameText(text);
+        history.commitRename(store.get());
+    };
+    rename("First try");
+    waitUntil([] { return false; }, 5ms);
+    rename("Second try");
+    ASSERT_TRUE(waitUntil([&] { return patches == 2; }));
+    waitUntil([] { return false; }, 500ms);
+
+    EXPECT_EQ(stored, "Second try") << "the service keeps the newer title";
+    EXPECT_EQ(titleOf("c-2"), "Second try");
+    EXPECT_FALSE(history.error().has_value());
+}
+
+// A reload sent before a rename or a delete answers with the list as it was then; it must not
+// bring back the old title or the deleted conversation, whether the change is still on its way
+// or was confirmed while the reload ran.
+TEST_F(HistoryModelTest, AReloadUnderWayKeepsRenamesAndDeletesMadeMeanwhile)
+{
+    struct Case
+    {
+        const char *name;
+        std::chrono::milliseconds changeDelay;
+    };
+    for (const Case &c : { Case { "still in flight", 600ms }, Case { "confirmed", 0ms } }) {
+        SCOPED_TRACE(c.name);
+        hold("GET", "/api/conversations",
+             FakeReply::json(
+                 200,
+                 QJsonObject { { "conversations",
+                                 QJsonArray {
+                                     conversationJson("c-1", "Weekly sync", "2026-03-04T12:00:00Z"),
+                                     conversationJson("c-2", "Hiring", "2026-03-03T12:00:00Z"),
+                                     conversationJson("c-3", "Roadmap", "2026-02-01T12:00:00Z"),
+                                 } } }));
+        FakeReply renamed = FakeReply::json(
+            200, QJsonObject { { "conversation", QJsonObject { { "title", "Hiring plan" } } } });
+        renamed.chunks.first().delay = c.changeDelay;
+        service.on("PATCH", "/api/conversations/c-2", renamed);
+        FakeReply deleted = FakeReply::json(200, QJsonObject { { "success", true } });
+        deleted.chunks.first().delay = c.changeDelay;
+        service.on("DELETE", "/api/conversations/c-3", deleted);
+        bool gone = false;
+
+        const int heldBefore = held;
+        history.load(store.get());
+        ASSERT_TRUE(waitUntil([&] { return held == heldBefore + 1; }));
+        history.beginRename("c-2");
+        history.setRenameText("Hiring plan");
+        history.commitRename(store.get());
+        history.deleteConversation("c-3", store.get(), [&](const QString &) { gone = true; });
+        ASSERT_TRUE(waitUntil([&] { return !history.isLoading(); }));
+
+        EXPECT_EQ(ids(), (QStringList { "c-1", "c-2" }));
+        EXPECT_EQ(titleOf("c-2"), "Hiring plan");
+        ASSERT_TRUE(waitUntil([&] { return gone; }));
+        waitUntil([] { return false; }, 100ms);
+        EXPECT_EQ(ids(), (QStringList { "c-1", "c-2" }));
+        EXPECT_EQ(titleOf("c-2"), "Hiring plan");
+        EXPECT_FALSE(history.error().has_value());
+
+        // Once the changes have ended, a reload shows the list exactly as the service sends it.
+        history.load(store.get());
+        ASSERT_TRUE(waitUntil([&] { return !history.isLoading(); }));
+        EXPECT_EQ(ids(), (QStringList { "c-1", "c-2", "c-3" }));
+        EXPECT_EQ(titleOf("c-2"), "Hiring");
+    }
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_F(TabModelTest, LocalAnswersFromTheNotesInScope)
               "Sam). Try adjusting your filters.");
 
     EXPECT_EQ(model->fallbackAnswer("Hey bro!", one, notes), "Hey bro \u2014 what's up?");
-    EXPECT_EQ(model->fallbackAnswer("Is this on track?", notes, notes),
+    EXPECT_EQ(model->fallbackAnswer("Hello there", notes, notes),
               "Hey! What's up? I'm ready to answer questions across your 2 meetings. How can I "
               "help you today?");
     EXPECT_EQ(model->fallbackAnswer("list my action items", plain + plain, notes),
@@ -257,6 +257,42 @@ TEST_F(TabModelTest, LocalAnswersFromTheNotesInScope)
                   + QString(140, u'x') + "...");
     EXPECT_EQ(model->fallbackAnswer("Numbers?", notes, notes),
               "Based on your meetings (\"Sync\", \"Standup\"):\n\nSummary of a");
+}
+
+TEST_F(TabModelTest, LocalAnswersGreetOnlyForGreetingWords)
+{
+    const QList<Note> notes = notesOf({ meetingJson(
+        "a", "2026-03-04T10:00:00Z", "Sync", {},
+        QJsonObject {
+            { "actionItems",
+              QJsonArray { QJsonObject { { "id", "i1" }, { "text", "Book room" } } } } }) });
+    const QString greeting = "Hey! What's up? I'm ready to answer questions across your 1 meeting. "
+                             "How can I help you today?";
+    const QString bro = "Hey bro \u2014 what's up?";
+    const QString items = "Here are the action items identified across your 1 meeting";
+    const QString general = "Based on your meetings (\"Sync\")";
+    struct Case
+    {
+        QString question;
+        QString answerStart;
+    };
+    const QList<Case> cases = {
+        { "Is this on track?", general },
+        { "Which action items are open?", items },
+        { "They said we ship Thursday", general },
+        { "Any shipping hiccups?", general },
+        { "Hi!", greeting },
+        { "hey, what changed", greeting },
+        { "Well HELLO", greeting },
+        { "Hey bro", bro },
+        { "sup bro?", bro },
+        { "hey brother", greeting },
+        { "catchy they bros", general },
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(model->fallbackAnswer(c.question, notes, notes).startsWith(c.answerStart))
+            << c.question.toStdString() << " -> "
+            << model->fallbackAnswer(c.question, notes, notes).toStdString();
 }
 
 // --- Asking -------------------------------------------------------------------------------

@@ -1,15 +1,33 @@
 #include "connections/connectors_page_model.h"
 #include "connections/tool_target_picker_model.h"
+#include "connections/web_auth_sheet.h"
 #include "connectors_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QDesktopServices>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <string_view>
 
 using namespace vesko;
 using namespace vesko::test;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Stands in for the browser of the web sign-in: Qt hands it every https address opened.
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    Browser() { QDesktopServices::setUrlHandler(u"https"_s, this, "open"); }
+    ~Browser() override { QDesktopServices::unsetUrlHandler(u"https"_s); }
+
+public Q_SLOTS:
+    void open(const QUrl &) { }
+};
 
 QJsonObject accountJson(const char *id, const char *provider, bool isDefault = false,
                         bool calendar = true, const char *status = "active")
@@ -431,16 +449,42 @@ TEST_F(ConnectorsPageTest, ConnectFlowsTellTheirOutcome)
 
 TEST_F(ConnectorsPageTest, FindShortcutFocusesTheSearchUnlessSomethingIsAbove)
 {
+    struct Case
+    {
+        const char *above;
+        std::function<void(ConnectorsFixture &)> open;
+        std::function<void(ConnectorsFixture &)> close;
+    };
+    const Case cases[] = {
+        { "nothing", [](ConnectorsFixture &) {}, [](ConnectorsFixture &) {} },
+        { "the search palette", [](ConnectorsFixture &f) { f.store()->setSearchOpen(true); },
+          [](ConnectorsFixture &f) { f.store()->setSearchOpen(false); } },
+        { "the delete-account dialog",
+          [](ConnectorsFixture &f) { f.store()->setDeleteAccountOpen(true); },
+          [](ConnectorsFixture &f) { f.store()->setDeleteAccountOpen(false); } },
+        { "the web sign-in sheet",
+          [](ConnectorsFixture &) {
+              WebAuthSheet::run(QUrl(u"https://auth.example.com/consent"_s), u"ai.tarnwick.app"_s);
+              ASSERT_TRUE(WebAuthSheet::shared()->waiting());
+          },
+          [](ConnectorsFixture &) {
+              WebAuthSheet::shared()->cancel();
+              QTest::qWait(0);
+          } },
+    };
+    Browser browser;
     const auto page = openPage();
-    QSignalSpy focus(page.get(), &ConnectorsPageModel::focusSearchRequested);
-    EXPECT_TRUE(page->handleFindShortcut(Qt::Key_F, Qt::ControlModifier));
-    EXPECT_FALSE(page->handleFindShortcut(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier));
-    fixture.store()->setSearchOpen(true);
-    EXPECT_FALSE(page->handleFindShortcut(Qt::Key_F, Qt::ControlModifier));
-    fixture.store()->setSearchOpen(false);
-    fixture.store()->setDeleteAccountOpen(true);
-    EXPECT_FALSE(page->handleFindShortcut(Qt::Key_F, Qt::ControlModifier));
-    EXPECT_EQ(focus.count(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.above);
+        const bool free = std::string_view(c.above) == "nothing";
+        QSignalSpy focus(page.get(), &ConnectorsPageModel::focusSearchRequested);
+        c.open(fixture);
+
+        EXPECT_EQ(page->handleFindShortcut(Qt::Key_F, Qt::ControlModifier), free);
+        EXPECT_FALSE(page->handleFindShortcut(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier));
+        EXPECT_EQ(focus.count(), free ? 1 : 0);
+        c.close(fixture);
+    }
 }
 
 TEST_F(ConnectorsPageTest, InstallLinkOnlyWhenTheAddressMayBeOpened)
@@ -538,3 +582,5 @@ TEST_F(ConnectorsPageTest, ATargetPickerThatGoesStopsItsLoad)
     // The stalled request is aborted: the service sees its connection closed.
     EXPECT_TRUE(fixture.service().waitForNoConnections());
 }
+
+#include "connectors_page_tests.moc"

@@ -8,6 +8,7 @@
 #include "pulse_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -85,6 +86,8 @@ TEST_F(AudioRecorderTest, RecordsTheMicrophoneIntoATemporaryAacFile)
 {
     AudioRecorder recorder(&clock);
     QSignalSpy levels(&recorder, &AudioRecorder::levelChanged);
+    QElapsedTimer wall;
+    wall.start();
     EXPECT_EQ(startRecorder(recorder), std::nullopt);
     EXPECT_TRUE(recorder.isRecording());
     ASSERT_TRUE(recorder.filePath());
@@ -97,13 +100,21 @@ TEST_F(AudioRecorderTest, RecordsTheMicrophoneIntoATemporaryAacFile)
     EXPECT_EQ(QFileInfo(*recorder.filePath()).absolutePath(),
               QDir(AppPaths::temporary()).absolutePath());
 
-    // The length is what was recorded: the test's sine source hands over up to two seconds
-    // ahead of time when it starts, so it is at least the time waited.
-    spinFor(1200ms);
-    clock.advance(70ms);
-    EXPECT_GT(recorder.level(), 0.5); // the sine microphone is loud
-    EXPECT_GE(recorder.elapsed(), 1.0);
-    EXPECT_LE(recorder.elapsed(), 3.5);
+    // The length is what the recorder hands to its file. On a loaded machine the first buffers
+    // come late, and a server that missed its periods fills them with silence, so the test waits
+    // for a second of audio, meter step by meter step, and takes the loudest step. The test's sine
+    // source hands over up to two seconds ahead of time when it starts, and never more.
+    double loudest = 0;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            clock.advance(70ms);
+            loudest = std::max(loudest, recorder.level());
+            return recorder.elapsed() >= 1.0;
+        },
+        30s))
+        << "level " << recorder.level() << ", elapsed " << recorder.elapsed();
+    EXPECT_GT(loudest, 0.5); // the sine microphone is loud
+    EXPECT_LE(recorder.elapsed(), double(wall.elapsed()) / 1000 + 2.5);
     EXPECT_GE(levels.count(), 1);
 
     const auto recording = recorder.stop();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace vesko;
 using namespace vesko::test;
 using namespace std::chrono_literals;
@@ -22,8 +24,8 @@ using Phase = UpdateUserDriver::Phase;
 
 namespace {
 
-// File modes only bind a user who is not root.
-const bool unprivileged = (continueUnprivileged(), true);
+// Taken before any test ran: a test that leaves the process as another user must not hide it.
+const bool startedAsRoot = ::geteuid() == 0;
 
 QByteArray readFile(const QString &path)
 {
@@ -94,8 +96,10 @@ public:
 class UpdateEngineTest : public ::testing::Test
 {
 protected:
+    // File modes only bind a user who is not root: the suite runs as "nobody" when started as root.
     static void SetUpTestSuite()
     {
+        s_unprivileged = new Unprivileged;
         s_authority = new TestAuthority(TestAuthority::make());
         s_key = new TestSigningKey(TestSigningKey::make());
     }
@@ -103,11 +107,12 @@ protected:
     {
         delete s_authority;
         delete s_key;
+        delete s_unprivileged;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(unprivileged);
+        ASSERT_NE(::geteuid(), 0u) << "file modes must bind";
         ASSERT_TRUE(work.isValid());
         AppPaths::setRootsForTesting(work.filePath("support"), work.filePath("tmp"));
         defaults = std::make_unique<UserDefaults>(work.filePath("defaults.ini"));
@@ -191,6 +196,7 @@ protected:
         return QDir(temporary()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
 
+    static Unprivileged *s_unprivileged;
     static TestAuthority *s_authority;
     static TestSigningKey *s_key;
 
@@ -203,6 +209,7 @@ protected:
     int quitRequests = 0;
 };
 
+Unprivileged *UpdateEngineTest::s_unprivileged = nullptr;
 TestAuthority *UpdateEngineTest::s_authority = nullptr;
 TestSigningKey *UpdateEngineTest::s_key = nullptr;
 
@@ -318,6 +325,33 @@ TEST_F(UpdateEngineTest, DownloadsVerifiesAndInstallsAtQuitFromTheWindow)
     EXPECT_EQ(readFile(prefix() + "/share/vesko/marker"), "2.0");
     EXPECT_FALSE(QFileInfo::exists(prefix() + "/VERSION")) << "the version file is not installed";
     EXPECT_TRUE(leftInTemporary().isEmpty()) << leftInTemporary().join(", ").toStdString();
+}
+
+TEST_F(UpdateEngineTest, LeavesTheProcessItsIdentityAndFileRights)
+{
+    // A file in a folder closed to everyone but this user.
+    const QString closed = work.filePath("closed");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(
+        QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(closed + "/secret", "mine");
+    const ProcessRights before = ProcessRights::current();
+
+    // Every step the engine takes: the feed, the download, its signature, the staging and the
+    // install at quit.
+    publish("2.0", *s_key);
+    UpdateEngine &updater = start();
+    updater.checkForUpdates();
+    ASSERT_TRUE(eventually([&] { return updater.userDriver()->phase() == Phase::Found; }));
+    updater.userDriver()->install();
+    ASSERT_TRUE(eventually([&] { return updater.userDriver()->phase() == Phase::Ready; }))
+        << updater.userDriver()->errorMessage().toStdString();
+    engine.reset();
+    ASSERT_TRUE(UpdateInstaller::finishPendingInstall());
+    ASSERT_EQ(readFile(executable()), "new binary 2.0");
+
+    EXPECT_EQ(ProcessRights::current(), before);
+    EXPECT_EQ(readFile(closed + "/secret"), "mine");
 }
 
 TEST_F(UpdateEngineTest, CancellingAWindowDownloadLetsTheUserCheckAgain)
@@ -519,6 +553,36 @@ TEST_F(UpdateEngineTest, ChecksSoonAfterStartThenDailyWithOneTimerBetween)
     EXPECT_EQ(server.requestCount("/appcast.xml"), 2);
     clock.advance(12h);
     ASSERT_TRUE(eventually([&] { return server.requestCount("/appcast.xml") == 3; }));
+}
+
+TEST(UnprivilegedTest, LendsTheProcessToNobodyAndGivesItBackAsItWas)
+{
+    if (!startedAsRoot)
+        GTEST_SKIP() << "only a process started as root changes its user";
+    ASSERT_EQ(::geteuid(), 0u) << "an earlier test left the process to another user";
+    // A file in a folder closed to everyone but root, as a clone in /root is.
+    QTemporaryDir closed;
+    ASSERT_TRUE(closed.isValid());
+    ASSERT_TRUE(QFile::setPermissions(closed.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(closed.filePath("secret"), "root's");
+    const ProcessRights before = ProcessRights::current();
+    const QByteArray home = qgetenv("HOME");
+
+    {
+        const Unprivileged unprivileged;
+        ASSERT_TRUE(unprivileged.isActive());
+        EXPECT_EQ(::geteuid(), 65534u);
+        EXPECT_EQ(::getuid(), 65534u);
+        EXPECT_FALSE(QFile(closed.filePath("secret")).open(QIODevice::ReadOnly))
+            << "file modes bind while it lasts";
+        EXPECT_NE(qgetenv("HOME"), home);
+        EXPECT_TRUE(QFileInfo(QString::fromLocal8Bit(qgetenv("HOME"))).isWritable());
+    }
+
+    EXPECT_EQ(ProcessRights::current(), before);
+    EXPECT_EQ(readFile(closed.filePath("secret")), "root's");
+    EXPECT_EQ(qgetenv("HOME"), home);
 }
 
 } // namespace

@@ -53,6 +53,37 @@ TEST(SseLineReaderTest, SplitsAtEveryLineEndingAcrossChunks)
     EXPECT_EQ(reader.takeRemainder(), "last");
 }
 
+TEST(SseLineReaderTest, StopsAtALineLongerThanItsLimit)
+{
+    struct Case
+    {
+        QList<QByteArray> chunks;
+        QList<QByteArray> lines;
+        bool overflowed;
+    };
+    const Case cases[] = {
+        { { "12345678\n" }, { "12345678" }, false },
+        { { "1234\n123456789\nnext\n" }, { "1234" }, true },
+        { { "1234", "5678", "9" }, {}, true },
+        { { "123", "45\n6789", "\r\n" }, { "12345", "6789" }, false },
+        { { "123456789" }, {}, true },
+    };
+    for (const Case &c : cases) {
+        SseLineReader reader(8);
+        QList<QByteArray> lines;
+        for (const QByteArray &chunk : c.chunks)
+            reader.feed(chunk, [&](QByteArrayView line) {
+                lines.append(line.toByteArray());
+                return true;
+            });
+        EXPECT_EQ(lines, c.lines) << c.chunks.join('|').toStdString();
+        EXPECT_EQ(reader.overflowed(), c.overflowed) << c.chunks.join('|').toStdString();
+        EXPECT_EQ(reader.stopped(), c.overflowed);
+        if (c.overflowed)
+            EXPECT_FALSE(reader.takeRemainder()) << "nothing of the long line is kept";
+    }
+}
+
 TEST(SsePayload, TakesOnlyDataLines)
 {
     EXPECT_EQ(ssePayload("  data: {\"text\":\"a\"} \t"), "{\"text\":\"a\"}");
@@ -243,7 +274,9 @@ TEST_F(StreamTest, StreamTimesOutWhenIdle)
 {
     service.on("POST", "/api/agent", FakeReply::stall());
     auto stream = api.agentStream({}, std::nullopt, std::nullopt);
+    UploadReports upload(*SharedSession::manager());
     ASSERT_TRUE(service.waitForRequests(1));
+    ASSERT_TRUE(upload.waitUntilSent());
     clock.advance(119s);
     QCoreApplication::processEvents();
     EXPECT_FALSE(stream->isFinished());
@@ -320,5 +353,99 @@ TEST_F(StreamTest, AgentStreamRejectsWhatIsNoEventStream)
         service.on("POST", "/api/agent", reply);
         auto stream = api.agentStream({}, std::nullopt, std::nullopt);
         EXPECT_EQ(apiError(drain(*stream).second), expected);
+    }
+}
+
+namespace {
+
+// Writes `piece` again and again, a few pieces ahead of what the client has taken, until the
+// client closes the connection or `cap` bytes went out; then ends the body. The bytes written.
+qint64 pourUntilClosed(LiveBody &body, const QByteArray &piece, qint64 cap)
+{
+    spinUntil([&] { return body.isOpen(); });
+    qint64 written = 0;
+    QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (body.isOpen() && written < cap && !deadline.hasExpired()) {
+        if (body.bytesToWrite() < 4 * piece.size()) {
+            body.write(piece);
+            written += piece.size();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    body.end();
+    return written;
+}
+
+} // namespace
+
+TEST_F(StreamTest, ReadsPastTheirLimitFailAsInvalidAndStopTheTransfer)
+{
+    // What the client has read and what the sockets hold between it and the service.
+    constexpr qint64 kInTransit = 32 * 1024 * 1024;
+    using Finish = std::function<std::exception_ptr()>;
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        QByteArray path;
+        int status;
+        QByteArray contentType;
+        QByteArray opening;
+        qint64 limit;
+        std::function<Finish()> start;
+    };
+    const auto settings = [this]() -> Finish {
+        auto task = std::make_shared<QCoro::Task<UserSettings>>(api.fetchSettings());
+        return [task] { return errorOf(std::move(*task)); };
+    };
+    const auto attachment = [this]() -> Finish {
+        auto task
+            = std::make_shared<QCoro::Task<AgentAttachmentData>>(api.fetchAgentAttachment("a1"));
+        return [task] { return errorOf(std::move(*task)); };
+    };
+    const auto ask = [this]() -> Finish {
+        std::shared_ptr stream = api.askStream("n1", {}, std::nullopt, std::nullopt);
+        return [stream] { return drain(*stream).second; };
+    };
+    const auto agent = [this]() -> Finish {
+        std::shared_ptr stream = api.agentStream({}, std::nullopt, std::nullopt);
+        return [stream] { return drain(*stream).second; };
+    };
+    const qint64 reply = WorkspaceAPI::kReplyLimit;
+    const qint64 held = SseConnection::kHeldLimit;
+    const Case cases[] = {
+        { "endless reply", "GET", "/api/user/settings", 200, "application/json",
+          "{\"settings\":", reply, settings },
+        { "endless error reply", "GET", "/api/user/settings", 500, "text/html", "<html>", reply,
+          settings },
+        { "endless attachment", "GET", "/api/agent/attachments/a1", 200, "image/png", "", reply,
+          attachment },
+        { "Ask line that never ends", "POST", "/api/notes/n1/chat", 200, "text/event-stream",
+          "data: {\"text\":\"", held, ask },
+        { "Ask error body", "POST", "/api/notes/n1/chat", 502, "text/html", "<html>", held, ask },
+        { "Act line that never ends", "POST", "/api/agent", 200, "text/event-stream",
+          "data: {\"type\":\"reply\",\"text\":\"", held, agent },
+        { "Act error body", "POST", "/api/agent", 500, "application/json", "{\"error\":\"", held,
+          agent },
+    };
+    const QByteArray piece(1024 * 1024, 'a');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto body = std::make_shared<LiveBody>();
+        FakeReply endless = FakeReply::liveEvents(body, { c.opening });
+        endless.status = c.status;
+        endless.headers[0].second = c.contentType;
+        service.on(c.method, c.path, endless);
+        const Finish finish = c.start();
+
+        const qint64 written = pourUntilClosed(*body, piece, c.limit + 2 * kInTransit);
+        const std::exception_ptr error = finish();
+
+        EXPECT_LE(written, c.limit + kInTransit) << "the client stopped reading near its limit";
+        const std::optional<VeskoAPIError> seen = apiError(error);
+        EXPECT_EQ(seen, VeskoAPIError::invalidResponse());
+        if (seen)
+            EXPECT_EQ(seen->errorDescription(),
+                      "Vesko returned an unexpected response. Please try again.");
     }
 }

@@ -8,10 +8,15 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace vesko::test {
 
@@ -26,48 +31,97 @@ inline bool spinUntil(const std::function<bool()> &done,
 }
 
 // Runs a task to its end on the event loop and returns its result or throws its error.
-// (QCoro::waitFor loses a task's exception and then waits for ever.)
+// (QCoro::waitFor loses a task's exception and then waits for ever.) What the task gives is kept
+// with the runner, not in this frame: a task that is still waiting when the time is up may end
+// later (a stream that goes wakes its consumer), and it must not write into a frame long gone.
 template<typename T> T await(QCoro::Task<T> &&task)
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    const auto runner = [](QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error,
-                           bool &done) -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
+    struct Outcome
+    {
+        std::optional<T> result;
+        std::exception_ptr error;
+        bool done = false;
     };
-    runner(std::move(task), result, error, done);
-    if (!spinUntil([&] { return done; }, std::chrono::seconds(30)))
+    auto outcome = std::make_shared<Outcome>();
+    const auto runner = [](QCoro::Task<T> task, std::shared_ptr<Outcome> outcome) -> QCoro::Task<> {
+        try {
+            outcome->result.emplace(co_await std::move(task));
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done = true;
+    };
+    runner(std::move(task), outcome);
+    if (!spinUntil([&] { return outcome->done; }, std::chrono::seconds(30)))
         throw std::runtime_error("the task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->result);
 }
 
 inline void await(QCoro::Task<> &&task)
 {
-    std::exception_ptr error;
-    bool done = false;
-    const auto runner
-        = [](QCoro::Task<> task, std::exception_ptr &error, bool &done) -> QCoro::Task<> {
+    struct Outcome
+    {
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const auto runner = [](QCoro::Task<> task, std::shared_ptr<Outcome> outcome) -> QCoro::Task<> {
         try {
             co_await std::move(task);
         } catch (...) {
-            error = std::current_exception();
+            outcome->error = std::current_exception();
         }
-        done = true;
+        outcome->done = true;
     };
-    runner(std::move(task), error, done);
-    if (!spinUntil([&] { return done; }, std::chrono::seconds(30)))
+    runner(std::move(task), outcome);
+    if (!spinUntil([&] { return outcome->done; }, std::chrono::seconds(30)))
         throw std::runtime_error("the task did not finish");
-    if (error)
-        std::rethrow_exception(error);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
 }
+
+// Qt's network thread reports how much of a request's body it sent through the event loop, so the
+// report may come after the service has read the whole request; the client restarts its idle time
+// at each report, and a report that comes after the test moved the clock moves the time-out past
+// it. Made right after a call started, before the event loop runs again (no report is missed),
+// this watches the replies `manager` has under way until each has reported its whole body sent.
+class UploadReports
+{
+public:
+    explicit UploadReports(QNetworkAccessManager &manager)
+    {
+        for (QNetworkReply *reply :
+             manager.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            if (reply->isFinished())
+                continue;
+            auto sent = std::make_shared<bool>(false);
+            m_sent.append(sent);
+            QObject::connect(reply, &QNetworkReply::uploadProgress, &m_context,
+                             [sent](qint64 bytes, qint64 total) {
+                                 if (total > 0 && bytes == total)
+                                     *sent = true;
+                             });
+        }
+    }
+
+    // False when the time is up first, or when no reply was under way.
+    bool waitUntilSent(std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    {
+        return !m_sent.isEmpty()
+            && spinUntil(
+                [this] {
+                    return std::all_of(m_sent.cbegin(), m_sent.cend(),
+                                       [](const std::shared_ptr<bool> &sent) { return *sent; });
+                },
+                timeout);
+    }
+
+private:
+    QObject m_context;
+    QList<std::shared_ptr<bool>> m_sent;
+};
 
 // The error a finished task threw, as its pointer (null when it succeeded).
 template<typename T> std::exception_ptr errorOf(QCoro::Task<T> &&task)

@@ -28,6 +28,8 @@ SettingsFixture::SettingsFixture(QObject *parent)
             200, QJsonObject { { "profile", QJsonObject { { "enrolled", m_enrolled } } } });
     });
     m_service.on("PUT", "/api/user/voice-profile", [this](const RecordedRequest &) {
+        if (m_failUploads)
+            return FakeReply::json(500, QJsonObject { { "success", false }, { "error", "No" } });
         m_enrolled = true;
         return FakeReply::json(
             200,

@@ -22,6 +22,8 @@ class SettingsFixture : public QObject
     Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
     // Saves of settings fail (500) while set.
     Q_PROPERTY(bool failSaves MEMBER m_failSaves)
+    // Uploads of the voice sample fail (500) while set.
+    Q_PROPERTY(bool failUploads MEMBER m_failUploads)
     // The account's deletion waits for ever while set.
     Q_PROPERTY(bool stallDeletion MEMBER m_stallDeletion)
     Q_PROPERTY(int accountDeletions READ accountDeletions NOTIFY accountDeleted)
@@ -53,6 +55,7 @@ private:
     QJsonObject m_settings;
     bool m_enrolled = false;
     bool m_failSaves = false;
+    bool m_failUploads = false;
     bool m_stallDeletion = false;
     int m_accountDeletions = 0;
 };

@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace vesko;
 using namespace vesko::test;
 
@@ -588,8 +590,101 @@ TEST_F(SettingsModelTest, AFailedUploadReturnsToConsentWithItsMessage)
         EXPECT_EQ(store->isOffline(), c.offline);
         EXPECT_FALSE(store->toast().has_value()) << "no toast for the card's failures";
         EXPECT_FALSE(store->settings().voiceProfileEnrolled);
-        EXPECT_FALSE(QFileInfo::exists(recorderOf->path()));
+        EXPECT_TRUE(QFileInfo::exists(recorderOf->path())) << "kept to be sent again";
+        EXPECT_TRUE(card->canRetryUpload());
         store.reset();
+    }
+}
+
+namespace {
+
+// The body with its multipart boundary, which each request draws afresh, put aside.
+QByteArray withoutBoundary(const RecordedRequest &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const QByteArray boundary = type.mid(type.indexOf("boundary=") + 9);
+    EXPECT_FALSE(boundary.isEmpty());
+    return QByteArray(request.body).replace(boundary, "BOUNDARY");
+}
+
+} // namespace
+
+TEST_F(SettingsModelTest, TryingAFailedUploadAgainSendsTheSameSample)
+{
+    int answered = 0;
+    service.on("PUT", "/api/user/voice-profile", [&](const RecordedRequest &) {
+        return ++answered == 1 ? FakeReply::json(500, QJsonObject {})
+                               : FakeReply::json(200, profileReply(true));
+    });
+    makeStore();
+    auto card = makeCard();
+    startRecording(*card);
+    recorderOf->tick(15, 0.4);
+    // Bytes a text-minded copy would spoil: NULs, line ends, every byte value.
+    QByteArray sample;
+    for (int i = 0; i < 70000; ++i)
+        sample.append(char((i * 131 + i / 256) & 0xff));
+    {
+        QFile file(recorderOf->path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(sample);
+    }
+    card->finishSampleRecording();
+    ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Ready; }));
+    EXPECT_FALSE(card->error().isEmpty());
+    ASSERT_TRUE(card->canRetryUpload());
+    EXPECT_EQ(card->keptSample(), recorderOf->path());
+
+    card->retryUpload();
+    EXPECT_EQ(card->phase(), Phase::Saving);
+    EXPECT_EQ(card->error(), "") << "the old message goes while the sample is sent again";
+    EXPECT_FALSE(card->canRetryUpload());
+    ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Idle; }));
+
+    const QList<RecordedRequest> sent = uploads();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent.at(0).body.contains(sample));
+    EXPECT_EQ(withoutBoundary(sent.at(1)), withoutBoundary(sent.at(0)));
+    EXPECT_EQ(recorderOf->starts, 1) << "the passage was read once";
+    EXPECT_TRUE(store->settings().voiceProfileEnrolled);
+    EXPECT_EQ(store->toast()->text, "Voice profile saved");
+    EXPECT_FALSE(QFileInfo::exists(recorderOf->path())) << "deleted once it was saved";
+    EXPECT_EQ(card->keptSample(), "");
+}
+
+TEST_F(SettingsModelTest, AKeptSampleIsDeletedWhenTheUserMovesOn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(std::unique_ptr<VoiceProfileCardModel> &)> moveOn;
+    };
+    const Case cases[] = {
+        { "cancel", [](auto &card) { card->cancelSampleRecording(); } },
+        { "record anew",
+          [](auto &card) {
+              card->startSampleRecording();
+              ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Recording; }));
+          } },
+        { "the card goes", [](auto &card) { card.reset(); } },
+    };
+    service.on("PUT", "/api/user/voice-profile", FakeReply::json(500, QJsonObject {}));
+    makeStore();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto card = makeCard();
+        startRecording(*card);
+        recorderOf->tick(14, 0.3);
+        const QString failed = recorderOf->path();
+        card->finishSampleRecording();
+        ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Ready; }));
+        ASSERT_TRUE(QFileInfo::exists(failed));
+        c.moveOn(card);
+        EXPECT_FALSE(QFileInfo::exists(failed));
+        if (card) {
+            EXPECT_FALSE(card->canRetryUpload());
+            EXPECT_EQ(card->keptSample(), "");
+        }
     }
 }
 

@@ -679,6 +679,69 @@ TEST_F(GoogleSignInStoreTest, ClosingTheStoreGivesUpASignInWaitingForTheBrowser)
     EXPECT_TRUE(google.expired());
 }
 
+TEST_F(GoogleSignInStoreTest, CancellingTheBrowserWaitFreesTheStoreForAnEmailSignIn)
+{
+    // The browser never reports back; the user gives up on it and signs in by e-mail instead.
+    QUrl authorization;
+    m_google->setBrowserOpener([&authorization](const QUrl &url) {
+        authorization = url;
+        return true;
+    });
+    m_store->setMessage("An old sentence");
+    m_store->startSignInWithGoogle(&m_window);
+    ASSERT_EQ(m_store->operation(), AuthenticationStore::Operation::google);
+    ASSERT_TRUE(m_store->awaitingBrowser());
+    const QUrl redirect(
+        QUrlQuery(authorization).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+
+    m_store->cancelGoogleSignIn();
+
+    EXPECT_FALSE(m_store->operation());
+    EXPECT_FALSE(m_store->awaitingBrowser());
+    EXPECT_TRUE(m_store->message().isEmpty());
+    QTcpServer successor;
+    EXPECT_TRUE(successor.listen(QHostAddress::LocalHost, quint16(redirect.port())))
+        << "the loopback listener is still open";
+    successor.close();
+
+    // The given-up sign-in ends while the code is on its way, and must leave that alone.
+    FakeReply slow = FakeReply::json(200, QJsonObject { { "success", true } });
+    for (FakeReply::Chunk &chunk : slow.chunks)
+        chunk.delay = 400ms;
+    m_server.on("POST", "/api/auth/email/send-otp", slow);
+    QCoro::Task<> sending = m_store->sendEmailCode("ada@example.com");
+    QDeadlineTimer settle(200);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_store->operation(), AuthenticationStore::Operation::sendEmail);
+    QCoro::waitFor(std::move(sending));
+    ASSERT_EQ(m_store->phase().kind, Kind::emailCode);
+
+    m_server.on("POST", "/api/auth/email/verify-otp", authReply(kAda, "session-token"));
+    QCoro::waitFor(m_store->verifyEmailCode("123456"));
+    EXPECT_EQ(m_store->phase(), AuthenticationStore::Phase::signedIn(user(kAda)));
+    EXPECT_TRUE(m_store->message().isEmpty());
+    EXPECT_TRUE(requestsTo("/api/auth/google").isEmpty());
+}
+
+TEST_F(GoogleSignInStoreTest, CancellingIsForTheBrowserWaitOnly)
+{
+    // Once the browser has answered, the store talks to the service; that is not given up.
+    m_server.on("POST", "/api/auth/google", authReply(kAda, "session-token"));
+    QSignalSpy waits(m_store.get(), &AuthenticationStore::awaitingBrowserChanged);
+    QObject::connect(m_store.get(), &AuthenticationStore::awaitingBrowserChanged, m_store.get(),
+                     [this] {
+                         if (!m_store->awaitingBrowser())
+                             m_store->cancelGoogleSignIn();
+                     });
+
+    QCoro::waitFor(m_store->signInWithGoogle(&m_window));
+
+    EXPECT_EQ(waits.count(), 2);
+    EXPECT_EQ(m_store->phase(), AuthenticationStore::Phase::signedIn(user(kAda)));
+    EXPECT_FALSE(m_store->operation());
+}
+
 TEST_F(GoogleSignInStoreTest, TheServiceRefusingTheIdTokenShowsItsSentence)
 {
     m_server.on(

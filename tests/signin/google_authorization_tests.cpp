@@ -9,11 +9,13 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -516,6 +518,33 @@ TEST_F(GoogleFlowTest, SigningOutOrANewAttemptGivesUpTheOneWaiting)
     EXPECT_EQ(errorKindOf(std::move(first)), GoogleAuthorizationError::Kind::cancelled);
     m_service->signOut();
     EXPECT_EQ(errorKindOf(std::move(second)), GoogleAuthorizationError::Kind::cancelled);
+}
+
+TEST_F(GoogleFlowTest, CancellingEndsTheWaitAndFreesTheListenerAtOnce)
+{
+    QUrl authorization;
+    m_service->setBrowserOpener([&authorization](const QUrl &url) {
+        authorization = url;
+        return true;
+    });
+    QCoro::Task<QString> task = m_service->signIn(nullptr, "n");
+    ASSERT_FALSE(task.isReady());
+    const QUrl redirect(
+        QUrlQuery(authorization).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+    ASSERT_GT(redirect.port(), 0);
+
+    m_service->cancelSignIn();
+
+    // No event has run since: the port is free before the call returned.
+    QTcpServer successor;
+    EXPECT_TRUE(successor.listen(QHostAddress::LocalHost, quint16(redirect.port())))
+        << successor.errorString().toStdString();
+    successor.close();
+    EXPECT_EQ(errorKindOf(std::move(task)), GoogleAuthorizationError::Kind::cancelled);
+    QNetworkReply *late = m_browser.get(QNetworkRequest(redirect));
+    QCoro::waitFor(qCoro(late).waitForFinished());
+    EXPECT_EQ(late->error(), QNetworkReply::ConnectionRefusedError);
+    late->deleteLater();
 }
 
 TEST_F(GoogleFlowTest, DestroyingTheServiceEndsTheWait)

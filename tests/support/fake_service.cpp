@@ -108,6 +108,11 @@ bool LiveBody::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+qint64 LiveBody::bytesToWrite() const
+{
+    return m_socket ? m_socket->bytesToWrite() : 0;
+}
+
 FakeReply FakeReply::liveEvents(std::shared_ptr<LiveBody> body, const QList<QByteArray> &pieces)
 {
     FakeReply reply = events(pieces);

@@ -48,6 +48,8 @@ public:
     void drop();
     // The reply has been answered and its connection is still open.
     bool isOpen() const;
+    // What was written and still waits to go out.
+    qint64 bytesToWrite() const;
 
 private:
     friend class FakeService;

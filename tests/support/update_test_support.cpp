@@ -21,8 +21,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace vesko::test {
 
@@ -402,35 +407,129 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds time
     return done();
 }
 
-void continueUnprivileged()
+ProcessRights ProcessRights::current()
+{
+    ProcessRights rights;
+    uid_t uids[3] = {};
+    gid_t gids[3] = {};
+    require(::getresuid(&uids[0], &uids[1], &uids[2]) == 0
+                && ::getresgid(&gids[0], &gids[1], &gids[2]) == 0,
+            "process ids");
+    rights.userIds = { uids[0], uids[1], uids[2] };
+    rights.groupIds = { gids[0], gids[1], gids[2] };
+    const int count = ::getgroups(0, nullptr);
+    require(count >= 0, "supplementary groups");
+    std::vector<gid_t> groups(size_t(count) + 1);
+    const int got = ::getgroups(int(groups.size()), groups.data());
+    require(got >= 0, "supplementary groups");
+    for (int i = 0; i < got; ++i)
+        rights.groups.append(groups[size_t(i)]);
+    std::sort(rights.groups.begin(), rights.groups.end());
+
+    QFile status(QStringLiteral("/proc/self/status"));
+    require(status.open(QIODevice::ReadOnly), "/proc/self/status");
+    for (const QByteArray &line : status.read(qint64(1) << 16).split('\n')) {
+        for (const char *key : { "Cap", "NoNewPrivs:", "Seccomp:", "Umask:" }) {
+            if (line.startsWith(key))
+                rights.status.append(line.simplified());
+        }
+    }
+    rights.workingFolder = QDir::currentPath();
+    rights.dumpable = ::prctl(PR_GET_DUMPABLE);
+    return rights;
+}
+
+std::string ProcessRights::describe() const
+{
+    const auto ids = [](const QList<uint> &list) {
+        QStringList parts;
+        for (const uint id : list)
+            parts.append(QString::number(id));
+        return parts.join(QLatin1Char(','));
+    };
+    return QStringLiteral("uids %1, gids %2, groups [%3], %4, cwd %5, dumpable %6")
+        .arg(ids(userIds), ids(groupIds), ids(groups), QString::fromLatin1(status.join("; ")),
+             workingFolder)
+        .arg(dumpable)
+        .toStdString();
+}
+
+struct Unprivileged::Saved
+{
+    uid_t uids[3] = {};
+    gid_t gids[3] = {};
+    std::vector<gid_t> groups;
+    int dumpable = 0;
+    QList<std::pair<const char *, std::optional<QByteArray>>> environment;
+    QString folder;
+};
+
+Unprivileged::Unprivileged()
 {
     if (::geteuid() != 0)
         return;
+    auto saved = std::make_unique<Saved>();
+    require(::getresuid(&saved->uids[0], &saved->uids[1], &saved->uids[2]) == 0
+                && ::getresgid(&saved->gids[0], &saved->gids[1], &saved->gids[2]) == 0,
+            "process ids");
+    const int count = ::getgroups(0, nullptr);
+    require(count >= 0, "supplementary groups");
+    saved->groups.resize(size_t(count));
+    require(::getgroups(count, saved->groups.data()) == count, "supplementary groups");
+    saved->dumpable = ::prctl(PR_GET_DUMPABLE);
+
     constexpr uid_t nobody = 65534;
     QByteArray base = "/tmp/vesko-unprivileged-XXXXXX";
     require(::mkdtemp(base.data()) != nullptr, "private folder");
-    const auto folder = [&base](const char *name) {
-        const QByteArray path = base + '/' + name;
-        ::mkdir(path.constData(), 0700);
-        require(::chown(path.constData(), nobody, nobody) == 0, "folder for nobody");
-        return path;
-    };
+    saved->folder = QString::fromLocal8Bit(base);
     require(::chown(base.constData(), nobody, nobody) == 0, "folder for nobody");
-    ::setenv("HOME", folder("home").constData(), 1);
-    ::setenv("TMPDIR", folder("tmp").constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", folder("config").constData(), 1);
-    ::setenv("XDG_DATA_HOME", folder("data").constData(), 1);
-    ::setenv("XDG_CACHE_HOME", folder("cache").constData(), 1);
-    ::setenv("XDG_RUNTIME_DIR", folder("runtime").constData(), 1);
-    static QString folderToRemove;
-    folderToRemove = QString::fromLocal8Bit(base);
-    std::atexit([] { QDir(folderToRemove).removeRecursively(); });
+    for (const auto &[variable, name] : { std::pair { "HOME", "home" },
+                                          { "TMPDIR", "tmp" },
+                                          { "XDG_CONFIG_HOME", "config" },
+                                          { "XDG_DATA_HOME", "data" },
+                                          { "XDG_CACHE_HOME", "cache" },
+                                          { "XDG_RUNTIME_DIR", "runtime" } }) {
+        const QByteArray path = base + '/' + name;
+        require(::mkdir(path.constData(), 0700) == 0
+                    && ::chown(path.constData(), nobody, nobody) == 0,
+                "folder for nobody");
+        const char *value = ::getenv(variable);
+        saved->environment.append(
+            { variable, value ? std::optional<QByteArray>(value) : std::nullopt });
+        ::setenv(variable, path.constData(), 1);
+    }
+
+    // The saved user id stays root's, so that the end of the scope can take the process back;
+    // nothing under test changes its own ids. The effective and real ones are nobody's, so that
+    // both open() and access() judge as that user, and the capabilities are out of effect.
     require(::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0
-                && ::setresuid(nobody, nobody, nobody) == 0,
-            "dropping root");
+                && ::setresuid(nobody, nobody, saved->uids[1]) == 0,
+            "acting as nobody");
     // The leak checker of the sanitizer build inspects the process from a helper, which a
     // process that changed its user may otherwise refuse.
     ::prctl(PR_SET_DUMPABLE, 1);
+    m_saved = std::move(saved);
+}
+
+Unprivileged::~Unprivileged()
+{
+    if (!m_saved)
+        return;
+    const Saved &saved = *m_saved;
+    // Root's effective id first: only then may the groups and the other ids change.
+    if (::setresuid(uid_t(-1), saved.uids[1], uid_t(-1)) != 0
+        || ::setgroups(saved.groups.size(), saved.groups.data()) != 0
+        || ::setresgid(saved.gids[0], saved.gids[1], saved.gids[2]) != 0
+        || ::setresuid(saved.uids[0], saved.uids[1], saved.uids[2]) != 0)
+        qFatal("could not take the process back from nobody: %s", std::strerror(errno));
+    ::prctl(PR_SET_DUMPABLE, saved.dumpable);
+    for (const auto &[variable, value] : saved.environment) {
+        if (value)
+            ::setenv(variable, value->constData(), 1);
+        else
+            ::unsetenv(variable);
+    }
+    QDir(saved.folder).removeRecursively();
 }
 
 } // namespace vesko::test

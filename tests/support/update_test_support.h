@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 class QSslServer;
 class QSslSocket;
@@ -142,9 +145,47 @@ QByteArray feedDocument(const QList<FeedItem> &items);
 bool spinUntil(const std::function<bool()> &done,
                std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
-// File modes bind every user but root. A test binary that checks what a user cannot write calls
-// this first thing: started as root, the process goes on as "nobody", in fresh HOME, TMPDIR and
-// XDG folders of its own under /tmp. Anyone else goes on unchanged.
-void continueUnprivileged();
+// What the kernel lets this process do with files: its user and group ids (real, effective,
+// saved), supplementary groups, capabilities, umask, working folder and whether it may be
+// inspected. Two snapshots compare equal when nothing of that changed in between.
+struct ProcessRights
+{
+    QList<uint> userIds;
+    QList<uint> groupIds;
+    QList<uint> groups;
+    // The "Cap…", "NoNewPrivs", "Seccomp" and "Umask" lines of /proc/self/status.
+    QByteArrayList status;
+    QString workingFolder;
+    int dumpable = -1;
+
+    static ProcessRights current();
+    bool operator==(const ProcessRights &) const = default;
+    std::string describe() const;
+};
+inline void PrintTo(const ProcessRights &rights, std::ostream *out)
+{
+    *out << rights.describe();
+}
+
+// File modes bind every user but root. Tests that check what a user cannot write hold one of
+// these while they run: started as root, the process acts as "nobody", in fresh HOME, TMPDIR and
+// XDG folders of its own under /tmp, and when it goes the process is root again, with its own
+// folders, groups and capabilities (the rest of the binary, and the leak checker at its exit,
+// read files only root may). Anyone else goes on unchanged.
+class Unprivileged
+{
+public:
+    Unprivileged();
+    ~Unprivileged();
+    Unprivileged(const Unprivileged &) = delete;
+    Unprivileged &operator=(const Unprivileged &) = delete;
+
+    // Whether the process acts as "nobody" now (false for a user who is not root).
+    bool isActive() const { return m_saved != nullptr; }
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
+};
 
 } // namespace vesko::test

@@ -68,6 +68,24 @@ Item {
             compare(findChild(made.view, "askTab").active, data.ask)
         }
 
+        // What a left tab built is given back once its views are gone, once per change of tab
+        // however quickly the tabs change.
+        function test_aLeftTabIsReleased() {
+            const made = makeWorkspace()
+            const model = findChild(made.view, "workspaceModel")
+            const released = createTemporaryQmlObject(
+                "import QtTest; SignalSpy { signalName: 'leftTabReleased' }", root)
+            released.target = model
+            made.store.workspaceTab = "ask"
+            made.store.workspaceTab = "actions"
+            made.store.workspaceTab = "notes"
+            released.wait(model.releaseDelayMs + 3000)
+            compare(findChild(made.view, "askTab").item, null)
+            compare(findChild(made.view, "actionsTab").item, null)
+            wait(model.releaseDelayMs + 200)
+            compare(released.count, 1)
+        }
+
         function test_theAskDrawerStandsOnTheNotesTabOnly() {
             const made = makeWorkspace()
             made.store.isAskDrawerOpen = true

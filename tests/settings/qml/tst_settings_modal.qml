@@ -69,10 +69,33 @@ Item {
             shoot(made, data.tag)
         }
 
+        function lightness(color) {
+            return Qt.darker(color, 1).hslLightness
+        }
+
+        // In the dark appearance the card and its sidebar are dark grounds with light text on
+        // them, the chosen theme card is Dark, and its caption says so.
         function test_dark() {
             Theme.preference = "dark"
             const made = make("preferences")
             made.fixture.store.setStringSetting("themePreference", "dark")
+            verify(Theme.dark)
+            const card = findChild(made.modal, "cardFill")
+            const sidebar = findChild(made.modal, "sidebarFill")
+            verify(Qt.colorEqual(card.color, Theme.surface))
+            verify(Qt.colorEqual(sidebar.color, Theme.surfaceSidebar))
+            verify(lightness(card.color) < 0.2, "a dark card: " + card.color)
+            verify(lightness(sidebar.color) < 0.2, "a dark sidebar: " + sidebar.color)
+            verify(!Qt.colorEqual(card.color, sidebar.color), "the sidebar stands apart from the page")
+            const title = findChild(findChild(made.modal, "pageLoader").item, "titleLabel")
+            compare(title.text, "Preferences")
+            verify(lightness(title.color) > 0.7, "light text on it: " + title.color)
+            const entry = findChild(findChild(made.modal, "nav_preferences"), "navTitle")
+            verify(lightness(entry.color) > 0.7, "the chosen entry reads light: " + entry.color)
+            tryCompare(findChild(made.modal, "themeCard_dark").Accessible, "checked", true)
+            compare(findChild(made.modal, "themeCard_light").Accessible.checked, false)
+            compare(findChild(made.modal, "themeCard_auto").Accessible.checked, false)
+            compare(findChild(made.modal, "themeCaption").text, "Easier on the eyes in low light.")
             shoot(made, "preferences-dark")
             Theme.preference = "auto"
         }

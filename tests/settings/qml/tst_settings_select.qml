@@ -175,6 +175,24 @@ Item {
             tryVerify(() => list.contentY <= 0)
         }
 
+        function test_readsAsAComboBoxWithItsChoiceAndHint_data() {
+            return [
+                { tag: "an option", value: "fr", description: "Français. Opens a list of options" },
+                { tag: "a value no option has", value: "klingon",
+                  description: "klingon. Opens a list of options" },
+                { tag: "no value", value: "", description: "Opens a list of options" }
+            ]
+        }
+
+        function test_readsAsAComboBoxWithItsChoiceAndHint(data) {
+            const rows = make({ value: data.value })
+            compare(rows.select.Accessible.role, Accessible.ComboBox)
+            compare(rows.select.Accessible.name, "Display language")
+            compare(rows.select.Accessible.description, data.description)
+            rows.value = "ja"
+            compare(rows.select.Accessible.description, "日本語. Opens a list of options")
+        }
+
         function test_unknownValueShowsItself() {
             const rows = make({ value: "klingon" })
             compare(findChild(rows.select, "selectLabel").text, "klingon")

@@ -5,7 +5,8 @@ import Vesko.Settings
 import Vesko.SettingsTest
 
 // The voice card on the Voice page, with the audio server's sine microphone: consent, a live
-// recording (its picture under the build tree), cancelling, and the removal of a voiceprint.
+// recording (its picture under the build tree), cancelling, an upload that fails and is tried
+// again, and the removal of a voiceprint.
 Item {
     id: root
     width: 760
@@ -56,6 +57,30 @@ Item {
             mouseClick(findChild(made.card, "cancelRecordingButton"))
             compare(made.card.model.phase, VoiceProfileCardModel.Idle)
             compare(made.fixture.requestCount("PUT", "/api/user/voice-profile"), 0)
+        }
+
+        function test_failedUploadIsTriedAgain() {
+            const made = make()
+            made.fixture.failUploads = true
+            mouseClick(findChild(made.card, "recordButton"))
+            mouseClick(findChild(made.card, "mainRecordingButton"))
+            tryCompare(made.card.model, "phase", VoiceProfileCardModel.Recording, 10000)
+            tryVerify(() => made.card.model.elapsed >= 1, 5000)
+            // Ended early: the length rule is the button's, not the upload's.
+            made.card.model.finishSampleRecording()
+            tryCompare(made.card.model, "phase", VoiceProfileCardModel.Ready, 10000)
+            compare(findChild(made.card, "errorText").text, "No")
+            const retry = findChild(made.card, "retryUploadButton")
+            verify(retry.visible)
+            compare(retry.title, "Try again")
+            grabImage(made.page).save(made.fixture.screenshotDir + "/settings-voice-upload-failed.png")
+
+            made.fixture.failUploads = false
+            mouseClick(retry)
+            tryCompare(made.card.model, "phase", VoiceProfileCardModel.Idle, 10000)
+            compare(made.fixture.requestCount("PUT", "/api/user/voice-profile"), 2)
+            compare(made.fixture.store.toastText, "Voice profile saved")
+            verify(made.fixture.store.settingValue("voiceProfileEnrolled"))
         }
 
         function test_removal() {

@@ -123,6 +123,43 @@ Item {
             compare(child("emailOutlinedButton").enabled, false)
         }
 
+        function test_theBrowserWaitCanBeGivenUp_data() {
+            return [
+                { tag: "Escape", escape: true },
+                { tag: "Cancel button", escape: false }
+            ]
+        }
+
+        // The browser never answers; the user gives up on it and signs in by e-mail at once.
+        function test_theBrowserWaitCanBeGivenUp(data) {
+            makeView(true)
+            compare(child("browserWait").visible, false)
+            mouseClick(child("googleButton"))
+            tryCompare(Testbed.store, "operation", "google")
+            const cancel = child("cancelGoogleButton")
+            compare(child("browserWait").visible, true)
+            tryVerify(() => cancel.activeFocus, 1000, "the keyboard goes to Cancel")
+
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(cancel)
+
+            compare(Testbed.store.operation, "")
+            compare(Testbed.store.awaitingBrowser, false)
+            compare(child("browserWait").visible, false)
+            compare(child("message").visible, false)
+            compare(child("googleButton").enabled, true)
+            tryVerify(() => child("emailField").activeFocus)
+            Testbed.reply("POST", "/api/auth/email/send-otp", 200, { success: true })
+            for (const character of "a@b.co")
+                keyClick(character)
+            keyClick(Qt.Key_Return)
+            tryCompare(Testbed.store, "phase", "emailCode")
+            compare(Testbed.store.phaseEmail, "a@b.co")
+            compare(Testbed.lastBody("/api/auth/email/send-otp").email, "a@b.co")
+        }
+
         function test_theSwitchWritesStaySignedIn() {
             makeView(false)
             compare(Testbed.store.staySignedIn, true)

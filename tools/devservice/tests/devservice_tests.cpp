@@ -659,7 +659,13 @@ TEST_F(DevServiceTest, TemplatesIndexAndDetail)
             continue;
         }
         EXPECT_EQ(detail.status, 200);
-        EXPECT_FALSE(detail.json.value("template").toObject().value("outline").toArray().isEmpty());
+        const QJsonObject full = detail.json.value("template").toObject();
+        EXPECT_FALSE(full.value("outline").toArray().isEmpty());
+        // The gallery sets the persona inside its own sentence ("Vesko writes as …, opening
+        // with …"): a phrase in lower case, never a sentence of its own.
+        const QString persona = full.value("persona").toString();
+        EXPECT_TRUE(persona.startsWith("a ") || persona.startsWith("an ")) << persona.toStdString();
+        EXPECT_FALSE(persona.endsWith('.')) << persona.toStdString();
     }
     EXPECT_TRUE(hasDefault);
     for (const QJsonValue &value : index.json.value("industries").toArray())
