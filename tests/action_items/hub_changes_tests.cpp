@@ -277,3 +277,70 @@ TEST_F(HubChangesTest, TwoQuickChangesToOneNoteAreSavedOneAfterTheOther)
     EXPECT_TRUE(served("a", "i1").value("done").toBool());
     EXPECT_EQ(served("a", "i2").value("ownerLabel"), "Dana");
 }
+
+TEST_F(HubChangesTest, TickingOneOfSeveralItemsOfOneTextTicksItsOwnLine)
+{
+    // Items of one text keep the order of their task lines, whether in one list or in several.
+    const QString oneList = "## Action Items\n- [ ] Call Ann\n- [ ] Book the room\n- [ ] Call Ann";
+    const QString mixed = "- [x] Call Ann\n- [ ] Call Ann\n- [x] Call Ann";
+    const QString twoLists = "## Monday\n- [x] Call Ann\n- [ ] Book the room\n\n"
+                             "## Friday\n* [ ] call ann\n- [ ] Call Ann  ";
+    using Items = QList<std::pair<QString, bool>>; // text and done, one per task line
+    const Items threeOpen { { "Call Ann", false },
+                            { "Book the room", false },
+                            { "Call Ann", false } };
+    const Items ticked { { "Call Ann", true }, { "Call Ann", false }, { "Call Ann", true } };
+    const Items spread { { "Call Ann", true },
+                         { "Book the room", false },
+                         { "Call Ann", false },
+                         { "Call Ann", false } };
+    struct Case
+    {
+        QString content;
+        Items items;
+        int item;
+        bool tick;
+        QString served;
+    };
+    const QList<Case> cases = {
+        { oneList, threeOpen, 2, true,
+          "## Action Items\n- [ ] Call Ann\n- [ ] Book the room\n- [x] Call Ann" },
+        { oneList, threeOpen, 0, true,
+          "## Action Items\n- [x] Call Ann\n- [ ] Book the room\n- [ ] Call Ann" },
+        { mixed, ticked, 1, true, "- [x] Call Ann\n- [x] Call Ann\n- [x] Call Ann" },
+        { mixed, ticked, 2, false, "- [x] Call Ann\n- [ ] Call Ann\n- [ ] Call Ann" },
+        { mixed, ticked, 0, false, "- [ ] Call Ann\n- [ ] Call Ann\n- [x] Call Ann" },
+        { twoLists, spread, 2, true,
+          "## Monday\n- [x] Call Ann\n- [ ] Book the room\n\n"
+          "## Friday\n* [x] call ann\n- [ ] Call Ann  " },
+        { twoLists, spread, 3, true,
+          "## Monday\n- [x] Call Ann\n- [ ] Book the room\n\n"
+          "## Friday\n* [ ] call ann\n- [x] Call Ann  " },
+        { twoLists, spread, 0, false,
+          "## Monday\n- [ ] Call Ann\n- [ ] Book the room\n\n"
+          "## Friday\n* [ ] call ann\n- [ ] Call Ann  " },
+    };
+    for (qsizetype n = 0; n < cases.size(); ++n) {
+        const Case &c = cases.at(n);
+        QJsonArray items;
+        for (qsizetype i = 0; i < c.items.size(); ++i) {
+            const auto &[text, done] = c.items.at(i);
+            items.append(itemJson(QString("t%1").arg(i), text,
+                                  { { "done", done }, { "status", done ? "done" : "todo" } }));
+        }
+        notes->put(noteJson(QString("dup-%1").arg(n), "2026-03-05T10:00:00Z", "Calls",
+                            { { "content", c.content }, { "actionItems", items } }));
+    }
+    run(store->sync());
+
+    for (qsizetype n = 0; n < cases.size(); ++n) {
+        const Case &c = cases.at(n);
+        const QString noteId = QString("dup-%1").arg(n);
+        const EnrichedActionItem &chosen = item(noteId, QString("t%1").arg(c.item));
+        ASSERT_EQ(hub.isDone(chosen), !c.tick) << "case " << n;
+        hub.toggle(chosen, store.get());
+        clock.advance(Hub::kToggleSettle);
+        ASSERT_TRUE(waitUntil([&] { return settled(); })) << "case " << n;
+        EXPECT_EQ(notes->note(noteId).value("content").toString(), c.served) << "case " << n;
+    }
+}

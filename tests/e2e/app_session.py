@@ -31,6 +31,7 @@ APP = os.environ.get("VESKO_E2E_APP") or os.path.join(BUILD, "tests", "e2e", "ve
 # What the test started, stopped last first when it ends (see stop_all).
 processes = []
 window_id = None
+app_process = None
 
 _prefix = "e2e"
 _note_id = None
@@ -77,9 +78,13 @@ def wait_for(what, check, timeout=20.0):
 
 
 def shoot(name):
+    # With its window gone (the application ended) import waits for a click: it gets a deadline.
     if window_id:
-        subprocess.run(["import", "-window", window_id, out_path("%s.png" % name)],
-                       stderr=subprocess.DEVNULL, check=False)
+        try:
+            subprocess.run(["import", "-window", window_id, out_path("%s.png" % name)],
+                           stderr=subprocess.DEVNULL, check=False, timeout=15)
+        except subprocess.TimeoutExpired:
+            log("no screenshot %s: the window did not answer" % name)
 
 
 class _AccessibilityBus:
@@ -105,7 +110,7 @@ def start_signed_in(environment=None, service_args=()):
     """Builds and starts everything, signs in, and returns the application's accessible.
     `environment` adds to or overrides the application's environment; `service_args` go to the
     development service."""
-    global window_id
+    global window_id, app_process
     os.makedirs(OUT, exist_ok=True)
     if not os.environ.get("DISPLAY"):
         fail("no X display (run under scripts/test-env)")
@@ -152,6 +157,14 @@ def start_signed_in(environment=None, service_args=()):
     type_text(code)
     find(app, "Search notes", "push button", 40)
     return app
+
+
+def assert_alive(after):
+    """Fails when the application has ended (a crash shows as its signal), naming the step."""
+    status = app_process.poll() if app_process else None
+    if status is not None:
+        how = ("signal %d" % -status) if status < 0 else ("exit status %d" % status)
+        fail("the application ended (%s) after %s" % (how, after))
 
 
 def stop_all():
@@ -246,6 +259,26 @@ def find(app, name, role=None, timeout=15.0, exact=True):
 
     return wait_for("%r (%s)" % (name, role or "any"),
                     lambda: pyatspi.findDescendant(app, match), timeout)
+
+
+def showing(app, name, role=None, prefix=False):
+    """Every accessible named `name` (or starting with it) that is on screen, of `role` when
+    given; none while the tree changes under our feet."""
+    import pyatspi
+
+    def matches(a):
+        try:
+            if a is None or not a.getState().contains(pyatspi.STATE_SHOWING):
+                return False
+            if role is not None and a.getRoleName() != role:
+                return False
+            return (a.name or "").startswith(name) if prefix else a.name == name
+        except Exception:
+            return False
+    try:
+        return pyatspi.findAllDescendants(app, matches)
+    except Exception:
+        return []
 
 
 def press(acc):
