@@ -55,7 +55,7 @@ Item {
         listModel.now = new Date();
     }
     Component.onDestruction: {
-        hubModel.cancelPendingChanges();
+        hubModel.commitPendingChanges();
         audioPlayer.stop();
     }
 

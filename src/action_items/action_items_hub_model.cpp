@@ -1,5 +1,6 @@
 #include "action_items/action_items_hub_model.h"
 
+#include "action_items/transcript_moments.h"
 #include "model/note_content.h"
 #include "model/user_characters.h"
 #include "platform/clock.h"
@@ -7,18 +8,13 @@
 
 #include <QCollator>
 #include <QSet>
-#include <QStringMatcher>
 #include <QUrl>
 
 #include <algorithm>
-#include <vector>
 
 namespace vesko {
 
 namespace {
-
-constexpr qsizetype kSnippetLength = 110;
-constexpr qsizetype kShortestKeyword = 4;
 
 // What cleanActionItemText would leave unchanged: nothing to trim, and no list marker, checkbox
 // or backslash that its rules could take off the front. The store cleans every item it merges,
@@ -37,102 +33,6 @@ bool looksClean(const QString &text)
 QString cleanedText(const QString &text)
 {
     return looksClean(text) ? text : NoteContent::cleanActionItemText(text);
-}
-
-// The words of an item's text that a transcript turn is searched for: lower-cased, stripped of
-// everything but ASCII letters, digits, underscores and white space, split at white space, and
-// only the pieces of four code units or more; repeated words stay repeated.
-QStringList keywordsOf(const QString &text)
-{
-    const QString lower = text.toLower();
-    QString kept;
-    kept.reserve(lower.size());
-    for (const QChar c : lower) {
-        const char16_t u = c.unicode();
-        const bool ascii = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'_';
-        if (ascii || c.isSpace())
-            kept.append(c);
-    }
-    QStringList keywords;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= kept.size(); ++i) {
-        const bool space = i == kept.size() || kept.at(i).isSpace();
-        if (!space && start < 0)
-            start = i;
-        if (space && start >= 0) {
-            if (i - start >= kShortestKeyword)
-                keywords.append(kept.mid(start, i - start));
-            start = -1;
-        }
-    }
-    return keywords;
-}
-
-// The turn the item was most likely said in: the first with the most keyword hits (a repeated
-// keyword counts each time); the first turn when nothing matches. The transcript must not be
-// empty. `lowered` holds the turns' texts lower-cased, filled on first use.
-const TranscriptSegment &
-bestSegment(const QString &text, const QList<TranscriptSegment> &transcript, QStringList &lowered)
-{
-    if (lowered.isEmpty()) {
-        lowered.reserve(transcript.size());
-        for (const TranscriptSegment &segment : transcript)
-            lowered.append(segment.text.toLower());
-    }
-    const QStringList keywords = keywordsOf(text);
-    qsizetype best = 0;
-    int bestScore = 0;
-    if (!keywords.isEmpty()) {
-        // Each keyword once, with how often the text repeats it; its matcher is built once for
-        // every turn of the transcript.
-        std::vector<std::pair<QStringMatcher, int>> matchers;
-        QStringList distinct;
-        for (const QString &keyword : keywords) {
-            const qsizetype seen = distinct.indexOf(keyword);
-            if (seen >= 0) {
-                ++matchers[size_t(seen)].second;
-                continue;
-            }
-            distinct.append(keyword);
-            matchers.emplace_back(QStringMatcher(keyword), 1);
-        }
-        for (qsizetype i = 0; i < transcript.size(); ++i) {
-            int score = 0;
-            for (const auto &[matcher, weight] : matchers) {
-                if (matcher.indexIn(lowered.at(i)) >= 0)
-                    score += weight;
-            }
-            if (score > bestScore) {
-                best = i;
-                bestScore = score;
-            }
-        }
-    }
-    return transcript.at(best);
-}
-
-std::pair<QString, double> snippetAndMoment(const QString &text, const ActionItem &item,
-                                            const Note &note, QStringList &lowered)
-{
-    const bool storedSnippet = item.contextSnippet && !item.contextSnippet->isEmpty();
-    if (storedSnippet) {
-        if (item.sourceTimestamp)
-            return { *item.contextSnippet, *item.sourceTimestamp };
-        if (note.transcript.isEmpty())
-            return { *item.contextSnippet, 0 };
-        return { *item.contextSnippet, bestSegment(text, note.transcript, lowered).start };
-    }
-    if (note.transcript.isEmpty()) {
-        return { QStringLiteral("From meeting discussion: \"") + note.title + u'"',
-                 item.sourceTimestamp.value_or(0) };
-    }
-    const TranscriptSegment &segment = bestSegment(text, note.transcript, lowered);
-    QString quoted = u'"' + firstCharacters(segment.text, kSnippetLength);
-    if (hasMoreCharactersThan(segment.text, kSnippetLength))
-        quoted += QStringLiteral("...");
-    quoted += u'"';
-    return { quoted, item.sourceTimestamp.value_or(segment.start) };
 }
 
 QString assigneeText(const EnrichedActionItem &item)
@@ -175,14 +75,6 @@ QString ActionItemsHubModel::audioPath(const Note &note)
         + QStringLiteral("/audio");
 }
 
-std::pair<QString, double> ActionItemsHubModel::snippetAndTimestamp(const QString &text,
-                                                                    const ActionItem &item,
-                                                                    const Note &note)
-{
-    QStringList lowered;
-    return snippetAndMoment(text, item, note, lowered);
-}
-
 QList<EnrichedActionItem> ActionItemsHubModel::enrichedItems(const QList<Note> &notes)
 {
     QList<EnrichedActionItem> items;
@@ -203,7 +95,7 @@ void ActionItemsHubModel::appendEnriched(const Note &note, QList<EnrichedActionI
         speakers.reserve(note.speakers.size());
         for (const Speaker &speaker : note.speakers)
             speakers.append(speaker.label);
-        QStringList lowered;
+        TranscriptMoments moments(note);
         for (const ActionItem &actionItem : note.actionItems) {
             QString text = cleanedText(actionItem.text);
             if (text.isEmpty())
@@ -218,7 +110,7 @@ void ActionItemsHubModel::appendEnriched(const Note &note, QList<EnrichedActionI
             enriched.noteSpeakers = speakers;
             enriched.computedStatus = actionItem.status.value_or(
                 actionItem.done ? ActionItem::Status::done : ActionItem::Status::todo);
-            auto [snippet, timestamp] = snippetAndMoment(text, actionItem, note, lowered);
+            auto [snippet, timestamp] = moments.snippetAndMoment(text, actionItem);
             enriched.snippet = std::move(snippet);
             enriched.timestamp = timestamp;
             enriched.text = std::move(text);
@@ -658,7 +550,7 @@ void ActionItemsHubModel::showToast(const QString &message, std::optional<UndoTo
     m_toastTimer->start(kToastLifetime);
 }
 
-void ActionItemsHubModel::cancelPendingWork()
+void ActionItemsHubModel::commitPendingChanges()
 {
     commitSettlingToggles();
     if (m_toastTimer)

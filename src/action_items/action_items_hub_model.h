@@ -110,8 +110,6 @@ public:
 
     // ---- Items, search and filter (pure) ----
     static QList<EnrichedActionItem> enrichedItems(const QList<Note> &notes);
-    static std::pair<QString, double> snippetAndTimestamp(const QString &text,
-                                                          const ActionItem &item, const Note &note);
     // Where a note's recording is fetched: its audio address, else its audio path on the service.
     static QString audioPath(const Note &note);
     static QString preparedQuery(const QString &query);
@@ -173,7 +171,7 @@ public:
     void showToast(const QString &message, std::optional<UndoToast::Action> action);
     // The hub goes away: toggles still settling are written now (the rows already showed them),
     // and the toast's timer stops.
-    void cancelPendingWork();
+    Q_INVOKABLE void commitPendingChanges();
 
     // ---- For views, by item key ----
     Q_INVOKABLE void toggleItem(const QString &key, vesko::WorkspaceStore *store);
@@ -200,7 +198,6 @@ public:
     Q_INVOKABLE void selectFilter(const QString &kind, const QString &name = {});
     // "Clear filters": no search, everyone's items.
     Q_INVOKABLE void clearFilters();
-    Q_INVOKABLE void cancelPendingChanges() { cancelPendingWork(); }
     // A key press of the application while the hub is shown: "focusSearch" (the screen focuses
     // its search box), "handled" (undone or redone) or empty (not the hub's).
     Q_INVOKABLE QString handleKey(int key, int modifiers, bool editingText, bool overlayOpen,

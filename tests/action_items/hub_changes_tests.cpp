@@ -53,7 +53,7 @@ protected:
 
     void TearDown() override
     {
-        hub.cancelPendingWork();
+        hub.commitPendingChanges();
         StoreTest::TearDown();
     }
 
@@ -215,7 +215,7 @@ TEST_F(HubChangesTest, LeavingTheHubWhileAToggleSettlesStillWritesIt)
     // The row showed the tick at once; leaving the hub a moment later must not take it back.
     hub.toggle(item("a", "i2"), store.get());
     clock.advance(100ms);
-    hub.cancelPendingWork();
+    hub.commitPendingChanges();
     EXPECT_TRUE(hub.pendingToggles().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_TRUE(served("a", "i2").value("done").toBool());
