@@ -1,6 +1,7 @@
 #include "action_items/action_items_look.h"
 
 #include "action_items/enriched_action_item.h"
+#include "design/easing_curves.h"
 #include "model/note_content.h"
 #include "model/user_characters.h"
 
@@ -8,30 +9,6 @@
 #include <cstdint>
 
 namespace vesko {
-
-namespace {
-
-// The cubic timing curve with control points (x1, y1) and (x2, y2), at progress x in [0, 1].
-double timingCurve(double x, double x1, double y1, double x2, double y2)
-{
-    x = std::clamp(x, 0.0, 1.0);
-    const auto bezier = [](double t, double p1, double p2) {
-        const double u = 1 - t;
-        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-    };
-    // Solve x(t) = x by bisection: the curve's x grows with t for control points in [0, 1].
-    double low = 0, high = 1, t = x;
-    for (int i = 0; i < 40; ++i) {
-        t = (low + high) / 2;
-        if (bezier(t, x1, x2) < x)
-            low = t;
-        else
-            high = t;
-    }
-    return bezier(t, y1, y2);
-}
-
-} // namespace
 
 int AssigneeAvatar::colorIndex(QStringView name)
 {
@@ -50,12 +27,7 @@ QString AssigneeAvatar::initial(const QString &name)
 
 double equalizerLevel(double seconds, int bar)
 {
-    double p = std::fmod(seconds - 0.3 * bar, 0.9) / 0.9;
-    if (p < 0)
-        p += 1;
-    if (p < 0.5)
-        return timingCurve(2 * p, 0.42, 0, 0.58, 1);
-    return 1 - timingCurve(2 * (p - 0.5), 0.42, 0, 0.58, 1);
+    return easedPingPong(seconds - 0.3 * bar, 0.9, solveTimingCurve);
 }
 
 QString dockElapsedLabel(double seconds)

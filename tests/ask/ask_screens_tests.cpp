@@ -23,8 +23,7 @@ constexpr double kTolerance = 1e-4;
 
 TEST(ChatCurves, EveryCurveIsPinnedAtItsEndsAndClampsOutside)
 {
-    for (auto curve : { solveTimingCurve, solveEaseCurve, solveSpinnerTurnCurve, solveShimmerCurve,
-                        solveRippleCurve }) {
+    for (auto curve : { solveSpinnerTurnCurve, solveShimmerCurve, solveRippleCurve }) {
         EXPECT_NEAR(curve(0), 0, kTolerance);
         EXPECT_NEAR(curve(1), 1, kTolerance);
         EXPECT_EQ(curve(-3), curve(0));
@@ -47,27 +46,12 @@ TEST(ChatCurves, KnownPoints)
         double x;
         double y;
     };
-    // Symmetric ease-in-out meets the diagonal in the middle; the others from their control
-    // points, solved independently.
+    // The spinner's symmetric curve meets the diagonal in the middle.
     const Case cases[] = {
-        { solveTimingCurve, 0.5, 0.5 },      { solveTimingCurve, 0.25, 0.129164 },
-        { solveEaseCurve, 0.5, 0.802403 },   { solveEaseCurve, 0.25, 0.409500 },
         { solveSpinnerTurnCurve, 0.5, 0.5 },
     };
     for (const Case &c : cases)
         EXPECT_NEAR(c.curve(c.x), c.y, 1e-3) << c.x;
-}
-
-TEST(ChatCurves, PhaseAndPingPong)
-{
-    EXPECT_DOUBLE_EQ(phaseOf(2.5, 2), 0.25);
-    EXPECT_DOUBLE_EQ(phaseOf(-0.5, 2), 0.75);
-    EXPECT_DOUBLE_EQ(phaseOf(4, 2), 0);
-    EXPECT_NEAR(easedPingPong(0, 2, solveTimingCurve), 0, kTolerance);
-    EXPECT_NEAR(easedPingPong(1, 2, solveTimingCurve), 1, kTolerance);
-    EXPECT_NEAR(easedPingPong(1.9999999, 2, solveTimingCurve), 0, kTolerance);
-    // Seconds since 2001 are large; the phase must stay exact there too.
-    EXPECT_NEAR(easedPingPong(787'000'000.0 + 1, 2, solveTimingCurve), 1, kTolerance);
 }
 
 TEST(ChatCurves, MixHexColorsClampsToItsEnds)

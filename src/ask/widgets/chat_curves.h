@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/easing_curves.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QObject>
@@ -10,24 +12,14 @@ class QJSEngine;
 
 namespace vesko {
 
-// The cubic timing curves of the chat and dictation widgets. Each maps x (clamped to 0…1) to the
-// curve's y; the ends are fixed at (0, 0) and (1, 1). They allocate nothing.
-double solveCubicCurve(double x1, double y1, double x2, double y2, double x);
-// Ease-in-out (0.42, 0, 0.58, 1): pulses, breathing, the Act screen.
-double solveTimingCurve(double x);
-// Ease (0.25, 0.1, 0.25, 1): thinking dots, streaming cursor.
-double solveEaseCurve(double x);
+// The cubic timing curves of the chat and dictation widgets beyond the design kit's, on its
+// solver. Each maps x (clamped to 0…1) to the curve's y; the ends are fixed at (0, 0) and (1, 1).
 // (0.45, 0.05, 0.55, 0.95): the spinner's turn.
 double solveSpinnerTurnCurve(double x);
 // (0.4, 0, 0.2, 1): the thinking shimmer's sweep.
 double solveShimmerCurve(double x);
 // (0.25, 0.46, 0.45, 0.94): the listening ripple.
 double solveRippleCurve(double x);
-
-// The fraction of `period` that `t` has gone through, in [0, 1), also for negative t.
-double phaseOf(double t, double period);
-// Rises from 0 to 1 through `curve` over the first half period and falls back over the second.
-double easedPingPong(double t, double period, double (*curve)(double));
 
 // A straight blend of two 0xRRGGBB colours, t clamped to 0…1; the same in both appearances.
 QColor mixHexColors(quint32 first, quint32 second, double t);
