@@ -126,30 +126,29 @@ Item {
         }
     }
 
-    // Kinds as ActThreadScreen::MenuActionKind numbers them.
     function perform(kind) {
         const id = root.target.messageId
         switch (kind) {
-        case 0: // reply
+        case ActScreen.Reply:
             root.close()
             root.thread.reply(id)
             break
-        case 1: { // copy
+        case ActScreen.Copy: {
             const text = root.thread.messages.textOf(id)
             root.close()
             root.thread.showToast(ActScreen.copyText(text) ? qsTr("Copied")
                                   : qsTr("Couldn\u2019t copy. Select the text instead."), false)
             break
         }
-        case 2: // select
+        case ActScreen.Select:
             root.close()
             root.select(id)
             root.thread.showToast(qsTr("Drag across the text to select it"), false)
             break
-        case 3: // share
+        case ActScreen.Share:
             root.shareOpened()
             break
-        case 4: // delete
+        case ActScreen.Delete:
             root.close()
             root.thread.deleteMessage(id)
             break

@@ -16,6 +16,12 @@ ActBubbleRegistry::ActBubbleRegistry(QQuickItem *parent)
 {
 }
 
+bool ActBubbleRegistry::frameContains(const QRectF &frame, const QPointF &point)
+{
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
+        && point.y() < frame.bottom();
+}
+
 int ActBubbleRegistry::installedCount()
 {
     return installedRegistries;
@@ -73,13 +79,13 @@ void ActBubbleRegistry::removeEntry(const QString &key)
 
 std::optional<ActBubbleRegistry::Entry> ActBubbleRegistry::hitTest(const QPointF &point) const
 {
-    if (!ActThreadScreen::frameContains(m_viewport, point))
+    if (!frameContains(m_viewport, point))
         return std::nullopt;
-    if (ActThreadScreen::frameContains(m_header, point))
+    if (frameContains(m_header, point))
         return std::nullopt;
     for (const QString &key : m_order) {
         const Entry &entry = m_entries[key];
-        if (ActThreadScreen::frameContains(entry.frame, point))
+        if (frameContains(entry.frame, point))
             return entry;
     }
     return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "act/act_thread_screen.h"
 #include "design/application_event_monitor.h"
+#include "model/act_message.h"
 
 #include <QHash>
 #include <QPointF>
@@ -29,7 +29,19 @@ class ActBubbleRegistry : public ApplicationEventMonitor
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)
 
 public:
-    using Entry = ActThreadScreen::BubbleEntry;
+    struct Entry
+    {
+        QString messageId;
+        int part = 0;
+        QString text;
+        ActMessageRole role = ActMessageRole::user;
+        QRectF frame; // window coordinates
+
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    // Minimum edges inside, maximum edges outside.
+    static bool frameContains(const QRectF &frame, const QPointF &point);
 
     explicit ActBubbleRegistry(QQuickItem *parent = nullptr);
 

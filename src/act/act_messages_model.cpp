@@ -1,6 +1,6 @@
 #include "act/act_messages_model.h"
 
-#include "act/act_thread_screen.h"
+#include "act/act_message_rows.h"
 #include "model/conversation_formatting.h"
 #include "model/note_content.h"
 
@@ -123,7 +123,7 @@ QString ActMessagesModel::reactionOf(const QString &id, int part) const
     const int row = indexOf(id);
     if (row < 0)
         return {};
-    return ActThreadScreen::reactionOfPart(m_messages[row], part).value_or(QString());
+    return ActMessageRows::reactionOfPart(m_messages[row], part).value_or(QString());
 }
 
 QHash<int, QByteArray> ActMessagesModel::roleNames() const
@@ -221,29 +221,29 @@ QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
         return neighbourlyOf(message).topSpacing;
     case BubblePartsRole: {
         QVariantList parts;
-        const QStringList texts = ActThreadScreen::messageBubbleParts(message);
+        const QStringList texts = ActMessageRows::messageBubbleParts(message);
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            const int part = ActThreadScreen::reactionPart(message, int(i));
+            const int part = ActMessageRows::reactionPart(message, int(i));
             parts.append(QVariantMap {
                 { u"text"_s, texts[i] },
                 { u"part"_s, part },
                 { u"reaction"_s,
-                  ActThreadScreen::reactionOfPart(message, part).value_or(QString()) } });
+                  ActMessageRows::reactionOfPart(message, part).value_or(QString()) } });
         }
         return parts;
     }
     case AttachmentReactionRole:
         if (message.attachments.isEmpty())
             return QString();
-        return ActThreadScreen::reactionOfPart(message, 0).value_or(QString());
+        return ActMessageRows::reactionOfPart(message, 0).value_or(QString());
     case FirstPartInsetRole:
-        return ActThreadScreen::firstPartInset(message, neighbourlyOf(message).topSpacing);
+        return ActMessageRows::firstPartInset(message, neighbourlyOf(message).topSpacing);
     case ReceiptLineRole:
         return neighbourlyOf(message).receiptLine;
     case DoneTextRole:
         if (message.planState != PlanState::done)
             return QString();
-        return ActThreadScreen::doneText(message).value_or(QString());
+        return ActMessageRows::doneText(message).value_or(QString());
     case DoneLinksRole: {
         QVariantList links;
         if (message.doneInfo && message.turn && message.turn->plan) {
@@ -256,7 +256,7 @@ QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
     case DoneNoteIdRole:
         return message.doneInfo ? message.doneInfo->noteId.value_or(QString()) : QString();
     case DraftedAtRole:
-        if (const std::optional<QDateTime> at = ActThreadScreen::draftedAt(message, m_openedAt))
+        if (const std::optional<QDateTime> at = ActMessageRows::draftedAt(message, m_openedAt))
             return *at;
         return {};
     default:
@@ -271,8 +271,8 @@ QHash<QString, ActMessagesModel::Neighbourly> ActMessagesModel::neighbourly() co
     for (qsizetype i = 0; i < m_messages.size(); ++i)
         values.insert(m_messages[i].id,
                       { ActMessage::showsTime(i, m_messages),
-                        ActThreadScreen::topSpacing(i, m_messages),
-                        ActThreadScreen::receiptLine(i, m_messages) });
+                        ActMessageRows::topSpacing(i, m_messages),
+                        ActMessageRows::receiptLine(i, m_messages) });
     return values;
 }
 

@@ -1,7 +1,7 @@
 #include "act_test_support.h"
 
 #include "act/act_attachment_files.h"
-#include "act/act_thread_screen.h"
+#include "act/act_screen.h"
 #include "service/service_errors.h"
 
 #include <QBuffer>

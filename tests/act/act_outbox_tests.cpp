@@ -1,6 +1,6 @@
 #include "act_test_support.h"
 
-#include "act/act_thread_screen.h"
+#include "act/act_message_rows.h"
 #include "dictation/dictation_controller.h"
 
 #include <QRegularExpression>
@@ -27,7 +27,7 @@ public:
                     const QString id = item.toObject().value("id").toString();
                     for (qsizetype i = 0; i < shown.size(); ++i) {
                         if (shown[i].id == id
-                            && ActThreadScreen::receiptLine(i, shown) == u"failed"_s)
+                            && ActMessageRows::receiptLine(i, shown) == u"failed"_s)
                             m_sentAsFailed.append(id);
                     }
                 }
