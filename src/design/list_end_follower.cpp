@@ -15,22 +15,22 @@ namespace vesko {
 
 namespace {
 
-    Q_LOGGING_CATEGORY(lcListEnd, "ai.tarnwick.app.ListEndFollower")
+Q_LOGGING_CATEGORY(lcListEnd, "ai.tarnwick.app.ListEndFollower")
 
-    // The kit's quick ease over 0.3 s, as every chat list glides.
-    constexpr int glideMilliseconds = 300;
+// The kit's quick ease over 0.3 s, as every chat list glides.
+constexpr int glideMilliseconds = 300;
 
-    QEasingCurve glideCurve()
-    {
-        QEasingCurve curve(QEasingCurve::BezierSpline);
-        curve.addCubicBezierSegment({ 0.25, 0.1 }, { 0.25, 1.0 }, { 1.0, 1.0 });
-        return curve;
-    }
+QEasingCurve glideCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment({ 0.25, 0.1 }, { 0.25, 1.0 }, { 1.0, 1.0 });
+    return curve;
+}
 
-    double number(const QObject *object, const char *name)
-    {
-        return object->property(name).toDouble();
-    }
+double number(const QObject *object, const char *name)
+{
+    return object->property(name).toDouble();
+}
 
 } // namespace
 
@@ -122,7 +122,8 @@ void ListEndFollower::watch(bool on)
     m_watching << connect(m_list, SIGNAL(contentYChanged()), this, SLOT(onContentYChanged()))
                << connect(m_list, SIGNAL(contentHeightChanged()), this,
                           SLOT(onContentHeightChanged()))
-               << connect(m_list, &QQuickItem::heightChanged, this, &ListEndFollower::onHeightChanged);
+               << connect(m_list, &QQuickItem::heightChanged, this,
+                          &ListEndFollower::onHeightChanged);
     // Only a ListView counts its rows; a column of rows in a Flickable follows its height.
     if (m_list->metaObject()->indexOfSignal("countChanged()") >= 0)
         m_watching << connect(m_list, SIGNAL(countChanged()), this, SLOT(onCountChanged()));

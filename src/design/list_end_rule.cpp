@@ -4,19 +4,19 @@ namespace vesko {
 
 namespace {
 
-    // A reader at the end stays there when the rows under them grow or the list gets shorter,
-    // unless they are scrolling themselves, a glide is on its way elsewhere (a jump to a quoted
-    // message measures rows as it goes), or a hold already waits.
-    bool holdsEnd(const ListEndSituation &s)
-    {
-        return s.atEnd && !s.readerScrolling && !s.gliding && !s.holding;
-    }
+// A reader at the end stays there when the rows under them grow or the list gets shorter,
+// unless they are scrolling themselves, a glide is on its way elsewhere (a jump to a quoted
+// message measures rows as it goes), or a hold already waits.
+bool holdsEnd(const ListEndSituation &s)
+{
+    return s.atEnd && !s.readerScrolling && !s.gliding && !s.holding;
+}
 
-    // Until the list has been on screen there is nothing to glide from.
-    ListEndMove glideOnceShown(const ListEndSituation &s)
-    {
-        return s.shown ? ListEndMove::glide : ListEndMove::jump;
-    }
+// Until the list has been on screen there is nothing to glide from.
+ListEndMove glideOnceShown(const ListEndSituation &s)
+{
+    return s.shown ? ListEndMove::glide : ListEndMove::jump;
+}
 
 } // namespace
 
