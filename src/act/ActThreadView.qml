@@ -57,6 +57,55 @@ Item {
                       role: entry.role, bubble: entry.frame, click: point,
                       showsPicker: false, showsShare: false }
     }
+    // Rows are measured as they are made: the end is found again once those near it exist,
+    // unless the reader has gone elsewhere in between (the second pass can come late on a busy
+    // machine, after the reader's first scroll).
+    property real endShownAt: NaN
+    function showEnd() {
+        glide.stop()
+        list.positionViewAtEnd()
+        root.endShownAt = list.contentY
+        Qt.callLater(root.showEndAgain)
+    }
+    function showEndAgain() {
+        if (root.thread.isAtBottom || list.contentY === root.endShownAt)
+            list.positionViewAtEnd()
+        root.endShownAt = NaN
+    }
+    // A reader at the bottom stays there when the rows under them grow (a plan card arriving
+    // under its reply, a reply being written) or the list gets shorter, unless something else
+    // moved the list meanwhile:
+    // the reader's own scrolling, or a jump to a quoted message measuring rows on its way.
+    property real heldAt: NaN
+    function holdEnd() {
+        if (!root.thread.isAtBottom || glide.running || list.moving || !isNaN(root.heldAt))
+            return
+        root.heldAt = list.contentY
+        Qt.callLater(root.keepEnd)
+    }
+    function keepEnd() {
+        const from = root.heldAt
+        root.heldAt = NaN
+        if (!glide.running && !list.moving && list.contentY === from)
+            list.positionViewAtEnd()
+    }
+    // Scrolls where `place` puts the list, gliding there unless motion is reduced; once there,
+    // `place` runs again for rows measured on the way.
+    function glideTo(place) {
+        glide.stop()
+        const from = list.contentY
+        place()
+        const to = list.contentY
+        if (root.reduceMotion || Math.abs(to - from) < 1) {
+            Qt.callLater(place)
+            return
+        }
+        list.contentY = from
+        glide.place = place
+        glide.from = from
+        glide.to = to
+        glide.start()
+    }
     function submitComposer() {
         root.thread.submit(root.dictation)
     }
@@ -64,6 +113,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.paper
+    }
+
+    NumberAnimation {
+        id: glide
+        property var place: null
+        target: list
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
+        onFinished: if (place) Qt.callLater(place)
     }
 
     ActBubbleRegistry {
@@ -165,16 +225,17 @@ Item {
                 if (root.menu !== null)
                     root.closeMenu()
             }
-            onContentHeightChanged: root.evaluate()
-            onHeightChanged: root.evaluate()
-
-            // A reader at the bottom (as the thread counts it) stays there when a message arrives
-            // below, when the rows under them grow (a plan card arriving under its reply, a reply
-            // being written) and when the composer grows from below, unless their own scrolling or
-            // a glide to a quoted message moves the list meanwhile.
-            ListEndFollower.follows: true
-            ListEndFollower.endSlack: 80
-            ListEndFollower.reduceMotion: root.reduceMotion
+            onContentHeightChanged: {
+                root.holdEnd()
+                root.evaluate()
+            }
+            // A reader at the bottom stays there when a message arrives below.
+            onCountChanged: if (root.thread.isAtBottom) Qt.callLater(root.showEnd)
+            // The composer growing (lines typed, dictation) shortens the list from below.
+            onHeightChanged: {
+                root.holdEnd()
+                root.evaluate()
+            }
 
             header: Column {
                 x: list.columnX
@@ -384,9 +445,9 @@ Item {
         }
         function onBottomRequestChanged() {
             if (root.thread.bottomRequestAnimated)
-                list.ListEndFollower.glideToEnd()
+                root.glideTo(list.positionViewAtEnd)
             else
-                list.ListEndFollower.showEnd()
+                root.showEnd()
         }
         function onScrollAnchorChanged() {
             const row = root.thread.messages.indexOf(root.thread.scrollAnchorId)
@@ -396,7 +457,10 @@ Item {
         function onRevealRequestChanged() {
             const id = root.thread.revealRequestId
             if (root.thread.messages.indexOf(id) >= 0)
-                list.ListEndFollower.glideTo(() => {
+                root.glideTo(() => {
+                    // The view may have gone by the time a glide settles.
+                    if (!root)
+                        return
                     // By id: rows may have moved while gliding.
                     const row = root.thread.messages.indexOf(id)
                     if (row >= 0)
