@@ -19,10 +19,7 @@ Item {
     readonly property string scopeText: [root.store.noteCount, root.model.dateRange, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeText(root.model, root.store) : ""
     readonly property string scopeTooltip: [root.store.noteCount, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeTooltip(root.model, root.store) : ""
 
-    Component.onCompleted: {
-        composer.focusField()
-        conversation.positionViewAtEnd()
-    }
+    Component.onCompleted: composer.focusField()
 
     Rectangle {
         anchors.fill: parent
@@ -184,47 +181,21 @@ Item {
             compact: root.compact
         }
 
-        // Kept at its end: each question, each streamed piece and the end of an answer. The end
-        // is measured by laying the list out there (row heights are only estimated before), and
-        // the list glides to it; nothing follows the content's height itself, whose estimate
-        // changes as rows are made and would keep the list moving.
-        function followEnd() {
-            if (conversation.count > 0)
-                Qt.callLater(conversation.glideToEnd)
-        }
-        function glideToEnd() {
-            const from = conversation.contentY
-            scrollDown.stop()
-            conversation.positionViewAtEnd()
-            const to = conversation.contentY
-            if (Math.abs(to - from) < 0.5)
-                return
-            conversation.contentY = from
-            scrollDown.from = from
-            scrollDown.to = to
-            scrollDown.restart()
-        }
+        // Kept at its end: each question, each streamed piece and the end of an answer.
+        ListEndFollower.follows: true
+        ListEndFollower.policy: ListEndFollower.Always
+        ListEndFollower.reduceMotion: Theme.reduceMotion
         onCountChanged: {
-            conversation.followEnd()
             if (conversation.count > 0)
                 composer.focusField()
         }
-
-        NumberAnimation {
-            id: scrollDown
-            target: conversation
-            property: "contentY"
-            duration: Theme.motion(300)
-            easing.type: Easing.Bezier
-            easing.bezierCurve: Theme.quickEaseCurve
-        }
         Connections {
             target: root.model
-            function onIsStreamingChanged() { conversation.followEnd() }
+            function onIsStreamingChanged() { conversation.ListEndFollower.follow() }
         }
         Connections {
             target: root.model.messages
-            function onDataChanged() { conversation.followEnd() }
+            function onDataChanged() { conversation.ListEndFollower.follow() }
         }
     }
 

@@ -12,8 +12,6 @@ Flickable {
     required property WorkspaceStore store
     required property AskVeskoDrawerModel model
 
-    readonly property real bottomY: Math.max(0, root.contentHeight - root.height)
-
     clip: true
     contentWidth: width
     contentHeight: column.height + 32
@@ -40,40 +38,13 @@ Flickable {
         }
     }
 
-    NumberAnimation {
-        id: follow
-        target: root
-        property: "contentY"
-        duration: Theme.motion(300)
-        easing.type: Easing.Bezier
-        easing.bezierCurve: Theme.quickEaseCurve
-    }
-
-    QtObject {
-        id: priv
-        property bool shown: false
-
-        function scrollToEnd(animated) {
-            if (!animated || !priv.shown) {
-                follow.stop()
-                root.contentY = root.bottomY
-                return
-            }
-            follow.to = root.bottomY
-            follow.restart()
-        }
-    }
-
-    onContentHeightChanged: priv.scrollToEnd(true)
-    onHeightChanged: priv.scrollToEnd(false)
+    ListEndFollower.follows: true
+    ListEndFollower.policy: ListEndFollower.Always
+    ListEndFollower.reduceMotion: Theme.reduceMotion
     Connections {
         target: root.model
         function onIsAskingChanged() {
-            priv.scrollToEnd(true)
+            root.ListEndFollower.follow()
         }
-    }
-    Component.onCompleted: {
-        priv.scrollToEnd(false)
-        priv.shown = true
     }
 }
