@@ -23,6 +23,7 @@ Item {
         id: workspaceModel
         objectName: "workspaceModel"
         store: root.store
+        overlays: root.overlays
     }
 
     Rectangle {
