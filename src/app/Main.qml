@@ -21,7 +21,9 @@ ApplicationWindow {
     minimumWidth: rootLoader.item ? rootLoader.item.minimumWidth : 640
     minimumHeight: rootLoader.item ? rootLoader.item.minimumHeight : 540
     visible: true
-    color: Theme.windowBackground
+    // The screen's own background is the window's clear colour: without a GPU every frame fills
+    // each full-window layer again, and a blinking cursor redraws the whole window.
+    color: rootLoader.item ? rootLoader.item.background : Theme.windowBackground
 
     menuBar: MenuBar {
         Menu {

@@ -21,14 +21,19 @@ Item {
     readonly property string workspaceKey: root.signedIn ? root.authentication.userId : ""
     // The signed-in account's store, once its workspace made it.
     readonly property WorkspaceStore store: priv.workspace ? priv.workspace.store : null
+    // The colour behind the screen shown, for the window to clear to: the sign-in screen's paper
+    // is then drawn once a frame, not as one more full-window layer over the window's colour.
+    readonly property color background: loginLoader.active ? Theme.signInPaper : Theme.windowBackground
 
     QtObject {
         id: priv
         property Item workspace: null
     }
 
+    // Only where no screen covers it: a covered full-window layer still costs a fill a frame.
     WindowBackground {
         anchors.fill: parent
+        visible: !loginLoader.active && !priv.workspace
     }
 
     Rectangle {
@@ -48,6 +53,7 @@ Item {
     }
 
     Loader {
+        id: loginLoader
         objectName: "loginLoader"
         anchors.fill: parent
         active: root.phase === "signedOut" || root.phase === "emailCode"
@@ -55,6 +61,7 @@ Item {
         sourceComponent: LoginView {
             focus: true
             authentication: root.authentication
+            paperFromWindow: true
         }
     }
 

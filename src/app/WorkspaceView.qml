@@ -23,6 +23,7 @@ Item {
         id: workspaceModel
         objectName: "workspaceModel"
         store: root.store
+        overlays: root.overlays
     }
 
     Rectangle {
@@ -51,11 +52,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Rectangle {
-                anchors.fill: parent
-                color: Theme.paper
-            }
-
+            // The tabs lie on the view's own paper: one more layer of it here would cost a fill
+            // of most of the window on every frame, for the same pixels.
             Loader {
                 objectName: "notesTab"
                 anchors.fill: parent

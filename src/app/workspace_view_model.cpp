@@ -34,6 +34,25 @@ void WorkspaceViewModel::setStore(WorkspaceStore *store)
     Q_EMIT storeChanged();
 }
 
+void WorkspaceViewModel::setOverlays(OverlayStack *overlays)
+{
+    if (m_overlays == overlays)
+        return;
+    disconnect(m_overlaysConnection);
+    m_overlays = overlays;
+    m_contentCovered = overlays && overlays->coversContent();
+    if (overlays) {
+        m_overlaysConnection = connect(overlays, &OverlayStack::countChanged, this, [this] {
+            const bool covered = m_overlays && m_overlays->coversContent();
+            // A modal over the content closed: its views go as a left tab's do.
+            if (m_contentCovered && !covered)
+                m_releaseTimer.start();
+            m_contentCovered = covered;
+        });
+    }
+    Q_EMIT overlaysChanged();
+}
+
 // A tab's views go with it (their loaders deactivate), yet what they held stayed with the
 // process: the script objects until the engine next collects, the compiled types of the tab's
 // views in the engine's cache, the window's unused textures and glyph caches, and the heap pages

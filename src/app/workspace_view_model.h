@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/overlay_stack.h"
 #include "store/workspace_store.h"
 
 #include <QObject>
@@ -13,13 +14,15 @@ namespace vesko {
 
 // What the workspace view needs beyond the store's own properties: the web link of the sidebar.
 // (The overlays, their order and Escape are the window's overlay stack.) It also gives back what
-// a tab the user left had built, once its views are gone (see releaseLeftTab).
+// a tab the user left had built, once its views are gone (see releaseLeftTab), and likewise what
+// a modal over the content built once it closes (the gallery's cards, the settings pages).
 class WorkspaceViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(WorkspaceStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(OverlayStack *overlays READ overlays WRITE setOverlays NOTIFY overlaysChanged)
     Q_PROPERTY(QUrl webAppURL READ webAppURL CONSTANT)
     Q_PROPERTY(int releaseDelayMs MEMBER releaseDelay CONSTANT)
 
@@ -28,6 +31,8 @@ public:
 
     WorkspaceStore *store() const { return m_store; }
     void setStore(WorkspaceStore *store);
+    OverlayStack *overlays() const { return m_overlays; }
+    void setOverlays(OverlayStack *overlays);
     // The service's web application, which the sidebar's web link opens.
     QUrl webAppURL() const;
 
@@ -39,6 +44,7 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
+    void overlaysChanged();
     // After the left tab's memory was given back; for tests.
     void leftTabReleased();
 
@@ -47,6 +53,9 @@ private:
 
     QPointer<WorkspaceStore> m_store;
     QMetaObject::Connection m_tabConnection;
+    QPointer<OverlayStack> m_overlays;
+    QMetaObject::Connection m_overlaysConnection;
+    bool m_contentCovered = false;
     QTimer m_releaseTimer;
 };
 

@@ -9,10 +9,13 @@ Rectangle {
     id: root
 
     required property AuthenticationStore authentication
+    // The window behind already clears to the paper colour: the view then draws no full-window
+    // layer of its own.
+    property bool paperFromWindow: false
 
     readonly property bool emailStep: root.authentication.phase === "emailCode"
 
-    color: Theme.signInPaper
+    color: root.paperFromWindow ? "transparent" : Theme.signInPaper
 
     PaperGrain {
         anchors.fill: parent

@@ -86,6 +86,23 @@ Item {
             compare(released.count, 1)
         }
 
+        // A modal over the content is given back likewise once it closes; a toast is not.
+        function test_aClosedModalIsReleased() {
+            const made = makeWorkspace()
+            const model = findChild(made.view, "workspaceModel")
+            const released = createTemporaryQmlObject(
+                "import QtTest; SignalSpy { signalName: 'leftTabReleased' }", root)
+            released.target = model
+            made.store.isSettingsOpen = true
+            tryVerify(() => made.overlays.coversContent)
+            wait(model.releaseDelayMs + 200)
+            compare(released.count, 0)
+            made.store.isSettingsOpen = false
+            verify(!made.overlays.coversContent)
+            released.wait(model.releaseDelayMs + 3000)
+            compare(released.count, 1)
+        }
+
         function test_theAskDrawerStandsOnTheNotesTabOnly() {
             const made = makeWorkspace()
             made.store.isAskDrawerOpen = true
