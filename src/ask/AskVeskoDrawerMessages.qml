@@ -31,7 +31,7 @@ Flickable {
         spacing: 14
 
         Repeater {
-            model: root.model.messages
+            model: root.model.chat.messages
             delegate: DrawerMessageRow {
                 width: column.width
                 store: root.store
@@ -67,8 +67,8 @@ Flickable {
     onContentHeightChanged: priv.scrollToEnd(true)
     onHeightChanged: priv.scrollToEnd(false)
     Connections {
-        target: root.model
-        function onIsAskingChanged() {
+        target: root.model.chat
+        function onIsAnsweringChanged() {
             priv.scrollToEnd(true)
         }
     }
