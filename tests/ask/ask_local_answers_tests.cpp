@@ -15,7 +15,7 @@ Note meeting(const QString &id, const QString &title, const QJsonObject &more = 
 {
     QJsonObject object { { "id", id },          { "userId", "u-1" },
                          { "title", title },    { "createdAt", "2026-03-04T10:00:00Z" },
-                         { "status", "ready" }, { "summary", "Summary of " + id } };
+                         { "status", "ready" }, { "summary", QString("Summary of " + id) } };
     for (auto it = more.begin(); it != more.end(); ++it)
         object.insert(it.key(), it.value());
     return *Note::fromJson(object);

@@ -196,13 +196,20 @@ TEST_F(ScopeFilterTest, TheShownTextsAnnounceEachChange)
     EXPECT_EQ(counts(), (QList<qsizetype> { 1, 2, 3, 1 }));
     EXPECT_EQ(scope->property("participantLabel").toString(), "Bo");
 
-    notes.setNotes(notes.notes().mid(0, 1));
-    EXPECT_EQ(counts(), (QList<qsizetype> { 2, 3, 4, 1 }));
+    service.on("GET", "/api/notes/changes", changesPage(QJsonArray(), { "old" }, "c-2", false));
+    run(notes.sync());
+    EXPECT_GT(range.size(), 1);
+    EXPECT_GT(chip.size(), 2);
+    EXPECT_GT(line.size(), 3);
+    EXPECT_EQ(people.size(), 1);
     EXPECT_EQ(scope->meetingChipLabel(), "1 Meeting");
     EXPECT_EQ(scope->scopeText(), "1 Meeting \u2022 Bo \u2022 All time");
+    range.clear();
+    chip.clear();
+    line.clear();
 
     scope->setStore(nullptr);
-    EXPECT_EQ(counts(), (QList<qsizetype> { 3, 4, 5, 1 }));
+    EXPECT_EQ(counts(), (QList<qsizetype> { 1, 1, 1, 1 }));
     EXPECT_EQ(scope->scopeText(), "");
 }
 
