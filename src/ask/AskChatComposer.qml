@@ -14,10 +14,10 @@ Item {
     required property WorkspaceStore store
     required property AskVeskoTabModel model
     required property bool compact
-    readonly property DictationController dictation: root.model.dictation
+    readonly property DictationController dictation: root.model.chat.dictation
     readonly property bool dictating: root.dictation.isDictating
     readonly property bool focused: input.activeFocus
-    readonly property bool sendable: AskScreens.isSendable(root.model.query)
+    readonly property bool sendable: AskScreens.isSendable(root.model.chat.query)
     readonly property real fontSize: root.compact ? 14 : 14.5
     readonly property real cardRadius: root.compact ? 14 : 16
     readonly property var outer: root.compact ? [8, 12, 16, 12] : [10, 24, 20, 24]
@@ -44,10 +44,10 @@ Item {
     // The question changes outside the field too (sent, dictated, a new chat); setting the
     // field's text only then keeps the caret where the user types.
     Connections {
-        target: root.model
+        target: root.model.chat
         function onQueryChanged() {
-            if (input.text !== root.model.query)
-                input.text = root.model.query
+            if (input.text !== root.model.chat.query)
+                input.text = root.model.chat.query
         }
     }
 
@@ -121,12 +121,12 @@ Item {
                     width: fieldScroll.width
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
-                    Component.onCompleted: input.text = root.model.query
+                    Component.onCompleted: input.text = root.model.chat.query
                     font: Theme.variableFont("Inter-Regular", root.fontSize, 400, Math.min(32, Math.max(14, root.fontSize)))
                     color: Theme.neutral900
                     selectionColor: Qt.alpha(Theme.accent, 0.22)
                     selectByMouse: true
-                    onTextChanged: if (input.text !== root.model.query) root.model.query = input.text
+                    onTextChanged: if (input.text !== root.model.chat.query) root.model.chat.query = input.text
                     onCursorRectangleChanged: fieldScroll.contentY = Math.max(0, Math.min(input.cursorRectangle.y, fieldScroll.contentHeight - fieldScroll.height))
                     Keys.onReturnPressed: event => event.accepted = root.handleReturn(event)
                     Keys.onEnterPressed: event => event.accepted = root.handleReturn(event)
@@ -161,7 +161,7 @@ Item {
                     width: 32
                     height: 32
                     radius: 16
-                    enabled: root.sendable && !root.model.isStreaming
+                    enabled: root.sendable && !root.model.chat.isAnswering
                     onClicked: root.model.send(root.store)
                     Accessible.name: qsTr("Send message")
 
@@ -195,9 +195,9 @@ Item {
                     iconSize: 16
                     isListening: false
                     isTranscribing: root.dictation.isTranscribing
-                    enabled: !root.model.isStreaming && !root.dictation.isTranscribing
+                    enabled: !root.model.chat.isAnswering && !root.dictation.isTranscribing
                     onClicked: root.model.toggleDictation(root.store)
-                    onHoveredChanged: if (hovered) root.model.prewarmDictation(root.store)
+                    onHoveredChanged: if (hovered) root.model.chat.prewarmDictation(root.store)
                 }
             }
 
@@ -208,7 +208,7 @@ Item {
                 dictation: root.dictation
                 accent: Theme.accent
                 size: 32
-                canSend: !root.model.isStreaming
+                canSend: !root.model.chat.isAnswering
                 onSend: root.model.send(root.store)
             }
         }

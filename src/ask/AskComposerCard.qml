@@ -18,9 +18,9 @@ Item {
     property bool focused: false
     property real radius: 14
     default property alias field: fieldBox.data
-    readonly property DictationController dictation: root.model.dictation
+    readonly property DictationController dictation: root.model.chat.dictation
     readonly property bool dictating: root.dictation.isDictating
-    readonly property bool sendable: AskScreens.isSendable(root.model.query)
+    readonly property bool sendable: AskScreens.isSendable(root.model.chat.query)
     readonly property real sendSide: root.compact ? 30 : 32
     readonly property real fieldWidth: root.width - (root.compact ? 14 : 18) - 10
                                        - (root.dictating ? 0 : 32 + 8 + root.sendSide + 8)
@@ -85,9 +85,9 @@ Item {
                 iconSize: 17
                 isListening: false
                 isTranscribing: root.dictation.isTranscribing
-                enabled: !root.model.isStreaming && !root.dictation.isTranscribing
+                enabled: !root.model.chat.isAnswering && !root.dictation.isTranscribing
                 onClicked: root.model.toggleDictation(root.store)
-                onHoveredChanged: if (hovered) root.model.prewarmDictation(root.store)
+                onHoveredChanged: if (hovered) root.model.chat.prewarmDictation(root.store)
             }
             HoverButton {
                 id: send
@@ -135,7 +135,7 @@ Item {
             dictation: root.dictation
             accent: Theme.accent
             size: 32
-            canSend: !root.model.isStreaming
+            canSend: !root.model.chat.isAnswering
             onSend: root.model.send(root.store)
         }
     }

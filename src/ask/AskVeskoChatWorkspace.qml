@@ -16,8 +16,6 @@ Item {
     required property bool compact
     required property Component toggle
     readonly property real contentWidth: AskScreens.chatContentWidth(root.width, root.compact)
-    readonly property string scopeText: [root.store.noteCount, root.model.dateRange, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeText(root.model, root.store) : ""
-    readonly property string scopeTooltip: [root.store.noteCount, root.model.selectedMeetingIds, root.model.selectedParticipants].length > 0 ? AskScreens.scopeTooltip(root.model, root.store) : ""
 
     Component.onCompleted: composer.focusField()
 
@@ -65,7 +63,7 @@ Item {
                 spacing: 8
                 Accessible.role: Accessible.StaticText
                 Accessible.name: scopeLabel.text
-                Accessible.description: root.scopeTooltip
+                Accessible.description: root.model.scope.scopeTooltip
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -82,14 +80,14 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     textFormat: Text.PlainText
-                    text: qsTr("Querying across: ") + root.scopeText
+                    text: qsTr("Querying across: ") + root.model.scope.scopeText
                     font: Theme.variableFont("Inter-Regular", 12.5, 450, 14)
                     color: Theme.neutral500
                     Accessible.ignored: true
 
                     HoverHandler { id: scopeHover }
                     HelpTip {
-                        helpText: root.scopeTooltip
+                        helpText: root.model.scope.scopeTooltip
                         shown: scopeHover.hovered
                     }
                 }
@@ -167,7 +165,7 @@ Item {
         topMargin: root.compact ? 16 : 24
         bottomMargin: root.compact ? 18 : 28
         boundsBehavior: Flickable.StopAtBounds
-        model: root.model.messages
+        model: root.model.chat.messages
         reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         Accessible.role: Accessible.List
@@ -190,11 +188,11 @@ Item {
                 composer.focusField()
         }
         Connections {
-            target: root.model
-            function onIsStreamingChanged() { conversation.ListEndFollower.follow() }
+            target: root.model.chat
+            function onIsAnsweringChanged() { conversation.ListEndFollower.follow() }
         }
         Connections {
-            target: root.model.messages
+            target: root.model.chat.messages
             function onDataChanged() { conversation.ListEndFollower.follow() }
         }
     }

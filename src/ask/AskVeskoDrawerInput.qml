@@ -13,7 +13,7 @@ Rectangle {
 
     required property WorkspaceStore store
     required property AskVeskoDrawerModel model
-    readonly property DictationController dictation: root.model.dictation
+    readonly property DictationController dictation: root.model.chat.dictation
     readonly property bool dictating: root.dictation.isDictating
     readonly property bool focused: input.activeFocus
 
@@ -86,7 +86,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - (root.dictating ? 0 : trailing.width + 4)
                     clip: true
-                    text: root.model.query
+                    text: root.model.chat.query
                     font: {
                         const face = Theme.appFont("Satoshi-Regular", 13.5)
                         face.letterSpacing = -0.135
@@ -96,7 +96,7 @@ Rectangle {
                     selectionColor: Qt.alpha(Theme.accent, 0.22)
                     selectedTextColor: Theme.ink
                     selectByMouse: true
-                    onTextEdited: root.model.query = input.text
+                    onTextEdited: root.model.chat.query = input.text
                     onAccepted: root.model.send(root.store)
                     Accessible.role: Accessible.EditableText
                     Accessible.name: qsTr("Ask a question about this note")
@@ -135,13 +135,13 @@ Rectangle {
                         iconSize: 17
                         isListening: false
                         isTranscribing: root.dictation.isTranscribing
-                        enabled: !root.model.isAsking && !root.dictation.isTranscribing
+                        enabled: !root.model.chat.isAnswering && !root.dictation.isTranscribing
                         onClicked: root.model.toggleDictation(root.store)
-                        onHoveredChanged: if (mic.hovered) root.model.prewarmDictation(root.store)
+                        onHoveredChanged: if (mic.hovered) root.model.chat.prewarmDictation(root.store)
                     }
                     DrawerSendButton {
                         objectName: "sendButton"
-                        canSend: root.model.canSend
+                        canSend: root.model.chat.canSend
                         onClicked: root.model.send(root.store)
                     }
                 }
@@ -155,7 +155,7 @@ Rectangle {
                 dictation: root.dictation
                 accent: Theme.accent
                 size: 30
-                canSend: !root.model.isAsking
+                canSend: !root.model.chat.isAnswering
                 onSend: root.model.send(root.store)
             }
         }

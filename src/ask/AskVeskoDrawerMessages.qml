@@ -29,7 +29,7 @@ Flickable {
         spacing: 14
 
         Repeater {
-            model: root.model.messages
+            model: root.model.chat.messages
             delegate: DrawerMessageRow {
                 width: column.width
                 store: root.store
@@ -42,8 +42,8 @@ Flickable {
     ListEndFollower.policy: ListEndFollower.Always
     ListEndFollower.reduceMotion: Theme.reduceMotion
     Connections {
-        target: root.model
-        function onIsAskingChanged() {
+        target: root.model.chat
+        function onIsAnsweringChanged() {
             root.ListEndFollower.follow()
         }
     }

@@ -60,7 +60,7 @@ Rectangle {
     }
 
     Component.onCompleted: root.model.checkEpoch(root.store)
-    Component.onDestruction: root.model.dictation.stop()
+    Component.onDestruction: root.model.chat.dictation.stop()
 
     Connections {
         target: root.store

@@ -5,8 +5,9 @@ import Vesko.Design
 import Vesko.Store
 
 // The three filters of the Ask tab (date range, meetings, participants) as chips, each with its
-// dropdown hanging below it. The tab model holds the filters and which dropdown is open (one at
-// most); a click is one call or one write on it. Compact, the row scrolls sideways without a bar.
+// dropdown hanging below it. The tab model's scope holds the filters, the tab model which dropdown
+// is open (one at most); a click is one call or one write on them. Compact, the row scrolls
+// sideways without a bar.
 Item {
     id: root
 
@@ -14,13 +15,7 @@ Item {
     required property AskVeskoTabModel model
     required property bool compact
 
-    // The meetings chip follows the notes in the date range, taken again at each change.
-    readonly property var meetingsInRange: [root.store.noteCount, root.model.dateRange].length > 0 ? AskScreens.meetingsInRange(root.model, root.store) : []
-    readonly property string meetingLabel: [root.model.selectedMeetingIds, root.meetingsInRange].length > 0 ? AskScreens.meetingChipLabel(root.model, root.store) : ""
-    readonly property string meetingTooltip: [root.model.selectedMeetingIds, root.meetingsInRange].length > 0 ? AskScreens.meetingChipTooltip(root.model, root.store) : ""
-
-    readonly property string participantLabel: [root.model.selectedParticipants].length > 0 ? root.model.participantFilterLabel() : ""
-    readonly property string participantTooltip: [root.model.selectedParticipants].length > 0 ? root.model.participantFilterTooltip() : ""
+    readonly property AskScopeFilter scope: root.model.scope
 
     implicitWidth: chips.implicitWidth
     implicitHeight: chips.implicitHeight
@@ -39,9 +34,9 @@ Item {
             FilterChip {
                 id: dateChip
                 objectName: "dateChip"
-                label: root.model.dateRange
-                tooltip: root.model.dateRange
-                isActive: root.model.dateRange !== "Last 30 days"
+                label: root.scope.dateRangeLabel
+                tooltip: root.scope.dateRangeLabel
+                isActive: root.scope.dateRange !== "last30"
                 compact: root.compact
                 glyph: "calendar"
                 onClicked: root.model.toggleDropdown("date")
@@ -57,15 +52,15 @@ Item {
                     menu: Component {
                         FilterDropdown {
                             objectName: "dateDropdown"
-                            panelWidth: AskScreens.dropdownWidth(AskScreens.dateRanges(), false, 180, 0)
-                            model: AskScreens.dateRanges()
+                            panelWidth: AskScreens.dropdownWidth(root.scope.dateRangeOptions.map(option => option.label), false, 180, 0)
+                            model: root.scope.dateRangeOptions
                             delegate: FilterDropdownRow {
-                                required property string modelData
-                                title: modelData
-                                isSelected: modelData === root.model.dateRange
+                                required property var modelData
+                                title: modelData.label
+                                isSelected: modelData.key === root.scope.dateRange
                                 showsCheckbox: false
                                 onClicked: {
-                                    root.model.dateRange = modelData
+                                    root.scope.dateRange = modelData.key
                                     root.model.openDropdown = ""
                                 }
                             }
@@ -77,9 +72,9 @@ Item {
 
             FilterChip {
                 objectName: "meetingChip"
-                label: root.meetingLabel
-                tooltip: root.meetingTooltip
-                isActive: root.model.selectedMeetingIds.length > 0
+                label: root.scope.meetingChipLabel
+                tooltip: root.scope.meetingChipTooltip
+                isActive: root.scope.selectedMeetingIds.length > 0
                 compact: root.compact
                 mark: "#"
                 onClicked: root.model.toggleDropdown("meeting")
@@ -96,23 +91,23 @@ Item {
                         FilterDropdown {
                             id: meetings
                             objectName: "meetingDropdown"
-                            readonly property string allCount: "(" + root.meetingsInRange.length + ")"
+                            readonly property string allCount: "(" + root.scope.meetingsInRange.length + ")"
                             panelWidth: AskScreens.dropdownWidth(
-                                            ["All Meetings " + meetings.allCount].concat(root.meetingsInRange.map(m => m.title)),
+                                            ["All Meetings " + meetings.allCount].concat(root.scope.meetingsInRange.map(m => m.title)),
                                             true, 240, 320)
                             header: FilterDropdownRow {
                                 title: qsTr("All Meetings")
                                 count: meetings.allCount
-                                isSelected: root.model.selectedMeetingIds.length === 0
-                                onClicked: root.model.selectedMeetingIds = []
+                                isSelected: root.scope.selectedMeetingIds.length === 0
+                                onClicked: root.scope.selectedMeetingIds = []
                             }
-                            model: root.meetingsInRange
+                            model: root.scope.meetingsInRange
                             delegate: FilterDropdownRow {
                                 required property var modelData
                                 title: modelData.title
                                 help: modelData.title
-                                isSelected: root.model.selectedMeetingIds.indexOf(modelData.id) >= 0
-                                onClicked: root.model.toggleMeeting(modelData.id)
+                                isSelected: root.scope.selectedMeetingIds.indexOf(modelData.id) >= 0
+                                onClicked: root.scope.toggleMeeting(modelData.id)
                             }
                         }
                     }
@@ -122,9 +117,9 @@ Item {
 
             FilterChip {
                 objectName: "participantChip"
-                label: root.participantLabel
-                tooltip: root.participantTooltip
-                isActive: root.model.selectedParticipants.length > 0
+                label: root.scope.participantLabel
+                tooltip: root.scope.participantTooltip
+                isActive: root.scope.selectedParticipants.length > 0
                 compact: root.compact
                 glyph: "users"
                 onClicked: root.model.toggleDropdown("participant")
@@ -141,19 +136,19 @@ Item {
                         FilterDropdown {
                             id: participants
                             objectName: "participantDropdown"
-                            readonly property var options: root.model.participantOptionsFor(root.store)
+                            readonly property var options: root.scope.participantOptions
                             panelWidth: AskScreens.dropdownWidth(["Any Participant"].concat(participants.options), true, 190, 0)
                             header: FilterDropdownRow {
                                 title: qsTr("Any Participant")
-                                isSelected: root.model.selectedParticipants.length === 0
-                                onClicked: root.model.selectedParticipants = []
+                                isSelected: root.scope.selectedParticipants.length === 0
+                                onClicked: root.scope.selectedParticipants = []
                             }
                             model: participants.options
                             delegate: FilterDropdownRow {
                                 required property string modelData
                                 title: modelData
-                                isSelected: root.model.selectedParticipants.indexOf(modelData) >= 0
-                                onClicked: root.model.toggleParticipant(modelData)
+                                isSelected: root.scope.selectedParticipants.indexOf(modelData) >= 0
+                                onClicked: root.scope.toggleParticipant(modelData)
                             }
                         }
                     }

@@ -21,6 +21,7 @@ Item {
 
     AskVeskoTabModel {
         id: tabModel
+        scope.store: root.store
     }
 
     // A saved chat deleted while on screen leaves a new chat in its place once the service
@@ -65,7 +66,7 @@ Item {
         opacity: tabModel.mode === "ask" ? 1 : 0
         active: tabModel.mode === "ask" || opacity > 0
         visible: active
-        sourceComponent: tabModel.messages.count === 0 ? welcomeScreen : chatScreen
+        sourceComponent: tabModel.chat.messages.count === 0 ? welcomeScreen : chatScreen
 
         Behavior on opacity { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
@@ -107,7 +108,7 @@ Item {
                 anchors.fill: parent
                 thread: session.model
                 store: root.store
-                dictation: tabModel.dictation
+                dictation: tabModel.chat.dictation
                 compact: root.compact
                 toggle: smallToggle
             }

@@ -17,9 +17,9 @@ Item {
     required property AskVeskoTabModel model
     required property bool compact
     required property Component toggle
-    readonly property DictationController dictation: root.model.dictation
+    readonly property DictationController dictation: root.model.chat.dictation
     readonly property bool dictating: root.dictation.isDictating
-    readonly property bool sendable: AskScreens.isSendable(root.model.query)
+    readonly property bool sendable: AskScreens.isSendable(root.model.chat.query)
     readonly property var suggestions: [
         qsTr("Generate key highlights from last week's meetings"),
         qsTr("List out my action items from the past week"),
@@ -103,12 +103,12 @@ Item {
                     height: Math.max(implicitHeight, 30)
                     verticalAlignment: TextInput.AlignVCenter
                     clip: true
-                    text: root.model.query
+                    text: root.model.chat.query
                     font: Theme.variableFont("Inter-Regular", root.compact ? 14 : 15, 400, root.compact ? 14 : 15)
                     color: Theme.neutral900
                     selectionColor: Qt.alpha(Theme.accent, 0.22)
                     selectByMouse: true
-                    onTextEdited: root.model.query = input.text
+                    onTextEdited: root.model.chat.query = input.text
                     onAccepted: root.model.send(root.store)
                     Accessible.role: Accessible.EditableText
                     Accessible.name: qsTr("Ask anything across your meetings")

@@ -1,6 +1,5 @@
 #include "ask/ask_screen_text.h"
 
-#include "ask/ask_vesko_tab_model.h"
 #include "design/font_cache.h"
 #include "model/conversation_formatting.h"
 #include "service/workspace_api.h"
@@ -142,27 +141,6 @@ AskScreens *AskScreens::create(QQmlEngine *, QJSEngine *)
     return new AskScreens;
 }
 
-QString AskScreens::scopeText(AskVeskoTabModel *model, WorkspaceStore *store) const
-{
-    if (!model || !store)
-        return {};
-    const QList<Note> &notes = store->notes();
-    return AskScreenText::scopeText(
-        int(model->scopedNotes(notes).size()), model->meetingFilterLabel(notes),
-        !model->selectedMeetingIds().isEmpty(), model->participantFilterLabel(),
-        !model->selectedParticipants().isEmpty(), AskVeskoTabModel::rawValue(model->dateRange()));
-}
-
-QString AskScreens::scopeTooltip(AskVeskoTabModel *model, WorkspaceStore *store) const
-{
-    if (!model || !store)
-        return {};
-    const QString meetings = model->meetingFilterTooltip(store->notes());
-    if (model->selectedParticipants().isEmpty())
-        return meetings;
-    return meetings + QStringLiteral(" \u2022 ") + model->participantFilterTooltip();
-}
-
 QString AskScreens::greeting(WorkspaceStore *store) const
 {
     return AskScreenText::greeting(store ? ConversationFormatting::firstName(store->user())
@@ -178,21 +156,6 @@ double AskScreens::dropdownWidth(const QStringList &labels, bool hasCheckbox, do
                                         AskScreenText::dropdownFont());
 }
 
-static QList<Note> notesInRange(const AskVeskoTabModel &model, const WorkspaceStore &store)
-{
-    return model.notesInDateRange(store.notes(), QDateTime::currentDateTimeUtc());
-}
-
-QString AskScreens::meetingChipLabel(AskVeskoTabModel *model, WorkspaceStore *store) const
-{
-    return model && store ? model->meetingFilterLabel(notesInRange(*model, *store)) : QString();
-}
-
-QString AskScreens::meetingChipTooltip(AskVeskoTabModel *model, WorkspaceStore *store) const
-{
-    return model && store ? model->meetingFilterTooltip(notesInRange(*model, *store)) : QString();
-}
-
 QString AskScreens::shareBase(WorkspaceStore *store) const
 {
     if (!store || !store->api())
@@ -201,25 +164,6 @@ QString AskScreens::shareBase(WorkspaceStore *store) const
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
-}
-
-QStringList AskScreens::dateRanges() const
-{
-    QStringList ranges;
-    for (const auto range : AskVeskoTabModel::allDateRanges)
-        ranges.append(AskVeskoTabModel::rawValue(range));
-    return ranges;
-}
-
-QVariantList AskScreens::meetingsInRange(AskVeskoTabModel *model, WorkspaceStore *store) const
-{
-    QVariantList rows;
-    if (!model || !store)
-        return rows;
-    for (const Note &note : notesInRange(*model, *store))
-        rows.append(QVariantMap { { QStringLiteral("id"), note.id },
-                                  { QStringLiteral("title"), note.title } });
-    return rows;
 }
 
 } // namespace vesko

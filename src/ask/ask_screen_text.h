@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ask/ask_vesko_tab_model.h"
 #include "store/workspace_store.h"
 
 #include <QFont>
@@ -75,10 +74,6 @@ public:
     {
         return AskScreenText::shortened(label, limit);
     }
-    Q_INVOKABLE QString scopeText(vesko::AskVeskoTabModel *model,
-                                  vesko::WorkspaceStore *store) const;
-    Q_INVOKABLE QString scopeTooltip(vesko::AskVeskoTabModel *model,
-                                     vesko::WorkspaceStore *store) const;
     Q_INVOKABLE QString bubbleText(const QString &text) const
     {
         return AskScreenText::bubbleText(text);
@@ -105,18 +100,8 @@ public:
     {
         return AskScreenText::chatContentWidth(width, compact);
     }
-    // The meetings chip's label and tooltip, over the notes in the model's date range.
-    Q_INVOKABLE QString meetingChipLabel(vesko::AskVeskoTabModel *model,
-                                         vesko::WorkspaceStore *store) const;
-    Q_INVOKABLE QString meetingChipTooltip(vesko::AskVeskoTabModel *model,
-                                           vesko::WorkspaceStore *store) const;
     // The share link's base: the service address without one trailing "/".
     Q_INVOKABLE QString shareBase(vesko::WorkspaceStore *store) const;
-    // For the date chip and its dropdown: the four ranges in order.
-    Q_INVOKABLE QStringList dateRanges() const;
-    // The meetings dropdown over the notes in the model's date range: [{id, title}].
-    Q_INVOKABLE QVariantList meetingsInRange(vesko::AskVeskoTabModel *model,
-                                             vesko::WorkspaceStore *store) const;
 };
 
 } // namespace vesko

@@ -1,7 +1,5 @@
 #include "ask/ask_vesko_drawer_model.h"
 
-#include "ask/widgets/dictation_finish.h"
-#include "design/clipboard.h"
 #include "dictation/dictation_controller.h"
 #include "platform/clock.h"
 #include "service/service_errors.h"
@@ -16,8 +14,6 @@
 namespace vesko {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const QString kSelectNote = QStringLiteral("Please select a note first");
 const QString kCopied = QStringLiteral("Response copied to clipboard");
@@ -65,21 +61,10 @@ AskVeskoDrawerModel *AskVeskoDrawerModel::model(WorkspaceStore *store)
 
 AskVeskoDrawerModel::AskVeskoDrawerModel(int epoch, Clock *clock, QObject *parent)
     : QObject(parent)
-    , m_clock(clock ? clock : Clock::system())
-    , m_messages { greeting() }
-    , m_list(new ChatMessageList([this](int index) { return decoration(index); }, this))
-    , m_dictation(new DictationController(m_clock, this))
+    , m_chat(new AskChatSession(clock, this))
     , m_epoch(epoch)
 {
-    m_list->setMessages(m_messages);
-    const auto updateCanSend = [this] {
-        if (m_canSend == canSend())
-            return;
-        m_canSend = canSend();
-        Q_EMIT canSendChanged();
-    };
-    connect(this, &AskVeskoDrawerModel::queryChanged, this, updateCanSend);
-    connect(this, &AskVeskoDrawerModel::isAskingChanged, this, updateCanSend);
+    m_chat->setMessages({ greeting() });
 }
 
 AskVeskoDrawerModel::~AskVeskoDrawerModel() = default;
@@ -90,51 +75,6 @@ ChatMessage AskVeskoDrawerModel::greeting()
     message.role = ChatMessage::Role::assistant;
     message.text = kGreeting;
     return message;
-}
-
-void AskVeskoDrawerModel::setQuery(const QString &query)
-{
-    if (m_query == query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
-}
-
-bool AskVeskoDrawerModel::canSend() const
-{
-    return !m_query.trimmed().isEmpty() && !m_isAsking;
-}
-
-void AskVeskoDrawerModel::setMessages(QList<ChatMessage> messages)
-{
-    m_messages = std::move(messages);
-    m_list->setMessages(m_messages);
-}
-
-void AskVeskoDrawerModel::setIsAsking(bool value)
-{
-    if (m_isAsking == value)
-        return;
-    m_isAsking = value;
-    Q_EMIT isAskingChanged();
-    m_list->refreshDecorations();
-}
-
-void AskVeskoDrawerModel::setIsSending(bool value)
-{
-    if (m_isSending == value)
-        return;
-    m_isSending = value;
-    Q_EMIT isSendingChanged();
-}
-
-void AskVeskoDrawerModel::setCopiedIndex(std::optional<int> index)
-{
-    if (m_copiedIndex == index)
-        return;
-    m_copiedIndex = index;
-    Q_EMIT copiedIndexChanged();
-    m_list->refreshDecorations();
 }
 
 void AskVeskoDrawerModel::setContextStore(WorkspaceStore *store)
@@ -163,38 +103,13 @@ QString AskVeskoDrawerModel::contextTitle() const
     return note->title;
 }
 
-ChatRowDecoration AskVeskoDrawerModel::decoration(int index) const
-{
-    ChatRowDecoration row;
-    row.phase = phase(index);
-    row.copied = m_copiedIndex == index;
-    row.liked = m_liked.contains(index);
-    row.disliked = m_disliked.contains(index);
-    return row;
-}
-
-AssistantPhase AskVeskoDrawerModel::phase(int index) const
-{
-    if (!m_isAsking || index != m_messages.size() - 1 || index < 0)
-        return AssistantPhase::settled;
-    return m_messages.at(index).text.isEmpty() ? AssistantPhase::thinking
-                                               : AssistantPhase::streaming;
-}
-
 void AskVeskoDrawerModel::newChat()
 {
-    m_streamTask.cancel();
-    m_sendTask.cancel();
-    setIsSending(false);
-    setIsAsking(false);
-    setMessages({ greeting() });
-    setQuery(QString());
-    m_copiedIndex.reset();
-    m_liked.clear();
-    m_disliked.clear();
-    Q_EMIT copiedIndexChanged();
-    Q_EMIT feedbackChanged();
-    m_list->refreshDecorations();
+    m_chat->stop();
+    m_chat->setMessages({ greeting() });
+    m_chat->setQuery(QString());
+    m_chat->clearCopied();
+    m_chat->clearFeedback();
 }
 
 void AskVeskoDrawerModel::checkEpoch(WorkspaceStore *store)
@@ -207,35 +122,16 @@ void AskVeskoDrawerModel::checkEpoch(WorkspaceStore *store)
 
 void AskVeskoDrawerModel::send(WorkspaceStore *store)
 {
-    if (m_isSending)
-        return;
-    const bool dictating = m_dictation->isDictating() || m_dictation->isTranscribing();
-    if (!dictating || m_isAsking) {
-        // Nothing to wait for, or nothing will be sent: no further words enter the composer.
-        m_dictation->stop();
-        sendNow(store);
-        return;
-    }
-    // Words still on their way belong to this question: wait for them, then take the text.
-    setIsSending(true);
-    QPointer<WorkspaceStore> weakStore(store);
-    QPointer<DictationController> dictation(m_dictation);
-    m_sendTask.start([this, guard = QPointer(this), weakStore,
-                      dictation](CancellationToken token) -> QCoro::Task<> {
-        QCoro::Task<bool> finishing = finishDictation(dictation, token);
-        const bool settled = co_await finishing;
-        if (!alive(guard, token))
-            co_return;
-        setIsSending(false);
-        if (settled && weakStore)
+    m_chat->send([this, weakStore = QPointer(store)] {
+        if (weakStore)
             sendNow(weakStore);
     });
 }
 
 void AskVeskoDrawerModel::sendNow(WorkspaceStore *store)
 {
-    const QString question = m_query.trimmed();
-    if (question.isEmpty() || m_isAsking || !store)
+    const QString question = m_chat->query().trimmed();
+    if (question.isEmpty() || m_chat->isAnswering() || !store)
         return;
     const std::optional<Note> note = store->selectedNote();
     if (!note) {
@@ -244,7 +140,7 @@ void AskVeskoDrawerModel::sendNow(WorkspaceStore *store)
     }
 
     QList<ChatMessage> history;
-    for (const ChatMessage &message : std::as_const(m_messages)) {
+    for (const ChatMessage &message : m_chat->messages()) {
         if (message.role == ChatMessage::Role::assistant
             && message.text.startsWith(kGreetingPrefix))
             continue;
@@ -258,14 +154,12 @@ void AskVeskoDrawerModel::sendNow(WorkspaceStore *store)
     placeholder.role = ChatMessage::Role::assistant;
     QList<ChatMessage> shown = history;
     shown.append(placeholder);
-    setMessages(std::move(shown));
-    setQuery(QString());
-    setIsAsking(true);
+    m_chat->beginAnswer(std::move(shown));
 
     QPointer<WorkspaceStore> weakStore(store);
     const QString noteId = note->id;
-    m_streamTask.start([this, guard = QPointer(this), weakStore, noteId,
-                        history](CancellationToken token) -> QCoro::Task<> {
+    m_chat->runAnswer([this, guard = QPointer(this), weakStore, noteId,
+                       history](CancellationToken token) -> QCoro::Task<> {
         if (!weakStore)
             co_return;
         std::unique_ptr<EventStream<QString>> stream
@@ -298,79 +192,49 @@ void AskVeskoDrawerModel::sendNow(WorkspaceStore *store)
         } else if (accumulated.trimmed().isEmpty()) {
             setLastAssistantText(kNoAnswer);
         }
-        setIsAsking(false);
+        m_chat->finishAnswer();
     });
 }
 
 void AskVeskoDrawerModel::setLastAssistantText(const QString &text)
 {
-    if (m_messages.isEmpty() || m_messages.last().role != ChatMessage::Role::assistant)
+    const QList<ChatMessage> &current = m_chat->messages();
+    if (current.isEmpty() || current.last().role != ChatMessage::Role::assistant)
         return;
-    QList<ChatMessage> messages = m_messages;
+    QList<ChatMessage> messages = current;
     messages.last().text = text;
-    setMessages(std::move(messages));
+    m_chat->setMessages(std::move(messages));
 }
 
 void AskVeskoDrawerModel::copyResponse(int index, WorkspaceStore *store)
 {
-    if (index < 0 || index >= m_messages.size())
+    const AskChatSession::CopyResult result = m_chat->copyResponse(index);
+    if (result == AskChatSession::CopyResult::skipped || !store)
         return;
-    if (!copyToClipboard(m_messages.at(index).text)) {
-        if (store)
-            store->showToast(kCopyFailed, false, false);
-        return;
-    }
-    setCopiedIndex(index);
-    if (store)
-        store->showToast(kCopied, false, false);
-    m_copyResetTask.start(
-        [this, guard = QPointer(this), index](CancellationToken token) -> QCoro::Task<> {
-            const bool slept = co_await sleep(*m_clock, 2s, token);
-            if (slept && alive(guard, token) && m_copiedIndex == index)
-                setCopiedIndex(std::nullopt);
-        });
+    store->showToast(result == AskChatSession::CopyResult::copied ? kCopied : kCopyFailed, false,
+                     false);
 }
 
 void AskVeskoDrawerModel::toggleLike(int index, WorkspaceStore *store)
 {
-    toggleFeedback(index, store, m_liked, m_disliked);
+    if (m_chat->toggleLike(index) && store)
+        store->showToast(kThanks, false, false);
 }
 
 void AskVeskoDrawerModel::toggleDislike(int index, WorkspaceStore *store)
 {
-    toggleFeedback(index, store, m_disliked, m_liked);
-}
-
-void AskVeskoDrawerModel::toggleFeedback(int index, WorkspaceStore *store, QSet<int> &set,
-                                         QSet<int> &other)
-{
-    if (set.contains(index)) {
-        set.remove(index);
-    } else {
-        set.insert(index);
-        other.remove(index);
-        if (store)
-            store->showToast(kThanks, false, false);
-    }
-    Q_EMIT feedbackChanged();
-    m_list->refreshDecorations();
+    if (m_chat->toggleDislike(index) && store)
+        store->showToast(kThanks, false, false);
 }
 
 void AskVeskoDrawerModel::toggleDictation(WorkspaceStore *store)
 {
     QPointer<WorkspaceStore> weakStore(store);
-    m_dictation->toggle(DictationTextBinding { this, QByteArrayLiteral("query") }, store,
-                        [weakStore](DictationController::Issue issue) {
-                            if (!weakStore)
-                                return;
-                            weakStore->showToast(DictationController::issueText(issue), false,
-                                                 false);
-                        });
-}
-
-void AskVeskoDrawerModel::prewarmDictation(WorkspaceStore *store)
-{
-    m_dictation->prewarm(store);
+    m_chat->toggleDictation(store, [weakStore](DictationController::Issue issue) {
+        if (!weakStore)
+            return;
+        weakStore->showToast(DictationController::issueText(issue), false, false);
+    });
 }
 
 AskVeskoDrawerModel *AskVeskoDrawerRegistry::model(WorkspaceStore *store) const

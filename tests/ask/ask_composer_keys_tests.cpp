@@ -61,16 +61,16 @@ TEST_F(AskComposerKeysTest, ReturnIsLeftToAComposingInputMethod)
     QTest::keyClick(&window, Qt::Key_Return);
     QTest::keyClick(&window, Qt::Key_Enter);
     EXPECT_TRUE(model.messages().isEmpty());
-    EXPECT_EQ(model.query(), QString());
+    EXPECT_EQ(model.chat()->query(), QString());
 
     QInputMethodEvent committed;
     committed.setCommitString(QStringLiteral("\u611F\u8B1D"));
     QCoreApplication::sendEvent(input, &committed);
-    EXPECT_EQ(model.query(), QStringLiteral("\u611F\u8B1D"));
+    EXPECT_EQ(model.chat()->query(), QStringLiteral("\u611F\u8B1D"));
     QTest::keyClick(&window, Qt::Key_Return);
     ASSERT_EQ(model.messages().size(), 2);
     EXPECT_EQ(model.messages().first().text, QStringLiteral("\u611F\u8B1D"));
-    EXPECT_EQ(model.query(), QString());
+    EXPECT_EQ(model.chat()->query(), QString());
 }
 
 } // namespace

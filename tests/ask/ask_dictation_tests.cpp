@@ -54,30 +54,30 @@ protected:
 TEST_F(AskDictationTest, TheDrawerSendsTheWordsSpokenForThisQuestion)
 {
     AskVeskoDrawerModel *model = AskVeskoDrawerModel::model(store.get());
-    recordOnly(model->dictation());
-    model->setQuery("Tell me");
+    recordOnly(model->chat()->dictation());
+    model->chat()->setQuery("Tell me");
     model->toggleDictation(store.get());
-    ASSERT_TRUE(waitUntil([&] { return model->dictation()->hasRecorder(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->chat()->dictation()->hasRecorder(); }));
     waitUntil([] { return false; }, 400ms);
 
     model->send(store.get());
-    EXPECT_TRUE(model->isSending());
+    EXPECT_TRUE(model->chat()->isSending());
     EXPECT_TRUE(chatRequests().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !chatRequests().isEmpty(); }, 10s));
     EXPECT_EQ(sentQuestion(), "Tell me and the budget");
-    ASSERT_TRUE(waitUntil([&] { return !model->isAsking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     waitUntil([] { return false; }, 600ms);
-    EXPECT_EQ(model->query(), "");
-    EXPECT_FALSE(model->dictation()->isTranscribing());
+    EXPECT_EQ(model->chat()->query(), "");
+    EXPECT_FALSE(model->chat()->dictation()->isTranscribing());
 }
 
 TEST_F(AskDictationTest, TheTabSendsTheWordsSpokenForThisQuestion)
 {
     AskVeskoTabModel model(defaults.get(), &clock);
-    recordOnly(model.dictation());
-    model.setQuery("Tell me");
-    model.dictation()->toggle(&model, "query", store.get());
-    ASSERT_TRUE(waitUntil([&] { return model.dictation()->hasRecorder(); }));
+    recordOnly(model.chat()->dictation());
+    model.chat()->setQuery("Tell me");
+    model.chat()->dictation()->toggle(model.chat(), "query", store.get());
+    ASSERT_TRUE(waitUntil([&] { return model.chat()->dictation()->hasRecorder(); }));
     waitUntil([] { return false; }, 400ms);
 
     model.send(store.get());
@@ -85,17 +85,17 @@ TEST_F(AskDictationTest, TheTabSendsTheWordsSpokenForThisQuestion)
     EXPECT_EQ(sentQuestion(), "Tell me and the budget");
     ASSERT_TRUE(waitUntil([&] { return !model.isStreaming(); }));
     waitUntil([] { return false; }, 600ms);
-    EXPECT_EQ(model.query(), "");
+    EXPECT_EQ(model.chat()->query(), "");
 
     // A new chat while the send still waits: nothing is sent.
-    model.setQuery("Another");
-    model.dictation()->toggle(&model, "query", store.get());
-    ASSERT_TRUE(waitUntil([&] { return model.dictation()->hasRecorder(); }));
+    model.chat()->setQuery("Another");
+    model.chat()->dictation()->toggle(model.chat(), "query", store.get());
+    ASSERT_TRUE(waitUntil([&] { return model.chat()->dictation()->hasRecorder(); }));
     waitUntil([] { return false; }, 400ms);
     const qsizetype before = chatRequests().size();
     model.send(store.get());
     model.newChat();
-    ASSERT_TRUE(waitUntil([&] { return !model.dictation()->isTranscribing(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !model.chat()->dictation()->isTranscribing(); }, 10s));
     waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(chatRequests().size(), before);
     EXPECT_TRUE(model.messages().isEmpty());

@@ -32,9 +32,9 @@ protected:
     // Sends and waits until the answer settled.
     void ask(const QString &question)
     {
-        model->setQuery(question);
+        model->chat()->setQuery(question);
         model->send(store.get());
-        ASSERT_TRUE(waitUntil([&] { return !model->isAsking(); }));
+        ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     }
 
     AskVeskoDrawerModel *model = nullptr;
@@ -47,19 +47,19 @@ TEST_F(DrawerModelTest, AQuestionStreamsItsAnswerIntoThePlaceholder)
         answerReply({ textEvent("The **answer** "), textEvent("arrives in pieces.") }, 20ms));
     EXPECT_EQ(texts(), QStringList { AskVeskoDrawerModel::kGreeting });
 
-    model->setQuery("  What was decided?  ");
+    model->chat()->setQuery("  What was decided?  ");
     model->send(store.get());
     // The greeting leaves with the first question; the placeholder thinks until text arrives.
     EXPECT_EQ(texts(), (QStringList { "What was decided?", "" }));
-    EXPECT_TRUE(model->isAsking());
-    EXPECT_EQ(model->query(), "");
-    EXPECT_EQ(model->phase(1), AssistantPhase::thinking);
-    EXPECT_EQ(model->phase(0), AssistantPhase::settled);
+    EXPECT_TRUE(model->chat()->isAnswering());
+    EXPECT_EQ(model->chat()->query(), "");
+    EXPECT_EQ(model->chat()->phase(1), AssistantPhase::thinking);
+    EXPECT_EQ(model->chat()->phase(0), AssistantPhase::settled);
     ASSERT_TRUE(waitUntil([&] { return !model->messages().last().text.isEmpty(); }));
-    EXPECT_EQ(model->phase(1), AssistantPhase::streaming);
-    ASSERT_TRUE(waitUntil([&] { return !model->isAsking(); }));
+    EXPECT_EQ(model->chat()->phase(1), AssistantPhase::streaming);
+    ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     EXPECT_EQ(texts().last(), "The **answer** arrives in pieces.");
-    EXPECT_EQ(model->phase(1), AssistantPhase::settled);
+    EXPECT_EQ(model->chat()->phase(1), AssistantPhase::settled);
 
     // The request: the selected note's chat, text events only, the question alone.
     const RecordedRequest request = chatRequests().first();
@@ -96,19 +96,19 @@ TEST_F(DrawerModelTest, FollowUpsCarryTheWholeChatButGreetings)
 TEST_F(DrawerModelTest, SendsThatDoNothing)
 {
     // White space only: nothing happens, and the white space stays.
-    model->setQuery("   ");
+    model->chat()->setQuery("   ");
     model->send(store.get());
-    EXPECT_EQ(model->query(), "   ");
-    EXPECT_FALSE(model->isAsking());
+    EXPECT_EQ(model->chat()->query(), "   ");
+    EXPECT_FALSE(model->chat()->isAnswering());
 
     // While an answer runs the composer keeps its text and nothing is queued.
     service.on("POST", "/api/notes/n-1/chat", answerReply({ textEvent("slow") }, 300ms));
-    model->setQuery("One");
+    model->chat()->setQuery("One");
     model->send(store.get());
-    model->setQuery("Two");
+    model->chat()->setQuery("Two");
     model->send(store.get());
-    EXPECT_EQ(model->query(), "Two");
-    ASSERT_TRUE(waitUntil([&] { return !model->isAsking(); }));
+    EXPECT_EQ(model->chat()->query(), "Two");
+    ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     EXPECT_EQ(chatRequests().size(), 1);
 
     // No note at all: a toast, no request, the question kept.
@@ -117,11 +117,11 @@ TEST_F(DrawerModelTest, SendsThatDoNothing)
     WorkspaceStore empty(other, QStringLiteral("t"), APIConfiguration { service.baseUrl() },
                          WorkspaceStore::Environment { &clock, defaults.get() });
     AskVeskoDrawerModel *lonely = AskVeskoDrawerModel::model(&empty);
-    lonely->setQuery("Anything?");
+    lonely->chat()->setQuery("Anything?");
     lonely->send(&empty);
     ASSERT_TRUE(empty.toast());
     EXPECT_EQ(empty.toast()->text, "Please select a note first");
-    EXPECT_EQ(lonely->query(), "Anything?");
+    EXPECT_EQ(lonely->chat()->query(), "Anything?");
     EXPECT_EQ(chatRequests().size(), 1);
 }
 
@@ -132,17 +132,17 @@ TEST_F(DrawerModelTest, ANewChatDropsTheOldAnswerEvenWhatWasQueued)
     service.on("POST", "/api/notes/n-1/chat",
                answerReply({ textEvent("old one "), textEvent("old two "), textEvent("old three") },
                            60ms));
-    model->setQuery("Question?");
+    model->chat()->setQuery("Question?");
     model->send(store.get());
     ASSERT_TRUE(waitUntil([&] { return texts().last() == "old one "; }));
     model->newChat();
-    EXPECT_FALSE(model->isAsking());
+    EXPECT_FALSE(model->chat()->isAnswering());
     EXPECT_EQ(texts(), QStringList { AskVeskoDrawerModel::kGreeting });
 
     service.on("POST", "/api/notes/n-1/chat", answerReply({ textEvent("new") }, 200ms));
-    model->setQuery("Another?");
+    model->chat()->setQuery("Another?");
     model->send(store.get());
-    ASSERT_TRUE(waitUntil([&] { return !model->isAsking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     EXPECT_EQ(texts(), (QStringList { "Another?", "new" }));
 }
 
@@ -160,9 +160,9 @@ TEST_F(DrawerModelTest, CopyConfirmsForTwoSecondsAfterTheLastCopy)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Answer two");
     EXPECT_EQ(store->toast()->text, "Response copied to clipboard");
     clock.advance(1500ms);
-    EXPECT_EQ(model->copiedIndex(), 3);
+    EXPECT_EQ(model->chat()->copiedIndex(), 3);
     clock.advance(500ms);
-    EXPECT_EQ(model->copiedIndex(), std::nullopt);
+    EXPECT_EQ(model->chat()->copiedIndex(), std::nullopt);
 
     // Outside the list: nothing, not even a toast.
     store->clearToast();
@@ -178,17 +178,17 @@ TEST_F(DrawerModelTest, FeedbackMarksStayByPositionAndThankOnce)
     store->clearToast();
     model->toggleDislike(0, store.get());
     EXPECT_TRUE(store->toast());
-    EXPECT_EQ(model->liked(), QSet<int>());
-    EXPECT_EQ(model->disliked(), QSet<int> { 0 });
+    EXPECT_EQ(model->chat()->liked(), QSet<int>());
+    EXPECT_EQ(model->chat()->disliked(), QSet<int> { 0 });
     store->clearToast();
     model->toggleDislike(0, store.get());
     EXPECT_FALSE(store->toast());
-    EXPECT_TRUE(model->disliked().isEmpty());
+    EXPECT_TRUE(model->chat()->disliked().isEmpty());
 
     model->toggleLike(0, store.get());
     service.on("POST", "/api/notes/n-1/chat", answerReply({ textEvent("A") }));
     ask("Q");
-    EXPECT_EQ(model->liked(), QSet<int> { 0 });
+    EXPECT_EQ(model->chat()->liked(), QSet<int> { 0 });
     EXPECT_EQ(model->messages().at(0).role, ChatMessage::Role::user);
 }
 
@@ -219,10 +219,10 @@ TEST_F(DrawerModelTest, TheAnswerOutlivesTheDrawer)
 {
     service.on("POST", "/api/notes/n-1/chat",
                answerReply({ textEvent("Part one, "), textEvent("part two.") }, 50ms));
-    model->setQuery("Q?");
+    model->chat()->setQuery("Q?");
     model->send(store.get());
     store->setAskDrawerOpen(false);
-    ASSERT_TRUE(waitUntil([&] { return !model->isAsking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     EXPECT_EQ(AskVeskoDrawerModel::model(store.get())->messages().last().text,
               "Part one, part two.");
 }

@@ -48,6 +48,23 @@ inline QJsonObject meetingJson(const QString &id, const QString &createdAt, cons
     return noteJson(id, createdAt, title, extra);
 }
 
+// Notes as the service sends them (the fixture's clock reads 2026-03-04 15:00 UTC).
+inline QList<Note> notesOf(const QList<QJsonObject> &objects)
+{
+    QList<Note> notes;
+    for (const QJsonObject &object : objects)
+        notes.append(*Note::fromJson(object));
+    return notes;
+}
+
+inline QStringList idsOf(const QList<Note> &notes)
+{
+    QStringList ids;
+    for (const Note &note : notes)
+        ids.append(note.id);
+    return ids;
+}
+
 class AskTest : public StoreTest
 {
 protected:

@@ -8,27 +8,10 @@
 
 using namespace vesko;
 using namespace vesko::test;
-using DateRange = AskVeskoTabModel::DateRange;
+using DateRange = AskScopeFilter::DateRange;
 using Mode = AskVeskoTabModel::Mode;
 
 namespace {
-
-// The fixture's clock reads 2026-03-04 15:00 UTC.
-QList<Note> notesOf(const QList<QJsonObject> &objects)
-{
-    QList<Note> notes;
-    for (const QJsonObject &object : objects)
-        notes.append(*Note::fromJson(object));
-    return notes;
-}
-
-QStringList idsOf(const QList<Note> &notes)
-{
-    QStringList ids;
-    for (const Note &note : notes)
-        ids.append(note.id);
-    return ids;
-}
 
 class TabModelTest : public AskTest
 {
@@ -58,104 +41,8 @@ protected:
 
 // --- Filters ------------------------------------------------------------------------------
 
-TEST_F(TabModelTest, TheDateWindowIsSecondsBackFromNowAndKeepsUndatedNotes)
+TEST_F(TabModelTest, OneFilterDropdownOpensAtATime)
 {
-    const QList<Note> notes = notesOf({
-        meetingJson("edge", "2026-02-25T15:00:00Z", "Exactly seven days"),
-        meetingJson("past", "2026-02-25T14:59:59Z", "One second more"),
-        meetingJson("fraction", "2026-03-01T09:00:00.250Z", "With a fraction"),
-        meetingJson("empty", "", "No date"),
-        meetingJson("odd", "last tuesday", "Unreadable date"),
-        meetingJson("future", "2026-04-01T00:00:00Z", "Ahead"),
-        meetingJson("old", "2025-01-01T00:00:00Z", "Last year"),
-    });
-    const QDateTime now = clock.now();
-    model->setDateRange(DateRange::last7);
-    EXPECT_EQ(idsOf(model->notesInDateRange(notes, now)),
-              (QStringList { "edge", "fraction", "empty", "odd", "future" }));
-    model->setDateRange(DateRange::last90);
-    EXPECT_EQ(idsOf(model->notesInDateRange(notes, now)),
-              (QStringList { "edge", "past", "fraction", "empty", "odd", "future" }));
-    model->setDateRange(DateRange::allTime);
-    EXPECT_EQ(model->notesInDateRange(notes, now).size(), notes.size());
-}
-
-TEST_F(TabModelTest, ParticipantsAndMeetingsNarrowTheScopeTogether)
-{
-    const QList<Note> notes = notesOf({
-        meetingJson("a", "2026-03-04T10:00:00Z", "Standup", { " alex ", "Bo" }),
-        meetingJson("b", "2026-03-03T10:00:00Z", "Review", { "Alexander" }),
-        meetingJson("c", "2026-03-02T10:00:00Z", "Quiet"),
-        meetingJson("d", "2026-03-01T10:00:00Z", "Sync", { "ALEX" }),
-        meetingJson("old", "2025-06-01T10:00:00Z", "Kickoff", { "Alex" }),
-    });
-    model->toggleParticipant("Alex");
-    EXPECT_EQ(idsOf(model->scopedNotes(notes)), (QStringList { "a", "d" }));
-    model->toggleMeeting("d");
-    EXPECT_EQ(idsOf(model->scopedNotes(notes)), QStringList { "d" });
-    model->toggleMeeting("b");
-    EXPECT_EQ(idsOf(model->scopedNotes(notes)), QStringList { "d" });
-
-    // A meeting outside the date range is out of scope, yet its label still names it.
-    model->setSelectedParticipants({});
-    model->setSelectedMeetingIds({ "old" });
-    EXPECT_TRUE(model->scopedNotes(notes).isEmpty());
-    EXPECT_EQ(model->meetingFilterLabel(notes), "Kickoff");
-    EXPECT_EQ(model->currentScope(),
-              (ConversationScope { "Last 30 days", QStringList { "old" }, QStringList() }));
-}
-
-TEST_F(TabModelTest, ParticipantOptionsAreTrimmedDistinctAndStartWithYou)
-{
-    const QList<Note> notes = notesOf({
-        meetingJson("a", "2026-03-04T10:00:00Z", "One", { "Sam", "sam" }),
-        meetingJson("b", "2026-03-03T10:00:00Z", "Two", { " Sam", "You", "  " }),
-        meetingJson("old", "2025-01-01T10:00:00Z", "Old", { "Pat" }),
-    });
-    model->toggleParticipant("sam");
-    EXPECT_EQ(model->participantOptions(notes), (QStringList { "You", "Sam", "sam" }));
-    model->setDateRange(DateRange::allTime);
-    EXPECT_EQ(model->participantOptions(notes), (QStringList { "You", "Sam", "sam", "Pat" }));
-}
-
-TEST_F(TabModelTest, FilterTextsAndToggles)
-{
-    const QList<Note> notes = notesOf({
-        meetingJson("a", "2026-03-04T10:00:00Z", "Standup"),
-        meetingJson("b", "2026-03-03T10:00:00Z", ""),
-        meetingJson("c", "2026-03-02T10:00:00Z", "Review"),
-    });
-    struct Case
-    {
-        QStringList meetings;
-        QStringList people;
-        QString meetingLabel, meetingTooltip, peopleLabel, peopleTooltip;
-    };
-    const QList<Case> cases = {
-        { {}, {}, "All Meetings", "All Meetings", "Participant", "Any Participant" },
-        { { "a" }, { "Ann" }, "Standup", "Standup", "Ann", "Ann" },
-        { { "b" }, {}, "1 Meeting", "", "Participant", "Any Participant" },
-        { { "zz" }, {}, "1 Meeting", "", "Participant", "Any Participant" },
-        { { "c", "zz", "a" },
-          { "Bo", "Ann", "Cy" },
-          "3 Meetings",
-          "Standup, Review",
-          "3 Participants",
-          "Bo, Ann, Cy" },
-    };
-    for (const Case &c : cases) {
-        model->setSelectedMeetingIds(c.meetings);
-        model->setSelectedParticipants(c.people);
-        EXPECT_EQ(model->meetingFilterLabel(notes), c.meetingLabel);
-        EXPECT_EQ(model->meetingFilterTooltip(notes), c.meetingTooltip);
-        EXPECT_EQ(model->participantFilterLabel(), c.peopleLabel);
-        EXPECT_EQ(model->participantFilterTooltip(), c.peopleTooltip);
-    }
-
-    model->setSelectedMeetingIds({ "a" });
-    model->toggleMeeting("b");
-    model->toggleMeeting("b");
-    EXPECT_EQ(model->selectedMeetingIds(), QStringList { "a" });
     model->toggleDropdown(AskVeskoTabModel::Dropdown::meeting);
     model->toggleDropdown(AskVeskoTabModel::Dropdown::date);
     EXPECT_EQ(model->openDropdown(), AskVeskoTabModel::Dropdown::date);
@@ -181,118 +68,26 @@ TEST_F(TabModelTest, TheModeComesBackOnlyWhenStoredExactly)
     }
 }
 
-// --- Labels and local answers -------------------------------------------------------------
+// --- Local answers ------------------------------------------------------------------------
 
-TEST(TabModelTexts, ReasoningLabels)
+TEST_F(TabModelTest, ALocalAnswerOverNoMeetingsNamesTheChosenFilters)
 {
-    struct Case
-    {
-        QString question;
-        qint64 seconds;
-        qint64 seed;
-        QString label;
-    };
-    const QList<Case> cases = {
-        { "", 0, 0, "Thought 1s" },
-        { "short one", 4, 0, "Thought 4s" },
-        { "short one", 4, 1, "Thought 1s" },
-        { "Is this on track?", 2, 2, "Reflected 2s" },
-        { "List the action items from today", 5, 0, "Reviewed tasks \u2022 5s" },
-        { "Which action items came out?", 5, 0, "Thought 5s" },
-        { "give me the recap of last week", 3, 3, "Connected context \u2022 3s" },
-        { "what topics were most debated", 6, 0, "Cross-referenced 6s" },
-        { "why was the launch moved back", 2, 1, "Reasoned 2s" },
-        { "what did we decide about the launch plan", 3, 1, "Synthesized 3s" },
-        { "what did we decide about the launch plan", 3, 8, "Reflected 3s" },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(AskVeskoTabModel::reasoningLabel(c.question, c.seconds, c.seed), c.label)
-            << c.question.toStdString();
-}
-
-TEST_F(TabModelTest, LocalAnswersFromTheNotesInScope)
-{
-    QJsonObject items { { "actionItems",
-                          QJsonArray { QJsonObject { { "id", "i1" },
-                                                     { "text", "Send deck" },
-                                                     { "done", true },
-                                                     { "ownerLabel", "Ana" } },
-                                       QJsonObject { { "id", "i2" }, { "text", "Book room" } } } },
-                        { "keyPoints", QJsonArray { "Budget approved", "Hiring paused" } } };
     const QList<Note> notes = notesOf({
-        meetingJson("a", "2026-03-04T10:00:00Z", "Sync", {}, items),
-        meetingJson("b", "2026-03-03T10:00:00Z", "Standup", {},
-                    QJsonObject { { "summary", QString(150, u'x') } }),
+        meetingJson("a", "2026-03-04T10:00:00Z", "Sync"),
+        meetingJson("b", "2026-03-03T10:00:00Z", "Standup"),
     });
-    const QList<Note> one = notes.mid(0, 1);
-    const QList<Note> plain = notes.mid(1);
+    AskLocalAnswers::Filters filters = model->localAnswerFilters(notes);
+    EXPECT_EQ(filters.dateRange, "Last 30 days");
+    EXPECT_EQ(filters.meetings, std::nullopt);
+    EXPECT_EQ(filters.participants, std::nullopt);
 
-    EXPECT_EQ(model->fallbackAnswer("hi", {}, notes),
-              "No meetings found matching your current filter (Last 30 days). Try adjusting your "
-              "filters.");
-    model->setDateRange(DateRange::allTime);
-    model->setSelectedMeetingIds({ "b" });
-    model->setSelectedParticipants({ "Sam" });
-    EXPECT_EQ(model->fallbackAnswer("x", {}, notes),
+    model->scope()->setDateRange(DateRange::allTime);
+    model->scope()->setSelectedMeetingIds({ "b" });
+    model->scope()->setSelectedParticipants({ "Sam" });
+    filters = model->localAnswerFilters(notes);
+    EXPECT_EQ(AskLocalAnswers::answer("x", {}, filters),
               "No meetings found matching your current filter (All time \u2022 Standup \u2022 "
               "Sam). Try adjusting your filters.");
-
-    EXPECT_EQ(model->fallbackAnswer("Hey bro!", one, notes), "Hey bro \u2014 what's up?");
-    EXPECT_EQ(model->fallbackAnswer("Hello there", notes, notes),
-              "Hey! What's up? I'm ready to answer questions across your 2 meetings. How can I "
-              "help you today?");
-    EXPECT_EQ(model->fallbackAnswer("list my action items", plain + plain, notes),
-              "No outstanding action items were recorded in your selected 2 meetings for this "
-              "period.");
-    EXPECT_EQ(model->fallbackAnswer("open tasks?", one, notes),
-              "Here are the action items identified across your 1 meeting (All time):\n\n"
-              "- [x] **Send deck** (Ana) \u2014 *Sync*\n- [ ] **Book room** \u2014 *Sync*");
-    EXPECT_EQ(model->fallbackAnswer("A summary please", notes, notes),
-              "Here are the key takeaways summarized across your 2 meetings:\n\n### Sync\n"
-              "\u2022 Budget approved\n\u2022 Hiring paused\n\n### Standup\n"
-                  + QString(150, u'x'));
-    EXPECT_EQ(model->fallbackAnswer("what was covered", plain, notes),
-              "The following major topics were discussed in your selected meeting:\n\n"
-              "- **Standup**: "
-                  + QString(140, u'x') + "...");
-    EXPECT_EQ(model->fallbackAnswer("Numbers?", notes, notes),
-              "Based on your meetings (\"Sync\", \"Standup\"):\n\nSummary of a");
-}
-
-TEST_F(TabModelTest, LocalAnswersGreetOnlyForGreetingWords)
-{
-    const QList<Note> notes = notesOf({ meetingJson(
-        "a", "2026-03-04T10:00:00Z", "Sync", {},
-        QJsonObject {
-            { "actionItems",
-              QJsonArray { QJsonObject { { "id", "i1" }, { "text", "Book room" } } } } }) });
-    const QString greeting = "Hey! What's up? I'm ready to answer questions across your 1 meeting. "
-                             "How can I help you today?";
-    const QString bro = "Hey bro \u2014 what's up?";
-    const QString items = "Here are the action items identified across your 1 meeting";
-    const QString general = "Based on your meetings (\"Sync\")";
-    struct Case
-    {
-        QString question;
-        QString answerStart;
-    };
-    const QList<Case> cases = {
-        { "Is this on track?", general },
-        { "Which action items are open?", items },
-        { "They said we ship Thursday", general },
-        { "Any shipping hiccups?", general },
-        { "Hi!", greeting },
-        { "hey, what changed", greeting },
-        { "Well HELLO", greeting },
-        { "Hey bro", bro },
-        { "sup bro?", bro },
-        { "hey brother", greeting },
-        { "catchy they bros", general },
-    };
-    for (const Case &c : cases)
-        EXPECT_TRUE(model->fallbackAnswer(c.question, notes, notes).startsWith(c.answerStart))
-            << c.question.toStdString() << " -> "
-            << model->fallbackAnswer(c.question, notes, notes).toStdString();
 }
 
 // --- Asking -------------------------------------------------------------------------------
@@ -319,10 +114,10 @@ TEST_F(TabStreamTest, TheRequestFollowsTheFiltersAndTheConversation)
 {
     service.on("POST", "/api/notes/all/chat",
                answerReply({ conversationEvent("conv-7"), textEvent("Both.") }));
-    model->setQuery("  Compare them  ");
+    model->chat()->setQuery("  Compare them  ");
     model->send(store.get());
     EXPECT_EQ(texts(), (QStringList { "Compare them", "" }));
-    EXPECT_EQ(model->query(), "");
+    EXPECT_EQ(model->chat()->query(), "");
     ASSERT_TRUE(waitUntil([&] { return !model->isStreaming(); }));
     EXPECT_EQ(model->conversationId(), "conv-7");
     QJsonObject body = chatRequests().last().json();
@@ -336,7 +131,7 @@ TEST_F(TabStreamTest, TheRequestFollowsTheFiltersAndTheConversation)
 
     // One meeting in scope: its own path, and the conversation continues.
     service.on("POST", "/api/notes/n-2/chat", answerReply({ textEvent("Just that one.") }));
-    model->toggleMeeting("n-2");
+    model->scope()->toggleMeeting("n-2");
     ask("And this one?");
     body = chatRequests().last().json();
     EXPECT_EQ(chatRequests().last().path, "/api/notes/n-2/chat");
@@ -344,7 +139,7 @@ TEST_F(TabStreamTest, TheRequestFollowsTheFiltersAndTheConversation)
     EXPECT_EQ(body.value("messages").toArray().size(), 3);
 
     // One meeting out of range: "all", with no note list at all.
-    model->setSelectedMeetingIds({ "old" });
+    model->scope()->setSelectedMeetingIds({ "old" });
     ask("And the old one?");
     EXPECT_EQ(chatRequests().last().path, "/api/notes/all/chat");
     EXPECT_FALSE(chatRequests().last().json().contains("noteIds"));
@@ -358,7 +153,7 @@ TEST_F(TabStreamTest, AFinishedAnswerIsLabelledWithItsThinkingTime)
     EXPECT_EQ(model->assistantPhase(1), AssistantPhase::thinking);
     ASSERT_TRUE(waitUntil([&] { return !texts().last().isEmpty(); }));
     EXPECT_EQ(model->assistantPhase(1), AssistantPhase::streaming);
-    EXPECT_EQ(model->statusLabel(1), AskVeskoTabModel::reasoningLabel(texts().first(), 1, 0));
+    EXPECT_EQ(model->statusLabel(1), AskLocalAnswers::reasoningLabel(texts().first(), 1, 0));
     clock.advance(2500ms);
     ASSERT_TRUE(waitUntil([&] { return !model->isStreaming(); }));
     EXPECT_EQ(texts().last(), "Part one. Part two.");
@@ -454,14 +249,14 @@ TEST_F(TabStreamTest, ANewChatDropsTheOldAnswerEvenWhatWasQueued)
 
 TEST_F(TabStreamTest, SendsThatDoNothing)
 {
-    model->setQuery("   ");
+    model->chat()->setQuery("   ");
     model->send(store.get());
     EXPECT_TRUE(model->messages().isEmpty());
     service.on("POST", "/api/notes/all/chat", answerReply({ textEvent("slow") }, 300ms));
     model->sendText("first", store.get());
-    model->setQuery("kept");
+    model->chat()->setQuery("kept");
     model->send(store.get());
-    EXPECT_EQ(model->query(), "kept");
+    EXPECT_EQ(model->chat()->query(), "kept");
     EXPECT_EQ(model->messages().size(), 2);
     ASSERT_TRUE(waitUntil([&] { return !model->isStreaming(); }));
     EXPECT_EQ(chatRequests().size(), 1);
@@ -492,9 +287,9 @@ TEST_F(TabActionsTest, CopyShareAndToastsKeepTheirTimes)
     clock.advance(1000ms);
     model->copyResponse(3);
     clock.advance(1500ms);
-    EXPECT_EQ(model->copiedIndex(), 3);
+    EXPECT_EQ(model->chat()->copiedIndex(), 3);
     clock.advance(500ms);
-    EXPECT_EQ(model->copiedIndex(), std::nullopt);
+    EXPECT_EQ(model->chat()->copiedIndex(), std::nullopt);
 
     model->setMenuOpenIndex(1);
     model->shareResponse(1, "https://vesko.example");
@@ -515,19 +310,19 @@ TEST_F(TabActionsTest, CopyShareAndToastsKeepTheirTimes)
     EXPECT_EQ(model->toast(), std::nullopt);
 
     model->copyResponse(9);
-    EXPECT_EQ(model->copiedIndex(), std::nullopt);
+    EXPECT_EQ(model->chat()->copiedIndex(), std::nullopt);
 }
 
 TEST_F(TabActionsTest, RatingsAndDeletedTurnsStayLocal)
 {
     model->toggleDislike(1);
     model->toggleLike(1);
-    EXPECT_EQ(model->liked(), QSet<int> { 1 });
-    EXPECT_TRUE(model->disliked().isEmpty());
+    EXPECT_EQ(model->chat()->liked(), QSet<int> { 1 });
+    EXPECT_TRUE(model->chat()->disliked().isEmpty());
     model->toggleLike(1);
-    EXPECT_TRUE(model->liked().isEmpty());
+    EXPECT_TRUE(model->chat()->liked().isEmpty());
     model->toggleLike(42);
-    EXPECT_EQ(model->liked(), QSet<int> { 42 });
+    EXPECT_EQ(model->chat()->liked(), QSet<int> { 42 });
 
     const qsizetype requests = service.requests().size();
     model->deleteTurn(3);
@@ -536,7 +331,7 @@ TEST_F(TabActionsTest, RatingsAndDeletedTurnsStayLocal)
     EXPECT_EQ(texts(), QStringList { "Answer one" });
     model->deleteTurn(0);
     EXPECT_TRUE(texts().isEmpty());
-    EXPECT_EQ(model->liked(), QSet<int> { 42 });
+    EXPECT_EQ(model->chat()->liked(), QSet<int> { 42 });
     EXPECT_EQ(service.requests().size(), requests);
 }
 
@@ -599,18 +394,18 @@ TEST_F(TabActionsTest, ASavedConversationReopensWithItsFilters)
     ASSERT_TRUE(waitUntil([&] { return !model->isOpeningConversation(); }));
     EXPECT_EQ(service.last().target, "/api/conversations/c-9/messages?limit=200");
     EXPECT_EQ(texts(), (QStringList { "Old question", "Old answer" }));
-    EXPECT_EQ(model->dateRange(), DateRange::last90);
-    EXPECT_EQ(model->selectedParticipants(), QStringList { "Bo" });
-    EXPECT_TRUE(model->selectedMeetingIds().isEmpty());
-    EXPECT_TRUE(model->liked().isEmpty());
+    EXPECT_EQ(model->scope()->dateRange(), DateRange::last90);
+    EXPECT_EQ(model->scope()->selectedParticipants(), QStringList { "Bo" });
+    EXPECT_TRUE(model->scope()->selectedMeetingIds().isEmpty());
+    EXPECT_TRUE(model->chat()->liked().isEmpty());
     EXPECT_EQ(model->conversationId(), "c-9");
-    EXPECT_EQ(model->statusLabel(1), AskVeskoTabModel::reasoningLabel("Old question", 1, 0));
+    EXPECT_EQ(model->statusLabel(1), AskLocalAnswers::reasoningLabel("Old question", 1, 0));
 
     // The one already shown: only the panel closes.
     const qsizetype requests = service.requests().size();
     model->openConversation(summary("c-9", "Last 7 days"), store.get());
     EXPECT_EQ(service.requests().size(), requests);
-    EXPECT_EQ(model->dateRange(), DateRange::last90);
+    EXPECT_EQ(model->scope()->dateRange(), DateRange::last90);
 
     // An unknown range is the default; a failure keeps the chat and says so.
     service.on("GET", "/api/conversations/c-8/messages", FakeReply::json(500, QJsonObject()));
@@ -624,7 +419,7 @@ TEST_F(TabActionsTest, ASavedConversationReopensWithItsFilters)
                FakeReply::json(200, QJsonObject { { "messages", QJsonArray() } }));
     model->openConversation(summary("c-7", "Last 14 days"), store.get());
     ASSERT_TRUE(waitUntil([&] { return !model->isOpeningConversation(); }));
-    EXPECT_EQ(model->dateRange(), DateRange::last30);
+    EXPECT_EQ(model->scope()->dateRange(), DateRange::last30);
 }
 
 TEST_F(TabActionsTest, TheModeMovesTheToggleAtOnceAndTheContentLater)

@@ -64,7 +64,7 @@ Item {
             let menu = null
             tryVerify(() => (menu = findChild(tab, "dateMenu").menuItem) !== null)
             verify(menu.panelWidth >= 180)
-            tab.model.dateRange = "Last 7 days"
+            tab.model.scope.dateRange = "last7"
             tab.model.openDropdown = ""
             verify(dateChip.isActive)
             compare(findChild(dateChip, "chipLabel").text, "Last 7 days")
@@ -74,7 +74,7 @@ Item {
             tryVerify(() => (menu = findChild(tab, "meetingMenu").menuItem) !== null)
             verify(menu.panelWidth >= 240 && menu.panelWidth <= 320)
             compare(menu.model.length, 1)
-            tab.model.toggleMeeting("n-1")
+            tab.model.scope.toggleMeeting("n-1")
             compare(tab.model.openDropdown, "meeting")
             const label = findChild(findChild(tab, "meetingChip"), "chipLabel")
             compare(label.text, "Quarterly planning...")
@@ -94,7 +94,7 @@ Item {
             tryVerify(() => (menu = findChild(tab, "participantMenu").menuItem) !== null)
             compare(menu.options, ["You", "Grace Hopper"])
             verify(menu.panelWidth >= 190)
-            tab.model.toggleParticipant("Grace Hopper")
+            tab.model.scope.toggleParticipant("Grace Hopper")
             compare(findChild(chip, "chipLabel").text, "Grace Hopper")
             verify(chip.isActive)
         }

@@ -66,14 +66,14 @@ Item {
             const send = findChild(drawer, "sendButton")
             const requests = Fixture.chatRequests
             verify(!send.enabled)
-            drawer.model.query = "   "
+            drawer.model.chat.query = "   "
             verify(!send.enabled)
             mouseClick(findChild(drawer, "askInput"))
             keyClick(Qt.Key_Return)
             wait(100)
             compare(Fixture.chatRequests, requests)
-            compare(drawer.model.query, "   ")
-            drawer.model.query = "Hi?"
+            compare(drawer.model.chat.query, "   ")
+            drawer.model.chat.query = "Hi?"
             verify(send.enabled)
         }
 
@@ -88,14 +88,14 @@ Item {
             verify(shown(drawer, "copyButton") !== null)
             for (const key of "What")
                 keyClick(key)
-            compare(drawer.model.query, "What")
+            compare(drawer.model.chat.query, "What")
             keyClick(Qt.Key_Return)
-            verify(drawer.model.isAsking)
+            verify(drawer.model.chat.isAnswering)
             verify(!findChild(drawer, "sendButton").enabled)
             // While it streams the answer shows no buttons; once settled, they show.
-            tryVerify(() => drawer.model.messages.count === 2)
+            tryVerify(() => drawer.model.chat.messages.count === 2)
             compare(shown(drawer, "copyButton"), null)
-            tryVerify(() => !drawer.model.isAsking, 5000)
+            tryVerify(() => !drawer.model.chat.isAnswering, 5000)
             tryVerify(() => shown(drawer, "copyButton") !== null)
             const copy = shown(drawer, "copyButton")
             compare(copy.Accessible.name, "Copy response")
@@ -105,7 +105,7 @@ Item {
             compare(Fixture.store.toastText, "Response copied to clipboard")
 
             mouseClick(findChild(drawer, "newChatButton"))
-            compare(drawer.model.messages.count, 1)
+            compare(drawer.model.chat.messages.count, 1)
             Fixture.store.isAskDrawerOpen = true
             mouseClick(findChild(drawer, "closeDrawerButton"))
             verify(!Fixture.store.isAskDrawerOpen)

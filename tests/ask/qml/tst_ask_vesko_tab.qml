@@ -60,8 +60,8 @@ Item {
 
     function ask(tab, text) {
         tab.model.sendText(text, Fixture.store)
-        testCase.tryVerify(() => tab.model.messages.count >= 2)
-        testCase.tryVerify(() => !tab.model.isStreaming, 5000)
+        testCase.tryVerify(() => tab.model.chat.messages.count >= 2)
+        testCase.tryVerify(() => !tab.model.chat.isAnswering, 5000)
     }
 
     TestCase {
@@ -103,26 +103,26 @@ Item {
             const send = findChild(tab, "sendButton")
             const requests = Fixture.chatRequests
             verify(!send.enabled)
-            tab.model.query = " \n "
+            tab.model.chat.query = " \n "
             verify(!send.enabled)
             mouseClick(findChild(tab, "askInput"))
             keyClick(Qt.Key_Return)
             wait(100)
             compare(Fixture.chatRequests, requests)
-            tab.model.query = "x"
+            tab.model.chat.query = "x"
             verify(send.enabled)
         }
 
         function test_aSuggestionAsksItsOwnText() {
             Fixture.answerWith(["Here is ", "what happened."], 20)
             const tab = makeTab()
-            tab.model.query = "something else"
+            tab.model.chat.query = "something else"
             const card = all(tab, "suggestionText")[1]
             mouseClick(card)
             tryVerify(() => findChild(tab, "conversation") !== null)
-            tryVerify(() => !tab.model.isStreaming, 5000)
+            tryVerify(() => !tab.model.chat.isAnswering, 5000)
             compare(shown(tab, "bubbleText").text, "List out my action items from the past week")
-            compare(tab.model.query, "")
+            compare(tab.model.chat.query, "")
         }
 
         function test_returnSendsAndShiftReturnBreaksTheLine() {
@@ -136,11 +136,11 @@ Item {
             keyClick("a")
             keyClick(Qt.Key_Return, Qt.ShiftModifier)
             keyClick("b")
-            compare(tab.model.query, "a\nb")
+            compare(tab.model.chat.query, "a\nb")
             compare(Fixture.chatRequests, requests)
             keyClick(Qt.Key_Return)
             tryCompare(Fixture, "chatRequests", requests + 1)
-            compare(tab.model.query, "")
+            compare(tab.model.chat.query, "")
         }
 
         function test_theScopeLineFollowsTheFilters() {
@@ -150,8 +150,8 @@ Item {
             const scope = findChild(tab, "scopeText")
             compare(scope.text, "Querying across: All Meetings (2) \u2022 Last 30 days")
             compare(scope.textFormat, Text.PlainText)
-            tab.model.toggleParticipant("Grace Hopper-Lovelace Jr")
-            tab.model.dateRange = "All time"
+            tab.model.scope.toggleParticipant("Grace Hopper-Lovelace Jr")
+            tab.model.scope.dateRange = "allTime"
             compare(scope.text, "Querying across: All Meetings (0) \u2022 Grace Hopper-Lovel... \u2022 All time")
         }
 
@@ -199,7 +199,7 @@ Item {
             let item = null
             tryVerify(() => (item = findChild(findChild(more, "moreMenu").menuItem, "deleteTurnItem")) !== null)
             mouseClick(item)
-            tryCompare(tab.model.messages, "count", 2)
+            tryCompare(tab.model.chat.messages, "count", 2)
             compare(shown(tab, "bubbleText").text, "Keep?")
         }
 
