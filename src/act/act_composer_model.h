@@ -93,6 +93,7 @@ Q_SIGNALS:
     void focusRequestChanged();
 
 private:
+    bool isReplying() const { return m_replyingTo.has_value(); }
     QString replyingToText() const { return m_replyingTo ? m_replyingTo->text : QString(); }
     QString replyingToRole() const;
     void updateCanSend();
