@@ -360,7 +360,7 @@ Column {
     }
 
     Connections {
-        target: root.thread
+        target: root.thread.composer
         function onReplyingToChanged() {
             priv.keepQuote()
         }
