@@ -28,7 +28,7 @@ Column {
         field.forceActiveFocus()
     }
     function send() {
-        root.thread.submit(root.dictation)
+        root.thread.turns.submit(root.dictation)
     }
     // Shift-Return: a line break in place of the selected text, as typing would, the caret after it.
     function breakLine() {
@@ -44,7 +44,7 @@ Column {
     FadeSlot {
         objectName: "replySlot"
         width: root.width
-        open: root.thread.isReplying
+        open: root.thread.composer.isReplying
         contentHeight: replyBar.implicitHeight
         offsetY: 6
         reduceMotion: root.reduceMotion
@@ -55,13 +55,13 @@ Column {
             width: parent.width
             quoteText: priv.quoteText
             quoteRole: priv.quoteRole
-            onCancel: root.thread.clearReply()
+            onCancel: root.thread.composer.clearReply()
         }
     }
 
     ActFlowLayout {
         id: notesRow
-        readonly property var notes: ActScreen.attachedNotes(root.store, root.thread.attachedIds)
+        readonly property var notes: ActScreen.attachedNotes(root.store, root.thread.composer.attachedIds)
         visible: notes.length > 0
         x: 8
         spacing: 6
@@ -118,7 +118,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         radius: 10
                         Accessible.name: qsTr("Remove ") + chip.modelData.title
-                        onClicked: root.thread.toggleAttached(chip.modelData.id)
+                        onClicked: root.thread.composer.toggleAttached(chip.modelData.id)
 
                         Rectangle {
                             width: 20
@@ -190,7 +190,7 @@ Column {
                 const files = ActScreen.fileUrls(drop.urls)
                 if (files.length === 0)
                     return
-                root.thread.addFileUrls(files, false)
+                root.thread.composer.addFileUrls(files, false)
                 drop.accept(Qt.CopyAction)
             }
         }
@@ -206,7 +206,7 @@ Column {
             FadeSlot {
                 objectName: "traySlot"
                 width: parent.width
-                open: root.thread.drafts.count > 0
+                open: root.thread.composer.attachments.count > 0
                 contentHeight: tray.implicitHeight
                 offsetY: 4
                 reduceMotion: root.reduceMotion
@@ -216,9 +216,9 @@ Column {
                     objectName: "draftTray"
                     width: parent.width
                     height: tray.implicitHeight
-                    drafts: root.thread.drafts
-                    onRemove: draftId => root.thread.removeDraft(draftId)
-                    onRetry: draftId => root.thread.retryUpload(draftId)
+                    drafts: root.thread.composer.attachments
+                    onRemove: draftId => root.thread.composer.removeAttachment(draftId)
+                    onRetry: draftId => root.thread.composer.retryUpload(draftId)
                 }
             }
 
@@ -235,13 +235,13 @@ Column {
                     radius: 20
                     tooltipTitle: qsTr("Add photos or files")
                     Accessible.name: qsTr("Add photos or files")
-                    onClicked: root.thread.isAddMenuOpen = !root.thread.isAddMenuOpen
+                    onClicked: root.thread.composer.isAddMenuOpen = !root.thread.composer.isAddMenuOpen
 
                     Rectangle {
                         width: 40
                         height: 40
                         radius: 20
-                        color: addButton.lit || root.thread.isAddMenuOpen ? Theme.token("actQuietFill")
+                        color: addButton.lit || root.thread.composer.isAddMenuOpen ? Theme.token("actQuietFill")
                                                                           : "transparent"
 
                         VeskoIcon {
@@ -251,7 +251,7 @@ Column {
                             lineWidth: 1.8
                             roundCaps: true
                             color: Theme.neutral900
-                            rotation: root.thread.isAddMenuOpen ? 45 : 0
+                            rotation: root.thread.composer.isAddMenuOpen ? 45 : 0
 
                             Behavior on rotation {
                                 NumberAnimation { duration: Theme.motion(180) }
@@ -265,8 +265,8 @@ Column {
                         anchor: Qt.point(0, 1)
                         offset: Qt.size(0, -10)
                         closesOnEscape: true
-                        isPresented: root.thread.isAddMenuOpen
-                        onDismissed: root.thread.isAddMenuOpen = false
+                        isPresented: root.thread.composer.isAddMenuOpen
+                        onDismissed: root.thread.composer.isAddMenuOpen = false
                         menu: Component {
                             ActAddMenu {
                                 onUpload: root.openUploadPanel()
@@ -307,9 +307,9 @@ Column {
                         placeholderText: root.dictating ? qsTr("Listening…")
                                          : root.transcribing ? qsTr("Transcribing…")
                                          : qsTr("Tell Vesko what to get done")
-                        text: root.thread.draft
+                        text: root.thread.composer.text
                         Accessible.name: qsTr("Message Vesko")
-                        onTextChanged: if (text !== root.thread.draft) root.thread.draft = text
+                        onTextChanged: if (text !== root.thread.composer.text) root.thread.composer.text = text
                     }
                 }
 
@@ -325,8 +325,8 @@ Column {
                 ActSendButton {
                     visible: !root.dictating
                     anchors.bottom: parent.bottom
-                    canSend: root.thread.canSend
-                    waiting: root.thread.sendWaiting
+                    canSend: root.thread.composer.canSend
+                    waiting: root.thread.composer.sendWaiting
                     onSend: root.send()
                 }
             }
@@ -352,15 +352,15 @@ Column {
         property string quoteRole
 
         function keepQuote() {
-            if (!root.thread.isReplying)
+            if (!root.thread.composer.isReplying)
                 return
-            priv.quoteText = root.thread.replyingToText
-            priv.quoteRole = root.thread.replyingToRole
+            priv.quoteText = root.thread.composer.replyingToText
+            priv.quoteRole = root.thread.composer.replyingToRole
         }
     }
 
     Connections {
-        target: root.thread
+        target: root.thread.composer
         function onReplyingToChanged() {
             priv.keepQuote()
         }
@@ -385,11 +385,11 @@ Column {
         nameFilters: ActScreen.fileDialogFilters()
         // The filter holds every name the composer takes, too many to read in its title.
         options: FileDialog.HideNameFilterDetails
-        onAccepted: root.thread.addFileUrls(uploadPanel.selectedFiles, false)
+        onAccepted: root.thread.composer.addFileUrls(uploadPanel.selectedFiles, false)
     }
 
     function openUploadPanel() {
-        root.thread.isAddMenuOpen = false
+        root.thread.composer.isAddMenuOpen = false
         Qt.callLater(uploadPanel.open)
     }
 }

@@ -5,7 +5,7 @@ import Vesko.Act
 Flickable {
     id: root
 
-    required property ActDraftsModel drafts
+    required property ActAttachmentTrayModel drafts
 
     signal remove(string draftId)
     signal retry(string draftId)

@@ -119,7 +119,7 @@ Column {
                 reduceMotion: root.reduceMotion
                 maxWidth: root.bubbleMax
                 selectable: root.selectableId === root.messageId
-                highlighted: selectable || root.thread.highlightedId === root.messageId
+                highlighted: selectable || root.thread.scroll.highlightedId === root.messageId
                 registry: root.registry
             }
         }
@@ -150,7 +150,7 @@ Column {
             anchors.rightMargin: 6
             y: 3
             Accessible.name: qsTr("Not delivered. Tap to retry")
-            onClicked: root.thread.retryFailed()
+            onClicked: root.thread.turns.retryFailed()
 
             VeskoText {
                 text: qsTr("Not delivered. Tap to retry")

@@ -176,7 +176,7 @@ Column {
                         return
                     if (root.dictation)
                         root.dictation.stop()
-                    root.thread.sendText(chip.modelData)
+                    root.thread.turns.sendText(chip.modelData)
                 }
 
                 Rectangle {

@@ -41,9 +41,9 @@ Item {
                                            root.thread.hasMore, root.thread.loadingOlder)
         if (root.headerCompact !== e.headerCompact)
             root.headerCompact = e.headerCompact
-        root.thread.isAtBottom = e.atBottom
+        root.thread.scroll.isAtBottom = e.atBottom
         if (e.atBottom)
-            root.thread.markSeen()
+            root.thread.scroll.markSeen()
         if (e.loadOlder)
             root.thread.loadOlder()
     }
@@ -68,7 +68,7 @@ Item {
         Qt.callLater(root.showEndAgain)
     }
     function showEndAgain() {
-        if (root.thread.isAtBottom || list.contentY === root.endShownAt)
+        if (root.thread.scroll.isAtBottom || list.contentY === root.endShownAt)
             list.positionViewAtEnd()
         root.endShownAt = NaN
     }
@@ -78,7 +78,7 @@ Item {
     // the reader's own scrolling, or a jump to a quoted message measuring rows on its way.
     property real heldAt: NaN
     function holdEnd() {
-        if (!root.thread.isAtBottom || glide.running || list.moving || !isNaN(root.heldAt))
+        if (!root.thread.scroll.isAtBottom || glide.running || list.moving || !isNaN(root.heldAt))
             return
         root.heldAt = list.contentY
         Qt.callLater(root.keepEnd)
@@ -107,7 +107,7 @@ Item {
         glide.start()
     }
     function submitComposer() {
-        root.thread.submit(root.dictation)
+        root.thread.turns.submit(root.dictation)
     }
 
     Rectangle {
@@ -152,12 +152,12 @@ Item {
                 menuOpen: root.menu !== null,
                 selecting: root.selectableId !== "",
                 composerFocused: composer.fieldFocused,
-                replying: root.thread.isReplying,
+                replying: root.thread.composer.isReplying,
                 composing: composing
             })
             switch (action) {
             case ActScreen.PassNoted:
-                root.thread.noteKeyPress()
+                root.thread.composer.noteKeyPress()
                 // Return commits what an input method composes; the field must not also take it
                 // for a line break.
                 return composing && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
@@ -171,18 +171,18 @@ Item {
                 root.selectableId = ""
                 return true
             case ActScreen.DropReply:
-                root.thread.clearReply()
+                root.thread.composer.clearReply()
                 return true
             case ActScreen.InsertNewline:
-                root.thread.noteKeyPress()
+                root.thread.composer.noteKeyPress()
                 composer.breakLine()
                 return true
             case ActScreen.Submit:
-                root.thread.noteKeyPress()
+                root.thread.composer.noteKeyPress()
                 root.submitComposer()
                 return true
             case ActScreen.SubmitAfterDictation:
-                root.thread.noteKeyPress()
+                root.thread.composer.noteKeyPress()
                 finisher.finishAndSend(root.dictation)
                 return true
             default:
@@ -230,7 +230,7 @@ Item {
                 root.evaluate()
             }
             // A reader at the bottom stays there when a message arrives below.
-            onCountChanged: if (root.thread.isAtBottom) Qt.callLater(root.showEnd)
+            onCountChanged: if (root.thread.scroll.isAtBottom) Qt.callLater(root.showEnd)
             // The composer growing (lines typed, dictation) shortens the list from below.
             onHeightChanged: {
                 root.holdEnd()
@@ -293,7 +293,7 @@ Item {
                     id: typing
                     objectName: "typingIndicator"
                     y: 14
-                    visible: root.thread.thinking
+                    visible: root.thread.turns.thinking
                 }
             }
 
@@ -398,9 +398,9 @@ Item {
         ActNewMessagesPill {
             objectName: "newMessagesPill"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.thread.unseen >= 1
-            count: root.thread.unseen
-            onClicked: root.thread.requestBottom()
+            visible: root.thread.scroll.unseen >= 1
+            count: root.thread.scroll.unseen
+            onClicked: root.thread.scroll.requestBottom()
         }
 
         ActThreadToast {
@@ -439,23 +439,27 @@ Item {
     }
 
     Connections {
-        target: root.thread
+        target: root.thread.composer
         function onFocusRequestChanged() {
             composer.focusField()
         }
+    }
+
+    Connections {
+        target: root.thread.scroll
         function onBottomRequestChanged() {
-            if (root.thread.bottomRequestAnimated)
+            if (root.thread.scroll.bottomRequestAnimated)
                 root.glideTo(list.positionViewAtEnd)
             else
                 root.showEnd()
         }
         function onScrollAnchorChanged() {
-            const row = root.thread.messages.indexOf(root.thread.scrollAnchorId)
+            const row = root.thread.messages.indexOf(root.thread.scroll.scrollAnchorId)
             if (row >= 0)
                 list.positionViewAtIndex(row, ListView.Beginning)
         }
         function onRevealRequestChanged() {
-            const id = root.thread.revealRequestId
+            const id = root.thread.scroll.revealRequestId
             if (root.thread.messages.indexOf(id) >= 0)
                 root.glideTo(() => {
                     // The view may have gone by the time a glide settles.
@@ -467,6 +471,10 @@ Item {
                         list.positionViewAtIndex(row, ListView.Center)
                 })
         }
+    }
+
+    Connections {
+        target: root.thread
         function onLoadedChanged() {
             Qt.callLater(root.evaluate)
         }

@@ -1,8 +1,13 @@
 #include "act/act_thread_model.h"
 
+#include "act/act_attachment_files.h"
+#include "act/act_composer_model.h"
+#include "act/act_thread_scroll.h"
+
 #include "platform/desktop_opener.h"
 #include "service/agent_endpoints.h"
 #include "service/request_pipeline.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 #include "store/write_turns.h"
@@ -41,19 +46,6 @@ std::optional<QString> ActThreadModel::serviceId(const ActMessage &message) cons
     return std::nullopt;
 }
 
-std::optional<QString> ActThreadModel::reactionOfPart(const ActMessage &message, int part) const
-{
-    if (message.reactions) {
-        const auto found = message.reactions->constFind(QString::number(part));
-        if (found == message.reactions->cend())
-            return std::nullopt;
-        return *found;
-    }
-    if (part == 0)
-        return message.reaction;
-    return std::nullopt;
-}
-
 void ActThreadModel::reply(const QString &messageId)
 {
     const qsizetype index = indexOfId(messages(), messageId);
@@ -63,8 +55,8 @@ void ActThreadModel::reply(const QString &messageId)
     const std::optional<QString> id = serviceId(message);
     if (!id)
         return;
-    setReplyingTo(ActQuote { *id, message.role, message.text });
-    bumpFocusRequest();
+    m_composer->setReplyingTo(ActQuote { *id, message.role, message.text });
+    m_composer->bumpFocusRequest();
 }
 
 void ActThreadModel::react(const QString &messageId, int part, const QString &emoji)
@@ -77,7 +69,7 @@ void ActThreadModel::react(const QString &messageId, int part, const QString &em
     const std::optional<QString> id = serviceId(messages().at(index));
     if (!id)
         return;
-    const std::optional<QString> previous = reactionOfPart(messages().at(index), part);
+    const std::optional<QString> previous = messages().at(index).reactionOfPart(part);
     // Choosing the shown emoji again takes it away.
     const std::optional<QString> chosen
         = previous == emoji ? std::nullopt : std::optional<QString>(emoji);
@@ -106,25 +98,20 @@ QCoro::Task<> ActThreadModel::sendReaction(QPointer<ActThreadModel> model,
     co_await afterPrevious;
     if (!store)
         co_return;
-    std::exception_ptr failure;
-    try {
-        const QByteArray body
-            = QJsonDocument(agentReactionBody(reaction, part)).toJson(QJsonDocument::Compact);
-        auto sending = store->api()->send(
-            u"/api/agent/messages/"_s + percentEncodedPathSegment(serviceId), "PATCH", body, 30s);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
+    const QByteArray body
+        = QJsonDocument(agentReactionBody(reaction, part)).toJson(QJsonDocument::Compact);
+    auto sending = outcomeOf(store->api()->send(
+        u"/api/agent/messages/"_s + percentEncodedPathSegment(serviceId), "PATCH", body, 30s));
+    const ServiceOutcome<void> sent = co_await std::move(sending);
+    if (!sent.failed())
         co_return;
     if (store && !ended(model))
-        store->handleError(failure, true);
+        store->handleError(sent.error, true);
     if (ended(model))
         co_return;
     // Undone only while the part still shows what was sent: a newer choice stays.
     const qsizetype index = indexOfId(model->messages(), localId);
-    if (index >= 0 && model->reactionOfPart(model->messages().at(index), part) == reaction) {
+    if (index >= 0 && model->messages().at(index).reactionOfPart(part) == reaction) {
         QList<ActMessage> list = model->messages();
         list[index].setReaction(previous, part);
         model->assignMessages(std::move(list));
@@ -148,8 +135,8 @@ void ActThreadModel::deleteMessage(const QString &messageId)
     QList<ActMessage> list = messages();
     list.removeAt(index);
     assignMessages(std::move(list));
-    if (m_replyingTo && m_replyingTo->id == *id)
-        setReplyingTo(std::nullopt);
+    if (m_composer->replyingTo() && m_composer->replyingTo()->id == *id)
+        m_composer->clearReply();
     sendDeletion(QPointer(this), m_store, *id, removed, predecessor);
 }
 
@@ -157,17 +144,12 @@ QCoro::Task<> ActThreadModel::sendDeletion(QPointer<ActThreadModel> model,
                                            QPointer<WorkspaceStore> store, QString serviceId,
                                            ActMessage removed, std::optional<QString> predecessor)
 {
-    std::exception_ptr failure;
-    try {
-        auto deleting = store->api()->deleteAgentMessage(serviceId);
-        co_await std::move(deleting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
+    auto deleting = outcomeOf(store->api()->deleteAgentMessage(serviceId));
+    const ServiceOutcome<void> deleted = co_await std::move(deleting);
+    if (!deleted.failed())
         co_return;
     if (store && !ended(model))
-        store->handleError(failure, true);
+        store->handleError(deleted.error, true);
     if (ended(model))
         co_return;
     if (indexOfId(model->messages(), removed.id) < 0) {
@@ -176,7 +158,7 @@ QCoro::Task<> ActThreadModel::sendDeletion(QPointer<ActThreadModel> model,
         list.insert(before >= 0 ? before + 1 : 0, removed);
         model->assignMessages(std::move(list));
     }
-    model->showToast(errorMessage(failure, u"Couldn\u2019t delete the message. Try again."_s),
+    model->showToast(errorMessage(deleted.error, u"Couldn\u2019t delete the message. Try again."_s),
                      false);
 }
 
@@ -187,69 +169,7 @@ void ActThreadModel::jumpToQuote(const QString &quotedId)
         showToast(u"That message is further back in your conversation."_s, false);
         return;
     }
-    setRevealRequest(ScrollAnchor { *target, ++m_anchorSerial });
-    setHighlightedId(*target);
-    m_highlightTask.start([this, guard = QPointer(this)](CancellationToken token) -> QCoro::Task<> {
-        const bool slept = co_await sleep(*m_clock, kHighlight, token);
-        if (!slept || ended(guard))
-            co_return;
-        setHighlightedId(std::nullopt);
-    });
-}
-
-void ActThreadModel::refresh()
-{
-    if (m_store && m_started && m_loadFailed) {
-        startFirstPage();
-        return;
-    }
-    if (!m_store || !m_started || !m_loaded || m_phase != Phase::idle || m_outbox.inFlight
-        || m_refreshing)
-        return;
-    m_refreshing = true;
-    runRefresh(QPointer(this), m_store, lifetime());
-}
-
-QCoro::Task<> ActThreadModel::runRefresh(QPointer<ActThreadModel> model,
-                                         QPointer<WorkspaceStore> store, CancellationToken life)
-{
-    std::optional<ConversationPage> page;
-    std::exception_ptr failure;
-    try {
-        auto fetching = store->api()->fetchAgentThread(kPageSize, std::nullopt, life);
-        page = co_await std::move(fetching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (store && !ended(model))
-            store->handleError(failure, true);
-    } else if (!ended(model) && model->m_phase == Phase::idle && !model->m_outbox.inFlight) {
-        model->mergeRefreshedPage(*page);
-    }
-    if (!ended(model))
-        model->m_refreshing = false;
-}
-
-void ActThreadModel::mergeRefreshedPage(const ConversationPage &page)
-{
-    QSet<QString> held;
-    for (const ActMessage &message : messages())
-        held.insert(message.id);
-    QList<ActMessage> merged = ActMessage::mergingPage(page, messages());
-    if (merged != messages()) {
-        const bool bringsNew
-            = std::any_of(merged.cbegin(), merged.cend(),
-                          [&](const ActMessage &m) { return !held.contains(m.id); });
-        if (bringsNew)
-            setMessages(std::move(merged));
-        else
-            assignMessages(std::move(merged));
-    }
-    const std::optional<qint64> firstSeq = ActMessage::firstServerSeq(messages());
-    if ((page.messages.isEmpty() && !firstSeq)
-        || (!page.messages.isEmpty() && firstSeq == page.messages.first().seq))
-        setHasMore(page.hasMore);
+    m_scroll->reveal(*target);
 }
 
 void ActThreadModel::openAttachment(const QString &attachmentId)

@@ -7,19 +7,6 @@ namespace vesko::ActMessageRows {
 
 using namespace Qt::StringLiterals;
 
-std::optional<QString> reactionOfPart(const ActMessage &message, int part)
-{
-    if (message.reactions) {
-        const auto it = message.reactions->constFind(QString::number(part));
-        if (it == message.reactions->cend())
-            return std::nullopt;
-        return it.value();
-    }
-    if (part == 0)
-        return message.reaction;
-    return std::nullopt;
-}
-
 QStringList messageBubbleParts(const ActMessage &message)
 {
     QStringList parts = message.role == ActMessageRole::vesko
@@ -37,7 +24,7 @@ int reactionPart(const ActMessage &message, int position)
 
 double reactionInset(const ActMessage &message, int part)
 {
-    return reactionOfPart(message, part) ? 8 : 0;
+    return message.reactionOfPart(part) ? 8 : 0;
 }
 
 double firstPartInset(const ActMessage &message, double fallback)
@@ -73,15 +60,6 @@ QString receiptLine(qsizetype index, const QList<ActMessage> &messages)
             return {};
     }
     return *message.receipt == ActReceipt::read ? u"Read"_s : u"Delivered"_s;
-}
-
-std::optional<QDateTime> draftedAt(const ActMessage &message, const QDateTime &openedAt)
-{
-    if (message.planState != PlanState::pending || !message.at.isValid())
-        return std::nullopt;
-    if (message.at.msecsTo(openedAt) > 86'400'000)
-        return message.at;
-    return std::nullopt;
 }
 
 std::optional<QString> doneText(const ActMessage &message)

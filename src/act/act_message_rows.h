@@ -14,9 +14,6 @@
 // new-messages pill, and the motion of the typing dots and the drafting card's bars.
 namespace vesko::ActMessageRows {
 
-// The emoji on a part: the `reactions` map's entry for the part in decimal; without a map the
-// older single reaction, on part 0 only.
-std::optional<QString> reactionOfPart(const ActMessage &message, int part);
 // Assistant texts split into their bubbles, a user text whole; with attachments, blank parts go.
 QStringList messageBubbleParts(const ActMessage &message);
 // The reaction index of the bubble at a position: the attachment stack counts as part 0.
@@ -26,8 +23,6 @@ double firstPartInset(const ActMessage &message, double fallback);
 double topSpacing(qsizetype index, const QList<ActMessage> &messages);
 // "failed" (the retry line), "Delivered", "Read" under the newest user message, else empty.
 QString receiptLine(qsizetype index, const QList<ActMessage> &messages);
-// A pending plan drafted more than a day before the thread opened carries its date to the card.
-std::optional<QDateTime> draftedAt(const ActMessage &message, const QDateTime &openedAt);
 // The sentence of a carried-out plan; none when there is nothing to say.
 std::optional<QString> doneText(const ActMessage &message);
 // "1 new message", "3 new messages".

@@ -123,7 +123,7 @@ QString ActMessagesModel::reactionOf(const QString &id, int part) const
     const int row = indexOf(id);
     if (row < 0)
         return {};
-    return ActMessageRows::reactionOfPart(m_messages[row], part).value_or(QString());
+    return m_messages[row].reactionOfPart(part).value_or(QString());
 }
 
 QHash<int, QByteArray> ActMessagesModel::roleNames() const
@@ -227,15 +227,14 @@ QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
             parts.append(QVariantMap {
                 { u"text"_s, texts[i] },
                 { u"part"_s, part },
-                { u"reaction"_s,
-                  ActMessageRows::reactionOfPart(message, part).value_or(QString()) } });
+                { u"reaction"_s, message.reactionOfPart(part).value_or(QString()) } });
         }
         return parts;
     }
     case AttachmentReactionRole:
         if (message.attachments.isEmpty())
             return QString();
-        return ActMessageRows::reactionOfPart(message, 0).value_or(QString());
+        return message.reactionOfPart(0).value_or(QString());
     case FirstPartInsetRole:
         return ActMessageRows::firstPartInset(message, neighbourlyOf(message).topSpacing);
     case ReceiptLineRole:
@@ -256,7 +255,7 @@ QVariant ActMessagesModel::data(const QModelIndex &index, int role) const
     case DoneNoteIdRole:
         return message.doneInfo ? message.doneInfo->noteId.value_or(QString()) : QString();
     case DraftedAtRole:
-        if (const std::optional<QDateTime> at = ActMessageRows::draftedAt(message, m_openedAt))
+        if (const std::optional<QDateTime> at = message.staleDraftedAt(m_openedAt))
             return *at;
         return {};
     default:

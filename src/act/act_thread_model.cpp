@@ -1,10 +1,17 @@
 #include "act/act_thread_model.h"
 
+#include "act/act_composer_model.h"
+#include "act/act_plan_runner.h"
+#include "act/act_thread_scroll.h"
+#include "act/act_turn_runner.h"
+
 #include "connections/integrations_model.h"
 #include "platform/logging.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
+#include <QSet>
 #include <QUuid>
 
 namespace vesko {
@@ -23,7 +30,10 @@ ActThreadModel::ActThreadModel(Clock *clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? clock : Clock::system())
     , m_messages(new ActMessagesModel(this))
-    , m_drafts(new ActDraftsModel(this))
+    , m_composer(new ActComposerModel(*this))
+    , m_turns(new ActTurnRunner(*this))
+    , m_plans(new ActPlanRunner(*this))
+    , m_scroll(new ActThreadScroll(*this))
     , m_openedAt(m_clock->now())
 {
     m_messages->setOpenedAt(m_openedAt);
@@ -35,11 +45,15 @@ ActThreadModel::~ActThreadModel()
     // at once, a request is aborted, a stream ends.
     m_destroying = true;
     m_lifetime.cancel();
-    if (m_requestTask)
-        m_requestTask->cancel();
+    m_turns->stop();
     m_mascotTask.cancel();
     m_toastTask.cancel();
-    m_highlightTask.cancel();
+    // The parts go while the thread is still whole, so that a task of theirs that wakes up as
+    // they go finds the thread ending.
+    delete m_scroll;
+    delete m_plans;
+    delete m_turns;
+    delete m_composer;
 }
 
 bool ActThreadModel::ended(const QPointer<ActThreadModel> &model)
@@ -55,7 +69,7 @@ void ActThreadModel::release()
 
 void ActThreadModel::deleteIfReleased()
 {
-    if (m_released && !m_outbox.inFlight && !m_destroying)
+    if (m_released && !m_turns->outbox().inFlight && !m_destroying)
         deleteLater();
 }
 
@@ -111,72 +125,12 @@ void ActThreadModel::setOlderFailed(bool value)
     Q_EMIT olderFailedChanged();
 }
 
-void ActThreadModel::setPhase(Phase phase)
-{
-    if (m_phase != phase) {
-        m_phase = phase;
-        Q_EMIT phaseChanged();
-    }
-    refreshMascot();
-}
-
-std::optional<ActPlanRuns::Ticket> ActThreadModel::beginRun(const QString &messageId,
-                                                            ActPlanRuns::Kind kind)
-{
-    std::optional<ActPlanRuns::Ticket> ticket = m_planRuns.begin(messageId, kind);
-    if (ticket) {
-        Q_EMIT planRunsChanged();
-        refreshMascot();
-    }
-    return ticket;
-}
-
-void ActThreadModel::endRun(const ActPlanRuns::Ticket &ticket)
-{
-    if (m_planRuns.end(ticket))
-        Q_EMIT planRunsChanged();
-    refreshMascot();
-}
-
 void ActThreadModel::setMascotState(MascotState state)
 {
     if (m_mascotState == state)
         return;
     m_mascotState = state;
     Q_EMIT mascotStateChanged();
-}
-
-void ActThreadModel::setDraft(const QString &draft)
-{
-    if (m_draft == draft)
-        return;
-    m_draft = draft;
-    Q_EMIT draftChanged();
-    updateCanSend();
-}
-
-void ActThreadModel::setAttachedIds(const QStringList &ids)
-{
-    if (m_attachedIds == ids)
-        return;
-    m_attachedIds = ids;
-    Q_EMIT attachedIdsChanged();
-}
-
-void ActThreadModel::setAddMenuOpen(bool open)
-{
-    if (m_isAddMenuOpen == open)
-        return;
-    m_isAddMenuOpen = open;
-    Q_EMIT isAddMenuOpenChanged();
-}
-
-void ActThreadModel::setSendWaiting(bool value)
-{
-    if (m_sendWaiting == value)
-        return;
-    m_sendWaiting = value;
-    Q_EMIT sendWaitingChanged();
 }
 
 void ActThreadModel::setToast(std::optional<QString> text, bool isError)
@@ -188,86 +142,9 @@ void ActThreadModel::setToast(std::optional<QString> text, bool isError)
     Q_EMIT toastChanged();
 }
 
-void ActThreadModel::setUnseen(int count)
-{
-    if (m_unseen == count)
-        return;
-    m_unseen = count;
-    Q_EMIT unseenChanged();
-}
-
-void ActThreadModel::setScrollAnchor(std::optional<ScrollAnchor> anchor)
-{
-    m_scrollAnchor = std::move(anchor);
-    Q_EMIT scrollAnchorChanged();
-}
-
-void ActThreadModel::setRevealRequest(std::optional<ScrollAnchor> anchor)
-{
-    m_revealRequest = std::move(anchor);
-    Q_EMIT revealRequestChanged();
-}
-
-void ActThreadModel::setHighlightedId(std::optional<QString> id)
-{
-    if (m_highlightedId == id)
-        return;
-    m_highlightedId = std::move(id);
-    Q_EMIT highlightedIdChanged();
-}
-
-void ActThreadModel::setBottomRequest(BottomRequest request)
-{
-    if (m_bottomRequest == request)
-        return;
-    m_bottomRequest = request;
-    Q_EMIT bottomRequestChanged();
-}
-
-void ActThreadModel::setReplyingTo(std::optional<ActQuote> quote)
-{
-    if (m_replyingTo == quote)
-        return;
-    m_replyingTo = std::move(quote);
-    Q_EMIT replyingToChanged();
-}
-
-QString ActThreadModel::replyingToRole() const
-{
-    if (!m_replyingTo)
-        return {};
-    return m_replyingTo->role == ActMessage::Role::user ? u"user"_s : u"vesko"_s;
-}
-
-void ActThreadModel::bumpFocusRequest()
-{
-    ++m_focusRequest;
-    Q_EMIT focusRequestChanged();
-}
-
 void ActThreadModel::assignMessages(QList<ActMessage> messages)
 {
     m_messages->setMessages(std::move(messages));
-}
-
-void ActThreadModel::setDrafts(QList<ActDraftAttachment> drafts)
-{
-    m_drafts->setDrafts(std::move(drafts));
-    updateCanSend();
-}
-
-void ActThreadModel::updateCanSend()
-{
-    const bool value = !m_draft.trimmed().isEmpty() || !m_drafts->drafts().isEmpty();
-    if (m_canSend == value)
-        return;
-    m_canSend = value;
-    Q_EMIT canSendChanged();
-}
-
-bool ActThreadModel::canSend() const
-{
-    return !m_draft.trimmed().isEmpty() || !drafts().isEmpty();
 }
 
 // --- Lifecycle and paging ---------------------------------------------------------------------
@@ -276,14 +153,14 @@ void ActThreadModel::start(WorkspaceStore *store)
 {
     m_store = store;
     // Every showing reloads the connected apps; a plan card reads them.
-    loadIntegrations(QPointer(this), m_store);
+    loadIntegrations(m_store);
     if (m_started) {
         if (m_loadFailed)
             startFirstPage();
         return;
     }
     m_started = true;
-    bumpFocusRequest();
+    m_composer->bumpFocusRequest();
     warmUp(m_store, lifetime());
     startFirstPage();
 }
@@ -296,10 +173,9 @@ void ActThreadModel::startFirstPage()
     loadFirstPage(QPointer(this), m_store, lifetime());
 }
 
-QCoro::Task<> ActThreadModel::loadIntegrations(QPointer<ActThreadModel> model,
-                                               QPointer<WorkspaceStore> store)
+QCoro::Task<> ActThreadModel::loadIntegrations(QPointer<WorkspaceStore> store)
 {
-    if (ended(model) || !store)
+    if (!store)
         co_return;
     QPointer<IntegrationsModel> integrations
         = qobject_cast<IntegrationsModel *>(store->integrations());
@@ -325,20 +201,14 @@ QCoro::Task<> ActThreadModel::loadFirstPage(QPointer<ActThreadModel> model,
             model->m_loadingFirst = false;
         co_return;
     }
-    std::optional<ConversationPage> page;
-    std::exception_ptr failure;
-    try {
-        auto fetching = store->api()->fetchAgentThread(kPageSize, std::nullopt, life);
-        page = co_await std::move(fetching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto fetching = outcomeOf(store->api()->fetchAgentThread(kPageSize, std::nullopt, life));
+    const ServiceOutcome<ConversationPage> page = co_await std::move(fetching);
     if (ended(model))
         co_return;
     model->m_loadingFirst = false;
-    if (failure) {
+    if (page.failed()) {
         if (store)
-            store->handleError(failure, true);
+            store->handleError(page.error, true);
         // An empty thread would read as a new one, greeting the user over a conversation that
         // merely failed to come: the failure stays until a page arrives.
         model->setLoadFailed(true);
@@ -346,10 +216,9 @@ QCoro::Task<> ActThreadModel::loadFirstPage(QPointer<ActThreadModel> model,
     }
     model->setLoadFailed(false);
     // Messages sent before the page came stay after it, unless the page holds them already.
-    model->assignMessages(ActMessage::withFirstPage(page->messages, model->messages()));
-    model->setHasMore(page->hasMore);
-    model->setBottomRequest({ model->m_bottomRequest.serial + 1, false });
-    model->markSeen();
+    model->assignMessages(ActMessage::withFirstPage(page.value->messages, model->messages()));
+    model->setHasMore(page.value->hasMore);
+    model->m_scroll->showFirstPage();
     model->setLoaded(true);
 }
 
@@ -372,17 +241,11 @@ QCoro::Task<> ActThreadModel::fetchOlder(QPointer<ActThreadModel> model,
                                          QPointer<WorkspaceStore> store, qint64 before,
                                          std::optional<QString> anchor, CancellationToken life)
 {
-    std::optional<ConversationPage> page;
-    std::exception_ptr failure;
-    try {
-        auto fetching = store->api()->fetchAgentThread(kPageSize, before, life);
-        page = co_await std::move(fetching);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    auto fetching = outcomeOf(store->api()->fetchAgentThread(kPageSize, before, life));
+    const ServiceOutcome<ConversationPage> page = co_await std::move(fetching);
+    if (page.failed()) {
         if (store && !ended(model))
-            store->handleError(failure, true);
+            store->handleError(page.error, true);
         if (ended(model))
             co_return;
         model->setOlderFailed(true);
@@ -392,41 +255,67 @@ QCoro::Task<> ActThreadModel::fetchOlder(QPointer<ActThreadModel> model,
     }
     if (ended(model))
         co_return;
-    model->assignMessages(ActMessage::prependingOlder(page->messages, model->messages()));
-    model->setHasMore(page->hasMore);
+    model->assignMessages(ActMessage::prependingOlder(page.value->messages, model->messages()));
+    model->setHasMore(page.value->hasMore);
     if (anchor)
-        model->setScrollAnchor(ScrollAnchor { *anchor, ++model->m_anchorSerial });
+        model->m_scroll->keepInPlace(*anchor);
     model->setLoadingOlder(false);
-}
-
-void ActThreadModel::markSeen()
-{
-    m_seenId = messages().isEmpty() ? std::nullopt : std::optional(messages().last().id);
-    if (m_unseen != 0)
-        setUnseen(0);
 }
 
 void ActThreadModel::setMessages(QList<ActMessage> list)
 {
     assignMessages(std::move(list));
-    if (!m_isAtBottom) {
-        setUnseen(int(ActMessage::unseenCount(messages(), m_seenId)));
+    m_scroll->followMessages();
+}
+
+void ActThreadModel::refresh()
+{
+    if (m_store && m_started && m_loadFailed) {
+        startFirstPage();
         return;
     }
-    const bool animated = messages().isEmpty() || !messages().last().streaming;
-    setBottomRequest({ m_bottomRequest.serial + 1, animated });
-    markSeen();
+    if (!m_store || !m_started || !m_loaded || m_turns->phase() != ActTurnRunner::Phase::idle
+        || m_turns->outbox().inFlight || m_refreshing)
+        return;
+    m_refreshing = true;
+    runRefresh(QPointer(this), m_store, lifetime());
 }
 
-void ActThreadModel::requestBottom()
+QCoro::Task<> ActThreadModel::runRefresh(QPointer<ActThreadModel> model,
+                                         QPointer<WorkspaceStore> store, CancellationToken life)
 {
-    setBottomRequest({ m_bottomRequest.serial + 1, true });
-    markSeen();
+    auto fetching = outcomeOf(store->api()->fetchAgentThread(kPageSize, std::nullopt, life));
+    const ServiceOutcome<ConversationPage> page = co_await std::move(fetching);
+    if (page.failed()) {
+        if (store && !ended(model))
+            store->handleError(page.error, true);
+    } else if (!ended(model) && model->m_turns->phase() == ActTurnRunner::Phase::idle
+               && !model->m_turns->outbox().inFlight) {
+        model->mergeRefreshedPage(*page.value);
+    }
+    if (!ended(model))
+        model->m_refreshing = false;
 }
 
-void ActThreadModel::noteKeyPress()
+void ActThreadModel::mergeRefreshedPage(const ConversationPage &page)
 {
-    m_lastKeyAt = m_clock->monotonic();
+    QSet<QString> held;
+    for (const ActMessage &message : messages())
+        held.insert(message.id);
+    QList<ActMessage> merged = ActMessage::mergingPage(page, messages());
+    if (merged != messages()) {
+        const bool bringsNew
+            = std::any_of(merged.cbegin(), merged.cend(),
+                          [&](const ActMessage &m) { return !held.contains(m.id); });
+        if (bringsNew)
+            setMessages(std::move(merged));
+        else
+            assignMessages(std::move(merged));
+    }
+    const std::optional<qint64> firstSeq = ActMessage::firstServerSeq(messages());
+    if ((page.messages.isEmpty() && !firstSeq)
+        || (!page.messages.isEmpty() && firstSeq == page.messages.first().seq))
+        setHasMore(page.hasMore);
 }
 
 void ActThreadModel::showToast(const QString &text, bool isError)
@@ -444,9 +333,10 @@ void ActThreadModel::showToast(const QString &text, bool isError)
 
 MascotState ActThreadModel::targetMascotState() const
 {
-    if (!m_planRuns.isEmpty() || m_phase == Phase::drafting)
+    const ActTurnRunner::Phase phase = m_turns->phase();
+    if (!m_plans->runs().isEmpty() || phase == ActTurnRunner::Phase::drafting)
         return MascotState::working;
-    if (m_phase == Phase::thinking || m_phase == Phase::replying)
+    if (phase == ActTurnRunner::Phase::thinking || phase == ActTurnRunner::Phase::replying)
         return MascotState::thinking;
     return MascotState::idle;
 }
@@ -477,20 +367,9 @@ void ActThreadModel::refreshMascot()
     setMascotState(target);
 }
 
-void ActThreadModel::toggleAttached(const QString &noteId)
-{
-    QStringList ids = m_attachedIds;
-    if (!ids.removeOne(noteId))
-        ids.append(noteId);
-    setAttachedIds(ids);
-}
-
 void ActThreadModel::stop()
 {
-    if (m_requestTask) {
-        m_requestTask->cancel();
-        m_requestTask.reset();
-    }
+    m_turns->stop();
     m_mascotTask.cancel();
 }
 

@@ -1,6 +1,7 @@
 #include "act/plan_cards.h"
 
 #include "act/act_messages_model.h"
+#include "act/act_plan_runner.h"
 #include "act/act_thread_model.h"
 #include "connections/integrations_model.h"
 
@@ -42,7 +43,7 @@ void ActPlanCards::setThread(ActThreadModel *thread)
             connect(messages, &QAbstractItemModel::dataChanged, this, &ActPlanCards::sync),
             connect(messages, &QAbstractItemModel::rowsRemoved, this, &ActPlanCards::sync),
             connect(messages, &QAbstractItemModel::modelReset, this, &ActPlanCards::sync),
-            connect(thread, &ActThreadModel::planRunsChanged, this, &ActPlanCards::sync),
+            connect(thread->plans(), &ActPlanRunner::runsChanged, this, &ActPlanCards::sync),
         };
     }
     sync();
@@ -99,25 +100,25 @@ void ActPlanCards::wire(ActPlanCardModel *card)
     const QString id = card->messageId();
     connect(card, &ActPlanCardModel::approveRequested, this, [this, id](const AgentOutput &output) {
         if (m_thread)
-            m_thread->approve(id, output);
+            m_thread->plans()->approve(id, output);
     });
     connect(card, &ActPlanCardModel::copyRequested, this, [this](const AgentOutput &output) {
         if (m_thread)
-            m_thread->copyDraft(output);
+            m_thread->plans()->copyOutput(output);
     });
     connect(card, &ActPlanCardModel::cancelRequested, this, [this, id] {
         if (m_thread)
-            m_thread->cancelPlan(id);
+            m_thread->plans()->cancelPlan(id);
     });
     connect(card, &ActPlanCardModel::connectCalendarRequested, this,
             [this](IntegrationProvider provider) {
                 if (m_thread)
-                    m_thread->connectCalendar(provider);
+                    m_thread->plans()->connectCalendar(provider);
             });
     connect(card, &ActPlanCardModel::connectToolRequested, this,
             [this](ToolProvider provider, bool reconnect) {
                 if (m_thread)
-                    m_thread->connectTool(provider, reconnect);
+                    m_thread->plans()->connectTool(provider, reconnect);
             });
     connect(card, &ActPlanCardModel::openNoteRequested, this, &ActPlanCards::openNoteRequested);
     connect(card, &ActPlanCardModel::openUrlRequested, this,
@@ -139,10 +140,8 @@ void ActPlanCards::sync()
         card->setDoneInfo(message->doneInfo);
         // The e-mail hand-off counts too: the opener may take seconds without a desktop, and
         // every click meanwhile would open another compose window.
-        card->setWorking(m_thread->isPlanRunning(message->id));
-        const bool stale = state == PlanState::pending && message->at.isValid()
-            && message->at.secsTo(m_thread->openedAt()) > kStaleAfterSeconds;
-        card->setDraftedAt(stale ? std::optional(message->at) : std::nullopt);
+        card->setWorking(m_thread->plans()->isRunning(message->id));
+        card->setDraftedAt(message->staleDraftedAt(m_thread->openedAt()));
         ++it;
     }
 }

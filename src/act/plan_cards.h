@@ -28,9 +28,6 @@ class ActPlanCards : public QObject
     Q_PROPERTY(vesko::WorkspaceStore *store READ store WRITE setStore NOTIFY integrationsChanged)
 
 public:
-    // A pending plan drafted longer ago than this before the thread opened carries a note.
-    static constexpr qint64 kStaleAfterSeconds = 86400;
-
     explicit ActPlanCards(QObject *parent = nullptr);
     ~ActPlanCards() override;
 

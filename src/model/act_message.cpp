@@ -121,6 +121,29 @@ bool ActMessage::canDelete() const
     return role == Role::user && isOnService();
 }
 
+std::optional<QDateTime> ActMessage::staleDraftedAt(const QDateTime &openedAt) const
+{
+    constexpr qint64 kStaleAfterMs = 86'400'000;
+    if (planState != PlanState::pending || !at.isValid())
+        return std::nullopt;
+    if (at.msecsTo(openedAt) > kStaleAfterMs)
+        return at;
+    return std::nullopt;
+}
+
+std::optional<QString> ActMessage::reactionOfPart(qint64 part) const
+{
+    if (reactions) {
+        const auto found = reactions->constFind(QString::number(part));
+        if (found == reactions->cend())
+            return std::nullopt;
+        return *found;
+    }
+    if (part == 0)
+        return reaction;
+    return std::nullopt;
+}
+
 void ActMessage::setReaction(const std::optional<QString> &emoji, qint64 part)
 {
     QMap<QString, QString> map;

@@ -77,6 +77,12 @@ struct ActMessage
     bool isLocalOnly() const { return !isOnService(); }
     bool canReact() const;
     bool canDelete() const;
+    // A pending plan drafted more than a day before the thread opened is stale: its card notes
+    // when it was drafted. None for any other message.
+    std::optional<QDateTime> staleDraftedAt(const QDateTime &openedAt) const;
+    // The emoji on one part: from the map once there is one, otherwise the single reaction, which
+    // counts for part 0 only.
+    std::optional<QString> reactionOfPart(qint64 part) const;
     // Sets (or, with none, removes) the emoji of one part.
     void setReaction(const std::optional<QString> &emoji, qint64 part);
 

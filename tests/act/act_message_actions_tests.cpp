@@ -99,12 +99,12 @@ TEST_F(ActMessageActionsTest, UnsettledMessagesTakeNoReactionOrQuote)
 {
     startOn({});
     agentReplies.append(FakeReply::stall());
-    model->sendText(u"still sending"_s);
+    model->turns()->sendText(u"still sending"_s);
     const QString id = lastUserId();
     model->react(id, 0, u"👍"_s);
     model->reply(id);
     EXPECT_FALSE(message(id)->reactions);
-    EXPECT_FALSE(model->replyingTo());
+    EXPECT_FALSE(model->composer()->replyingTo());
     settle();
     EXPECT_TRUE(requestsTo("PATCH", "/api/agent/messages/" + id.toUtf8()).isEmpty());
 }
@@ -150,12 +150,13 @@ TEST_F(ActMessageActionsTest, AFailedDeletionPutsTheMessageBackOnce)
         startOn({ pageRow("u1", "user", 1, 0), pageRow("a2", "assistant", 2, 1),
                   pageRow("u3", "user", 3, 2), pageRow("a4", "assistant", 4, 3) });
         model->reply(c.deleted);
-        ASSERT_TRUE(model->replyingTo());
+        ASSERT_TRUE(model->composer()->replyingTo());
         model->deleteMessage(u"a2"_s); // the agent's words cannot be deleted
         EXPECT_TRUE(message("a2"));
         model->deleteMessage(c.deleted);
         EXPECT_FALSE(message(c.deleted));
-        EXPECT_FALSE(model->replyingTo()); // the quote of a deleted message goes at once
+        EXPECT_FALSE(
+            model->composer()->replyingTo()); // the quote of a deleted message goes at once
         ASSERT_TRUE(waitUntil([&] { return held->isOpen(); }));
         if (c.meanwhile)
             c.meanwhile(*this);
@@ -168,24 +169,6 @@ TEST_F(ActMessageActionsTest, AFailedDeletionPutsTheMessageBackOnce)
     }
 }
 
-TEST_F(ActMessageActionsTest, JumpingToAQuoteRevealsAndHighlightsIt)
-{
-    startOn({ pageRow("a1", "assistant", 1, 0), pageRow("u2", "user", 2, 1) });
-    model->jumpToQuote(u"a1"_s);
-    const int first = model->revealRequest()->serial;
-    clock.advance(1000ms);
-    model->jumpToQuote(u"a1"_s);
-    EXPECT_EQ(model->revealRequest()->id, u"a1"_s);
-    EXPECT_NE(model->revealRequest()->serial, first);
-    clock.advance(1000ms);
-    EXPECT_EQ(model->highlightedId(), u"a1"_s);
-    clock.advance(400ms);
-    EXPECT_FALSE(model->highlightedId());
-
-    model->jumpToQuote(u"gone"_s);
-    EXPECT_EQ(model->toast(), u"That message is further back in your conversation."_s);
-}
-
 TEST_F(ActMessageActionsTest, RefreshRunsOnlyWhenTheThreadIsQuiet)
 {
     model->refresh(); // before a start
@@ -194,7 +177,7 @@ TEST_F(ActMessageActionsTest, RefreshRunsOnlyWhenTheThreadIsQuiet)
     EXPECT_EQ(pages(), 1);
 
     agentReplies.append(FakeReply::stall());
-    model->sendText(u"busy"_s);
+    model->turns()->sendText(u"busy"_s);
     model->refresh();
     settle();
     EXPECT_EQ(pages(), 1);
@@ -204,8 +187,8 @@ TEST_F(ActMessageActionsTest, RefreshRunsOnlyWhenTheThreadIsQuiet)
 
     // A page that only changes held messages updates them quietly.
     startOn({ pageRow("a40", "assistant", 40, 0), pageRow("a41", "assistant", 41, 1) }, true);
-    model->setAtBottom(false);
-    const auto bottom = model->bottomRequest();
+    model->scroll()->setAtBottom(false);
+    const auto bottom = model->scroll()->bottomRequest();
     service.on("GET", "/api/agent/thread",
                page({ pageRow("a40", "assistant", 40, 0,
                               { { "reactions", QJsonObject { { "0", "👍" } } } }),
@@ -214,14 +197,14 @@ TEST_F(ActMessageActionsTest, RefreshRunsOnlyWhenTheThreadIsQuiet)
     model->refresh();
     model->refresh(); // one at a time
     ASSERT_TRUE(waitUntil([&] { return message("a40")->reactions.has_value(); }));
-    EXPECT_EQ(model->unseen(), 0);
-    EXPECT_EQ(model->bottomRequest(), bottom);
+    EXPECT_EQ(model->scroll()->unseen(), 0);
+    EXPECT_EQ(model->scroll()->bottomRequest(), bottom);
     EXPECT_FALSE(model->hasMore());
     EXPECT_EQ(requestsTo("GET", "/api/agent/thread").size(), 2 + 1);
 
     // With an older page loaded, the newest page's first message is not the first held one:
     // whether older messages exist stays as it was.
-    model->setAtBottom(true);
+    model->scroll()->setAtBottom(true);
     ActMessage older;
     older.id = u"a10"_s;
     older.serverId = u"a10"_s;

@@ -22,20 +22,9 @@ TEST(ActMessageRows, PartsReactionsAndInsetsOfAMessage)
     // With an attachment stack, bubbles are parts 1 and 2.
     EXPECT_EQ(S::reactionPart(m, 0), 1);
     EXPECT_EQ(S::reactionPart(m, 1), 2);
-    EXPECT_EQ(S::reactionOfPart(m, 0), u"👍"_s);
-    EXPECT_FALSE(S::reactionOfPart(m, 1));
-    EXPECT_EQ(S::reactionOfPart(m, 2), u"❤️"_s);
     EXPECT_EQ(S::reactionInset(m, 2), 8);
     EXPECT_EQ(S::reactionInset(m, 1), 0);
     EXPECT_EQ(S::firstPartInset(m, 14), 4);
-
-    // The older single reaction counts for part 0 only, and not once a map exists.
-    ActMessage legacy = user(u"u1"_s, 0, ActReceipt::delivered);
-    legacy.reaction = u"🔥"_s;
-    EXPECT_EQ(S::reactionOfPart(legacy, 0), u"🔥"_s);
-    EXPECT_FALSE(S::reactionOfPart(legacy, 1));
-    legacy.reactions = QMap<QString, QString> { { u"1"_s, u"👍"_s } };
-    EXPECT_FALSE(S::reactionOfPart(legacy, 0));
 
     // Blank text with an attachment makes no bubble; without one it keeps its bubble.
     ActMessage blank = user(u"u2"_s, 0);
@@ -114,10 +103,10 @@ TEST(ActMessageRows, AStalePlanCarriesItsDate)
     ActMessage m = vesko(u"v1"_s, 0);
     m.planState = PlanState::pending;
     const QDateTime opened = m.at.addSecs(86'400);
-    EXPECT_FALSE(S::draftedAt(m, opened));
-    EXPECT_EQ(S::draftedAt(m, opened.addMSecs(1)), m.at);
+    EXPECT_FALSE(m.staleDraftedAt(opened));
+    EXPECT_EQ(m.staleDraftedAt(opened.addMSecs(1)), m.at);
     m.planState = PlanState::cancelled;
-    EXPECT_FALSE(S::draftedAt(m, opened.addDays(3)));
+    EXPECT_FALSE(m.staleDraftedAt(opened.addDays(3)));
 }
 
 TEST(ActMessageRows, NewMessagesPill)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "act/act_composer_model.h"
+#include "act/act_plan_runner.h"
 #include "act/act_thread_model.h"
+#include "act/act_thread_scroll.h"
+#include "act/act_turn_runner.h"
 #include "connections/integrations_model.h"
 #include "platform/app_paths.h"
 #include "platform/clock.h"
@@ -199,7 +203,8 @@ public:
     bool idle()
     {
         return waitUntil([&] {
-            return model->phase() == ActThreadModel::Phase::idle && !model->outbox().inFlight;
+            return model->turns()->phase() == ActTurnRunner::Phase::idle
+                && !model->turns()->outbox().inFlight;
         });
     }
 

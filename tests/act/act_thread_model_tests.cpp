@@ -15,16 +15,16 @@ TEST_F(ActThreadModelTest, AFurtherStartOnlyReloadsTheConnectedApps)
 {
     startOn({ pageRow("a1", "assistant", 1, 0) });
     ASSERT_TRUE(waitUntil([&] { return requestsTo("GET", "/api/integrations").size() == 1; }));
-    EXPECT_EQ(model->focusRequest(), 1);
+    EXPECT_EQ(model->composer()->focusRequest(), 1);
     EXPECT_EQ(requestsTo("GET", "/api/agent").size(), 1); // the warm-up
-    EXPECT_EQ(model->bottomRequest().animated, false);
+    EXPECT_EQ(model->scroll()->bottomRequest().animated, false);
 
     model->stop();
     model->start(store.get());
     ASSERT_TRUE(waitUntil([&] { return requestsTo("GET", "/api/integrations").size() == 2; }));
     settle();
     EXPECT_EQ(requestsTo("GET", "/api/agent/thread").size(), 1);
-    EXPECT_EQ(model->focusRequest(), 1);
+    EXPECT_EQ(model->composer()->focusRequest(), 1);
     EXPECT_EQ(idsOf(model->messages()), QStringList { "a1" });
 }
 
@@ -38,11 +38,11 @@ TEST_F(ActThreadModelTest, MessagesSentBeforeTheFirstPageStayAfterItOnce)
     model->start(store.get());
     ASSERT_TRUE(waitUntil([&] { return body->isOpen(); }));
 
-    model->sendText(u"first"_s);
+    model->turns()->sendText(u"first"_s);
     const QString first = lastUserId();
     agentReplies.append(FakeReply::events({ ackEvent({ first }), turnEvent("Sure.", "m-2") }));
-    ASSERT_TRUE(waitUntil([&] { return model->phase() == ActThreadModel::Phase::idle; }));
-    model->sendText(u"second"_s);
+    ASSERT_TRUE(waitUntil([&] { return model->turns()->phase() == ActTurnRunner::Phase::idle; }));
+    model->turns()->sendText(u"second"_s);
     const QString second = lastUserId();
     ASSERT_TRUE(waitUntil([&] { return agentBatches().size() == 2; }));
 
@@ -70,7 +70,7 @@ TEST_F(ActThreadModelTest, AFailedFirstPageIsAFailureNotAnEmptyThreadUntilAPageA
 {
     service.on("GET", "/api/agent/thread",
                FakeReply::json(500, QJsonObject { { "error", "Down for maintenance" } }));
-    model->sendText(u"hello"_s);
+    model->turns()->sendText(u"hello"_s);
     model->start(store.get());
     ASSERT_TRUE(waitUntil([&] { return model->loadFailed(); }));
     // Not loaded: the screen must not greet the user as in a new thread.
@@ -99,7 +99,7 @@ TEST_F(ActThreadModelTest, ShowingTheThreadAgainRetriesAFailedFirstPage)
     model->start(store.get());
     ASSERT_TRUE(waitUntil([&] { return model->loaded(); }));
     EXPECT_FALSE(model->loadFailed());
-    EXPECT_EQ(model->focusRequest(), 1); // first-time work ran once
+    EXPECT_EQ(model->composer()->focusRequest(), 1); // first-time work ran once
 }
 
 TEST_F(ActThreadModelTest, OlderPagesAndTheirRetryGate)
@@ -120,65 +120,25 @@ TEST_F(ActThreadModelTest, OlderPagesAndTheirRetryGate)
     clock.advance(100ms);
     // A page of rows already held changes no message, but still moves the anchor and the flag.
     service.on("GET", "/api/agent/thread", page({ pageRow("a40", "assistant", 40, 40) }, false));
-    QSignalSpy anchors(model.data(), &ActThreadModel::scrollAnchorChanged);
+    QSignalSpy anchors(model->scroll(), &ActThreadScroll::scrollAnchorChanged);
     model->loadOlder();
     EXPECT_FALSE(model->olderFailed());
     ASSERT_TRUE(waitUntil([&] { return !model->loadingOlder(); }));
     EXPECT_EQ(idsOf(model->messages()), (QStringList { "a40", "a41" }));
     EXPECT_FALSE(model->hasMore());
     EXPECT_EQ(anchors.size(), 1);
-    EXPECT_EQ(model->scrollAnchor()->id, u"a40"_s);
+    EXPECT_EQ(model->scroll()->scrollAnchor()->id, u"a40"_s);
 }
 
 TEST_F(ActThreadModelTest, OlderPagesNeedASequenceNumber)
 {
     startOn({}, true);
-    model->sendText(u"not on the service yet"_s);
+    model->turns()->sendText(u"not on the service yet"_s);
     const qsizetype before = requestsTo("GET", "/api/agent/thread").size();
     model->loadOlder();
     EXPECT_FALSE(model->loadingOlder());
     settle();
     EXPECT_EQ(requestsTo("GET", "/api/agent/thread").size(), before);
-}
-
-TEST_F(ActThreadModelTest, UnseenCountsAssistantMessagesBelowTheLastSeen)
-{
-    startOn({ pageRow("a1", "assistant", 1, 0), pageRow("u2", "user", 2, 1),
-              pageRow("a3", "assistant", 3, 2) });
-    model->setAtBottom(false);
-    QList<ActMessage> list = model->messages();
-    for (const auto &[id, role] :
-         { std::pair { "a4", ActMessage::Role::vesko }, std::pair { "u5", ActMessage::Role::user },
-           std::pair { "a6", ActMessage::Role::vesko } }) {
-        ActMessage added;
-        added.id = QString::fromLatin1(id);
-        added.role = role;
-        list.append(added);
-    }
-    const auto request = model->bottomRequest();
-    model->setMessages(list);
-    EXPECT_EQ(model->unseen(), 2);
-    EXPECT_EQ(model->bottomRequest(), request);
-
-    model->markSeen();
-    EXPECT_EQ(model->unseen(), 0);
-    // Nothing seen yet: every assistant message counts.
-    model->setMessages({});
-    model->markSeen();
-    model->setMessages(list);
-    EXPECT_EQ(model->unseen(), 4);
-
-    // At the bottom: a streaming last message scrolls without animation, a finished one with.
-    model->setAtBottom(true);
-    list.last().streaming = true;
-    model->setMessages(list);
-    EXPECT_FALSE(model->bottomRequest().animated);
-    EXPECT_EQ(model->unseen(), 0);
-    list.last().streaming = false;
-    const int serial = model->bottomRequest().serial;
-    model->setMessages(list);
-    EXPECT_TRUE(model->bottomRequest().animated);
-    EXPECT_EQ(model->bottomRequest().serial, serial + 1);
 }
 
 TEST_F(ActThreadModelTest, ANewerToastReplacesAnOlderAndEachClearsItself)
@@ -202,14 +162,14 @@ TEST_F(ActThreadModelTest, TheMascotHoldsAStateForAWhile)
     startOn({});
     auto stream = std::make_shared<LiveBody>();
     agentReplies.append(FakeReply::liveEvents(stream));
-    model->sendText(u"hello"_s);
+    model->turns()->sendText(u"hello"_s);
     EXPECT_EQ(model->mascotState(), MascotState::thinking); // at once from idle
     ASSERT_TRUE(waitUntil([&] { return stream->isOpen(); }));
 
     clock.advance(300ms);
     stream->write(errorEvent(u"no"_s));
     stream->end();
-    ASSERT_TRUE(waitUntil([&] { return model->phase() == ActThreadModel::Phase::idle; }));
+    ASSERT_TRUE(waitUntil([&] { return model->turns()->phase() == ActTurnRunner::Phase::idle; }));
     EXPECT_EQ(model->mascotState(), MascotState::thinking);
     clock.advance(899ms);
     EXPECT_EQ(model->mascotState(), MascotState::thinking);
@@ -219,24 +179,16 @@ TEST_F(ActThreadModelTest, TheMascotHoldsAStateForAWhile)
     // Back to the shown state during the hold: the pending change is dropped.
     auto again = std::make_shared<LiveBody>();
     agentReplies.append(FakeReply::liveEvents(again));
-    model->retryFailed();
+    model->turns()->retryFailed();
     ASSERT_TRUE(waitUntil([&] { return again->isOpen(); }));
     again->write(errorEvent(u"no"_s));
     again->end();
-    ASSERT_TRUE(waitUntil([&] { return model->phase() == ActThreadModel::Phase::idle; }));
+    ASSERT_TRUE(waitUntil([&] { return model->turns()->phase() == ActTurnRunner::Phase::idle; }));
     agentReplies.append(FakeReply::stall());
-    model->retryFailed();
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::thinking);
+    model->turns()->retryFailed();
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::thinking);
     clock.advance(5000ms);
     EXPECT_EQ(model->mascotState(), MascotState::thinking);
-}
-
-TEST_F(ActThreadModelTest, TogglingANoteTwiceDetachesIt)
-{
-    model->toggleAttached(u"n1"_s);
-    model->toggleAttached(u"n2"_s);
-    model->toggleAttached(u"n1"_s);
-    EXPECT_EQ(model->attachedIds(), QStringList { u"n2"_s });
 }
 
 } // namespace

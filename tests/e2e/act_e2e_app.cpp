@@ -108,7 +108,7 @@ Window {
                 visible: row.hasPlan && row.planState === "pending"
                 variant: VeskoButton.Primary
                 text: "Approve " + row.planTitle
-                onClicked: session.model.approve(row.messageId, row.planOutput)
+                onClicked: session.model.plans.approve(row.messageId, row.planOutput)
             }
 
             VeskoText {
@@ -127,12 +127,12 @@ Window {
         width: window.width - 32
         placeholderText: "Message Vesko"
         Accessible.name: "Message Vesko"
-        text: session.model.draft
+        text: session.model.composer.text
         onTextEdited: {
-            session.model.draft = text
-            session.model.noteKeyPress()
+            session.model.composer.text = text
+            session.model.composer.noteKeyPress()
         }
-        onAccepted: session.model.submit(null)
+        onAccepted: session.model.turns.submit(null)
     }
 }
 )";

@@ -143,6 +143,57 @@ TEST(ActMessageTest, ReactionsPerPart)
     EXPECT_EQ(fresh.reactions, (QMap<QString, QString> { { u"0"_s, u"👀"_s } }));
 }
 
+TEST(ActMessageTest, APendingPlanDraftedMoreThanADayBeforeOpeningIsStale)
+{
+    const QDateTime openedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    const struct
+    {
+        qint64 secondsBefore;
+        std::optional<PlanState> state;
+        bool stale;
+    } cases[] = {
+        { 86'401, PlanState::pending, true },    { 86'400, PlanState::pending, false },
+        { 3'600, PlanState::pending, false },    { 86'401, PlanState::done, false },
+        { 86'401, PlanState::cancelled, false }, { 86'401, std::nullopt, false },
+    };
+    for (const auto &c : cases) {
+        ActMessage message = held(u"a"_s, Role::vesko, 1, 0);
+        message.at = openedAt.addSecs(-c.secondsBefore);
+        message.planState = c.state;
+        EXPECT_EQ(message.staleDraftedAt(openedAt),
+                  c.stale ? std::optional(message.at) : std::nullopt)
+            << c.secondsBefore;
+    }
+    ActMessage undated = held(u"b"_s, Role::vesko, 1, 0);
+    undated.at = QDateTime();
+    undated.planState = PlanState::pending;
+    EXPECT_FALSE(undated.staleDraftedAt(openedAt));
+}
+
+TEST(ActMessageTest, ReactionOfEachPart)
+{
+    ActMessage mapped = held(u"a"_s, Role::vesko, 1, 0);
+    mapped.reactions = QMap<QString, QString> { { u"0"_s, u"👍"_s }, { u"2"_s, u"❤️"_s } };
+    // The older single reaction counts for part 0 only, and not once a map exists.
+    ActMessage single = held(u"b"_s, Role::user, 2, 1);
+    single.reaction = u"🔥"_s;
+    ActMessage both = single;
+    both.reactions = QMap<QString, QString> { { u"1"_s, u"👍"_s } };
+    const struct
+    {
+        const ActMessage &message;
+        qint64 part;
+        std::optional<QString> expected;
+    } cases[] = {
+        { mapped, 0, u"👍"_s }, { mapped, 1, std::nullopt }, { mapped, 2, u"❤️"_s },
+        { single, 0, u"🔥"_s }, { single, 1, std::nullopt }, { both, 0, std::nullopt },
+        { both, 1, u"👍"_s },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.message.reactionOfPart(c.part), c.expected)
+            << c.message.id.toStdString() << c.part;
+}
+
 TEST(ActMessageTest, ReceiptsChangeOnlyWhereAllConditionsHold)
 {
     const QList<ActMessage> messages

@@ -130,7 +130,7 @@ Item {
                               + "of the bubble in the thread's column."))
             const view = makeView(rows)
             // The first page shows its end; then the reader scrolls up to the plan.
-            tryVerify(() => view.thread.isAtBottom && slotOf(view, "m-0") === null)
+            tryVerify(() => view.thread.scroll.isAtBottom && slotOf(view, "m-0") === null)
             wait(100)
             view.list.positionViewAtBeginning()
             let card = shownCard(view, "m-0")

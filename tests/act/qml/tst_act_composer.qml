@@ -75,7 +75,7 @@ Item {
             mouseClick(findChild(view.composer, "sendButton"))
             tryVerify(() => sentTexts().length === 1)
             compare(sentTexts(), ["ok"])
-            compare(view.thread.draft, "")
+            compare(view.thread.composer.text, "")
         }
 
         // Words an input method is still composing are its own: Return commits them there and
@@ -103,7 +103,7 @@ Item {
             const view = makeView()
             const path = Fixture.writePhoto("tray.jpg", 900, 300)
             verify(path !== "")
-            view.thread.addFileUrls(["file://" + path], false)
+            view.thread.composer.addFileUrls(["file://" + path], false)
             let preview = null
             tryVerify(() => (preview = findChild(view.composer, "draftThumbnail")) !== null
                       && preview.hasImage, 5000)
@@ -129,7 +129,7 @@ Item {
             view.width = 300
             view.height = stage.height
             const path = Fixture.writePhoto("refused.jpg", 300, 300)
-            view.thread.addFileUrls(["file://" + path], false)
+            view.thread.composer.addFileUrls(["file://" + path], false)
             let tile = null
             tryVerify(() => (tile = findChild(view.composer, "draftTile")) !== null && tile.failed,
                       5000)
@@ -153,13 +153,13 @@ Item {
         function test_theAddButtonOffersUploading() {
             const view = makeView()
             mouseClick(findChild(view.composer, "addButton"))
-            tryVerify(() => view.thread.isAddMenuOpen)
+            tryVerify(() => view.thread.composer.isAddMenuOpen)
             let upload = null
             tryVerify(() => (upload = findChild(view, "uploadFiles")) !== null && upload.visible)
             const at = upload.mapToItem(null, 0, 0)
             verify(at.y + upload.height <= view.composer.mapToItem(null, 0, 0).y, "above the composer")
             mouseClick(upload)
-            tryVerify(() => !view.thread.isAddMenuOpen)
+            tryVerify(() => !view.thread.composer.isAddMenuOpen)
         }
     }
 }

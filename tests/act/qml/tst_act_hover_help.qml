@@ -152,10 +152,10 @@ Item {
         function test_aWaitingSendSaysWhy() {
             Fixture.stallUploads()
             const view = makeView()
-            view.thread.addFileUrls(["file://" + Fixture.writePhoto("waiting.jpg", 200, 200)], false)
+            view.thread.composer.addFileUrls(["file://" + Fixture.writePhoto("waiting.jpg", 200, 200)], false)
             keyClick(Qt.Key_O)
             keyClick(Qt.Key_Return)
-            tryVerify(() => view.thread.sendWaiting, 5000)
+            tryVerify(() => view.thread.composer.sendWaiting, 5000)
             verify(!findChild(view.composer, "sendButton").enabled)
             compare(shownHelp(findChild(view.composer, "sendHelp")), "Sending when uploads finish")
         }

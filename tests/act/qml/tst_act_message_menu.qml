@@ -114,7 +114,7 @@ Item {
             for (let i = 1; i <= (data.middle ? 3 : 40); ++i)
                 rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i, i, "Message number " + i))
             const view = makeView(rows)
-            tryVerify(() => view.thread.isAtBottom)
+            tryVerify(() => view.thread.scroll.isAtBottom)
             const opened = openMenuOn(view, data.text)
             const bubble = opened.bubble, panel = opened.panel
             const pill = findChild(view, "tapbackPill")
@@ -167,7 +167,7 @@ Item {
             tryCompare(view, "menu", null)
             compare(Fixture.received("PATCH", "/api/agent/messages").length, 0)
             compare(Fixture.received("DELETE", "/api/agent/messages").length, 0)
-            verify(!view.thread.isReplying)
+            verify(!view.thread.composer.isReplying)
         }
 
         // In a short window the last bubble sits low: the panel stays inside, Delete in reach.
@@ -178,7 +178,7 @@ Item {
             Fixture.reset(rows)
             const view = createTemporaryObject(viewComponent, shortStage,
                                                { thread: Fixture.newThread() })
-            tryVerify(() => view.thread.loaded && view.thread.isAtBottom)
+            tryVerify(() => view.thread.loaded && view.thread.scroll.isAtBottom)
             const opened = openMenuOn(view, "Message number 11")
             const remove = findChild(view, "menu-Delete")
             verify(remove)

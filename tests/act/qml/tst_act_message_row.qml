@@ -89,7 +89,7 @@ Item {
             // The reply's bubble shows before its turn ends, and a message sent meanwhile would
             // interrupt that turn: the next one goes once it has ended.
             const turnEnded = count => view.thread.messages.count === count
-                && view.thread.phase === 0 // idle
+                && view.thread.turns.phase === 0 // idle
             send(view, "one")
             tryVerify(() => turnEnded(2), 20000)
             send(view, "two")

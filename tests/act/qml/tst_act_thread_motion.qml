@@ -47,7 +47,7 @@ Item {
             const view = createTemporaryObject(viewComponent, stage, {
                 thread: Fixture.newThread(), reduceMotion: reduceMotion })
             verify(view)
-            tryVerify(() => view.thread.loaded && view.thread.isAtBottom)
+            tryVerify(() => view.thread.loaded && view.thread.scroll.isAtBottom)
             wait(100)
             return view
         }
@@ -78,7 +78,7 @@ Item {
             const start = view.list.contentY
             view.thread.jumpToQuote("m-3")
             // The quoted message is lit for a moment only: read it before the glide.
-            compare(view.thread.highlightedId, "m-3")
+            compare(view.thread.scroll.highlightedId, "m-3")
             if (data.reduceMotion) {
                 verify(view.list.contentY < start - 100, "moved at once")
             } else {
@@ -167,7 +167,7 @@ Item {
             const quote = findChild(bar, "replyLine").text
             verify(quote !== "")
 
-            view.thread.clearReply()
+            view.thread.composer.clearReply()
             if (data.reduceMotion) {
                 verify(!bar.visible)
                 return
@@ -189,8 +189,8 @@ Item {
             const tray = findChild(view.composer, "draftTray")
             const shown = findChild(findChild(view.composer, "traySlot"), "fadeSlotContent")
             verify(!tray.visible)
-            view.thread.addFileUrls(["file://" + Fixture.writePhoto("motion.jpg", 200, 200)], false)
-            tryCompare(view.thread.drafts, "count", 1)
+            view.thread.composer.addFileUrls(["file://" + Fixture.writePhoto("motion.jpg", 200, 200)], false)
+            tryCompare(view.thread.composer.attachments, "count", 1)
             if (data.reduceMotion) {
                 verify(tray.visible)
                 compare(shown.opacity, 1)
@@ -201,7 +201,7 @@ Item {
             }
             const tile = findChild(tray, "draftTile")
             tryVerify(() => tile.failed || tile.state === "ready", 5000)
-            view.thread.removeDraft(tile.draftId)
+            view.thread.composer.removeAttachment(tile.draftId)
             if (data.reduceMotion) {
                 verify(!tray.visible)
                 return

@@ -139,12 +139,12 @@ Item {
             const view = makeView(rows)
             tryVerify(() => view.thread.loaded && view.list.contentHeight > view.list.height)
             // The first page shows its end.
-            tryVerify(() => view.thread.isAtBottom)
+            tryVerify(() => view.thread.scroll.isAtBottom)
             verify(view.headerCompact)
             // Scrolled to the very top, the header's room included.
             view.list.contentY = view.list.originY - view.list.topMargin
             tryVerify(() => !view.headerCompact)
-            verify(!view.thread.isAtBottom)
+            verify(!view.thread.scroll.isAtBottom)
         }
 
         function test_aReaderAtTheBottomStaysThereWhenTheLastRowGrows_data() {
@@ -160,13 +160,13 @@ Item {
                 rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i + 1, i, "Message number " + i))
             const view = makeView(rows)
             const list = view.list
-            tryVerify(() => view.thread.loaded && view.thread.isAtBottom)
+            tryVerify(() => view.thread.loaded && view.thread.scroll.isAtBottom)
             // The first page's own trips to the end are over.
             waitForRendering(list)
             wait(50)
             if (data.scrolledUp) {
                 list.contentY -= 300
-                tryVerify(() => !view.thread.isAtBottom)
+                tryVerify(() => !view.thread.scroll.isAtBottom)
             }
             const before = list.contentY
             let last = null
@@ -184,10 +184,10 @@ Item {
                 waitForRendering(list)
                 wait(50)
                 compare(list.contentY, before)
-                verify(!view.thread.isAtBottom)
+                verify(!view.thread.scroll.isAtBottom)
                 verify(lastBottom() > list.height + 200)
             } else {
-                tryVerify(() => view.thread.isAtBottom && lastBottom() <= list.height)
+                tryVerify(() => view.thread.scroll.isAtBottom && lastBottom() <= list.height)
                 verify(list.contentY > before + 60)
             }
         }
@@ -206,7 +206,7 @@ Item {
             keyClick(Qt.Key_Return, data.modifiers)
             wait(100)
             compare(Fixture.received("POST", "/api/agent").length === 1, data.sends)
-            compare(view.thread.draft, data.sends ? "" : "h\n")
+            compare(view.thread.composer.text, data.sends ? "" : "h\n")
         }
 
         function test_returnWhileAnInputMethodComposesIsLeftToIt() {
@@ -234,10 +234,10 @@ Item {
             compare(view.selectableId, "m-1")
             keyClick(Qt.Key_Escape)
             compare(view.selectableId, "")
-            verify(view.thread.isReplying)
+            verify(view.thread.composer.isReplying)
             findChild(view.composer, "composerField").forceActiveFocus()
             keyClick(Qt.Key_Escape)
-            verify(!view.thread.isReplying)
+            verify(!view.thread.composer.isReplying)
         }
     }
 }

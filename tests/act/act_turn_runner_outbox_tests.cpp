@@ -47,7 +47,7 @@ public:
     }
     bool queued(const QString &id) const
     {
-        const auto &unsent = model->outbox().unsent;
+        const auto &unsent = model->turns()->outbox().unsent;
         return std::any_of(unsent.cbegin(), unsent.cend(),
                            [&](const ActOutbox::Item &item) { return item.id == id; });
     }
@@ -55,7 +55,7 @@ public:
     {
         return std::count_if(
             model->messages().cbegin(), model->messages().cend(),
-            [](const ActMessage &m) { return m.text == ActThreadModel::kFallbackReply; });
+            [](const ActMessage &m) { return m.text == ActTurnRunner::kFallbackReply; });
     }
 
     // What every end of a turn must keep: each user message was acknowledged, or it waits in
@@ -115,7 +115,7 @@ const TurnEnd kTurnEnds[] = {
     { "final turn",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, { a });
@@ -128,7 +128,7 @@ const TurnEnd kTurnEnds[] = {
     { "error before the acknowledgement, then a retry",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.m_streams.at(0)->write(errorEvent(u"busy"_s));
@@ -137,9 +137,9 @@ const TurnEnd kTurnEnds[] = {
           EXPECT_EQ(t.fallbackCount(), 0);
           t.expectOutboxHeld();
           t.nextStream();
-          t.model->retryFailed();
-          t.model->retryFailed(); // already queued: not twice
-          EXPECT_EQ(t.model->outbox().unsent.size(), 1);
+          t.model->turns()->retryFailed();
+          t.model->turns()->retryFailed(); // already queued: not twice
+          EXPECT_EQ(t.model->turns()->outbox().unsent.size(), 1);
           ASSERT_TRUE(t.turnStarted(2));
           EXPECT_EQ(t.agentBatches().at(1), QStringList { a });
           t.acknowledge(1, { a });
@@ -151,7 +151,7 @@ const TurnEnd kTurnEnds[] = {
     { "error before the acknowledgement, then a new message",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.m_streams.at(0)->write(errorEvent(u"busy"_s));
@@ -159,7 +159,7 @@ const TurnEnd kTurnEnds[] = {
           ASSERT_EQ(t.receipt(a), ActReceipt::failed);
           // The next send carries the failed message again, and its row says so.
           t.nextStream();
-          t.model->sendText(u"two"_s);
+          t.model->turns()->sendText(u"two"_s);
           const QString b = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(2));
           EXPECT_EQ(t.agentBatches().at(1), (QStringList { a, b }));
@@ -173,7 +173,7 @@ const TurnEnd kTurnEnds[] = {
     { "connection dropped before the acknowledgement",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.m_streams.at(0)->drop();
@@ -183,7 +183,7 @@ const TurnEnd kTurnEnds[] = {
     { "error after a full acknowledgement",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, { a });
@@ -197,11 +197,11 @@ const TurnEnd kTurnEnds[] = {
     { "error after a partial acknowledgement",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.nextStream();
-          t.model->sendText(u"two"_s); // interrupts: the next turn carries both
+          t.model->turns()->sendText(u"two"_s); // interrupts: the next turn carries both
           const QString b = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(2));
           EXPECT_EQ(t.agentBatches().at(1), (QStringList { a, b }));
@@ -217,7 +217,7 @@ const TurnEnd kTurnEnds[] = {
     { "error after an empty acknowledgement",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, {});
@@ -231,7 +231,7 @@ const TurnEnd kTurnEnds[] = {
     { "stream ended without a turn",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, { a });
@@ -239,20 +239,20 @@ const TurnEnd kTurnEnds[] = {
           t.m_streams.at(0)->end();
           ASSERT_TRUE(t.idle());
           EXPECT_EQ(t.fallbackCount(), 1);
-          EXPECT_EQ(t.model->messages().last().text, ActThreadModel::kFallbackReply);
+          EXPECT_EQ(t.model->messages().last().text, ActTurnRunner::kFallbackReply);
       } },
     { "interrupted by a send after the acknowledgement",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, { a });
           t.m_streams.at(0)->write(replyEvent(u"Thinking about one"_s));
-          ASSERT_TRUE(
-              t.waitUntil([&] { return t.model->phase() == ActThreadModel::Phase::replying; }));
+          ASSERT_TRUE(t.waitUntil(
+              [&] { return t.model->turns()->phase() == ActTurnRunner::Phase::replying; }));
           t.nextStream();
-          t.model->sendText(u"two"_s);
+          t.model->turns()->sendText(u"two"_s);
           const QString b = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(2));
           EXPECT_EQ(t.agentBatches().at(1), QStringList { b });
@@ -268,7 +268,7 @@ const TurnEnd kTurnEnds[] = {
     { "stop before the acknowledgement sends again",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.nextStream();
@@ -283,7 +283,7 @@ const TurnEnd kTurnEnds[] = {
     { "stop after the acknowledgement ends the turn",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           t.acknowledge(0, { a });
@@ -298,7 +298,7 @@ const TurnEnd kTurnEnds[] = {
     { "released by its screen right after a send",
       [](ActOutboxTest &t) {
           t.nextStream();
-          t.model->sendText(u"one"_s);
+          t.model->turns()->sendText(u"one"_s);
           const QString a = t.lastUserId();
           ASSERT_TRUE(t.turnStarted(1));
           auto again = t.nextStream();
@@ -324,19 +324,19 @@ INSTANTIATE_TEST_SUITE_P(Ends, ActTurnEndTest, ::testing::ValuesIn(kTurnEnds),
                              return name.toStdString();
                          });
 
-TEST_F(ActOutboxTest, ABlankDraftSendsNothingAndLeavesDictationRunning)
+TEST_F(ActOutboxTest, ABlankComposerSendsNothingAndLeavesDictationRunning)
 {
     startOn({});
     DictationController dictation(&clock);
-    model->setDraft(u"  \n\t "_s);
-    model->submit(&dictation);
+    model->composer()->setText(u"  \n\t "_s);
+    model->turns()->submit(&dictation);
     EXPECT_TRUE(model->messages().isEmpty());
-    model->setDraft(u"\n\n  Book it \n\n"_s);
+    model->composer()->setText(u"\n\n  Book it \n\n"_s);
     agentReplies.append(FakeReply::stall());
-    model->submit(&dictation);
+    model->turns()->submit(&dictation);
     ASSERT_EQ(model->messages().size(), 1);
     EXPECT_EQ(model->messages().first().text, u"Book it"_s);
-    EXPECT_EQ(model->draft(), QString());
+    EXPECT_EQ(model->composer()->text(), QString());
     ASSERT_TRUE(waitUntil([&] { return agentBatches().size() == 1; }));
     EXPECT_EQ(requestsTo("POST", "/api/agent")
                   .first()
@@ -356,34 +356,34 @@ TEST_F(ActOutboxTest, ABlankDraftSendsNothingAndLeavesDictationRunning)
 TEST_F(ActOutboxTest, AGivenTextLeavesTheComposerAlone)
 {
     startOn({ pageRow("a1", "assistant", 1, 0) });
-    model->setDraft(u"half written"_s);
+    model->composer()->setText(u"half written"_s);
     model->reply(u"a1"_s);
     agentReplies.append(FakeReply::stall());
-    model->sendText(u"chosen suggestion"_s);
+    model->turns()->sendText(u"chosen suggestion"_s);
     ASSERT_EQ(model->messages().size(), 2);
     EXPECT_FALSE(model->messages().last().replyTo);
-    EXPECT_EQ(model->draft(), u"half written"_s);
-    EXPECT_TRUE(model->replyingTo());
+    EXPECT_EQ(model->composer()->text(), u"half written"_s);
+    EXPECT_TRUE(model->composer()->replyingTo());
 
     // A composer send takes the quote along and clears the composer.
-    model->sendText(QString()); // blank given text: nothing
+    model->turns()->sendText(QString()); // blank given text: nothing
     EXPECT_EQ(model->messages().size(), 2);
-    model->send(std::nullopt);
+    model->turns()->send(std::nullopt);
     EXPECT_EQ(model->messages().last().text, u"half written"_s);
     EXPECT_EQ(model->messages().last().replyTo->id, u"a1"_s);
-    EXPECT_FALSE(model->replyingTo());
+    EXPECT_FALSE(model->composer()->replyingTo());
 }
 
 TEST_F(ActOutboxTest, WithoutAStoreAMessageWaitsInTheOutbox)
 {
-    model->sendText(u"offline thought"_s);
-    EXPECT_EQ(model->outbox().unsent.size(), 1);
-    EXPECT_FALSE(model->outbox().inFlight);
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::idle);
+    model->turns()->sendText(u"offline thought"_s);
+    EXPECT_EQ(model->turns()->outbox().unsent.size(), 1);
+    EXPECT_FALSE(model->turns()->outbox().inFlight);
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::idle);
 
     startOn({});
     agentReplies.append(FakeReply::stall());
-    model->sendText(u"now with a store"_s);
+    model->turns()->sendText(u"now with a store"_s);
     ASSERT_TRUE(waitUntil([&] { return agentBatches().size() == 1; }));
     EXPECT_EQ(agentBatches().first().size(), 2);
 }

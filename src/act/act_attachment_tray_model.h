@@ -9,11 +9,11 @@ namespace vesko {
 
 // The attachments of the message being written, as the composer's tray shows them, in the order
 // they were added. Rows are matched by draft id, so a draft that changes state changes its row.
-class ActDraftsModel : public QAbstractListModel
+class ActAttachmentTrayModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The Act thread model owns its drafts")
+    QML_UNCREATABLE("The Act composer owns its attachments")
 
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
@@ -31,12 +31,12 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit ActDraftsModel(QObject *parent = nullptr);
+    explicit ActAttachmentTrayModel(QObject *parent = nullptr);
 
-    const QList<ActDraftAttachment> &drafts() const { return m_drafts; }
-    void setDrafts(QList<ActDraftAttachment> drafts);
+    const QList<ActDraftAttachment> &attachments() const { return m_attachments; }
+    void setAttachments(QList<ActDraftAttachment> attachments);
 
-    int count() const { return int(m_drafts.size()); }
+    int count() const { return int(m_attachments.size()); }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -45,7 +45,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<ActDraftAttachment> m_drafts;
+    QList<ActDraftAttachment> m_attachments;
 };
 
 } // namespace vesko

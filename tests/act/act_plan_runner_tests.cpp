@@ -57,7 +57,7 @@ QString patchedState(const RecordedRequest &request)
     return request.json().value("planState").toString();
 }
 
-class ActPlanActionsTest : public ActTest
+class ActPlanRunnerTest : public ActTest
 {
 public:
     StubOpener opener;
@@ -68,7 +68,7 @@ public:
     }
 };
 
-TEST_F(ActPlanActionsTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
+TEST_F(ActPlanRunnerTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
 {
     service.on(
         "PATCH", "/api/agent/messages/m-1",
@@ -85,8 +85,8 @@ TEST_F(ActPlanActionsTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
         if (!madeHere && done && done->planState == PlanState::done && done->doneInfo)
             madeHere = done->doneInfo->label;
     });
-    model->approve(u"m-1"_s, outputOf(emailPlan(QString(1800, u'a'))));
-    EXPECT_TRUE(model->handingOff());
+    model->plans()->approve(u"m-1"_s, outputOf(emailPlan(QString(1800, u'a'))));
+    EXPECT_TRUE(model->plans()->handingOff());
     EXPECT_EQ(model->mascotState(), MascotState::working);
     ASSERT_TRUE(waitUntil([&] { return message("m-1")->planState == PlanState::done; }));
     ASSERT_EQ(opener.opened().size(), 1);
@@ -101,14 +101,14 @@ TEST_F(ActPlanActionsTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
     ASSERT_TRUE(waitUntil([&] { return message("m-1")->doneInfo->label == u"Sent"_s; }));
     EXPECT_TRUE(message("m-1")->doneInfo->confirmation->startsWith(u"Your email to"_s));
     clock.advance(600ms);
-    EXPECT_FALSE(model->handingOff());
+    EXPECT_FALSE(model->plans()->handingOff());
 }
 
-TEST_F(ActPlanActionsTest, ALongEmailIsCopiedWholeAndItsLinkCut)
+TEST_F(ActPlanRunnerTest, ALongEmailIsCopiedWholeAndItsLinkCut)
 {
     const QString body = QString(1800, u'b') + u'Z';
     startOn({ plannedRow("m-1", 1, emailPlan(body)) });
-    model->approve(u"m-1"_s, outputOf(emailPlan(body)));
+    model->plans()->approve(u"m-1"_s, outputOf(emailPlan(body)));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), body);
     EXPECT_EQ(model->toast(), u"Long draft: full text copied, paste it into the email"_s);
     ASSERT_TRUE(waitUntil([&] { return opener.opened().size() == 1; }));
@@ -118,21 +118,21 @@ TEST_F(ActPlanActionsTest, ALongEmailIsCopiedWholeAndItsLinkCut)
     EXPECT_FALSE(sent.contains(u'Z'));
 }
 
-TEST_F(ActPlanActionsTest, NoMailAppChangesNothing)
+TEST_F(ActPlanRunnerTest, NoMailAppChangesNothing)
 {
     opener.setStatus(3);
     startOn({ plannedRow("m-1", 1, emailPlan("Hi")) });
-    model->approve(u"m-1"_s, outputOf(emailPlan("Hi")));
+    model->plans()->approve(u"m-1"_s, outputOf(emailPlan("Hi")));
     ASSERT_TRUE(waitUntil([&] { return model->toast().has_value(); }));
     EXPECT_EQ(model->toast(), u"Couldn\u2019t open your mail app. Copy the draft instead."_s);
     EXPECT_FALSE(model->toastIsError());
     EXPECT_EQ(message("m-1")->planState, PlanState::pending);
-    EXPECT_FALSE(model->handingOff());
+    EXPECT_FALSE(model->plans()->handingOff());
     settle();
     EXPECT_TRUE(patchesOf("m-1").isEmpty());
 }
 
-TEST_F(ActPlanActionsTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
+TEST_F(ActPlanRunnerTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
 {
     auto created = std::make_shared<LiveBody>();
     FakeReply held = FakeReply::liveEvents(created);
@@ -145,8 +145,8 @@ TEST_F(ActPlanActionsTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
                                              { "cursor", "c" },
                                              { "hasMore", false } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
-    model->approve(u"m-1"_s, outputOf(notePlan()));
-    EXPECT_EQ(model->planRuns().kindOf(u"m-1"_s), ActPlanRuns::Kind::savingNote);
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    EXPECT_EQ(model->plans()->runs().kindOf(u"m-1"_s), ActPlanRuns::Kind::savingNote);
     ASSERT_TRUE(waitUntil([&] { return created->isOpen(); }));
     const QJsonObject sent = requestsTo("POST", "/api/notes").first().json();
     EXPECT_EQ(sent.value("tags").toArray(), (QJsonArray { "Vesko AI", "Act" }));
@@ -165,17 +165,17 @@ TEST_F(ActPlanActionsTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
               u"Saved to Notes \u00B7 3:30 PM"_s);
 }
 
-TEST_F(ActPlanActionsTest, AFailedNoteSaveSaysSo)
+TEST_F(ActPlanRunnerTest, AFailedNoteSaveSaysSo)
 {
     service.on("POST", "/api/notes", FakeReply::json(500, QJsonObject { { "error", "nope" } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
-    model->approve(u"m-1"_s, outputOf(notePlan()));
-    ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s); }));
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(u"m-1"_s); }));
     EXPECT_EQ(model->toast(), u"Couldn\u2019t save the note. Try again."_s);
     EXPECT_EQ(message("m-1")->planState, PlanState::pending);
 }
 
-TEST_F(ActPlanActionsTest, ExecutionMergesTheServicesReply)
+TEST_F(ActPlanRunnerTest, ExecutionMergesTheServicesReply)
 {
     struct Case
     {
@@ -202,10 +202,10 @@ TEST_F(ActPlanActionsTest, ExecutionMergesTheServicesReply)
         service.on("POST", "/api/agent/messages/m-1/execute",
                    FakeReply::json(200, QJsonObject { { "message", c.reply } }));
         startOn({ plannedRow("m-1", 1, slackPlan()) });
-        model->approve(u"m-1"_s, outputOf(edited));
-        EXPECT_EQ(model->planRuns().kindOf(u"m-1"_s), ActPlanRuns::Kind::executing);
+        model->plans()->approve(u"m-1"_s, outputOf(edited));
+        EXPECT_EQ(model->plans()->runs().kindOf(u"m-1"_s), ActPlanRuns::Kind::executing);
         EXPECT_EQ(model->mascotState(), MascotState::working);
-        ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s); }));
+        ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(u"m-1"_s); }));
         EXPECT_EQ(message("m-1")->planState, c.state);
         EXPECT_EQ(message("m-1")->doneInfo.has_value(), c.hasDoneInfo);
         EXPECT_EQ(message("m-1")->turn->plan->output.as<SlackMessageOutput>()->text, c.text);
@@ -222,7 +222,7 @@ TEST_F(ActPlanActionsTest, ExecutionMergesTheServicesReply)
     }
 }
 
-TEST_F(ActPlanActionsTest, ExecutionWaitsForItsTurnAndItsServerId)
+TEST_F(ActPlanRunnerTest, ExecutionWaitsForItsTurnAndItsServerId)
 {
     auto held = std::make_shared<LiveBody>();
     FakeReply slow = FakeReply::liveEvents(held);
@@ -235,14 +235,14 @@ TEST_F(ActPlanActionsTest, ExecutionWaitsForItsTurnAndItsServerId)
     unsaved.serverId.reset();
     list.append(unsaved);
     model->setMessages(list);
-    model->approve(u"act-local"_s, unsaved.turn->plan->output);
+    model->plans()->approve(u"act-local"_s, unsaved.turn->plan->output);
     EXPECT_EQ(model->toast(), u"Still saving this plan. Try again in a moment."_s);
 
-    model->approve(u"m-2"_s, outputOf(notePlan()));
+    model->plans()->approve(u"m-2"_s, outputOf(notePlan()));
     ASSERT_TRUE(waitUntil([&] { return held->isOpen(); }));
-    model->approve(u"m-1"_s, outputOf(slackPlan()));
-    EXPECT_FALSE(model->isPlanRunning(u"m-1"_s));
-    EXPECT_TRUE(model->isPlanRunning(u"m-2"_s));
+    model->plans()->approve(u"m-1"_s, outputOf(slackPlan()));
+    EXPECT_FALSE(model->plans()->isRunning(u"m-1"_s));
+    EXPECT_TRUE(model->plans()->isRunning(u"m-2"_s));
     EXPECT_EQ(model->toast(), u"Another plan is still running. Try again when it\u2019s done."_s);
     EXPECT_FALSE(model->toastIsError());
     settle();
@@ -253,12 +253,12 @@ TEST_F(ActPlanActionsTest, ExecutionWaitsForItsTurnAndItsServerId)
 // Plans carried out side by side: each is carried out once, however the user clicks meanwhile
 // and whichever ends first. Each row's first request to a plan's endpoint is held until the row
 // lets it go; a request that follows is answered at once, and counted.
-class ActPlanOverlapTest : public ActPlanActionsTest
+class ActPlanOverlapTest : public ActPlanRunnerTest
 {
 public:
     void SetUp() override
     {
-        ActPlanActionsTest::SetUp();
+        ActPlanRunnerTest::SetUp();
         held.insert("m-1", holdFirst("/api/agent/messages/m-1/execute"));
         held.insert("m-3", holdFirst("/api/agent/messages/m-3/execute"));
         held.insert("m-2", holdFirst("/api/notes"));
@@ -293,7 +293,7 @@ public:
     {
         const ActMessage *found = message(id);
         ASSERT_TRUE(found);
-        model->approve(id, found->turn->plan->output);
+        model->plans()->approve(id, found->turn->plan->output);
     }
     // The held request of that plan has arrived.
     bool arrived(const QString &id)
@@ -314,7 +314,7 @@ public:
         held[id]->write(QJsonDocument(answer).toJson(QJsonDocument::Compact));
         held[id]->end();
         ASSERT_TRUE(waitUntil([&] { return message(id)->planState == PlanState::done; }));
-        ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(id); }));
+        ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(id); }));
     }
 
     // What reached the service for each plan.
@@ -358,9 +358,9 @@ const Overlap kOverlaps[] = {
           ASSERT_TRUE(t.arrived(u"m-1"_s));
           t.approve(u"m-2"_s);
           ASSERT_TRUE(t.arrived(u"m-2"_s));
-          EXPECT_TRUE(t.model->isPlanRunning(u"m-1"_s)) << "still running for its card";
+          EXPECT_TRUE(t.model->plans()->isRunning(u"m-1"_s)) << "still running for its card";
           t.finish(u"m-2"_s);
-          EXPECT_TRUE(t.model->isPlanRunning(u"m-1"_s)) << "the note ending left it running";
+          EXPECT_TRUE(t.model->plans()->isRunning(u"m-1"_s)) << "the note ending left it running";
           t.approve(u"m-1"_s);
           t.settle();
           t.finish(u"m-1"_s);
@@ -373,7 +373,7 @@ const Overlap kOverlaps[] = {
           t.approve(u"m-1"_s);
           t.approve(u"m-2"_s);
           t.settle();
-          EXPECT_FALSE(t.model->isPlanRunning(u"m-1"_s));
+          EXPECT_FALSE(t.model->plans()->isRunning(u"m-1"_s));
           t.finish(u"m-2"_s);
           t.approve(u"m-1"_s);
           t.finish(u"m-1"_s);
@@ -406,7 +406,7 @@ const Overlap kOverlaps[] = {
               t.waitUntil([&] { return t.message(u"m-4"_s)->planState == PlanState::done; }));
           ASSERT_TRUE(t.waitUntil([&] { return t.patchesOf(u"m-4"_s).size() == 1; }));
           t.clock.advance(600ms);
-          EXPECT_FALSE(t.model->isPlanRunning(u"m-4"_s));
+          EXPECT_FALSE(t.model->plans()->isRunning(u"m-4"_s));
       },
       { u"m-4"_s } },
 };
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Plans, ActPlanOverlapTable, ::testing::ValuesIn(kOverla
                              return name.toStdString();
                          });
 
-TEST_F(ActPlanActionsTest, ANoteIsSavedUnderOneIdForItsPlan)
+TEST_F(ActPlanRunnerTest, ANoteIsSavedUnderOneIdForItsPlan)
 {
     int attempts = 0;
     service.on("POST", "/api/notes", [&attempts](const RecordedRequest &) {
@@ -427,17 +427,17 @@ TEST_F(ActPlanActionsTest, ANoteIsSavedUnderOneIdForItsPlan)
                                : FakeReply::json(200, QJsonObject {});
     });
     startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()) });
-    model->approve(u"m-1"_s, outputOf(notePlan()));
-    ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s) && model->toast(); }));
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(u"m-1"_s) && model->toast(); }));
     ASSERT_EQ(message("m-1")->planState, PlanState::pending);
-    model->approve(u"m-1"_s, outputOf(notePlan()));
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
     ASSERT_TRUE(waitUntil([&] { return message("m-1")->planState == PlanState::done; }));
     // The thread shown again, with a new model: the same plan still saves the same note.
     delete model.data();
     model = new ActThreadModel(&clock);
     startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()) });
-    model->approve(u"m-1"_s, outputOf(notePlan()));
-    model->approve(u"m-2"_s, outputOf(notePlan()));
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    model->plans()->approve(u"m-2"_s, outputOf(notePlan()));
     ASSERT_TRUE(waitUntil([&] { return requestsTo("POST", "/api/notes").size() == 4; }));
 
     std::vector<std::string> ids;
@@ -449,7 +449,7 @@ TEST_F(ActPlanActionsTest, ANoteIsSavedUnderOneIdForItsPlan)
     EXPECT_NE(ids.at(3), ids.at(0)) << "another plan, another note";
 }
 
-TEST_F(ActPlanActionsTest, ExecutionFailures)
+TEST_F(ActPlanRunnerTest, ExecutionFailures)
 {
     struct Case
     {
@@ -482,8 +482,9 @@ TEST_F(ActPlanActionsTest, ExecutionFailures)
         service.on("GET", "/api/agent/thread", page({ plannedRow("m-1", 1, slackPlan(), "done") }));
         const qsizetype pages = requestsTo("GET", "/api/agent/thread").size();
 
-        model->approve(u"m-1"_s, outputOf(slackPlan()));
-        ASSERT_TRUE(waitUntil([&] { return !model->isPlanRunning(u"m-1"_s) && model->toast(); }));
+        model->plans()->approve(u"m-1"_s, outputOf(slackPlan()));
+        ASSERT_TRUE(
+            waitUntil([&] { return !model->plans()->isRunning(u"m-1"_s) && model->toast(); }));
         if (!c.toast.isEmpty())
             EXPECT_EQ(model->toast(), c.toast);
         EXPECT_EQ(model->toastIsError(), c.isError);
@@ -501,14 +502,14 @@ TEST_F(ActPlanActionsTest, ExecutionFailures)
     }
 }
 
-TEST_F(ActPlanActionsTest, CancellingIsLocalFirstAndTheReplyChangesNothing)
+TEST_F(ActPlanRunnerTest, CancellingIsLocalFirstAndTheReplyChangesNothing)
 {
     service.on(
         "PATCH", "/api/agent/messages/m-1",
         FakeReply::json(
             200, QJsonObject { { "message", plannedRow("m-1", 1, notePlan(), "pending") } }));
     startOn({ plannedRow("m-1", 1, notePlan()) });
-    model->cancelPlan(u"m-1"_s);
+    model->plans()->cancelPlan(u"m-1"_s);
     EXPECT_EQ(message("m-1")->planState, PlanState::cancelled);
     ASSERT_TRUE(
         waitUntil([&] { return !requestsTo("PATCH", "/api/agent/messages/m-1").isEmpty(); }));
@@ -517,20 +518,20 @@ TEST_F(ActPlanActionsTest, CancellingIsLocalFirstAndTheReplyChangesNothing)
     EXPECT_EQ(patchedState(requestsTo("PATCH", "/api/agent/messages/m-1").first()), u"cancelled"_s);
 }
 
-TEST_F(ActPlanActionsTest, CopyingADraftReadsBack)
+TEST_F(ActPlanRunnerTest, CopyingAnOutputReadsBack)
 {
-    model->copyDraft(outputOf(notePlan(u"Decisions"_s)));
+    model->plans()->copyOutput(outputOf(notePlan(u"Decisions"_s)));
     EXPECT_EQ(model->toast(), u"Draft copied"_s);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
-TEST_F(ActPlanActionsTest, AToolTheServiceCannotConnectIsNotAvailableYet)
+TEST_F(ActPlanRunnerTest, AToolTheServiceCannotConnectIsNotAvailableYet)
 {
     startOn({});
     service.on(
         "POST", "/api/integrations/connect",
         FakeReply::json(400, QJsonObject { { "code", "not_configured" }, { "error", "No" } }));
-    model->connectTool(ToolProvider::slack, false);
+    model->plans()->connectTool(ToolProvider::slack, false);
     ASSERT_TRUE(waitUntil([&] { return model->toast().has_value(); }));
     EXPECT_EQ(model->toast(), u"Not available yet"_s);
     EXPECT_TRUE(model->toastIsError());

@@ -12,7 +12,7 @@ public:
     QString sendAndOpen(const QString &text = u"Plan my week"_s)
     {
         nextStream();
-        model->sendText(text);
+        model->turns()->sendText(text);
         const QString id = lastUserId();
         EXPECT_TRUE(turnStarted(m_streams.size()));
         return id;
@@ -36,14 +36,14 @@ TEST_F(ActReplyStreamTest, ABubbleBecomesTheFinalMessageWhereItStands)
     stream().write(replyEvent(u"Looking"_s));
     ASSERT_TRUE(waitUntil([&] { return model->messages().last().streaming; }));
     const ActMessage bubble = model->messages().last();
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::replying);
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::replying);
     EXPECT_EQ(model->mascotState(), MascotState::thinking);
     EXPECT_EQ(message(sent)->receipt, ActReceipt::read);
     EXPECT_FALSE(bubble.planPending);
 
     stream().write(planStartedEvent());
     ASSERT_TRUE(waitUntil([&] { return model->messages().last().planPending; }));
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::drafting);
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::drafting);
     EXPECT_EQ(model->mascotState(), MascotState::working);
 
     clock.advance(3000ms);
@@ -70,16 +70,16 @@ TEST_F(ActReplyStreamTest, RepliesResetsAndPlansInTheirOrder)
     // A plan announced before any reply: the next bubble is born pending.
     stream().write(planStartedEvent());
     settle();
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::thinking);
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::thinking);
     stream().write(replyEvent(u"first"_s));
     ASSERT_TRUE(waitUntil([&] { return countWhere([](auto &m) { return m.streaming; }) == 1; }));
     EXPECT_TRUE(model->messages().last().planPending);
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::drafting);
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::drafting);
 
     // A reset takes the working bubble back and thinks again.
     stream().write(replyResetEvent());
     ASSERT_TRUE(waitUntil([&] { return countWhere([](auto &m) { return m.streaming; }) == 0; }));
-    EXPECT_EQ(model->phase(), ActThreadModel::Phase::thinking);
+    EXPECT_EQ(model->turns()->phase(), ActTurnRunner::Phase::thinking);
 
     // Two replies without a reset: two bubbles; the final message replaces only the second.
     stream().write(replyEvent(u"one"_s) + replyEvent(u"two"_s));
@@ -117,8 +117,8 @@ TEST_F(ActReplyStreamTest, OutputWaitsWhileTheUserTypes)
     stream().write(ackEvent({ sent }));
     ASSERT_TRUE(waitUntil([&] { return message(sent)->receipt == ActReceipt::delivered; }));
 
-    model->setDraft(u"and also"_s);
-    model->setLastKeyAt(clock.monotonic() - 1000ms);
+    model->composer()->setText(u"and also"_s);
+    model->composer()->setLastKeyAt(clock.monotonic() - 1000ms);
     stream().write(replyEvent(u"bubble"_s) + turnEvent(u"final"_s, u"m-1"_s));
     stream().end();
     settle(200ms);
@@ -136,12 +136,12 @@ TEST_F(ActReplyStreamTest, OutputWaitsWhileTheUserTypes)
     EXPECT_EQ(model->messages().last().text, u"final"_s);
 }
 
-TEST_F(ActReplyStreamTest, ABlankDraftHoldsNothing)
+TEST_F(ActReplyStreamTest, ABlankTextHoldsNothing)
 {
     startOn({});
     const QString sent = sendAndOpen();
-    model->setDraft(u"   \n"_s);
-    model->noteKeyPress();
+    model->composer()->setText(u"   \n"_s);
+    model->composer()->noteKeyPress();
     stream().write(ackEvent({ sent }) + replyEvent(u"bubble"_s));
     ASSERT_TRUE(waitUntil([&] { return model->messages().size() == 2; }));
 }
@@ -152,8 +152,8 @@ TEST_F(ActReplyStreamTest, StoppingDuringTheHoldWithdrawsTheBubble)
     const QString sent = sendAndOpen();
     stream().write(ackEvent({ sent }) + replyEvent(u"bubble"_s));
     ASSERT_TRUE(waitUntil([&] { return model->messages().size() == 2; }));
-    model->setDraft(u"typing"_s);
-    model->noteKeyPress();
+    model->composer()->setText(u"typing"_s);
+    model->composer()->noteKeyPress();
     stream().write(replyEvent(u"held"_s));
     settle(100ms);
     model->stop();
@@ -180,11 +180,11 @@ TEST_F(ActReplyStreamTest, TheServicesErrorTextIsNeverShown)
 TEST_F(ActReplyStreamTest, TheRequestCarriesTheBatchNotesAndZone)
 {
     startOn({ pageRow("a1", "assistant", 1, 0) });
-    model->toggleAttached(u"note-7"_s);
+    model->composer()->toggleAttached(u"note-7"_s);
     model->reply(u"a1"_s);
-    model->setDraft(u"about this"_s);
+    model->composer()->setText(u"about this"_s);
     nextStream();
-    model->send(std::nullopt);
+    model->turns()->send(std::nullopt);
     ASSERT_TRUE(turnStarted(1));
     const QJsonObject body = requestsTo("POST", "/api/agent").first().json();
     EXPECT_EQ(body.value("noteIds").toArray(), QJsonArray { "note-7" });

@@ -19,7 +19,7 @@ namespace {
 
 const QString kReadable = u"Vesko can read photos (JPEG, PNG, WebP, GIF), PDFs and text files."_s;
 
-class ActAttachmentsTest : public ActTest
+class ActComposerTest : public ActTest
 {
 public:
     void SetUp() override
@@ -92,7 +92,7 @@ public:
     QStringList states() const
     {
         QStringList list;
-        for (const ActDraftAttachment &draft : model->drafts())
+        for (const ActDraftAttachment &draft : model->composer()->attachments())
             list.append(rawValue(draft.state));
         return list;
     }
@@ -103,37 +103,37 @@ public:
     int m_stored = 0;
 };
 
-TEST_F(ActAttachmentsTest, RefusedTypesAndTheLimitOfSix)
+TEST_F(ActComposerTest, RefusedTypesAndTheLimitOfSix)
 {
     startOn({});
-    model->addFiles({ m_files.filePath("song.mp3") });
+    model->composer()->addFiles({ m_files.filePath("song.mp3") });
     EXPECT_EQ(model->toast(), u"song.mp3 can\u2019t be read. "_s + kReadable);
-    EXPECT_TRUE(model->drafts().isEmpty());
+    EXPECT_TRUE(model->composer()->attachments().isEmpty());
 
     for (int i = 0; i < 4; ++i)
         holdNextUpload();
-    model->addFiles({ textFile("a.txt"), m_files.filePath("clip.mov") });
+    model->composer()->addFiles({ textFile("a.txt"), m_files.filePath("clip.mov") });
     EXPECT_EQ(model->toast(), kReadable);
-    EXPECT_EQ(model->drafts().size(), 1);
-    model->addFiles({ textFile("b.md"), textFile("c.csv"), textFile("d.json") });
-    EXPECT_EQ(model->drafts().size(), 4);
+    EXPECT_EQ(model->composer()->attachments().size(), 1);
+    model->composer()->addFiles({ textFile("b.md"), textFile("c.csv"), textFile("d.json") });
+    EXPECT_EQ(model->composer()->attachments().size(), 4);
 
-    model->addFiles({ textFile("e.yml"), textFile("f.log"), textFile("g.ics") });
+    model->composer()->addFiles({ textFile("e.yml"), textFile("f.log"), textFile("g.ics") });
     EXPECT_EQ(model->toast(), u"Up to 6 at a time, so only the first 2 were added"_s);
-    EXPECT_EQ(model->drafts().size(), 6);
-    EXPECT_EQ(model->drafts().last().name, u"f.log"_s);
-    model->addFiles({ textFile("h.txt") });
+    EXPECT_EQ(model->composer()->attachments().size(), 6);
+    EXPECT_EQ(model->composer()->attachments().last().name, u"f.log"_s);
+    model->composer()->addFiles({ textFile("h.txt") });
     EXPECT_EQ(model->toast(), u"Up to 6 at a time"_s);
-    EXPECT_EQ(model->drafts().size(), 6);
+    EXPECT_EQ(model->composer()->attachments().size(), 6);
 }
 
-TEST_F(ActAttachmentsTest, APhotoGoesAsAJpegAndItsThumbnailIsKept)
+TEST_F(ActComposerTest, APhotoGoesAsAJpegAndItsThumbnailIsKept)
 {
     startOn({});
-    model->addFiles({ imageFile("shot.png", QSize(3000, 1500)) });
-    ASSERT_EQ(model->drafts().size(), 1);
-    EXPECT_EQ(model->drafts().first().kind, ConversationAttachment::Kind::image);
-    EXPECT_EQ(model->drafts().first().state, ActDraftAttachment::State::preparing);
+    model->composer()->addFiles({ imageFile("shot.png", QSize(3000, 1500)) });
+    ASSERT_EQ(model->composer()->attachments().size(), 1);
+    EXPECT_EQ(model->composer()->attachments().first().kind, ConversationAttachment::Kind::image);
+    EXPECT_EQ(model->composer()->attachments().first().state, ActDraftAttachment::State::preparing);
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList { "ready" }; }));
 
     const RecordedRequest upload = requestsTo("POST", "/api/agent/attachments").first();
@@ -141,7 +141,7 @@ TEST_F(ActAttachmentsTest, APhotoGoesAsAJpegAndItsThumbnailIsKept)
     EXPECT_TRUE(upload.body.contains("Content-Type: image/jpeg"));
     EXPECT_TRUE(upload.body.contains("name=\"width\"\r\n\r\n2048\r\n"));
     EXPECT_TRUE(upload.body.contains("name=\"height\"\r\n\r\n1024\r\n"));
-    const ActDraftAttachment &draft = model->drafts().first();
+    const ActDraftAttachment &draft = model->composer()->attachments().first();
     EXPECT_EQ(draft.name, u"shot.jpg"_s);
     EXPECT_EQ(draft.size, draft.upload->data.size());
     QImage sent;
@@ -151,11 +151,11 @@ TEST_F(ActAttachmentsTest, APhotoGoesAsAJpegAndItsThumbnailIsKept)
     EXPECT_FALSE(attachmentImageCache().image(draft.attachment->id)->isNull());
 }
 
-TEST_F(ActAttachmentsTest, AnImageThatDoesNotDecodeGoesAsItsFile)
+TEST_F(ActComposerTest, AnImageThatDoesNotDecodeGoesAsItsFile)
 {
     startOn({});
     const QString path = textFile("broken.png");
-    model->addFiles({ path });
+    model->composer()->addFiles({ path });
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList { "ready" }; }));
     const RecordedRequest upload = requestsTo("POST", "/api/agent/attachments").first();
     EXPECT_TRUE(upload.body.contains("filename=\"broken.png\""));
@@ -164,17 +164,17 @@ TEST_F(ActAttachmentsTest, AnImageThatDoesNotDecodeGoesAsItsFile)
     EXPECT_FALSE(upload.body.contains("name=\"width\""));
 }
 
-TEST_F(ActAttachmentsTest, FilesUpToTwentyMegabytes)
+TEST_F(ActComposerTest, FilesUpToTwentyMegabytes)
 {
     startOn({});
-    model->addFiles({ textFile("exact.txt", ActAttachmentFiles::kFileLimit) });
+    model->composer()->addFiles({ textFile("exact.txt", ActAttachmentFiles::kFileLimit) });
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList { "ready" }; }, 20s));
     EXPECT_GT(requestsTo("POST", "/api/agent/attachments").first().body.size(),
               ActAttachmentFiles::kFileLimit);
 
-    model->removeDraft(model->drafts().first().id);
-    model->addFiles({ textFile("over.txt", ActAttachmentFiles::kFileLimit + 1) });
-    ASSERT_TRUE(waitUntil([&] { return model->drafts().isEmpty(); }));
+    model->composer()->removeAttachment(model->composer()->attachments().first().id);
+    model->composer()->addFiles({ textFile("over.txt", ActAttachmentFiles::kFileLimit + 1) });
+    ASSERT_TRUE(waitUntil([&] { return model->composer()->attachments().isEmpty(); }));
     EXPECT_EQ(model->toast(), u"Files can be up to 20 MB"_s);
     EXPECT_EQ(uploads(), 1);
 
@@ -191,53 +191,53 @@ TEST_F(ActAttachmentsTest, FilesUpToTwentyMegabytes)
     EXPECT_FALSE(upload(ConversationAttachment::Kind::file, ActAttachmentFiles::kPhotoLimit + 1));
 }
 
-TEST_F(ActAttachmentsTest, AFileThatCannotBeReadCannotBeRetried)
+TEST_F(ActComposerTest, AFileThatCannotBeReadCannotBeRetried)
 {
     startOn({});
     const QString gone = m_files.filePath("gone.txt");
     QFile::link(m_files.filePath("nowhere.txt"), gone);
-    model->addFiles({ gone });
+    model->composer()->addFiles({ gone });
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList { "failed" }; }));
-    EXPECT_EQ(model->drafts().first().failure, u"Couldn\u2019t read this file"_s);
-    model->retryUpload(model->drafts().first().id);
+    EXPECT_EQ(model->composer()->attachments().first().failure, u"Couldn\u2019t read this file"_s);
+    model->composer()->retryUpload(model->composer()->attachments().first().id);
     settle();
     EXPECT_EQ(uploads(), 0);
     EXPECT_EQ(states(), QStringList { "failed" });
 }
 
-TEST_F(ActAttachmentsTest, ARemovedDraftDropsItsLateResult)
+TEST_F(ActComposerTest, ARemovedAttachmentDropsItsLateResult)
 {
     startOn({});
     auto held = holdNextUpload();
-    model->addFiles({ textFile("a.txt") });
+    model->composer()->addFiles({ textFile("a.txt") });
     ASSERT_TRUE(waitUntil([&] { return held->isOpen(); }));
     EXPECT_EQ(states(), QStringList { "uploading" });
-    model->removeDraft(model->drafts().first().id);
+    model->composer()->removeAttachment(model->composer()->attachments().first().id);
     answer(*held, u"att-late"_s);
     settle(200ms);
-    EXPECT_TRUE(model->drafts().isEmpty());
+    EXPECT_TRUE(model->composer()->attachments().isEmpty());
 }
 
-TEST_F(ActAttachmentsTest, AWaitingSendGoesOutOnceNothingUploads)
+TEST_F(ActComposerTest, AWaitingSendGoesOutOnceNothingUploads)
 {
     startOn({});
     auto first = holdNextUpload();
     auto second = holdNextUpload();
-    model->addFiles({ textFile("a.txt"), textFile("b.txt") });
+    model->composer()->addFiles({ textFile("a.txt"), textFile("b.txt") });
     ASSERT_TRUE(waitUntil([&] { return first->isOpen() && second->isOpen(); }));
-    model->setDraft(u"see attached"_s);
+    model->composer()->setText(u"see attached"_s);
     agentReplies.append(FakeReply::stall());
-    model->send(std::nullopt);
-    EXPECT_TRUE(model->sendWaiting());
+    model->turns()->send(std::nullopt);
+    EXPECT_TRUE(model->composer()->sendWaiting());
     EXPECT_TRUE(model->messages().isEmpty());
 
     answer(*first, u"att-a"_s);
     ASSERT_TRUE(waitUntil([&] { return states().contains(u"ready"_s); }));
     EXPECT_TRUE(model->messages().isEmpty());
-    model->setDraft(u"see both attached"_s); // the text it holds when it goes
+    model->composer()->setText(u"see both attached"_s); // the text it holds when it goes
     answer(*second, u"att-b"_s);
     ASSERT_TRUE(waitUntil([&] { return model->messages().size() == 1; }));
-    EXPECT_FALSE(model->sendWaiting());
+    EXPECT_FALSE(model->composer()->sendWaiting());
     const ActMessage &sent = model->messages().first();
     EXPECT_EQ(sent.text, u"see both attached"_s);
     ASSERT_EQ(sent.attachments.size(), 2);
@@ -247,7 +247,7 @@ TEST_F(ActAttachmentsTest, AWaitingSendGoesOutOnceNothingUploads)
         sentIds.append(attachment.id);
     EXPECT_EQ(QSet<QString>({ sentIds.at(0).toString(), sentIds.at(1).toString() }),
               QSet<QString>({ u"att-a"_s, u"att-b"_s }));
-    EXPECT_TRUE(model->drafts().isEmpty());
+    EXPECT_TRUE(model->composer()->attachments().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return agentBatches().size() == 1; }));
     EXPECT_EQ(requestsTo("POST", "/api/agent")
                   .first()
@@ -262,44 +262,52 @@ TEST_F(ActAttachmentsTest, AWaitingSendGoesOutOnceNothingUploads)
 
     // The only upload still running is removed: the waiting send goes out without it.
     auto third = holdNextUpload();
-    model->addFiles({ textFile("c.txt") });
+    model->composer()->addFiles({ textFile("c.txt") });
     ASSERT_TRUE(waitUntil([&] { return third->isOpen(); }));
-    model->setDraft(u"never mind the file"_s);
-    model->send(std::nullopt);
-    EXPECT_TRUE(model->sendWaiting());
-    model->removeDraft(model->drafts().first().id);
+    model->composer()->setText(u"never mind the file"_s);
+    model->turns()->send(std::nullopt);
+    EXPECT_TRUE(model->composer()->sendWaiting());
+    model->composer()->removeAttachment(model->composer()->attachments().first().id);
     EXPECT_EQ(model->messages().size(), 2);
     EXPECT_TRUE(model->messages().last().attachments.isEmpty());
 }
 
-TEST_F(ActAttachmentsTest, AFailedUploadBlocksComposerSendsUntilRetried)
+TEST_F(ActComposerTest, AFailedUploadBlocksComposerSendsUntilRetried)
 {
     startOn({});
     uploadReplies.append(FakeReply::json(413, QJsonObject()));
-    model->addFiles({ textFile("big.txt") });
+    model->composer()->addFiles({ textFile("big.txt") });
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList { "failed" }; }));
-    EXPECT_EQ(model->drafts().first().failure, u"Too large to send"_s);
-    EXPECT_TRUE(model->canSend());
+    EXPECT_EQ(model->composer()->attachments().first().failure, u"Too large to send"_s);
+    EXPECT_TRUE(model->composer()->canSend());
 
-    model->setDraft(u"with the file"_s);
-    model->send(std::nullopt);
+    model->composer()->setText(u"with the file"_s);
+    model->turns()->send(std::nullopt);
     EXPECT_EQ(model->toast(), u"Remove or retry the attachments that didn\u2019t upload"_s);
-    EXPECT_FALSE(model->sendWaiting());
+    EXPECT_FALSE(model->composer()->sendWaiting());
     EXPECT_TRUE(model->messages().isEmpty());
 
     // A given text is not held back, and leaves the composer as it is.
     agentReplies.append(FakeReply::stall());
-    model->sendText(u"a quick aside"_s);
+    model->turns()->sendText(u"a quick aside"_s);
     EXPECT_EQ(model->messages().size(), 1);
-    EXPECT_EQ(model->draft(), u"with the file"_s);
-    EXPECT_EQ(model->drafts().size(), 1);
+    EXPECT_EQ(model->composer()->text(), u"with the file"_s);
+    EXPECT_EQ(model->composer()->attachments().size(), 1);
 
-    model->retryUpload(model->drafts().first().id);
+    model->composer()->retryUpload(model->composer()->attachments().first().id);
     EXPECT_EQ(states(), QStringList { "uploading" });
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList { "ready" }; }));
-    model->send(std::nullopt);
+    model->turns()->send(std::nullopt);
     EXPECT_EQ(model->messages().size(), 2);
     EXPECT_EQ(model->messages().last().attachments.size(), 1);
+}
+
+TEST_F(ActComposerTest, TogglingANoteTwiceDetachesIt)
+{
+    model->composer()->toggleAttached(u"n1"_s);
+    model->composer()->toggleAttached(u"n2"_s);
+    model->composer()->toggleAttached(u"n1"_s);
+    EXPECT_EQ(model->composer()->attachedIds(), QStringList { u"n2"_s });
 }
 
 TEST(ActAttachmentFilesTest, SavedAttachmentsStayInTheirFolder)

@@ -1,4 +1,4 @@
-#include "act/act_drafts_model.h"
+#include "act/act_attachment_tray_model.h"
 
 #include <QSet>
 
@@ -17,17 +17,17 @@ bool sameRow(const ActDraftAttachment &a, const ActDraftAttachment &b)
 
 } // namespace
 
-ActDraftsModel::ActDraftsModel(QObject *parent)
+ActAttachmentTrayModel::ActAttachmentTrayModel(QObject *parent)
     : QAbstractListModel(parent)
 {
 }
 
-int ActDraftsModel::rowCount(const QModelIndex &parent) const
+int ActAttachmentTrayModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_drafts.size());
+    return parent.isValid() ? 0 : int(m_attachments.size());
 }
 
-QHash<int, QByteArray> ActDraftsModel::roleNames() const
+QHash<int, QByteArray> ActAttachmentTrayModel::roleNames() const
 {
     return { { IdRole, "draftId" },         { KindRole, "kind" },
              { NameRole, "name" },          { SizeRole, "size" },
@@ -36,11 +36,11 @@ QHash<int, QByteArray> ActDraftsModel::roleNames() const
              { ThumbnailRole, "thumbnail" } };
 }
 
-QVariant ActDraftsModel::data(const QModelIndex &index, int role) const
+QVariant ActAttachmentTrayModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ActDraftAttachment &draft = m_drafts.at(index.row());
+    const ActDraftAttachment &draft = m_attachments.at(index.row());
     switch (role) {
     case IdRole:
         return draft.id;
@@ -66,42 +66,42 @@ QVariant ActDraftsModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void ActDraftsModel::setDrafts(QList<ActDraftAttachment> drafts)
+void ActAttachmentTrayModel::setAttachments(QList<ActDraftAttachment> attachments)
 {
-    const qsizetype oldCount = m_drafts.size();
+    const qsizetype oldCount = m_attachments.size();
     QSet<QString> newIds;
-    for (const ActDraftAttachment &draft : std::as_const(drafts))
+    for (const ActDraftAttachment &draft : std::as_const(attachments))
         newIds.insert(draft.id);
-    // Drafts keep their order: leaving rows go first, then the list is walked for changes and
+    // Attachments keep their order: leaving rows go first, then the list is walked for changes and
     // arrivals.
-    for (qsizetype row = m_drafts.size() - 1; row >= 0; --row) {
-        if (!newIds.contains(m_drafts.at(row).id)) {
+    for (qsizetype row = m_attachments.size() - 1; row >= 0; --row) {
+        if (!newIds.contains(m_attachments.at(row).id)) {
             beginRemoveRows({}, int(row), int(row));
-            m_drafts.removeAt(row);
+            m_attachments.removeAt(row);
             endRemoveRows();
         }
     }
     qsizetype row = 0;
-    for (const ActDraftAttachment &draft : std::as_const(drafts)) {
-        if (row < m_drafts.size() && m_drafts.at(row).id == draft.id) {
-            const bool changed = !sameRow(m_drafts.at(row), draft);
-            m_drafts[row] = draft;
+    for (const ActDraftAttachment &draft : std::as_const(attachments)) {
+        if (row < m_attachments.size() && m_attachments.at(row).id == draft.id) {
+            const bool changed = !sameRow(m_attachments.at(row), draft);
+            m_attachments[row] = draft;
             if (changed)
                 Q_EMIT dataChanged(index(int(row)), index(int(row)));
         } else {
             beginInsertRows({}, int(row), int(row));
-            m_drafts.insert(row, draft);
+            m_attachments.insert(row, draft);
             endInsertRows();
         }
         ++row;
     }
     // Anything left over was out of order; the list is taken as it comes.
-    if (m_drafts.size() != drafts.size()) {
+    if (m_attachments.size() != attachments.size()) {
         beginResetModel();
-        m_drafts = std::move(drafts);
+        m_attachments = std::move(attachments);
         endResetModel();
     }
-    if (m_drafts.size() != oldCount)
+    if (m_attachments.size() != oldCount)
         Q_EMIT countChanged();
 }
 
