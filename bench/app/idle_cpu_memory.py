@@ -96,7 +96,10 @@ def start_app(binary, backend, home, log, before=None):
     if before:
         before()
     environment = backend_env(backend)
-    environment.update(QT_LOGGING_RULES=os.environ.get("BENCH_LOG_RULES", "") +"ai.tarnwick.app.Startup.debug=true", HOME=home,
+    # The startup log tells when the window is up; further rules (BENCH_LOG_RULES) come after it.
+    rules = ";".join(filter(None, ["ai.tarnwick.app.Startup.debug=true",
+                                   os.environ.get("BENCH_LOG_RULES", "")]))
+    environment.update(QT_LOGGING_RULES=rules, HOME=home,
                        XDG_CONFIG_HOME=os.path.join(home, "config"),
                        XDG_DATA_HOME=os.path.join(home, "data"),
                        XDG_STATE_HOME=os.path.join(home, "state"),
