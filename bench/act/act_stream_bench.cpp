@@ -9,6 +9,7 @@
 // Each turn is an acknowledgement, that many reply events (each a new bubble at the end of the
 // thread) and the final turn. Prints the mean per event and the turn's total for each size.
 #include "act/act_thread_model.h"
+#include "act/act_turn_runner.h"
 #include "platform/app_paths.h"
 #include "platform/user_defaults.h"
 #include "service/workspace_api.h"
@@ -142,9 +143,10 @@ int main(int argc, char *argv[])
             Qt::BlockingQueuedConnection);
 
         const double before = threadCpuMs();
-        model.sendText(u"Summarise the thread"_s);
+        model.turns()->sendText(u"Summarise the thread"_s);
         spin([&] {
-            return model.phase() == ActThreadModel::Phase::idle && !model.outbox().inFlight;
+            return model.turns()->phase() == ActTurnRunner::Phase::idle
+                && !model.turns()->outbox().inFlight;
         });
         const double total = threadCpuMs() - before;
         const int events = replies + 2;

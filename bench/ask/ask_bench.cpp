@@ -5,6 +5,7 @@
 //   comparison, the whole document written anew for the last piece;
 // - the Ask tab's filters over 10,000 notes: the notes in scope, the participant options, the
 //   meeting label and tooltip.
+#include "ask/ask_scope_filter.h"
 #include "ask/ask_vesko_tab_model.h"
 #include "ask/chat_markdown.h"
 #include "platform/clock.h"
@@ -155,19 +156,19 @@ struct Filters
 void ScopedNotes(benchmark::State &state)
 {
     Filters filters;
-    filters.model.setDateRange(AskVeskoTabModel::DateRange::last90);
-    filters.model.setSelectedParticipants({ "Person 3", "person 17 " });
-    filters.model.setSelectedMeetingIds({ "note-10", "note-200", "note-9000" });
+    filters.model.scope()->setDateRange(AskScopeFilter::DateRange::last90);
+    filters.model.scope()->setSelectedParticipants({ "Person 3", "person 17 " });
+    filters.model.scope()->setSelectedMeetingIds({ "note-10", "note-200", "note-9000" });
     for (auto _ : state)
-        benchmark::DoNotOptimize(filters.model.scopedNotes(manyNotes()));
+        benchmark::DoNotOptimize(filters.model.scope()->scopedNotes(manyNotes()));
 }
 
 void ScopedNotesByParticipant(benchmark::State &state)
 {
     Filters filters;
-    filters.model.setSelectedParticipants({ "Person 3" });
+    filters.model.scope()->setSelectedParticipants({ "Person 3" });
     for (auto _ : state)
-        benchmark::DoNotOptimize(filters.model.scopedNotes(manyNotes()));
+        benchmark::DoNotOptimize(filters.model.scope()->scopedNotes(manyNotes()));
 }
 
 void ScopedNotesFirstPass(benchmark::State &state)
@@ -175,9 +176,9 @@ void ScopedNotesFirstPass(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto filters = std::make_unique<Filters>();
-        filters->model.setSelectedParticipants({ "Person 3" });
+        filters->model.scope()->setSelectedParticipants({ "Person 3" });
         state.ResumeTiming();
-        benchmark::DoNotOptimize(filters->model.scopedNotes(manyNotes()));
+        benchmark::DoNotOptimize(filters->model.scope()->scopedNotes(manyNotes()));
         state.PauseTiming();
         filters.reset();
         state.ResumeTiming();
@@ -187,18 +188,18 @@ void ScopedNotesFirstPass(benchmark::State &state)
 void ParticipantOptions(benchmark::State &state)
 {
     Filters filters;
-    filters.model.setDateRange(AskVeskoTabModel::DateRange::allTime);
+    filters.model.scope()->setDateRange(AskScopeFilter::DateRange::allTime);
     for (auto _ : state)
-        benchmark::DoNotOptimize(filters.model.participantOptions(manyNotes()));
+        benchmark::DoNotOptimize(filters.model.scope()->participantOptions(manyNotes()));
 }
 
 void MeetingLabelAndTooltip(benchmark::State &state)
 {
     Filters filters;
-    filters.model.setSelectedMeetingIds({ "note-9999", "note-5" });
+    filters.model.scope()->setSelectedMeetingIds({ "note-9999", "note-5" });
     for (auto _ : state) {
-        benchmark::DoNotOptimize(filters.model.meetingFilterLabel(manyNotes()));
-        benchmark::DoNotOptimize(filters.model.meetingFilterTooltip(manyNotes()));
+        benchmark::DoNotOptimize(filters.model.scope()->meetingFilterLabel(manyNotes()));
+        benchmark::DoNotOptimize(filters.model.scope()->meetingFilterTooltip(manyNotes()));
     }
 }
 
