@@ -18,10 +18,14 @@ Xvfb) and Qt Quick's software renderer.
 Memory (RSS and PSS from /proc/<pid>/smaps_rollup, the application's own process) after sign-in,
 after a tour of the tabs by their shortcuts (Action Items, then the Ask tab in each of its modes,
 one application run each: Ask with a question answered, and Act with its mascot), after
-returning to the notes list, and back there again after a second tour.
+returning to the notes list, and back there again after a second tour. With --smaps FOLDER each
+of those points keeps /proc/<pid>/smaps in FOLDER (<mode>-<n>.smaps), and the mappings that hold
+most of what a tour left behind (back on the notes list against after sign-in, by file, with the
+anonymous ones as one) are listed under the table.
 
     idle_cpu_memory.py <vesko built for 127.0.0.1:PORT> <vesko-devservice> <bare_idle_window>
                        [--port PORT] [--seconds S] [--settle S] [--backends default,software]
+                       [--no-memory] [--smaps FOLDER]
 """
 
 import argparse
@@ -34,7 +38,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_memory import EMAIL, Output, clear_keyring, memory, stop, xdotool  # noqa: E402
+from startup_memory import (EMAIL, Output, clear_keyring, keep_smaps, memory, stop,  # noqa: E402
+                            xdotool)
 
 
 def cpu_seconds(pid):
@@ -162,16 +167,21 @@ def write_mode(home, mode):
         ini.write(f"[General]\nvesko.askVesko.mode={mode}\n")
 
 
-def run_memory(binary, service, backend, mode, settle, home, log):
+def run_memory(binary, service, backend, mode, settle, home, log, smaps=None):
     """Memory along the tour, with the Ask tab opening in `mode`."""
     results = {}
+
+    def measure(label):
+        keep_smaps(process.pid, smaps, f"{mode}-{len(results)}.smaps")
+        results[label] = memory(process.pid)
+
     codes_before = service.count()
     process, output, window = start_app(binary, backend, home, log,
                                         before=lambda: write_mode(home, mode))
     try:
         sign_in(process, output, service, codes_before)
         time.sleep(settle + 2)
-        results["after sign-in"] = memory(process.pid)
+        measure("after sign-in")
         xdotool("key", "--clearmodifiers", "ctrl+2")
         time.sleep(settle)
         xdotool("key", "--clearmodifiers", "ctrl+3")
@@ -183,20 +193,50 @@ def run_memory(binary, service, backend, mode, settle, home, log):
             time.sleep(8)
         else:
             time.sleep(5)
-        results["after the tour"] = memory(process.pid)
+        measure("after the tour")
         xdotool("key", "--clearmodifiers", "ctrl+1")
         time.sleep(settle + 2)
-        results["back on the notes list"] = memory(process.pid)
+        measure("back on the notes list")
         # A second tour shows whether what stays is bounded or grows with every visit.
         for shortcut in ("ctrl+2", "ctrl+3", "ctrl+1"):
             xdotool("key", "--clearmodifiers", shortcut)
             time.sleep(settle)
         time.sleep(2)
-        results["back again after a second tour"] = memory(process.pid)
+        measure("back again after a second tour")
         return results
     finally:
         stop(process)
         clear_keyring()
+
+
+def mapping_sizes(path):
+    """RSS and PSS in MiB of one smaps file, by mapped file (anonymous mappings as one)."""
+    sizes = {}
+    name = None
+    with open(path, encoding="utf-8", errors="replace") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                name = fields[5] if len(fields) > 5 else "[anonymous]"
+                if name.startswith("[stack") or name == "[heap]":
+                    name = "[anonymous]"
+                continue
+            if fields and fields[0] in ("Rss:", "Pss:") and name is not None:
+                entry = sizes.setdefault(name, {"Rss:": 0.0, "Pss:": 0.0})
+                entry[fields[0]] += int(fields[1]) / 1024.0
+    return sizes
+
+
+def print_grown(before_path, after_path, top=10):
+    before = mapping_sizes(before_path)
+    after = mapping_sizes(after_path)
+    grown = []
+    for name, values in after.items():
+        old = before.get(name, {"Rss:": 0.0, "Pss:": 0.0})
+        grown.append((values["Pss:"] - old["Pss:"], values["Rss:"] - old["Rss:"], name))
+    grown.sort(reverse=True)
+    for pss, rss, name in grown[:top]:
+        print(f"    {os.path.basename(name):<44}{rss:>+10.1f}{pss:>+10.1f}")
 
 
 def main():
@@ -209,6 +249,7 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0)
     parser.add_argument("--backends", default="default,software")
     parser.add_argument("--no-memory", action="store_true", help="idle CPU only")
+    parser.add_argument("--smaps", help="keep each memory point's smaps in this folder")
     arguments = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("idle_cpu_memory: no X display (run it under scripts/test-env)")
@@ -239,7 +280,8 @@ def main():
             if not arguments.no_memory:
                 for mode in ("ask", "act"):
                     tours[mode] = run_memory(arguments.app, service, backends[0], mode,
-                                             arguments.settle, os.path.join(work, "home"), log)
+                                             arguments.settle, os.path.join(work, "home"), log,
+                                             arguments.smaps)
     finally:
         stop(service_process)
         shutil.rmtree(work, ignore_errors=True)
@@ -258,6 +300,12 @@ def main():
             for label, values in points.items():
                 print(f"  {'tour with ' + mode + ': ' + label:<48}"
                       f"{values['rss']:>10.1f}{values['pss']:>10.1f}")
+        if arguments.smaps:
+            for mode in tours:
+                print(f"\n  what the tour with {mode} left, back on the notes list against after"
+                      " sign-in (MiB):")
+                print_grown(os.path.join(arguments.smaps, f"{mode}-0.smaps"),
+                            os.path.join(arguments.smaps, f"{mode}-2.smaps"))
 
 
 if __name__ == "__main__":
