@@ -8,7 +8,8 @@ import Vesko.Design
 // the content's first item (the surface, in every use), in the layer's colour, as dense as the
 // surface is opaque. Each layer is one shader drawing the blurred rounded
 // rectangle from its closed form: nothing of the content is rendered offscreen and no shader is
-// compiled at run time.
+// compiled at run time. Under a plain opaque rectangle for a surface, the shadow is drawn only
+// around it, where it shows.
 Item {
     id: root
 
@@ -28,6 +29,20 @@ Item {
         readonly property Item surface: body.children.length > 0 ? body.children[0] : null
         readonly property real surfaceAlpha: priv.surface && priv.surface.color !== undefined
                                              ? priv.surface.color.a : 1
+        // What the surface hides for sure: a Rectangle of an opaque colour, untransformed, inside
+        // its rounded corners and its border, and a pixel in from its anti-aliased edge. Anything
+        // else may let the shadow through, which is then drawn whole.
+        readonly property rect covered: {
+            const surface = priv.surface;
+            const plain = surface && surface.visible && surface.opacity >= 1 && body.opacity >= 1
+                && surface.radius !== undefined && surface.border !== undefined
+                && surface.color.a >= 1 && surface.scale === 1 && surface.rotation === 0;
+            const inset = plain ? Math.max(surface.radius, surface.border.width) + 1 : 0;
+            if (!plain || surface.width <= 2 * inset || surface.height <= 2 * inset)
+                return Qt.rect(0, 0, 0, 0);
+            return Qt.rect(surface.x + inset, surface.y + inset, surface.width - 2 * inset,
+                           surface.height - 2 * inset);
+        }
     }
 
     Repeater {
@@ -44,6 +59,7 @@ Item {
             surfaceAlpha: priv.surfaceAlpha
             tint: shadow.spec.color
             corner: root.cornerRadius
+            covered: priv.covered
             // A blur radius r spreads by r points, with a deviation of r / 2.
             deviation: Math.max(0.1, shadow.blur / 2)
             reach: Math.max(0.5, Math.ceil(shadow.blur))

@@ -7,6 +7,11 @@ Item {
     width: 400
     height: 300
 
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
     TestCase {
         name: "BoxShadow"
         when: windowShown
@@ -20,6 +25,31 @@ Item {
                 deviation: 2
                 reach: 4
             }
+        }
+
+        Component {
+            id: stackComponent
+            ShadowStack {
+                x: 40
+                y: 50
+                width: 200
+                height: 120
+                layers: [{ color: Theme.shadowTint(0x000000, 0.2), radius: 12, x: 0, y: 6 },
+                         { color: Theme.shadowTint(0x000000, 0.1), radius: 2, x: 0, y: 1 }]
+
+                Rectangle {
+                    width: 200
+                    height: 120
+                    radius: 10
+                    color: "white"
+                    border.width: 1
+                    border.color: Qt.rgba(0, 0, 0, 0.1)
+                }
+            }
+        }
+
+        function init() {
+            holder.opacity = 1;
         }
 
         function test_spreadsByItsReachAroundTheCaster() {
@@ -42,6 +72,87 @@ Item {
         function test_nothingToDraw(data) {
             const shadow = createTemporaryObject(shadowComponent, stage, data.changes);
             verify(!shadow.visible);
+        }
+
+        function test_leavesOutWhatIsCovered() {
+            const shadow = createTemporaryObject(shadowComponent, stage,
+                                                 { covered: Qt.rect(30, 35, 80, 30) });
+            const ring = findChild(shadow, "shadowRing");
+            compare(ring.hole, Qt.rect(14, 9, 80, 30), "in the shadow's own coordinates");
+            verify(ring.holeLeftOut);
+
+            shadow.covered = Qt.rect(0, 0, 0, 0);
+            verify(!ring.holeLeftOut, "nothing covered: drawn whole");
+        }
+
+        // A translucent surface over its shadow lets it through, however the fade comes.
+        function test_drawnWholeWhileFaded_data() {
+            return [
+                { tag: "the shadow", target: "shadow" },
+                { tag: "an ancestor", target: "holder" },
+            ];
+        }
+
+        function test_drawnWholeWhileFaded(data) {
+            const shadow = createTemporaryObject(shadowComponent, holder,
+                                                 { covered: Qt.rect(30, 35, 80, 30) });
+            const ring = findChild(shadow, "shadowRing");
+            const faded = data.target === "shadow" ? shadow : holder;
+            faded.opacity = 0.5;
+            verify(!ring.holeLeftOut);
+            faded.opacity = 1;
+            verify(ring.holeLeftOut);
+        }
+
+        function test_movedUnderAFadedParent() {
+            const shadow = createTemporaryObject(shadowComponent, stage,
+                                                 { covered: Qt.rect(30, 35, 80, 30) });
+            const ring = findChild(shadow, "shadowRing");
+            holder.opacity = 0.5;
+            verify(ring.holeLeftOut);
+            shadow.parent = holder;
+            verify(!ring.holeLeftOut);
+            shadow.parent = stage;
+            verify(ring.holeLeftOut);
+        }
+
+        // Each layer leaves out what a plain opaque surface hides: inside its rounded corners and
+        // border and a pixel in from its edge (10 + 1 here), in the layer's coordinates.
+        function test_stackLeavesOutWhatItsSurfaceHides() {
+            const stack = createTemporaryObject(stackComponent, stage);
+            const shadows = [];
+            for (let i = 0; i < stack.children.length; ++i) {
+                if (stack.children[i].caster !== undefined)
+                    shadows.push(stack.children[i]);
+            }
+            compare(shadows.length, 2);
+            for (const shadow of shadows) {
+                compare(shadow.covered, Qt.rect(11, 11, 178, 98));
+                const ring = findChild(shadow, "shadowRing");
+                compare(ring.hole, Qt.rect(11 - shadow.x, 11 - shadow.y, 178, 98));
+                verify(ring.holeLeftOut);
+            }
+        }
+
+        function test_stackDrawsWholeUnderASurfaceThatMayLetItThrough_data() {
+            return [
+                { tag: "translucent colour", changes: { color: Qt.rgba(1, 1, 1, 0.96) } },
+                { tag: "faded surface", changes: { opacity: 0.9 } },
+                { tag: "scaled", changes: { scale: 0.9 } },
+                { tag: "rotated", changes: { rotation: 3 } },
+                { tag: "hidden", changes: { visible: false } },
+                { tag: "a pill: corners meet", changes: { radius: 60 } },
+            ];
+        }
+
+        function test_stackDrawsWholeUnderASurfaceThatMayLetItThrough(data) {
+            const stack = createTemporaryObject(stackComponent, stage);
+            const surface = stack.children[stack.children.length - 1].children[0];
+            for (const key in data.changes)
+                surface[key] = data.changes[key];
+            const ring = findChild(stack, "shadowRing");
+            verify(ring);
+            verify(!ring.holeLeftOut);
         }
     }
 }
