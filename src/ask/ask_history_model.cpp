@@ -1,6 +1,7 @@
 #include "ask/ask_history_model.h"
 
 #include "service/service_errors.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 #include "store/write_turns.h"
@@ -107,22 +108,13 @@ void AskHistoryModel::load(WorkspaceStore *store)
         [this, guard = QPointer(this), weakStore](CancellationToken token) -> QCoro::Task<> {
             if (!weakStore)
                 co_return;
-            std::optional<QList<ConversationSummary>> loaded;
-            std::exception_ptr failure;
-            try {
-                QCoro::Task<QList<ConversationSummary>> request
-                    = weakStore->api()->fetchConversations(kLimit, token);
-                loaded = co_await request;
-            } catch (const CancellationError &) {
+            auto fetching = outcomeOf(weakStore->api()->fetchConversations(kLimit, token));
+            ServiceOutcome<QList<ConversationSummary>> loaded = co_await std::move(fetching);
+            if (loaded.cancelled() || token.isCancelled())
                 co_return;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (token.isCancelled())
-                co_return;
-            if (failure) {
+            if (loaded.failed()) {
                 if (weakStore)
-                    weakStore->handleError(failure, true);
+                    weakStore->handleError(loaded.error, true);
                 if (!guard)
                     co_return;
                 dropEndedChanges();
@@ -132,7 +124,7 @@ void AskHistoryModel::load(WorkspaceStore *store)
             }
             if (!guard)
                 co_return;
-            setItems(withLocalChanges(std::move(*loaded)));
+            setItems(withLocalChanges(std::move(*loaded.value)));
             dropEndedChanges();
             setIsLoading(false);
         });
@@ -193,14 +185,9 @@ QCoro::Task<> AskHistoryModel::runDelete(QPointer<AskHistoryModel> self,
             self->endChange(id, turn, false);
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> request = store->api()->deleteConversation(id);
-        co_await request;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
+    auto deleting = outcomeOf(store->api()->deleteConversation(id));
+    const ServiceOutcome<void> deleted = co_await std::move(deleting);
+    if (!deleted.failed()) {
         if (self)
             self->endChange(id, turn, true);
         if (onDeleted)
@@ -208,7 +195,7 @@ QCoro::Task<> AskHistoryModel::runDelete(QPointer<AskHistoryModel> self,
         co_return;
     }
     if (store)
-        store->handleError(failure, true);
+        store->handleError(deleted.error, true);
     if (!self)
         co_return;
     self->endChange(id, turn, false);
@@ -285,22 +272,17 @@ QCoro::Task<> AskHistoryModel::runRename(QPointer<AskHistoryModel> self,
             self->endChange(id, turn, false);
         co_return;
     }
-    std::optional<QString> saved;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QString> request = store->api()->renameConversation(id, newTitle);
-        saved = co_await request;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && store)
-        store->handleError(failure, true);
+    auto renaming = outcomeOf(store->api()->renameConversation(id, newTitle));
+    const ServiceOutcome<QString> renamed = co_await std::move(renaming);
+    const std::optional<QString> &saved = renamed.value;
+    if (renamed.failed() && store)
+        store->handleError(renamed.error, true);
     if (!self)
         co_return;
     const qsizetype index = self->indexOf(id);
     // Only while the row still shows this rename's title: a later rename, or a reload, wins.
     const bool showsThisRename = index >= 0 && self->m_items.at(index).title == newTitle;
-    if (failure) {
+    if (renamed.failed()) {
         self->endChange(id, turn, false);
         if (showsThisRename) {
             QList<ConversationSummary> items = self->m_items;

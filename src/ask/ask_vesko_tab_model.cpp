@@ -8,6 +8,7 @@
 #include "platform/random_alphanumeric.h"
 #include "platform/user_defaults.h"
 #include "service/service_errors.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
@@ -510,17 +511,12 @@ QCoro::Task<> AskVeskoTabModel::saveExportedNote(QPointer<WorkspaceStore> store,
 {
     if (!store)
         co_return;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Note> request = store->api()->saveNote(note, std::nullopt);
-        co_await request;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto saving = outcomeOf(store->api()->saveNote(note, std::nullopt));
+    const ServiceOutcome<Note> saved = co_await std::move(saving);
     if (!store)
         co_return;
-    if (failure) {
-        store->handleError(failure, true);
+    if (saved.failed()) {
+        store->handleError(saved.error, true);
         store->showToast(QStringLiteral("Failed to export to Notes"), false, false);
         co_return;
     }
@@ -593,20 +589,14 @@ void AskVeskoTabModel::openConversation(const ConversationSummary &summary, Work
                       summary](CancellationToken token) -> QCoro::Task<> {
         if (!weakStore)
             co_return;
-        std::optional<ConversationPage> page;
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<ConversationPage> request = weakStore->api()->fetchConversationMessages(
-                summary.id, kConversationLimit, token);
-            page = co_await request;
-        } catch (const CancellationError &) {
+        auto fetching = outcomeOf(
+            weakStore->api()->fetchConversationMessages(summary.id, kConversationLimit, token));
+        const ServiceOutcome<ConversationPage> page = co_await std::move(fetching);
+        if (page.cancelled())
             co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
+        if (page.failed()) {
             if (weakStore)
-                weakStore->handleError(failure, true);
+                weakStore->handleError(page.error, true);
             if (!alive(guard, token))
                 co_return;
             setIsOpeningConversation(false);
@@ -617,7 +607,7 @@ void AskVeskoTabModel::openConversation(const ConversationSummary &summary, Work
             co_return;
         m_chat->dictation()->stop();
         m_chat->stop();
-        m_chat->setMessages(chatMessages(page->messages));
+        m_chat->setMessages(chatMessages(page.value->messages));
         m_scope->restore(summary.scope);
         m_chat->clearFeedback();
         setMenuOpenIndex(std::nullopt);

@@ -3,6 +3,7 @@
 #include "connections/connector_controls.h"
 #include "connections/web_auth_sheet.h"
 #include "service/service_errors.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
@@ -418,19 +419,14 @@ QCoro::Task<> ConnectorsPageModel::runRowAction(QPointer<ConnectorsPageModel> pa
                                                 QPointer<IntegrationsModel> model, QString success,
                                                 QString failure, RowRequest request)
 {
-    std::exception_ptr error;
-    try {
-        auto sending = sendRowRequest(model, std::move(request));
-        co_await std::move(sending);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto sending = outcomeOf(sendRowRequest(model, std::move(request)));
+    const ServiceOutcome<void> sent = co_await std::move(sending);
     // Signed out meanwhile (the store and its connections are gone): nothing to tell.
-    if (store && model && !isCancellation(error)) {
-        if (!error) {
+    if (store && model && !sent.cancelled()) {
+        if (!sent.failed()) {
             store->showToast(success, false, false);
         } else {
-            store->handleError(error, true);
+            store->handleError(sent.error, true);
             store->showToast(failure, false, true);
         }
     }
@@ -500,20 +496,14 @@ QCoro::Task<> ConnectorsPageModel::runCalendarConnect(QPointer<WorkspaceStore> s
                                                       QPointer<IntegrationsModel> model,
                                                       IntegrationProvider provider)
 {
-    std::exception_ptr error;
-    bool connected = false;
-    try {
-        auto connecting = model->connect(provider);
-        connected = co_await std::move(connecting);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!store || !model || isCancellation(error))
+    auto connecting = outcomeOf(model->connect(provider));
+    const ServiceOutcome<bool> connected = co_await std::move(connecting);
+    if (!store || !model || connected.cancelled())
         co_return;
-    if (error) {
-        store->handleError(error, true);
-        store->showToast(errorMessage(error, kConnectStartFailed), false, true);
-    } else if (connected) {
+    if (connected.failed()) {
+        store->handleError(connected.error, true);
+        store->showToast(errorMessage(connected.error, kConnectStartFailed), false, true);
+    } else if (*connected.value) {
         store->showToast(provider == IntegrationProvider::microsoft
                              ? u"Outlook connected"_s
                              : u"Google Calendar connected"_s,
@@ -525,21 +515,16 @@ QCoro::Task<> ConnectorsPageModel::runToolConnect(QPointer<WorkspaceStore> store
                                                   QPointer<IntegrationsModel> model,
                                                   ToolProvider provider, bool reconnect)
 {
-    std::exception_ptr error;
-    bool connected = false;
-    try {
-        auto connecting = model->connectTool(provider);
-        connected = co_await std::move(connecting);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!store || !model || isCancellation(error))
+    auto connecting = outcomeOf(model->connectTool(provider));
+    const ServiceOutcome<bool> connected = co_await std::move(connecting);
+    if (!store || !model || connected.cancelled())
         co_return;
-    if (!error) {
-        if (connected)
+    if (!connected.failed()) {
+        if (*connected.value)
             store->showToast(displayName(provider) + u" connected"_s, false, false);
         co_return;
     }
+    const std::exception_ptr &error = connected.error;
     store->handleError(error, true);
     std::optional<QString> reloadAfter;
     if (isNotConfigured(error))

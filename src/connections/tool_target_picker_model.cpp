@@ -1,6 +1,7 @@
 #include "connections/tool_target_picker_model.h"
 
 #include "service/service_errors.h"
+#include "service/service_outcome.h"
 
 namespace vesko {
 
@@ -158,23 +159,17 @@ void ToolTargetPickerModel::reload()
                       id = m_toolId](CancellationToken token) -> QCoro::Task<> {
         if (!integrations)
             co_return;
-        std::optional<ToolDirectory> directory;
-        bool failed = false;
-        try {
-            auto loading = integrations->directory(id, token);
-            directory = co_await std::move(loading);
-        } catch (const CancellationError &) {
+        auto loading = outcomeOf(integrations->directory(id, token));
+        const ServiceOutcome<ToolDirectory> directory = co_await std::move(loading);
+        if (directory.cancelled())
             co_return;
-        } catch (...) {
-            failed = true;
-        }
         // A picker that went, or moved to another tool, keeps none of this answer.
         if (!alive(guard, token))
             co_return;
-        if (failed)
+        if (directory.failed())
             guard->setTargets(std::nullopt, true);
         else
-            guard->setTargets(directory->targets, false);
+            guard->setTargets(directory.value->targets, false);
     });
 }
 

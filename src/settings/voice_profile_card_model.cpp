@@ -1,6 +1,7 @@
 #include "settings/voice_profile_card_model.h"
 
 #include "model/note_content.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
@@ -198,20 +199,14 @@ void VoiceProfileCardModel::load()
     QPointer<WorkspaceStore> store = m_store;
     m_loadTask.start(
         [this, guard = QPointer(this), store](CancellationToken token) -> QCoro::Task<> {
-            std::optional<VoiceProfile> loaded;
-            std::exception_ptr failure;
-            try {
-                auto fetching = store->api()->fetchVoiceProfile(token);
-                loaded = co_await std::move(fetching);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            auto fetching = outcomeOf(store->api()->fetchVoiceProfile(token));
+            const ServiceOutcome<VoiceProfile> loaded = co_await std::move(fetching);
             if (!alive(guard, token))
                 co_return;
-            if (loaded)
-                setProfile(*loaded);
+            if (!loaded.failed())
+                setProfile(*loaded.value);
             else if (store)
-                store->handleError(failure, true);
+                store->handleError(loaded.error, true);
         });
 }
 
@@ -306,19 +301,15 @@ void VoiceProfileCardModel::discardKeptSample()
 QCoro::Task<> VoiceProfileCardModel::runUpload(QPointer<VoiceProfileCardModel> card,
                                                QPointer<WorkspaceStore> store, QString filePath)
 {
-    std::optional<VoiceProfile> saved;
-    std::exception_ptr failure;
+    // Read by its value: without a store nothing was sent, and nothing failed either.
+    ServiceOutcome<VoiceProfile> saved;
     if (store) {
-        try {
-            auto uploading = store->api()->uploadVoiceProfile(filePath);
-            saved = co_await std::move(uploading);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto uploading = outcomeOf(store->api()->uploadVoiceProfile(filePath));
+        saved = co_await std::move(uploading);
     }
-    if (saved) {
+    if (saved.value) {
         if (card) {
-            card->setProfile(*saved);
+            card->setProfile(*saved.value);
             card->setPhase(Phase::Idle);
         }
         if (store) {
@@ -329,7 +320,7 @@ QCoro::Task<> VoiceProfileCardModel::runUpload(QPointer<VoiceProfileCardModel> c
         co_return;
     }
     if (store)
-        store->handleError(failure, true);
+        store->handleError(saved.error, true);
     if (!card) {
         // Nobody is left to send it again.
         QFile::remove(filePath);
@@ -339,7 +330,7 @@ QCoro::Task<> VoiceProfileCardModel::runUpload(QPointer<VoiceProfileCardModel> c
     // again.
     card->discardKeptSample();
     card->m_keptSample = filePath;
-    card->setError(errorMessage(failure, kSaveFailed));
+    card->setError(errorMessage(saved.error, kSaveFailed));
     card->setPhase(Phase::Ready);
     Q_EMIT card->stateChanged();
 }
@@ -364,19 +355,14 @@ void VoiceProfileCardModel::removeVoiceprint()
 QCoro::Task<> VoiceProfileCardModel::runRemoval(QPointer<VoiceProfileCardModel> card,
                                                 QPointer<WorkspaceStore> store)
 {
-    std::optional<VoiceProfile> removed;
-    std::exception_ptr failure;
+    ServiceOutcome<VoiceProfile> removed;
     if (store) {
-        try {
-            auto removing = store->api()->deleteVoiceProfile();
-            removed = co_await std::move(removing);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto removing = outcomeOf(store->api()->deleteVoiceProfile());
+        removed = co_await std::move(removing);
     }
-    if (removed) {
+    if (removed.value) {
         if (card) {
-            card->setProfile(*removed);
+            card->setProfile(*removed.value);
             card->setPhase(Phase::Idle);
         }
         if (store) {
@@ -386,7 +372,7 @@ QCoro::Task<> VoiceProfileCardModel::runRemoval(QPointer<VoiceProfileCardModel> 
         co_return;
     }
     if (store)
-        store->handleError(failure, true);
+        store->handleError(removed.error, true);
     if (card) {
         card->setError(kRemoveFailed);
         card->setPhase(Phase::ConfirmRemove);

@@ -1,6 +1,7 @@
 #include "store/workspace_store.h"
 
 #include "model/json_value.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/write_turns.h"
 
@@ -23,25 +24,19 @@ QCoro::Task<> WorkspaceStore::loadSettings()
 {
     QPointer<WorkspaceStore> guard(this);
     setIsLoadingSettings(true);
-    std::optional<UserSettings> loaded;
-    std::exception_ptr failure;
-    try {
-        auto awaited = m_api->fetchSettings();
-        loaded = co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto fetching = outcomeOf(m_api->fetchSettings());
+    const ServiceOutcome<UserSettings> loaded = co_await std::move(fetching);
     if (!guard)
         co_return;
-    if (loaded) {
-        m_serviceSettings = *loaded;
-        assignSettings(keepingSettingsInFlight(*loaded));
+    if (!loaded.failed()) {
+        m_serviceSettings = *loaded.value;
+        assignSettings(keepingSettingsInFlight(*loaded.value));
         setSettingsLoaded(true);
         setSettingsError(std::nullopt);
         // Written and applied on every load, so that the computer follows the account.
-        storeThemePreference(loaded->themePreference);
+        storeThemePreference(loaded.value->themePreference);
     } else {
-        handleError(failure, true);
+        handleError(loaded.error, true);
         setSettingsError(kLoadSettingsFailed);
     }
     setIsLoadingSettings(false);
@@ -245,14 +240,8 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
     if (!guard)
         co_return;
 
-    std::optional<UserSettings> stored;
-    std::exception_ptr failure;
-    try {
-        auto awaited = m_api->updateSettings(key, value);
-        stored = co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto updating = outcomeOf(m_api->updateSettings(key, value));
+    const ServiceOutcome<UserSettings> updated = co_await std::move(updating);
     end.reset();
     if (!guard)
         co_return;
@@ -263,8 +252,8 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
     // the newest write of this setting may restore it, and restoring it touches no other one.
     const bool newestOfKey = writes.latest == token;
 
-    if (!stored) {
-        handleError(failure, true);
+    if (updated.failed()) {
+        handleError(updated.error, true);
         if (!newestOfKey)
             co_return;
         writes.latestFailed = true;
@@ -278,14 +267,15 @@ QCoro::Task<> WorkspaceStore::sendSetting(SettingKey key, JSONValue value, quint
         co_return;
     }
 
-    m_serviceSettings = *stored;
+    const UserSettings &stored = *updated.value;
+    m_serviceSettings = stored;
     if (token == m_settingsSaveToken) {
-        assignSettings(keepingSettingsInFlight(*stored));
+        assignSettings(keepingSettingsInFlight(stored));
     } else if (newestOfKey || writes.latestFailed) {
         // An older write that lands after the newest one of its setting failed is what the
         // service holds now.
         UserSettings shown = m_settings;
-        copySetting(shown, *stored, key);
+        copySetting(shown, stored, key);
         assignSettings(shown);
     }
     // The indicator shows "saving" for at least a second, so that a quick save is still seen.

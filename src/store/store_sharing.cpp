@@ -1,5 +1,6 @@
 #include "store/workspace_store.h"
 
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/write_turns.h"
 
@@ -73,24 +74,18 @@ QCoro::Task<bool> WorkspaceStore::setLinkAccess(QString noteId, bool isShared)
     if (!guard)
         co_return false;
 
-    std::optional<ShareState> state;
-    std::exception_ptr failure;
     QJsonObject payload;
     payload.insert(QStringLiteral("isShared"), isShared);
-    try {
-        auto awaited = m_api->updateSharing(noteId, payload);
-        state = co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto updating = outcomeOf(m_api->updateSharing(noteId, payload));
+    const ServiceOutcome<ShareState> updated = co_await std::move(updating);
     if (!guard)
         co_return false;
-    if (!state) {
-        handleError(failure, true);
+    if (updated.failed()) {
+        handleError(updated.error, true);
         showToast(QStringLiteral("Failed to update share access"), false, false);
         co_return false;
     }
-    applyShareState(*state, noteId);
+    applyShareState(*updated.value, noteId);
     const QString done = isShared ? QString("Access set to Anyone with the link")
                                   : QString("Access set to Only with people shared");
     showToast(done, false, false);
@@ -108,32 +103,28 @@ QCoro::Task<bool> WorkspaceStore::sendShareInvite(QString email, QString noteId)
     if (!guard)
         co_return false;
 
-    std::optional<ShareState> state;
-    std::exception_ptr failure;
-    try {
-        auto awaited2 = m_api->shareByEmail(noteId, normalised);
-        state = co_await std::move(awaited2);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto inviting = outcomeOf(m_api->shareByEmail(noteId, normalised));
+    const ServiceOutcome<ShareState> invitation = co_await std::move(inviting);
     if (!guard)
         co_return false;
-    if (!state) {
-        handleError(failure, true);
-        showToast(errorMessage(failure, QStringLiteral("Failed to send invite")), false, false);
+    if (invitation.failed()) {
+        handleError(invitation.error, true);
+        showToast(errorMessage(invitation.error, QStringLiteral("Failed to send invite")), false,
+                  false);
         co_return false;
     }
+    const ShareState &state = *invitation.value;
     const qsizetype index = indexOfNote(noteId);
     if (index >= 0) {
         Note note = m_notes.at(index);
-        QStringList invited = state->invitedEmails.value_or(note.invitedEmails);
-        if (!state->invitedEmails)
+        QStringList invited = state.invitedEmails.value_or(note.invitedEmails);
+        if (!state.invitedEmails)
             invited.append(normalised);
         note.invitedEmails = withoutRepeats(invited);
         replaceNote(index, note);
     }
-    if (state->shareUrl)
-        setShareURL(noteId, *state->shareUrl);
+    if (state.shareUrl)
+        setShareURL(noteId, *state.shareUrl);
     showToast(QStringLiteral("Invite sent to ") + normalised, false, false);
     co_return true;
 }
@@ -141,28 +132,24 @@ QCoro::Task<bool> WorkspaceStore::sendShareInvite(QString email, QString noteId)
 QCoro::Task<> WorkspaceStore::removeShareAccess(QString email, QString noteId)
 {
     QPointer<WorkspaceStore> guard(this);
-    std::optional<ShareState> state;
-    std::exception_ptr failure;
     QJsonObject payload;
     payload.insert(QStringLiteral("removeEmail"), email.toLower());
-    try {
-        auto awaited = m_api->updateSharing(noteId, payload);
-        state = co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto removing = outcomeOf(m_api->updateSharing(noteId, payload));
+    const ServiceOutcome<ShareState> removal = co_await std::move(removing);
     if (!guard)
         co_return;
-    if (!state) {
-        handleError(failure, true);
-        showToast(errorMessage(failure, QStringLiteral("Failed to remove access")), false, false);
+    if (removal.failed()) {
+        handleError(removal.error, true);
+        showToast(errorMessage(removal.error, QStringLiteral("Failed to remove access")), false,
+                  false);
         co_return;
     }
+    const ShareState &state = *removal.value;
     const qsizetype index = indexOfNote(noteId);
     if (index >= 0) {
         Note note = m_notes.at(index);
-        if (state->invitedEmails) {
-            note.invitedEmails = *state->invitedEmails;
+        if (state.invitedEmails) {
+            note.invitedEmails = *state.invitedEmails;
         } else {
             const QString removed = email.toLower();
             note.invitedEmails.removeIf(
@@ -170,8 +157,8 @@ QCoro::Task<> WorkspaceStore::removeShareAccess(QString email, QString noteId)
         }
         replaceNote(index, note);
     }
-    if (state->shareUrl)
-        setShareURL(noteId, *state->shareUrl);
+    if (state.shareUrl)
+        setShareURL(noteId, *state.shareUrl);
     showToast(QStringLiteral("Removed access for ") + email, false, false);
 }
 
@@ -208,18 +195,14 @@ QCoro::Task<> WorkspaceStore::deleteSelectedNote()
         co_return;
     setIsDeletingNote(true);
     QPointer<WorkspaceStore> guard(this);
-    std::exception_ptr failure;
-    try {
-        auto awaited = m_api->deleteNote(note->id);
-        co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto deleting = outcomeOf(m_api->deleteNote(note->id));
+    const ServiceOutcome<void> deleted = co_await std::move(deleting);
     if (!guard)
         co_return;
-    if (failure) {
-        handleError(failure, true);
-        showToast(errorMessage(failure, QStringLiteral("Failed to delete note")), false, false);
+    if (deleted.failed()) {
+        handleError(deleted.error, true);
+        showToast(errorMessage(deleted.error, QStringLiteral("Failed to delete note")), false,
+                  false);
         setIsDeletingNote(false);
         co_return;
     }
@@ -267,20 +250,15 @@ void WorkspaceStore::windUpDeletedAccount()
 QCoro::Task<std::optional<QString>> WorkspaceStore::deleteAccount(QString confirmEmail)
 {
     QPointer<WorkspaceStore> guard(this);
-    std::exception_ptr failure;
-    try {
-        auto awaited = m_api->deleteAccount(confirmEmail);
-        co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto deleting = outcomeOf(m_api->deleteAccount(confirmEmail));
+    const ServiceOutcome<void> deleted = co_await std::move(deleting);
     if (!guard)
         co_return std::nullopt;
-    if (!failure) {
+    if (!deleted.failed()) {
         windUpDeletedAccount();
         co_return std::nullopt;
     }
-    const AccountDeletion::Outcome outcome = AccountDeletion::failureMessage(failure);
+    const AccountDeletion::Outcome outcome = AccountDeletion::failureMessage(deleted.error);
     switch (outcome.kind) {
     case AccountDeletion::Outcome::Kind::deleted:
         windUpDeletedAccount();

@@ -1,5 +1,6 @@
 #include "store/workspace_store.h"
 
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 
 #include <algorithm>
@@ -65,24 +66,18 @@ QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
                                            sourceTag(note).value_or(QStringLiteral("Summary")),
                                            QStringLiteral("summary"), false });
 
-    std::optional<WorkspaceAPI::RegenerateResult> result;
-    std::exception_ptr failure;
     const QString mode = QStringLiteral("replace");
-    try {
-        auto awaited2 = m_api->regenerate(note.id, templateId, mode, std::nullopt);
-        result = co_await std::move(awaited2);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto regenerating = outcomeOf(m_api->regenerate(note.id, templateId, mode, std::nullopt));
+    const ServiceOutcome<WorkspaceAPI::RegenerateResult> result = co_await std::move(regenerating);
     if (!guard)
         co_return;
-    if (result) {
-        applyServerNote(result->note);
+    if (!result.failed()) {
+        applyServerNote(result.value->note);
         setActiveNoteTab(QStringLiteral("summary"));
         showToast(QStringLiteral("Summary generated"), false, false);
     } else {
-        handleError(failure, true);
-        showToast(errorMessage(failure, kGenerateFailed), false, false);
+        handleError(result.error, true);
+        showToast(errorMessage(result.error, kGenerateFailed), false, false);
     }
     setRegenerating(std::nullopt);
 }
@@ -125,29 +120,23 @@ QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString temp
     if (isAppend)
         setActiveNoteTab(target);
 
-    std::optional<WorkspaceAPI::RegenerateResult> result;
-    std::exception_ptr failure;
     const QString mode = isAppend ? QString("append") : QString("replace");
     const std::optional<QString> summaryId = isAppend ? std::nullopt : intent->summaryId;
-    try {
-        auto awaited2 = m_api->regenerate(note->id, templateId, mode, summaryId);
-        result = co_await std::move(awaited2);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto regenerating = outcomeOf(m_api->regenerate(note->id, templateId, mode, summaryId));
+    const ServiceOutcome<WorkspaceAPI::RegenerateResult> result = co_await std::move(regenerating);
     if (!guard)
         co_return;
-    if (result) {
-        applyServerNote(result->note);
-        const QString tab
-            = result->summaryId ? QString("summary:" + *result->summaryId) : QString("summary");
+    if (!result.failed()) {
+        applyServerNote(result.value->note);
+        const QString tab = result.value->summaryId ? QString("summary:" + *result.value->summaryId)
+                                                    : QString("summary");
         setActiveNoteTab(tab);
         const QString done = isAppend ? QString("Added a " + templateName + " tab")
                                       : QString("Summary rewritten as " + templateName);
         showToast(done, false, false);
     } else {
-        handleError(failure, true);
-        showToast(errorMessage(failure, kGenerateFailed), false, false);
+        handleError(result.error, true);
+        showToast(errorMessage(result.error, kGenerateFailed), false, false);
         if (isAppend && m_activeNoteTab == target)
             setActiveNoteTab(QStringLiteral("summary"));
         setTemplateGalleryIntent(intent);

@@ -2,6 +2,7 @@
 
 #include "model/note_content.h"
 #include "platform/logging.h"
+#include "service/service_outcome.h"
 #include "service/workspace_api.h"
 
 #include <algorithm>
@@ -384,22 +385,18 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
 {
     QPointer<WorkspaceStore> guard(this);
     const bool fullSnapshot = !m_cursor.has_value();
-    std::optional<FeedRead> read;
-    std::exception_ptr failure;
-    try {
-        auto reading = readWholeFeed(m_cursor);
-        read = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard || m_isTornDown || (!failure && !read))
+    auto reading = outcomeOf(readWholeFeed(m_cursor));
+    ServiceOutcome<std::optional<FeedRead>> read = co_await std::move(reading);
+    if (!guard || m_isTornDown || (!read.failed() && !*read.value))
         co_return false;
 
-    if (!failure) {
-        mergeNotes(std::move(read->notes), read->deletedIds, fullSnapshot, read->readAt, m_stamp);
-        m_cursor = read->cursor;
+    if (!read.failed()) {
+        FeedRead &feed = **read.value;
+        mergeNotes(std::move(feed.notes), feed.deletedIds, fullSnapshot, feed.readAt, m_stamp);
+        m_cursor = feed.cursor;
         co_return true;
     }
+    const std::exception_ptr &failure = read.error;
     if (isVeskoError(failure, VeskoAPIError::Kind::endpointUnavailable)) {
         m_supportsChangesFeed = false;
         auto listPass = runListPass();
@@ -421,45 +418,35 @@ QCoro::Task<bool> WorkspaceStore::runFeedPass()
 QCoro::Task<bool> WorkspaceStore::runFreshFeedPass()
 {
     QPointer<WorkspaceStore> guard(this);
-    std::optional<FeedRead> read;
-    std::exception_ptr failure;
-    try {
-        auto reading = readWholeFeed(std::nullopt);
-        read = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto reading = outcomeOf(readWholeFeed(std::nullopt));
+    ServiceOutcome<std::optional<FeedRead>> read = co_await std::move(reading);
     if (!guard || m_isTornDown)
         co_return false;
-    if (failure) {
-        handleError(failure, true);
+    if (read.failed()) {
+        handleError(read.error, true);
         co_return false;
     }
-    if (!read)
+    if (!*read.value)
         co_return false;
-    mergeNotes(std::move(read->notes), read->deletedIds, true, read->readAt, m_stamp);
-    m_cursor = read->cursor;
+    FeedRead &feed = **read.value;
+    mergeNotes(std::move(feed.notes), feed.deletedIds, true, feed.readAt, m_stamp);
+    m_cursor = feed.cursor;
     co_return true;
 }
 
 QCoro::Task<bool> WorkspaceStore::runListPass()
 {
     QPointer<WorkspaceStore> guard(this);
-    QList<Note> notes;
-    std::exception_ptr failure;
     const quint64 asked = ++m_stamp;
-    try {
-        auto awaited = m_api->fetchNotes(m_syncCancel.token());
-        notes = co_await std::move(awaited);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto fetching = outcomeOf(m_api->fetchNotes(m_syncCancel.token()));
+    ServiceOutcome<QList<Note>> fetched = co_await std::move(fetching);
     if (!guard || m_isTornDown)
         co_return false;
-    if (failure) {
-        handleError(failure, true);
+    if (fetched.failed()) {
+        handleError(fetched.error, true);
         co_return false;
     }
+    QList<Note> &notes = *fetched.value;
     for (Note &note : notes)
         cleanActionItems(note);
     mergeNotes(std::move(notes), {}, true, {}, asked);
@@ -484,13 +471,11 @@ QCoro::Task<> WorkspaceStore::finishSync(bool wasOffline)
 QCoro::Task<> WorkspaceStore::refreshUser()
 {
     QPointer<WorkspaceStore> guard(this);
-    std::optional<VeskoUser> fetched;
-    try {
-        auto awaited = m_api->fetchCurrentUser();
-        fetched = co_await std::move(awaited);
-    } catch (...) {
+    auto fetching = outcomeOf(m_api->fetchCurrentUser());
+    const ServiceOutcome<std::optional<VeskoUser>> user = co_await std::move(fetching);
+    if (user.failed())
         co_return;
-    }
+    const std::optional<VeskoUser> &fetched = *user.value;
     if (!guard || !fetched || fetched->id != m_user.id || *fetched == m_user)
         co_return;
     m_user = *fetched;

@@ -1,5 +1,6 @@
 #include "templates/template_gallery_model.h"
 
+#include "service/service_outcome.h"
 #include "templates/gallery_layout.h"
 
 namespace vesko {
@@ -305,12 +306,10 @@ QCoro::Task<> TemplateGalleryModel::runApply(QPointer<TemplateGalleryModel> mode
 {
     std::optional<QString> error;
     if (action) {
-        try {
-            auto awaited = action(choice);
-            co_await std::move(awaited);
-        } catch (...) {
-            error = errorMessage(std::current_exception(), kApplyFailed);
-        }
+        auto applying = outcomeOf(action(choice));
+        const ServiceOutcome<void> applied = co_await std::move(applying);
+        if (applied.failed())
+            error = errorMessage(applied.error, kApplyFailed);
     }
     if (model)
         model->finishApply(std::move(error));
@@ -359,18 +358,13 @@ void TemplateGalleryModel::loadIndexIfNeeded()
         return;
     m_indexTask.start(
         [this, guard = QPointer(this), store = m_store](CancellationToken token) -> QCoro::Task<> {
-            std::exception_ptr failure;
-            try {
-                auto awaited = store->loadTemplateIndex();
-                co_await std::move(awaited);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            auto loading = outcomeOf(store->loadTemplateIndex());
+            const ServiceOutcome<TemplateIndex> loaded = co_await std::move(loading);
             // A gallery closed meanwhile records nothing; the store keeps what arrived.
-            if (!alive(guard, token) || !failure)
+            if (!alive(guard, token) || !loaded.failed())
                 co_return;
             if (store)
-                store->handleError(failure, true);
+                store->handleError(loaded.error, true);
             if (!m_loadFailed) {
                 m_loadFailed = true;
                 Q_EMIT loadFailedChanged();
@@ -388,22 +382,16 @@ void TemplateGalleryModel::loadDetailIfNeeded()
     const QString id = *m_selectedId;
     m_detailTask.start([this, guard = QPointer(this), store = m_store,
                         id](CancellationToken token) -> QCoro::Task<> {
-        std::optional<TemplateDetail> loaded;
-        std::exception_ptr failure;
-        try {
-            auto awaited = store->loadTemplateDetail(id);
-            loaded = co_await std::move(awaited);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto loading = outcomeOf(store->loadTemplateDetail(id));
+        const ServiceOutcome<TemplateDetail> loaded = co_await std::move(loading);
         // Another selection (or the gallery's end) cancelled this load: nothing to record.
         if (!alive(guard, token))
             co_return;
-        if (loaded) {
-            m_details.insert(id, *loaded);
+        if (!loaded.failed()) {
+            m_details.insert(id, *loaded.value);
         } else {
             if (store)
-                store->handleError(failure, true);
+                store->handleError(loaded.error, true);
             m_failedDetailIds.insert(id);
         }
         refreshDetail();
