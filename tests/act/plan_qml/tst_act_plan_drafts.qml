@@ -83,13 +83,13 @@ Item {
             compare(child(made.view, "approveButton").text, "Create 2 issues");
 
             click(child(made.view, "editButton"));
-            tryVerify(() => made.model.ownerPickable);
+            tryVerify(() => made.model.tasks.ownerPickable);
             // Editing again within five minutes is served from the connections model's cache.
             const requests = PlanFixture.directoryRequests;
             verify(requests >= 1);
             made.model.editing = false;
             made.model.editing = true;
-            verify(made.model.ownerPickable, "the last directory stays shown");
+            verify(made.model.tasks.ownerPickable, "the last directory stays shown");
             wait(50);
             compare(PlanFixture.directoryRequests, requests);
             const pickers = all(made.view, "ownerPicker");

@@ -102,7 +102,7 @@ Rectangle {
             const view = createTemporaryObject(cardComponent, stage, { card: model });
             verify(view);
             if (data.tools && data.editing)
-                tryVerify(() => model.ownerPickable);
+                tryVerify(() => model.tasks.ownerPickable);
             wait(300);
 
             const surface = findChild(view, "cardSurface");
