@@ -32,7 +32,7 @@ ActPlanCardModel::ActPlanCardModel(QString messageId, AgentPlan plan,
     , m_messageId(std::move(messageId))
     , m_plan(std::move(plan))
     , m_integrations(integrations)
-    , m_draft(m_plan.output)
+    , m_output(m_plan.output)
     , m_directories(new ActPlanDirectoryLoader(integrations, this))
     , m_menu(new ActPlanOptionModel(this))
     , m_slack(new ActPlanSlackEditor(this))
@@ -43,9 +43,9 @@ ActPlanCardModel::ActPlanCardModel(QString messageId, AgentPlan plan,
 {
     QObject::connect(m_directories, &ActPlanDirectoryLoader::changed, this,
                      &ActPlanCardModel::refresh);
-    if (const auto *email = m_draft.as<AgentOutput::Email>())
+    if (const auto *email = m_output.as<AgentOutput::Email>())
         m_toInput = email->to.join(u", "_s);
-    else if (const auto *event = m_draft.as<CalendarEventOutput>())
+    else if (const auto *event = m_output.as<CalendarEventOutput>())
         m_toInput = event->attendees.join(u", "_s);
     if (m_integrations) {
         for (auto signal :
@@ -130,7 +130,7 @@ void ActPlanCardModel::setToInput(const QString &text)
 
 QString ActPlanCardModel::kindText() const
 {
-    switch (m_draft.kind()) {
+    switch (m_output.kind()) {
     case AgentOutput::Kind::email:
         return u"email"_s;
     case AgentOutput::Kind::note:
@@ -145,11 +145,11 @@ QString ActPlanCardModel::kindText() const
     return u"slackMessage"_s;
 }
 
-void ActPlanCardModel::setDraft(AgentOutput draft)
+void ActPlanCardModel::setOutput(AgentOutput output)
 {
-    if (m_draft == draft)
+    if (m_output == output)
         return;
-    m_draft = std::move(draft);
+    m_output = std::move(output);
     refresh();
 }
 
@@ -165,7 +165,7 @@ void ActPlanCardModel::refresh()
 std::optional<ActToolPlan::Choice> ActPlanCardModel::toolChoice() const
 {
     static const QList<ToolConnection> noTools;
-    return ActToolPlan::choice(m_draft, m_integrations ? m_integrations->tools() : noTools,
+    return ActToolPlan::choice(m_output, m_integrations ? m_integrations->tools() : noTools,
                                m_integrations ? m_integrations->toolProviders() : ToolProviders {});
 }
 
@@ -208,9 +208,9 @@ std::optional<ConnectedAccount> ActPlanCardModel::defaultCalendarAccount() const
     return ConnectedAccount::defaultCalendarAccount(m_integrations->accounts());
 }
 
-AgentOutput ActPlanCardModel::committedDraft() const
+AgentOutput ActPlanCardModel::committedOutput() const
 {
-    AgentOutput committed = m_draft;
+    AgentOutput committed = m_output;
     if (auto *email = std::get_if<AgentOutput::Email>(&committed.payload)) {
         email->to = ConversationFormatting::emailAddresses(m_toInput);
     } else if (auto *event = std::get_if<CalendarEventOutput>(&committed.payload)) {
@@ -316,7 +316,7 @@ QVariantList ActPlanCardModel::doneLinks() const
 
 QString ActPlanCardModel::calendarHint() const
 {
-    if (m_state != PlanState::pending || !isCalendarDraft() || !m_integrations
+    if (m_state != PlanState::pending || !isCalendarEvent() || !m_integrations
         || !m_integrations->loaded())
         return {};
     if (const std::optional<ConnectedAccount> account = defaultCalendarAccount()) {
@@ -341,14 +341,14 @@ QString ActPlanCardModel::toolHint() const
     // A failed load of the connections list is no proof that nothing is connected.
     if (m_integrations->error() && m_integrations->tools().isEmpty())
         return u"Couldn\u2019t load your apps. Check your connection and try again."_s;
-    return ActToolPlan::hint(m_draft, *choice);
+    return ActToolPlan::hint(m_output, *choice);
 }
 
 QString ActPlanCardModel::statusSection() const
 {
     if (m_state != PlanState::pending)
         return u"none"_s;
-    if (isCalendarDraft() && !defaultCalendarAccount())
+    if (isCalendarEvent() && !defaultCalendarAccount())
         return u"calendar"_s;
     if (needsToolConnection())
         return u"apps"_s;
@@ -393,7 +393,7 @@ QVariantList ActPlanCardModel::statusButtons() const
         }
         return buttons;
     }
-    const QString icon = isTasksDraft() ? u"listChecks"_s : u"send"_s;
+    const QString icon = isTasks() ? u"listChecks"_s : u"send"_s;
     if (!loaded) {
         const QString title = u"Checking your apps\u2026"_s;
         buttons.append(button(title, icon, true, false, false, title, u"none"_s, {}));
@@ -426,7 +426,7 @@ QVariantList ActPlanCardModel::statusButtons() const
 
 bool ActPlanCardModel::showsApprove() const
 {
-    if (isCalendarDraft() && !defaultCalendarAccount())
+    if (isCalendarEvent() && !defaultCalendarAccount())
         return false;
     return !needsToolConnection();
 }
@@ -434,20 +434,20 @@ bool ActPlanCardModel::showsApprove() const
 QString ActPlanCardModel::approveTitle() const
 {
     if (const std::optional<QString> title
-        = ActToolPlan::approveLabel(m_draft, connection(), m_working))
+        = ActToolPlan::approveLabel(m_output, connection(), m_working))
         return *title;
-    if (isCalendarDraft())
+    if (isCalendarEvent())
         return m_working ? u"Booking\u2026"_s : u"Book meeting"_s;
     if (m_working)
         return u"Saving\u2026"_s;
-    if (m_draft.kind() == AgentOutput::Kind::email)
+    if (m_output.kind() == AgentOutput::Kind::email)
         return u"Open in Mail"_s;
     return u"Save to Notes"_s;
 }
 
 QString ActPlanCardModel::approveIcon() const
 {
-    switch (m_draft.kind()) {
+    switch (m_output.kind()) {
     case AgentOutput::Kind::email:
         return u"mail"_s;
     case AgentOutput::Kind::calendarEvent:
@@ -475,36 +475,36 @@ bool ActPlanCardModel::missingAddress() const
 
 QString ActPlanCardModel::mainText() const
 {
-    if (const auto *email = m_draft.as<AgentOutput::Email>())
+    if (const auto *email = m_output.as<AgentOutput::Email>())
         return email->body;
-    if (const auto *note = m_draft.as<AgentOutput::Note>())
+    if (const auto *note = m_output.as<AgentOutput::Note>())
         return note->body;
-    if (const auto *event = m_draft.as<CalendarEventOutput>())
+    if (const auto *event = m_output.as<CalendarEventOutput>())
         return event->description;
-    if (const auto *message = m_draft.as<SlackMessageOutput>())
+    if (const auto *message = m_output.as<SlackMessageOutput>())
         return message->text;
     return {};
 }
 
 void ActPlanCardModel::setMainText(const QString &text)
 {
-    setDraft(m_draft.withEditedText(text));
+    setOutput(m_output.withEditedText(text));
 }
 
 QString ActPlanCardModel::editorName() const
 {
-    if (isCalendarDraft())
+    if (isCalendarEvent())
         return u"Invite description"_s;
-    if (isSlackDraft())
+    if (isSlackMessage())
         return u"Slack message"_s;
     return u"Draft body"_s;
 }
 
 bool ActPlanCardModel::showsText() const
 {
-    if (showsEditor() || isTasksDraft())
+    if (showsEditor() || isTasks())
         return false;
-    return !(isCalendarDraft() && mainText().isEmpty());
+    return !(isCalendarEvent() && mainText().isEmpty());
 }
 
 QString ActPlanCardModel::shownText() const
@@ -515,7 +515,7 @@ QString ActPlanCardModel::shownText() const
 
 bool ActPlanCardModel::showsToggle() const
 {
-    return !m_editing && !isTasksDraft() && splitsIntoLongText(mainText());
+    return !m_editing && !isTasks() && splitsIntoLongText(mainText());
 }
 
 QString ActPlanCardModel::toggleTitle() const
@@ -573,15 +573,15 @@ void ActPlanCardModel::commitAddresses()
 {
     if (m_state != PlanState::pending)
         return;
-    setDraft(committedDraft());
+    setOutput(committedOutput());
 }
 
 void ActPlanCardModel::approve()
 {
     if (!showsApprove() || !approveEnabled() || m_state != PlanState::pending)
         return;
-    const AgentOutput committed = committedDraft();
-    m_draft = committed;
+    const AgentOutput committed = committedOutput();
+    m_output = committed;
     m_editing = false;
     refresh();
     Q_EMIT approveRequested(committed);
@@ -589,7 +589,7 @@ void ActPlanCardModel::approve()
 
 void ActPlanCardModel::copy()
 {
-    Q_EMIT copyRequested(committedDraft());
+    Q_EMIT copyRequested(committedOutput());
 }
 
 void ActPlanCardModel::cancel()

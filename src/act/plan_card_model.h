@@ -29,7 +29,7 @@ namespace vesko {
 
 // What every plan card shows whatever its kind, without a window: the header, sources and steps,
 // the connection status, the main text, the action row and the bottom part. The card keeps a
-// working copy of the plan's output (`draft`) and its own view state (editing, expanded, the
+// working copy of the plan's output (`output`) and its own view state (editing, expanded, the
 // typed recipients or guests). What only one kind has is read and edited through that kind's
 // editor (`email`, `note`, `invite`, `slack`, `tasks`), and the tool directory the pickers offer
 // comes from the card's directory loader. The plan's state, the working flag and the connections
@@ -140,9 +140,9 @@ public:
     PlanState state() const { return m_state; }
     QString stateText() const;
     bool working() const { return m_working; }
-    const AgentOutput &draft() const { return m_draft; }
+    const AgentOutput &output() const { return m_output; }
     // Where the per-kind editors write their edits of the working copy.
-    void setDraft(AgentOutput draft);
+    void setOutput(AgentOutput output);
     bool editing() const { return m_editing; }
     void setEditing(bool editing);
     bool expanded() const { return m_expanded; }
@@ -153,9 +153,9 @@ public:
     QString kindText() const;
 
     // --- Derived values ---
-    bool isCalendarDraft() const { return m_draft.kind() == AgentOutput::Kind::calendarEvent; }
-    bool isTasksDraft() const { return m_draft.kind() == AgentOutput::Kind::tasks; }
-    bool isSlackDraft() const { return m_draft.kind() == AgentOutput::Kind::slackMessage; }
+    bool isCalendarEvent() const { return m_output.kind() == AgentOutput::Kind::calendarEvent; }
+    bool isTasks() const { return m_output.kind() == AgentOutput::Kind::tasks; }
+    bool isSlackMessage() const { return m_output.kind() == AgentOutput::Kind::slackMessage; }
     std::optional<ActToolPlan::Choice> toolChoice() const;
     std::optional<ToolConnection> connection() const;
     bool needsToolConnection() const;
@@ -164,7 +164,7 @@ public:
     bool directoryFailed() const;
     std::optional<ConnectedAccount> defaultCalendarAccount() const;
     // The output handed on by approve and copy: the typed recipients or guests folded in.
-    AgentOutput committedDraft() const;
+    AgentOutput committedOutput() const;
 
     QString accessibleName() const;
     qreal opacity() const { return m_state == PlanState::cancelled ? 0.62 : 1.0; }
@@ -187,8 +187,8 @@ public:
     bool missingAddress() const;
     QString mainText() const;
     void setMainText(const QString &text);
-    bool showsEditor() const { return m_editing && !isTasksDraft(); }
-    int editorMinHeight() const { return isCalendarDraft() ? 70 : 120; }
+    bool showsEditor() const { return m_editing && !isTasks(); }
+    int editorMinHeight() const { return isCalendarEvent() ? 70 : 120; }
     QString editorName() const;
     bool showsText() const;
     QString shownText() const;
@@ -246,7 +246,7 @@ private:
     bool m_working = false;
     std::optional<QDateTime> m_draftedAt;
 
-    AgentOutput m_draft;
+    AgentOutput m_output;
     bool m_editing = false;
     bool m_expanded = false;
     QString m_toInput;

@@ -15,7 +15,7 @@ ActPlanEmailEditor::ActPlanEmailEditor(ActPlanCardModel *card)
 
 QString ActPlanEmailEditor::recipientsText() const
 {
-    const auto *email = m_card->draft().as<AgentOutput::Email>();
+    const auto *email = m_card->output().as<AgentOutput::Email>();
     if (!email || email->to.isEmpty())
         return u"No recipient"_s;
     return email->to.join(u", "_s);
@@ -23,18 +23,18 @@ QString ActPlanEmailEditor::recipientsText() const
 
 QString ActPlanEmailEditor::subject() const
 {
-    const auto *email = m_card->draft().as<AgentOutput::Email>();
+    const auto *email = m_card->output().as<AgentOutput::Email>();
     return email ? email->subject : QString();
 }
 
 void ActPlanEmailEditor::setSubject(const QString &subject)
 {
-    const auto *email = m_card->draft().as<AgentOutput::Email>();
+    const auto *email = m_card->output().as<AgentOutput::Email>();
     if (!email)
         return;
     AgentOutput::Email changed = *email;
     changed.subject = subject;
-    m_card->setDraft(AgentOutput { changed });
+    m_card->setOutput(AgentOutput { changed });
 }
 
 QString ActPlanEmailEditor::subjectText() const

@@ -34,17 +34,17 @@ ActPlanInviteEditor::ActPlanInviteEditor(ActPlanCardModel *card)
 
 void ActPlanInviteEditor::edit(const std::function<void(CalendarEventOutput &)> &edit)
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     if (!event)
         return;
     CalendarEventOutput changed = *event;
     edit(changed);
-    m_card->setDraft(AgentOutput { changed });
+    m_card->setOutput(AgentOutput { changed });
 }
 
 QString ActPlanInviteEditor::title() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     return event ? event->title : QString();
 }
 
@@ -55,19 +55,19 @@ void ActPlanInviteEditor::setTitle(const QString &title)
 
 bool ActPlanInviteEditor::picksWhen() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     return m_card->editing() && event && InviteFormatting::zone(event->timeZone).has_value();
 }
 
 QString ActPlanInviteEditor::whenText() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     return event ? InviteFormatting::whenText(*event) : QString();
 }
 
 QString ActPlanInviteEditor::startDay() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     const std::optional<InviteFormatting::LocalParts> parts
         = event ? startParts(*event, m_card->now()) : std::nullopt;
     return parts ? QString::asprintf("%04d-%02d-%02d", parts->year, parts->month, parts->day)
@@ -76,7 +76,7 @@ QString ActPlanInviteEditor::startDay() const
 
 QString ActPlanInviteEditor::startTime() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     const std::optional<InviteFormatting::LocalParts> parts
         = event ? startParts(*event, m_card->now()) : std::nullopt;
     return parts ? QString::asprintf("%02d:%02d", parts->hour, parts->minute) : QString();
@@ -113,7 +113,7 @@ void ActPlanInviteEditor::setStartTime(int hour, int minute)
 
 int ActPlanInviteEditor::durationMinutes() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     return event ? int(event->durationMinutes) : 0;
 }
 
@@ -131,7 +131,7 @@ void ActPlanInviteEditor::setDuration(int minutes)
 
 QString ActPlanInviteEditor::guestsText() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     if (!event || event->attendees.isEmpty())
         return u"Just you"_s;
     return event->attendees.join(u", "_s);
@@ -148,7 +148,7 @@ QString ActPlanInviteEditor::videoLinkLabel() const
 
 bool ActPlanInviteEditor::videoCall() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     return event && event->videoCall;
 }
 
@@ -163,7 +163,7 @@ void ActPlanInviteEditor::setVideoCall(bool on)
 
 QString ActPlanInviteEditor::location() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     return event && event->location ? *event->location : QString();
 }
 
@@ -176,7 +176,7 @@ void ActPlanInviteEditor::setLocation(const QString &text)
 
 QString ActPlanInviteEditor::whereKind() const
 {
-    const auto *event = m_card->draft().as<CalendarEventOutput>();
+    const auto *event = m_card->output().as<CalendarEventOutput>();
     if (!event)
         return u"none"_s;
     if (event->location)

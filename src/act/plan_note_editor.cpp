@@ -13,18 +13,18 @@ ActPlanNoteEditor::ActPlanNoteEditor(ActPlanCardModel *card)
 
 QString ActPlanNoteEditor::title() const
 {
-    const auto *note = m_card->draft().as<AgentOutput::Note>();
+    const auto *note = m_card->output().as<AgentOutput::Note>();
     return note ? note->title : QString();
 }
 
 void ActPlanNoteEditor::setTitle(const QString &title)
 {
-    const auto *note = m_card->draft().as<AgentOutput::Note>();
+    const auto *note = m_card->output().as<AgentOutput::Note>();
     if (!note)
         return;
     AgentOutput::Note changed = *note;
     changed.title = title;
-    m_card->setDraft(AgentOutput { changed });
+    m_card->setOutput(AgentOutput { changed });
 }
 
 } // namespace vesko

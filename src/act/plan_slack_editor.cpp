@@ -15,7 +15,7 @@ ActPlanSlackEditor::ActPlanSlackEditor(ActPlanCardModel *card)
 
 const SlackMessageOutput *ActPlanSlackEditor::message() const
 {
-    return m_card->draft().as<SlackMessageOutput>();
+    return m_card->output().as<SlackMessageOutput>();
 }
 
 bool ActPlanSlackEditor::picks() const
@@ -104,7 +104,7 @@ void ActPlanSlackEditor::select(const QString &tag)
     if (!message || tag == this->tag())
         return;
     const ToolDirectory directory = m_card->loadedDirectory().value_or(ToolDirectory {});
-    m_card->setDraft(AgentOutput { ActToolPlan::selectingSlackDestination(
+    m_card->setOutput(AgentOutput { ActToolPlan::selectingSlackDestination(
         tag, *message, directory.targets, directory.people) });
 }
 

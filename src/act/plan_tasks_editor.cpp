@@ -15,7 +15,7 @@ bool isTaskTool(ToolProvider provider)
     return provider != ToolProvider::slack;
 }
 
-// The task tool of a tasks draft: the connection's when it is a task tool, else the draft's own.
+// The task tool of a tasks plan: the connection's when it is a task tool, else the output's own.
 std::optional<ToolProvider> taskProvider(const TasksOutput &tasks,
                                          const std::optional<ToolConnection> &connection)
 {
@@ -68,7 +68,7 @@ ActPlanTasksEditor::ActPlanTasksEditor(ActPlanCardModel *card)
 
 const TasksOutput *ActPlanTasksEditor::tasks() const
 {
-    return m_card->draft().as<TasksOutput>();
+    return m_card->output().as<TasksOutput>();
 }
 
 const TaskItem *ActPlanTasksEditor::item(int task) const
@@ -212,7 +212,7 @@ void ActPlanTasksEditor::selectTarget(const QString &id)
             }
         }
     }
-    m_card->setDraft(AgentOutput { changed });
+    m_card->setOutput(AgentOutput { changed });
 }
 
 QList<ActPlanOption> ActPlanTasksEditor::ownerOptions(int task) const
@@ -252,7 +252,7 @@ void ActPlanTasksEditor::edit(int task, const std::function<void(TaskItem &)> &e
         return;
     TasksOutput changed = *tasks;
     edit(changed.items[task]);
-    m_card->setDraft(AgentOutput { changed });
+    m_card->setOutput(AgentOutput { changed });
 }
 
 void ActPlanTasksEditor::setTitle(int task, const QString &title)
@@ -326,7 +326,7 @@ void ActPlanTasksEditor::remove(int task)
     const TasksOutput *tasks = this->tasks();
     if (!tasks)
         return;
-    m_card->setDraft(AgentOutput { ActToolPlan::removingItem(task, *tasks) });
+    m_card->setOutput(AgentOutput { ActToolPlan::removingItem(task, *tasks) });
 }
 
 } // namespace vesko

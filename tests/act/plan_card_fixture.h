@@ -47,7 +47,8 @@ inline AgentOutput output(const QJsonObject &object)
     return AgentOutput::read(object);
 }
 
-inline AgentPlan planOf(AgentOutput out, QList<AgentStep> steps = {}, QList<AgentSource> sources = {})
+inline AgentPlan planOf(AgentOutput out, QList<AgentStep> steps = {},
+                        QList<AgentSource> sources = {})
 {
     AgentPlan plan;
     plan.title = u"Follow up"_s;

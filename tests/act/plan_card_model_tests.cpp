@@ -128,18 +128,18 @@ TEST_F(PlanCardTest, SourcesShowTheirDateOnlyWhenItReads)
 
 // --- Action row --------------------------------------------------------------------------------
 
-TEST_F(PlanCardTest, CommittedDraftFoldsInTheTypedAddressesAndTidiesThePlace)
+TEST_F(PlanCardTest, CommittedOutputFoldsInTheTypedAddressesAndTidiesThePlace)
 {
     auto email = card(kEmail);
     email->setToInput(u"Ann Lee <ANN@Example.com>, nobody; ann@example.com"_s);
-    const AgentOutput committed = email->committedDraft();
+    const AgentOutput committed = email->committedOutput();
     EXPECT_EQ(committed.as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
     // Copy hands it on without storing it.
     QSignalSpy copied(email.get(), &ActPlanCardModel::copyRequested);
     email->copy();
     ASSERT_EQ(copied.size(), 1);
     EXPECT_EQ(copied.at(0).at(0).value<AgentOutput>(), committed);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
     EXPECT_EQ(email->toInput(), u"Ann Lee <ANN@Example.com>, nobody; ann@example.com"_s);
 
     struct Row
@@ -157,7 +157,7 @@ TEST_F(PlanCardTest, CommittedDraftFoldsInTheTypedAddressesAndTidiesThePlace)
         event.videoCall = row.videoCall;
         event.location = row.location;
         auto invite = card(planOf(AgentOutput { event }));
-        EXPECT_EQ(invite->committedDraft().as<CalendarEventOutput>()->location, row.committed);
+        EXPECT_EQ(invite->committedOutput().as<CalendarEventOutput>()->location, row.committed);
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(PlanCardTest, ApproveTitleByKindConnectionAndWork)
     }
 }
 
-TEST_F(PlanCardTest, ApproveStoresTheCommittedDraftEndsEditingAndHandsItOn)
+TEST_F(PlanCardTest, ApproveStoresTheCommittedOutputEndsEditingAndHandsItOn)
 {
     auto email = card(kEmail);
     email->setEditing(true);
@@ -209,7 +209,7 @@ TEST_F(PlanCardTest, ApproveStoresTheCommittedDraftEndsEditingAndHandsItOn)
     ASSERT_EQ(approved.size(), 1);
     EXPECT_EQ(approved.at(0).at(0).value<AgentOutput>().as<AgentOutput::Email>()->to,
               QStringList { u"cy@x.io"_s });
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"cy@x.io"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"cy@x.io"_s });
     EXPECT_FALSE(email->editing());
 
     email->setWorking(true);
@@ -377,7 +377,7 @@ TEST_F(PlanCardTest, StatusSectionsAndPromptButtons)
         IntegrationsModel fresh { &api, {}, &clock };
         row.setUp(*this, fresh);
         auto plan = std::make_unique<ActPlanCardModel>(u"m1"_s, planOf(output(row.output)), &fresh);
-        const bool calendar = plan->isCalendarDraft();
+        const bool calendar = plan->isCalendarEvent();
         EXPECT_EQ(calendar ? plan->calendarHint() : plan->toolHint(), row.hint);
         EXPECT_EQ(plan->statusSection(), row.section);
         EXPECT_FALSE(plan->showsApprove());
@@ -423,23 +423,23 @@ TEST_F(PlanCardTest, SectionBindingsWriteOnlyTheirOwnKind)
 {
     auto note = card(kNote);
     note->email()->setSubject(u"Ignored"_s);
-    EXPECT_EQ(note->draft(), output(kNote));
+    EXPECT_EQ(note->output(), output(kNote));
     note->note()->setTitle(u"Renamed"_s);
-    EXPECT_EQ(note->draft().as<AgentOutput::Note>()->title, u"Renamed"_s);
-    EXPECT_EQ(note->draft().as<AgentOutput::Note>()->body, u"- Ship"_s);
+    EXPECT_EQ(note->output().as<AgentOutput::Note>()->title, u"Renamed"_s);
+    EXPECT_EQ(note->output().as<AgentOutput::Note>()->body, u"- Ship"_s);
 
     auto email = card(kEmail);
     email->note()->setTitle(u"Ignored"_s);
     email->email()->setSubject(QString());
     EXPECT_EQ(email->email()->subjectText(), u"(no subject)"_s);
     email->setMainText(u"New body"_s);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->body, u"New body"_s);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->body, u"New body"_s);
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
 
     auto tasks = card(tasksJson(2));
-    const AgentOutput before = tasks->draft();
+    const AgentOutput before = tasks->output();
     tasks->setMainText(u"Nothing"_s);
-    EXPECT_EQ(tasks->draft(), before);
+    EXPECT_EQ(tasks->output(), before);
     tasks->setEditing(true);
     EXPECT_FALSE(tasks->showsEditor());
     EXPECT_FALSE(tasks->showsText());
@@ -499,7 +499,7 @@ TEST_F(PlanCardTest, RecipientsCommitOnReturnOrFocusLossAndShowTheUnderline)
     email->setToInput(u"Bo@Example.com, junk"_s);
     EXPECT_FALSE(email->missingAddress());
     email->commitAddresses();
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"bo@example.com"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"bo@example.com"_s });
     EXPECT_EQ(email->toInput(), u"Bo@Example.com, junk"_s) << "the field keeps what was typed";
 }
 

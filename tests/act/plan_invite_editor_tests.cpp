@@ -27,12 +27,12 @@ TEST_F(PlanInviteEditorTest, CalendarPickersWriteTheStartToTheMinuteInTheEventsZ
     EXPECT_EQ(invite->invite()->startTime(), u"15:00"_s);
 
     invite->invite()->setStartTime(9, 45);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->start, u"2026-03-04T09:45"_s);
+    EXPECT_EQ(invite->output().as<CalendarEventOutput>()->start, u"2026-03-04T09:45"_s);
     invite->invite()->setStartDay(2026, 3, 31);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->start, u"2026-03-31T09:45"_s)
+    EXPECT_EQ(invite->output().as<CalendarEventOutput>()->start, u"2026-03-31T09:45"_s)
         << "a day pick keeps the time, across the change to summer time";
     invite->invite()->setStartDay(2026, 2, 30);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->start, u"2026-03-31T09:45"_s);
+    EXPECT_EQ(invite->output().as<CalendarEventOutput>()->start, u"2026-03-31T09:45"_s);
 
     // An unknown zone reads the start as written and offers no pickers.
     event.timeZone = u"Mars/Olympus"_s;
@@ -50,7 +50,7 @@ TEST_F(PlanInviteEditorTest, CalendarPickersWriteTheStartToTheMinuteInTheEventsZ
     EXPECT_EQ(unread->invite()->startDay(), u"2026-03-02"_s);
     EXPECT_EQ(unread->invite()->startTime(), u"10:30"_s);
     unread->invite()->setStartTime(11, 0);
-    EXPECT_EQ(unread->draft().as<CalendarEventOutput>()->start, u"2026-03-02T11:00"_s);
+    EXPECT_EQ(unread->output().as<CalendarEventOutput>()->start, u"2026-03-02T11:00"_s);
 }
 
 TEST_F(PlanInviteEditorTest, DurationsVideoCallAndPlace)
@@ -72,10 +72,10 @@ TEST_F(PlanInviteEditorTest, DurationsVideoCallAndPlace)
     invite->invite()->setLocation(u"Room 4"_s);
     EXPECT_EQ(invite->invite()->whereKind(), u"location"_s);
     invite->invite()->setVideoCall(true);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->location, std::nullopt);
+    EXPECT_EQ(invite->output().as<CalendarEventOutput>()->location, std::nullopt);
     invite->invite()->setVideoCall(false);
     invite->invite()->setLocation(QString());
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->location, std::nullopt);
+    EXPECT_EQ(invite->output().as<CalendarEventOutput>()->location, std::nullopt);
 
     invite->setState(PlanState::done);
     invite->setToInput(QString());

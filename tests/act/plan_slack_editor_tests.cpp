@@ -81,25 +81,25 @@ TEST_F(PlanSlackEditorTest, SlackPickerTagsAndSelection)
                              u"#random"_s, u"[People]"_s, u"Ann"_s }));
     EXPECT_EQ(slack->menuModel()->selectedTag(), QString());
     slack->chooseMenuOption(u"channel:C2"_s);
-    const SlackMessageOutput *message = slack->draft().as<SlackMessageOutput>();
+    const SlackMessageOutput *message = slack->output().as<SlackMessageOutput>();
     ASSERT_TRUE(message->channel);
     EXPECT_EQ(message->channel->id, u"C2"_s);
     EXPECT_EQ(message->channelName, u"#random"_s);
     EXPECT_EQ(message->text, u"Hi team"_s);
 
     slack->slack()->select(u"dm:U1"_s);
-    EXPECT_EQ(slack->draft().as<SlackMessageOutput>()->channelName, u"Ann"_s);
+    EXPECT_EQ(slack->output().as<SlackMessageOutput>()->channelName, u"Ann"_s);
     EXPECT_EQ(slack->slack()->tag(), u"dm:U1"_s);
     QSignalSpy changed(slack.get(), &ActPlanCardModel::changed);
     slack->slack()->select(u"dm:U1"_s);
     EXPECT_EQ(changed.size(), 0) << "choosing the selected row writes nothing";
 
     slack->slack()->select(u"dm:U404"_s);
-    EXPECT_FALSE(slack->draft().as<SlackMessageOutput>()->channel);
-    EXPECT_EQ(slack->draft().as<SlackMessageOutput>()->channelName, QString());
+    EXPECT_FALSE(slack->output().as<SlackMessageOutput>()->channel);
+    EXPECT_EQ(slack->output().as<SlackMessageOutput>()->channelName, QString());
 
     // A destination the directory does not list keeps an extra row of its own.
-    SlackMessageOutput away = *slack->draft().as<SlackMessageOutput>();
+    SlackMessageOutput away = *slack->output().as<SlackMessageOutput>();
     away.channel = SlackDestination { u"C77"_s, u"old"_s, SlackDestination::Kind::channel };
     auto other = card(planOf(AgentOutput { away }));
     other->setEditing(true);

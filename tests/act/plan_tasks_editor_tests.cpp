@@ -55,9 +55,9 @@ TEST_F(PlanTasksEditorTest, TasksTargetLineAndPicker)
     EXPECT_EQ(labels(tasks->tasks()->targetOptions()),
               (QStringList { u"Pick a project"_s, u"Web"_s, u"App \u00B7 Mobile"_s }));
     tasks->tasks()->selectTarget(u"P2"_s);
-    EXPECT_EQ(tasks->draft().as<TasksOutput>()->target, (ToolRef { u"P2"_s, u"App"_s }));
+    EXPECT_EQ(tasks->output().as<TasksOutput>()->target, (ToolRef { u"P2"_s, u"App"_s }));
     tasks->tasks()->selectTarget(QString());
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->target);
+    EXPECT_FALSE(tasks->output().as<TasksOutput>()->target);
 }
 
 TEST_F(PlanTasksEditorTest, TaskOwnerDueDateAndPriority)
@@ -88,34 +88,34 @@ TEST_F(PlanTasksEditorTest, TaskOwnerDueDateAndPriority)
     EXPECT_EQ(labels(tasks->menuModel()->options()),
               (QStringList { u"Unassigned"_s, u"Ann"_s, u"Bo"_s }));
     tasks->chooseMenuOption(u"U2"_s);
-    const TaskItem second = tasks->draft().as<TasksOutput>()->items.at(1);
+    const TaskItem second = tasks->output().as<TasksOutput>()->items.at(1);
     EXPECT_EQ(second.assignee, (ToolRef { u"U2"_s, u"Bo"_s }));
     EXPECT_EQ(second.assigneeName, u"Bo"_s);
     tasks->tasks()->selectOwner(1, QString());
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(1).assignee);
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(1).assigneeName);
+    EXPECT_FALSE(tasks->output().as<TasksOutput>()->items.at(1).assignee);
+    EXPECT_FALSE(tasks->output().as<TasksOutput>()->items.at(1).assigneeName);
 
     // "Add due date" stores today in the user's zone; removing clears it.
     tasks->tasks()->addDueDate(1);
-    EXPECT_EQ(tasks->draft().as<TasksOutput>()->items.at(1).dueDate, u"2026-03-02"_s);
+    EXPECT_EQ(tasks->output().as<TasksOutput>()->items.at(1).dueDate, u"2026-03-02"_s);
     EXPECT_EQ(tasks->tasks()->rows()->rows().at(1).dueLabel, u"Due Mon, Mar 2"_s);
     tasks->tasks()->setDueDay(1, 2026, 4, 9);
-    EXPECT_EQ(tasks->draft().as<TasksOutput>()->items.at(1).dueDate, u"2026-04-09"_s);
+    EXPECT_EQ(tasks->output().as<TasksOutput>()->items.at(1).dueDate, u"2026-04-09"_s);
     tasks->tasks()->clearDueDate(1);
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(1).dueDate);
+    EXPECT_FALSE(tasks->output().as<TasksOutput>()->items.at(1).dueDate);
 
     EXPECT_EQ(labels(ActPlanTasksEditor::priorityOptions()),
               (QStringList { u"No priority"_s, u"Urgent"_s, u"High"_s, u"Medium"_s, u"Low"_s }));
     tasks->tasks()->setPriority(0, u"high"_s);
     EXPECT_EQ(tasks->tasks()->rows()->rows().at(0).priorityLabel, u"High"_s);
     tasks->tasks()->setPriority(0, QString());
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(0).priority);
+    EXPECT_FALSE(tasks->output().as<TasksOutput>()->items.at(0).priority);
 
     // Edits addressed past the end are dropped.
-    const AgentOutput before = tasks->draft();
+    const AgentOutput before = tasks->output();
     tasks->tasks()->setTitle(5, u"Ghost"_s);
     tasks->tasks()->selectOwner(-1, u"U1"_s);
-    EXPECT_EQ(tasks->draft(), before);
+    EXPECT_EQ(tasks->output(), before);
 }
 
 TEST_F(PlanTasksEditorTest, RemovingTasksKeepsOneAndUpdatesOnlyTheirRows)
