@@ -137,7 +137,7 @@ int main(int argc, char **argv)
 
     ActPlanCardModel card(QStringLiteral("m-1"), AgentPlan::read(plan()), &integrations);
     card.setEditing(true);
-    if (!spinUntil([&] { return card.ownerPickable(); }))
+    if (!spinUntil([&] { return card.tasks()->ownerPickable(); }))
         return 2;
 
     QQuickView view;

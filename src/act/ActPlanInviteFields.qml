@@ -24,16 +24,16 @@ Column {
             visible: root.card.editing
             width: parent.width
             colors: root.colors
-            text: root.card.eventTitle
+            text: root.card.invite.title
             Accessible.name: qsTr("Meeting title")
-            onTextEdited: root.card.eventTitle = text
+            onTextEdited: root.card.invite.title = text
         }
 
         VeskoText {
             objectName: "eventTitleText"
             visible: !root.card.editing
             width: parent.width
-            text: root.card.eventTitle
+            text: root.card.invite.title
             wrapMode: Text.Wrap
             font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
             color: root.colors.valueInk
@@ -48,23 +48,23 @@ Column {
 
         Row {
             objectName: "whenPickers"
-            visible: root.card.picksWhen
+            visible: root.card.invite.picksWhen
             spacing: 8
 
             ActPlanDateField {
                 objectName: "startDateField"
                 colors: root.colors
-                day: root.card.startDay
+                day: root.card.invite.startDay
                 accessibleName: qsTr("Date")
-                onPicked: (year, month, day) => root.card.setStartDay(year, month, day)
+                onPicked: (year, month, day) => root.card.invite.setStartDay(year, month, day)
             }
 
             ActPlanTimeField {
                 objectName: "startTimeField"
                 colors: root.colors
-                time: root.card.startTime
+                time: root.card.invite.startTime
                 accessibleName: qsTr("Start time")
-                onPicked: (hour, minute) => root.card.setStartTime(hour, minute)
+                onPicked: (hour, minute) => root.card.invite.setStartTime(hour, minute)
             }
 
             ActPlanMenuPicker {
@@ -72,16 +72,16 @@ Column {
                 card: root.card
                 colors: root.colors
                 picker: "duration"
-                current: root.card.durationLabel
+                current: root.card.invite.durationLabel
                 accessibleName: qsTr("Duration")
             }
         }
 
         VeskoText {
             objectName: "whenText"
-            visible: !root.card.picksWhen
+            visible: !root.card.invite.picksWhen
             width: parent.width
-            text: root.card.whenText
+            text: root.card.invite.whenText
             wrapMode: Text.Wrap
             font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
             color: root.colors.valueInk
@@ -102,7 +102,7 @@ Column {
             colors: root.colors
             placeholder: qsTr("Add guest emails")
             accessibleName: qsTr("Guests")
-            readOnlyText: root.card.guestsText
+            readOnlyText: root.card.invite.guestsText
         }
     }
 
@@ -120,20 +120,20 @@ Column {
             ActPlanCheckBox {
                 objectName: "videoCallBox"
                 colors: root.colors
-                title: root.card.videoLinkLabel
-                checked: root.card.videoCall
-                onClicked: root.card.videoCall = !root.card.videoCall
+                title: root.card.invite.videoLinkLabel
+                checked: root.card.invite.videoCall
+                onClicked: root.card.invite.videoCall = !root.card.invite.videoCall
             }
 
             ActPlanTextField {
                 objectName: "locationField"
-                visible: !root.card.videoCall
+                visible: !root.card.invite.videoCall
                 width: parent.width
                 colors: root.colors
-                text: root.card.location
+                text: root.card.invite.location
                 placeholderText: qsTr("Add a place")
                 Accessible.name: qsTr("Location")
-                onTextEdited: root.card.location = text
+                onTextEdited: root.card.invite.location = text
             }
         }
 
@@ -143,7 +143,7 @@ Column {
             spacing: 6
 
             VeskoIcon {
-                visible: root.card.whereKind === "video"
+                visible: root.card.invite.whereKind === "video"
                 anchors.verticalCenter: parent.verticalCenter
                 name: "video"
                 size: 13
@@ -154,8 +154,8 @@ Column {
 
             VeskoText {
                 objectName: "whereLabel"
-                text: root.card.whereKind === "location" ? root.card.location
-                    : root.card.whereKind === "video" ? root.card.videoLinkLabel
+                text: root.card.invite.whereKind === "location" ? root.card.invite.location
+                    : root.card.invite.whereKind === "video" ? root.card.invite.videoLinkLabel
                     : qsTr("No location")
                 font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
                 color: root.colors.valueInk

@@ -26,7 +26,7 @@ Column {
             colors: root.colors
             placeholder: qsTr("Add recipient email")
             accessibleName: qsTr("Recipients")
-            readOnlyText: root.card.recipientsText
+            readOnlyText: root.card.email.recipientsText
         }
     }
 
@@ -42,16 +42,16 @@ Column {
             visible: root.card.editing
             width: parent.width
             colors: root.colors
-            text: root.card.subject
+            text: root.card.email.subject
             Accessible.name: qsTr("Subject")
-            onTextEdited: root.card.subject = text
+            onTextEdited: root.card.email.subject = text
         }
 
         VeskoText {
             objectName: "subjectText"
             visible: !root.card.editing
             width: parent.width
-            text: root.card.subjectText
+            text: root.card.email.subjectText
             wrapMode: Text.Wrap
             font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
             color: root.colors.valueInk
@@ -70,16 +70,16 @@ Column {
             visible: root.card.editing
             width: parent.width
             colors: root.colors
-            text: root.card.noteTitle
+            text: root.card.note.title
             Accessible.name: qsTr("Note title")
-            onTextEdited: root.card.noteTitle = text
+            onTextEdited: root.card.note.title = text
         }
 
         VeskoText {
             objectName: "noteTitleText"
             visible: !root.card.editing
             width: parent.width
-            text: root.card.noteTitle
+            text: root.card.note.title
             wrapMode: Text.Wrap
             font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
             color: root.colors.valueInk

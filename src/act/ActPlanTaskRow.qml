@@ -59,13 +59,13 @@ Item {
                 fontWeight: 600
                 text: root.title
                 Accessible.name: qsTr("Task %1 title").arg(root.number)
-                onTextEdited: root.card.setTaskTitle(root.index, text)
+                onTextEdited: root.card.tasks.setTitle(root.index, text)
             }
 
             HoverButton {
                 id: remove
                 objectName: "removeTask"
-                visible: root.editing && root.card.canRemoveTasks
+                visible: root.editing && root.card.tasks.canRemove
                 anchors.right: parent.right
                 width: 22
                 height: 22
@@ -73,7 +73,7 @@ Item {
                 text: qsTr("Remove")
                 tooltipTitle: qsTr("Remove")
                 Accessible.name: qsTr("Remove %1").arg(root.title)
-                onClicked: root.card.removeTask(root.index)
+                onClicked: root.card.tasks.remove(root.index)
 
                 Rectangle {
                     width: 22
@@ -157,7 +157,7 @@ Item {
 
             ActPlanMenuPicker {
                 objectName: "ownerPicker"
-                enabled: root.card.ownerPickable
+                enabled: root.card.tasks.ownerPickable
                 card: root.card
                 colors: root.colors
                 picker: "owner"
@@ -175,7 +175,7 @@ Item {
                     colors: root.colors
                     day: root.dueDay
                     accessibleName: qsTr("Due date")
-                    onPicked: (year, month, day) => root.card.setDueDay(root.index, year, month, day)
+                    onPicked: (year, month, day) => root.card.tasks.setDueDay(root.index, year, month, day)
                 }
 
                 HoverButton {
@@ -186,7 +186,7 @@ Item {
                     height: 18
                     text: qsTr("Remove due date")
                     tooltipTitle: qsTr("No due date")
-                    onClicked: root.card.clearDueDate(root.index)
+                    onClicked: root.card.tasks.clearDueDate(root.index)
 
                     VeskoIcon {
                         anchors.centerIn: parent
@@ -207,7 +207,7 @@ Item {
                 implicitWidth: addDueRow.implicitWidth + 16
                 implicitHeight: 22
                 radius: 6
-                onClicked: root.card.addDueDate(root.index)
+                onClicked: root.card.tasks.addDueDate(root.index)
 
                 Rectangle {
                     width: addDue.width
@@ -264,7 +264,7 @@ Item {
             text: root.description
             onEdited: text => {
                 if (root.editing)
-                    root.card.setTaskDescription(root.index, text);
+                    root.card.tasks.setDescription(root.index, text);
             }
         }
     }

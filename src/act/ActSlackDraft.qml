@@ -13,25 +13,25 @@ ActDraftField {
 
     ActPlanMenuPicker {
         objectName: "slackPicker"
-        visible: root.card.slackPicks
+        visible: root.card.slack.picks
         card: root.card
         colors: root.colors
         picker: "slack"
-        current: root.card.slackPickerLabel
+        current: root.card.slack.pickerLabel
         accessibleName: qsTr("Channel or person")
     }
 
     Row {
         objectName: "slackLabel"
-        visible: !root.card.slackPicks
+        visible: !root.card.slack.picks
         spacing: 5
 
-        readonly property color ink: root.card.slackUnresolved ? root.colors.warningText
+        readonly property color ink: root.card.slack.unresolved ? root.colors.warningText
                                                                : root.colors.valueInk
 
         VeskoIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: root.card.slackDirect ? "userRound" : "hash"
+            name: root.card.slack.direct ? "userRound" : "hash"
             size: 12
             lineWidth: 2
             roundCaps: true
@@ -40,7 +40,7 @@ ActDraftField {
 
         VeskoText {
             objectName: "slackDestination"
-            text: root.card.slackLabel
+            text: root.card.slack.label
             font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
             color: parent.ink
             Accessible.role: Accessible.StaticText
@@ -49,7 +49,7 @@ ActDraftField {
 
         VeskoText {
             objectName: "slackLoadFailed"
-            visible: root.card.slackLoadFailed
+            visible: root.card.slack.loadFailed
             text: qsTr("\u00B7 couldn\u2019t load channels")
             font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
             color: root.colors.secondaryText

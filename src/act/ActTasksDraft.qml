@@ -19,20 +19,20 @@ Column {
 
         ActPlanMenuPicker {
             objectName: "targetPicker"
-            visible: root.card.targetPicks
+            visible: root.card.tasks.targetPicks
             card: root.card
             colors: root.colors
             picker: "target"
-            current: root.card.targetPickerLabel
-            accessibleName: root.card.targetPickerTitle
+            current: root.card.tasks.targetPickerLabel
+            accessibleName: root.card.tasks.targetPickerTitle
         }
 
         Row {
-            visible: !root.card.targetPicks
+            visible: !root.card.tasks.targetPicks
 
             VeskoText {
                 objectName: "targetLine"
-                text: root.card.targetLine
+                text: root.card.tasks.targetLine
                 font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
                 color: root.colors.valueInk
                 Accessible.role: Accessible.StaticText
@@ -41,7 +41,7 @@ Column {
 
             VeskoText {
                 objectName: "targetLoadFailed"
-                visible: root.card.targetLoadFailed
+                visible: root.card.tasks.targetLoadFailed
                 text: qsTr(" \u00B7 couldn\u2019t load the list")
                 font: Theme.variableFont("Inter-Regular", 13.5, 500, 14)
                 color: root.colors.secondaryText
@@ -51,7 +51,7 @@ Column {
 
     Repeater {
         objectName: "taskRows"
-        model: root.card.tasks
+        model: root.card.tasks.rows
 
         ActPlanTaskRow {
             width: root.width
@@ -62,7 +62,7 @@ Column {
 
     VeskoText {
         objectName: "githubNote"
-        visible: root.card.githubNote
+        visible: root.card.tasks.githubNote
         width: root.width
         topPadding: 6
         text: qsTr("GitHub has no due date or priority field, so Vesko adds them to the description.")

@@ -13,61 +13,10 @@ namespace vesko {
 
 namespace {
 
-bool isTaskTool(ToolProvider provider)
-{
-    return provider != ToolProvider::slack;
-}
-
-// The task tool of a tasks draft: the connection's when it is a task tool, else the draft's own.
-std::optional<ToolProvider> taskProvider(const TasksOutput &tasks,
-                                         const std::optional<ToolConnection> &connection)
-{
-    if (connection && connection->provider && isTaskTool(*connection->provider))
-        return connection->provider;
-    return tasks.provider;
-}
-
-QString destinationWord(const std::optional<ToolProvider> &provider)
-{
-    if (!provider)
-        return u"team"_s;
-    switch (*provider) {
-    case ToolProvider::asana:
-    case ToolProvider::jira:
-        return u"project"_s;
-    case ToolProvider::github:
-        return u"repository"_s;
-    case ToolProvider::linear:
-    case ToolProvider::slack:
-        break;
-    }
-    return u"team"_s;
-}
-
 QString calendarName(IntegrationProvider provider)
 {
     return provider == IntegrationProvider::microsoft ? u"Outlook Calendar"_s
                                                       : u"Google Calendar"_s;
-}
-
-QString priorityLabel(TaskPriority priority)
-{
-    switch (priority) {
-    case TaskPriority::urgent:
-        return u"Urgent"_s;
-    case TaskPriority::high:
-        return u"High"_s;
-    case TaskPriority::medium:
-        return u"Medium"_s;
-    case TaskPriority::low:
-        break;
-    }
-    return u"Low"_s;
-}
-
-QString dayText(int year, int month, int day)
-{
-    return QString::asprintf("%04d-%02d-%02d", year, month, day);
 }
 
 bool splitsIntoLongText(const QString &text)
@@ -83,13 +32,20 @@ ActPlanCardModel::ActPlanCardModel(QString messageId, AgentPlan plan,
     , m_messageId(std::move(messageId))
     , m_plan(std::move(plan))
     , m_integrations(integrations)
-    , m_draft(m_plan.output)
-    , m_tasks(new ActPlanTasksModel(this))
+    , m_output(m_plan.output)
+    , m_directories(new ActPlanDirectoryLoader(integrations, this))
     , m_menu(new ActPlanOptionModel(this))
+    , m_slack(new ActPlanSlackEditor(this))
+    , m_tasks(new ActPlanTasksEditor(this))
+    , m_invite(new ActPlanInviteEditor(this))
+    , m_email(new ActPlanEmailEditor(this))
+    , m_note(new ActPlanNoteEditor(this))
 {
-    if (const auto *email = m_draft.as<AgentOutput::Email>())
+    QObject::connect(m_directories, &ActPlanDirectoryLoader::changed, this,
+                     &ActPlanCardModel::refresh);
+    if (const auto *email = m_output.as<AgentOutput::Email>())
         m_toInput = email->to.join(u", "_s);
-    else if (const auto *event = m_draft.as<CalendarEventOutput>())
+    else if (const auto *event = m_output.as<CalendarEventOutput>())
         m_toInput = event->attendees.join(u", "_s);
     if (m_integrations) {
         for (auto signal :
@@ -174,7 +130,7 @@ void ActPlanCardModel::setToInput(const QString &text)
 
 QString ActPlanCardModel::kindText() const
 {
-    switch (m_draft.kind()) {
+    switch (m_output.kind()) {
     case AgentOutput::Kind::email:
         return u"email"_s;
     case AgentOutput::Kind::note:
@@ -189,27 +145,18 @@ QString ActPlanCardModel::kindText() const
     return u"slackMessage"_s;
 }
 
-void ActPlanCardModel::setDraft(AgentOutput draft)
+void ActPlanCardModel::setOutput(AgentOutput output)
 {
-    if (m_draft == draft)
+    if (m_output == output)
         return;
-    m_draft = std::move(draft);
+    m_output = std::move(output);
     refresh();
 }
 
 void ActPlanCardModel::refresh()
 {
-    if (const TasksOutput *tasks = m_draft.as<TasksOutput>()) {
-        const std::optional<ToolConnection> tool = connection();
-        QList<ActPlanTaskRow> rows;
-        rows.reserve(tasks->items.size());
-        for (const TaskItem &item : tasks->items)
-            rows.append(taskRow(item, *tasks, tool));
-        m_tasks->update(std::move(rows));
-    } else if (m_tasks->rowCount() > 0) {
-        m_tasks->update({});
-    }
-    restartDirectoryTask();
+    m_tasks->refreshRows();
+    m_directories->follow(directoryKey());
     Q_EMIT changed();
 }
 
@@ -218,7 +165,7 @@ void ActPlanCardModel::refresh()
 std::optional<ActToolPlan::Choice> ActPlanCardModel::toolChoice() const
 {
     static const QList<ToolConnection> noTools;
-    return ActToolPlan::choice(m_draft, m_integrations ? m_integrations->tools() : noTools,
+    return ActToolPlan::choice(m_output, m_integrations ? m_integrations->tools() : noTools,
                                m_integrations ? m_integrations->toolProviders() : ToolProviders {});
 }
 
@@ -245,15 +192,13 @@ std::optional<QString> ActPlanCardModel::directoryKey() const
 std::optional<ToolDirectory> ActPlanCardModel::loadedDirectory() const
 {
     const std::optional<ToolConnection> tool = connection();
-    if (m_directory && tool && m_directory->connectionId == tool->id)
-        return m_directory->value;
-    return std::nullopt;
+    return tool ? m_directories->directory(tool->id) : std::nullopt;
 }
 
 bool ActPlanCardModel::directoryFailed() const
 {
     const std::optional<ToolConnection> tool = connection();
-    return tool && m_directoryFailedFor == tool->id;
+    return tool && m_directories->failed(tool->id);
 }
 
 std::optional<ConnectedAccount> ActPlanCardModel::defaultCalendarAccount() const
@@ -263,9 +208,9 @@ std::optional<ConnectedAccount> ActPlanCardModel::defaultCalendarAccount() const
     return ConnectedAccount::defaultCalendarAccount(m_integrations->accounts());
 }
 
-AgentOutput ActPlanCardModel::committedDraft() const
+AgentOutput ActPlanCardModel::committedOutput() const
 {
-    AgentOutput committed = m_draft;
+    AgentOutput committed = m_output;
     if (auto *email = std::get_if<AgentOutput::Email>(&committed.payload)) {
         email->to = ConversationFormatting::emailAddresses(m_toInput);
     } else if (auto *event = std::get_if<CalendarEventOutput>(&committed.payload)) {
@@ -371,7 +316,7 @@ QVariantList ActPlanCardModel::doneLinks() const
 
 QString ActPlanCardModel::calendarHint() const
 {
-    if (m_state != PlanState::pending || !isCalendarDraft() || !m_integrations
+    if (m_state != PlanState::pending || !isCalendarEvent() || !m_integrations
         || !m_integrations->loaded())
         return {};
     if (const std::optional<ConnectedAccount> account = defaultCalendarAccount()) {
@@ -396,14 +341,14 @@ QString ActPlanCardModel::toolHint() const
     // A failed load of the connections list is no proof that nothing is connected.
     if (m_integrations->error() && m_integrations->tools().isEmpty())
         return u"Couldn\u2019t load your apps. Check your connection and try again."_s;
-    return ActToolPlan::hint(m_draft, *choice);
+    return ActToolPlan::hint(m_output, *choice);
 }
 
 QString ActPlanCardModel::statusSection() const
 {
     if (m_state != PlanState::pending)
         return u"none"_s;
-    if (isCalendarDraft() && !defaultCalendarAccount())
+    if (isCalendarEvent() && !defaultCalendarAccount())
         return u"calendar"_s;
     if (needsToolConnection())
         return u"apps"_s;
@@ -448,7 +393,7 @@ QVariantList ActPlanCardModel::statusButtons() const
         }
         return buttons;
     }
-    const QString icon = isTasksDraft() ? u"listChecks"_s : u"send"_s;
+    const QString icon = isTasks() ? u"listChecks"_s : u"send"_s;
     if (!loaded) {
         const QString title = u"Checking your apps\u2026"_s;
         buttons.append(button(title, icon, true, false, false, title, u"none"_s, {}));
@@ -481,7 +426,7 @@ QVariantList ActPlanCardModel::statusButtons() const
 
 bool ActPlanCardModel::showsApprove() const
 {
-    if (isCalendarDraft() && !defaultCalendarAccount())
+    if (isCalendarEvent() && !defaultCalendarAccount())
         return false;
     return !needsToolConnection();
 }
@@ -489,20 +434,20 @@ bool ActPlanCardModel::showsApprove() const
 QString ActPlanCardModel::approveTitle() const
 {
     if (const std::optional<QString> title
-        = ActToolPlan::approveLabel(m_draft, connection(), m_working))
+        = ActToolPlan::approveLabel(m_output, connection(), m_working))
         return *title;
-    if (isCalendarDraft())
+    if (isCalendarEvent())
         return m_working ? u"Booking\u2026"_s : u"Book meeting"_s;
     if (m_working)
         return u"Saving\u2026"_s;
-    if (m_draft.kind() == AgentOutput::Kind::email)
+    if (m_output.kind() == AgentOutput::Kind::email)
         return u"Open in Mail"_s;
     return u"Save to Notes"_s;
 }
 
 QString ActPlanCardModel::approveIcon() const
 {
-    switch (m_draft.kind()) {
+    switch (m_output.kind()) {
     case AgentOutput::Kind::email:
         return u"mail"_s;
     case AgentOutput::Kind::calendarEvent:
@@ -528,84 +473,38 @@ bool ActPlanCardModel::missingAddress() const
     return ConversationFormatting::emailAddresses(m_toInput).isEmpty();
 }
 
-QString ActPlanCardModel::recipientsText() const
-{
-    const auto *email = m_draft.as<AgentOutput::Email>();
-    if (!email || email->to.isEmpty())
-        return u"No recipient"_s;
-    return email->to.join(u", "_s);
-}
-
-QString ActPlanCardModel::subject() const
-{
-    const auto *email = m_draft.as<AgentOutput::Email>();
-    return email ? email->subject : QString();
-}
-
-void ActPlanCardModel::setSubject(const QString &subject)
-{
-    const auto *email = m_draft.as<AgentOutput::Email>();
-    if (!email)
-        return;
-    AgentOutput::Email changed = *email;
-    changed.subject = subject;
-    setDraft(AgentOutput { changed });
-}
-
-QString ActPlanCardModel::subjectText() const
-{
-    const QString text = subject();
-    return text.isEmpty() ? u"(no subject)"_s : text;
-}
-
-QString ActPlanCardModel::noteTitle() const
-{
-    const auto *note = m_draft.as<AgentOutput::Note>();
-    return note ? note->title : QString();
-}
-
-void ActPlanCardModel::setNoteTitle(const QString &title)
-{
-    const auto *note = m_draft.as<AgentOutput::Note>();
-    if (!note)
-        return;
-    AgentOutput::Note changed = *note;
-    changed.title = title;
-    setDraft(AgentOutput { changed });
-}
-
 QString ActPlanCardModel::mainText() const
 {
-    if (const auto *email = m_draft.as<AgentOutput::Email>())
+    if (const auto *email = m_output.as<AgentOutput::Email>())
         return email->body;
-    if (const auto *note = m_draft.as<AgentOutput::Note>())
+    if (const auto *note = m_output.as<AgentOutput::Note>())
         return note->body;
-    if (const auto *event = m_draft.as<CalendarEventOutput>())
+    if (const auto *event = m_output.as<CalendarEventOutput>())
         return event->description;
-    if (const auto *message = m_draft.as<SlackMessageOutput>())
+    if (const auto *message = m_output.as<SlackMessageOutput>())
         return message->text;
     return {};
 }
 
 void ActPlanCardModel::setMainText(const QString &text)
 {
-    setDraft(m_draft.withEditedText(text));
+    setOutput(m_output.withEditedText(text));
 }
 
 QString ActPlanCardModel::editorName() const
 {
-    if (isCalendarDraft())
+    if (isCalendarEvent())
         return u"Invite description"_s;
-    if (isSlackDraft())
+    if (isSlackMessage())
         return u"Slack message"_s;
     return u"Draft body"_s;
 }
 
 bool ActPlanCardModel::showsText() const
 {
-    if (showsEditor() || isTasksDraft())
+    if (showsEditor() || isTasks())
         return false;
-    return !(isCalendarDraft() && mainText().isEmpty());
+    return !(isCalendarEvent() && mainText().isEmpty());
 }
 
 QString ActPlanCardModel::shownText() const
@@ -616,7 +515,7 @@ QString ActPlanCardModel::shownText() const
 
 bool ActPlanCardModel::showsToggle() const
 {
-    return !m_editing && !isTasksDraft() && splitsIntoLongText(mainText());
+    return !m_editing && !isTasks() && splitsIntoLongText(mainText());
 }
 
 QString ActPlanCardModel::toggleTitle() const
@@ -624,482 +523,9 @@ QString ActPlanCardModel::toggleTitle() const
     return m_expanded ? u"Show less"_s : u"Show full draft"_s;
 }
 
-// --- Calendar invitation -------------------------------------------------------------------------
-
-void ActPlanCardModel::editEvent(const std::function<void(CalendarEventOutput &)> &edit)
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    if (!event)
-        return;
-    CalendarEventOutput changed = *event;
-    edit(changed);
-    setDraft(AgentOutput { changed });
-}
-
-QString ActPlanCardModel::eventTitle() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    return event ? event->title : QString();
-}
-
-void ActPlanCardModel::setEventTitle(const QString &title)
-{
-    editEvent([&](CalendarEventOutput &event) { event.title = title; });
-}
-
-bool ActPlanCardModel::picksWhen() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    return m_editing && event && InviteFormatting::zone(event->timeZone).has_value();
-}
-
-QString ActPlanCardModel::whenText() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    return event ? InviteFormatting::whenText(*event) : QString();
-}
-
 QDateTime ActPlanCardModel::now() const
 {
     return m_clock->now();
-}
-
-namespace {
-
-// The start's wall-clock parts in the event's zone; the current moment there when the start does
-// not read.
-std::optional<InviteFormatting::LocalParts> startParts(const CalendarEventOutput &event,
-                                                       const QDateTime &now)
-{
-    const std::optional<QTimeZone> zone = InviteFormatting::zone(event.timeZone);
-    if (!zone)
-        return std::nullopt;
-    const std::optional<QDateTime> start = InviteFormatting::localDate(event.start, event.timeZone);
-    return InviteFormatting::localParts(start.value_or(now), *zone);
-}
-
-} // namespace
-
-QString ActPlanCardModel::startDay() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    const std::optional<InviteFormatting::LocalParts> parts
-        = event ? startParts(*event, now()) : std::nullopt;
-    return parts ? dayText(parts->year, parts->month, parts->day) : QString();
-}
-
-QString ActPlanCardModel::startTime() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    const std::optional<InviteFormatting::LocalParts> parts
-        = event ? startParts(*event, now()) : std::nullopt;
-    return parts ? QString::asprintf("%02d:%02d", parts->hour, parts->minute) : QString();
-}
-
-void ActPlanCardModel::setStartDay(int year, int month, int day)
-{
-    if (!QDate(year, month, day).isValid())
-        return;
-    editEvent([&](CalendarEventOutput &event) {
-        std::optional<InviteFormatting::LocalParts> parts = startParts(event, now());
-        if (!parts)
-            return;
-        parts->year = year;
-        parts->month = month;
-        parts->day = day;
-        event.start = InviteFormatting::localTimestamp(*parts);
-    });
-}
-
-void ActPlanCardModel::setStartTime(int hour, int minute)
-{
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return;
-    editEvent([&](CalendarEventOutput &event) {
-        std::optional<InviteFormatting::LocalParts> parts = startParts(event, now());
-        if (!parts)
-            return;
-        parts->hour = hour;
-        parts->minute = minute;
-        event.start = InviteFormatting::localTimestamp(*parts);
-    });
-}
-
-int ActPlanCardModel::durationMinutes() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    return event ? int(event->durationMinutes) : 0;
-}
-
-QString ActPlanCardModel::durationLabel() const
-{
-    return InviteFormatting::durationLabel(durationMinutes());
-}
-
-void ActPlanCardModel::setDuration(int minutes)
-{
-    if (minutes <= 0)
-        return;
-    editEvent([&](CalendarEventOutput &event) { event.durationMinutes = minutes; });
-}
-
-QString ActPlanCardModel::guestsText() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    if (!event || event->attendees.isEmpty())
-        return u"Just you"_s;
-    return event->attendees.join(u", "_s);
-}
-
-QString ActPlanCardModel::videoLinkLabel() const
-{
-    const std::optional<ConnectedAccount> account = defaultCalendarAccount();
-    if (!account)
-        return u"Video call link"_s;
-    return account->provider == IntegrationProvider::microsoft ? u"Teams link"_s
-                                                               : u"Google Meet link"_s;
-}
-
-bool ActPlanCardModel::videoCall() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    return event && event->videoCall;
-}
-
-void ActPlanCardModel::setVideoCall(bool on)
-{
-    editEvent([&](CalendarEventOutput &event) {
-        event.videoCall = on;
-        if (on)
-            event.location.reset();
-    });
-}
-
-QString ActPlanCardModel::location() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    return event && event->location ? *event->location : QString();
-}
-
-void ActPlanCardModel::setLocation(const QString &text)
-{
-    editEvent([&](CalendarEventOutput &event) {
-        event.location = text.isEmpty() ? std::nullopt : std::optional(text);
-    });
-}
-
-QString ActPlanCardModel::whereKind() const
-{
-    const auto *event = m_draft.as<CalendarEventOutput>();
-    if (!event)
-        return u"none"_s;
-    if (event->location)
-        return u"location"_s;
-    return event->videoCall ? u"video"_s : u"none"_s;
-}
-
-QList<ActPlanOption> ActPlanCardModel::durationOptions() const
-{
-    QList<ActPlanOption> options;
-    for (qint64 minutes : InviteFormatting::durationChoices(durationMinutes()))
-        options.append({ QString::number(minutes), InviteFormatting::durationLabel(minutes) });
-    return options;
-}
-
-// --- Slack message -------------------------------------------------------------------------------
-
-bool ActPlanCardModel::slackPicks() const
-{
-    return m_editing && m_state == PlanState::pending && loadedDirectory().has_value();
-}
-
-QString ActPlanCardModel::slackLabel() const
-{
-    const auto *message = m_draft.as<SlackMessageOutput>();
-    if (!message)
-        return {};
-    const ActToolPlan::SlackDestinationLabel label
-        = ActToolPlan::slackDestinationLabel(*message, connection());
-    return label.notFound ? QString(label.title + u" (not found)"_s) : label.title;
-}
-
-bool ActPlanCardModel::slackDirect() const
-{
-    const auto *message = m_draft.as<SlackMessageOutput>();
-    return message && ActToolPlan::slackDestinationLabel(*message, connection()).isDirect;
-}
-
-bool ActPlanCardModel::slackUnresolved() const
-{
-    const auto *message = m_draft.as<SlackMessageOutput>();
-    return message && ActToolPlan::slackDestinationLabel(*message, connection()).awaitsPick;
-}
-
-QString ActPlanCardModel::slackTag() const
-{
-    const auto *message = m_draft.as<SlackMessageOutput>();
-    if (!message || !message->channel)
-        return {};
-    return (message->channel->type == SlackDestination::Kind::dm ? u"dm:"_s : u"channel:"_s)
-        + message->channel->id;
-}
-
-QList<ActPlanOption> ActPlanCardModel::slackOptions() const
-{
-    QList<ActPlanOption> options;
-    const auto *message = m_draft.as<SlackMessageOutput>();
-    const std::optional<ToolDirectory> directory = loadedDirectory();
-    if (!message || !directory)
-        return options;
-    if (message->channel) {
-        const SlackDestination &channel = *message->channel;
-        const bool direct = channel.type == SlackDestination::Kind::dm;
-        const bool known = direct
-            ? std::any_of(directory->people.begin(), directory->people.end(),
-                          [&](const ToolPerson &person) { return person.id == channel.id; })
-            : std::any_of(directory->targets.begin(), directory->targets.end(),
-                          [&](const ToolTargetOption &target) { return target.id == channel.id; });
-        if (!known)
-            options.append({ slackTag(), direct ? channel.name : QString(u'#' + channel.name) });
-    } else {
-        options.append({ QString(), ActToolPlan::slackPickerPlaceholder(*message) });
-    }
-    options.append({ QString(), u"Channels"_s, true });
-    for (const ToolTargetOption &target : directory->targets)
-        options.append({ QString(u"channel:"_s + target.id), QString(u'#' + target.name) });
-    options.append({ QString(), u"People"_s, true });
-    for (const ToolPerson &person : directory->people)
-        options.append({ QString(u"dm:"_s + person.id), person.name });
-    return options;
-}
-
-QString ActPlanCardModel::slackPickerLabel() const
-{
-    const QString tag = slackTag();
-    for (const ActPlanOption &option : slackOptions())
-        if (!option.isHeader && option.tag == tag)
-            return option.label;
-    return slackLabel();
-}
-
-void ActPlanCardModel::selectSlackDestination(const QString &tag)
-{
-    const auto *message = m_draft.as<SlackMessageOutput>();
-    if (!message || tag == slackTag())
-        return;
-    const ToolDirectory directory = loadedDirectory().value_or(ToolDirectory {});
-    setDraft(AgentOutput { ActToolPlan::selectingSlackDestination(tag, *message, directory.targets,
-                                                                  directory.people) });
-}
-
-// --- Tasks ---------------------------------------------------------------------------------------
-
-ActPlanTaskRow ActPlanCardModel::taskRow(const TaskItem &item, const TasksOutput &tasks,
-                                         const std::optional<ToolConnection> &connection) const
-{
-    ActPlanTaskRow row;
-    row.title = item.title;
-    row.description = item.description;
-    row.ownerLabel = ActToolPlan::assigneeLabel(item, tasks, connection);
-    row.ownerFlagged = !item.assignee && item.assigneeName && connection;
-    if (item.dueDate) {
-        row.dueLabel = ActToolPlan::dueLabel(*item.dueDate, m_calendar);
-        if (const std::optional<QDateTime> date = ActToolPlan::dueDate(*item.dueDate, m_calendar)) {
-            row.hasDueDate = true;
-            row.dueDay = ActToolPlan::dayString(*date, m_calendar);
-        }
-    }
-    if (item.priority) {
-        row.priorityTag = rawValue(*item.priority);
-        row.priorityLabel = priorityLabel(*item.priority);
-    }
-    return row;
-}
-
-bool ActPlanCardModel::targetPicks() const
-{
-    return m_editing && m_state == PlanState::pending && loadedDirectory().has_value();
-}
-
-QString ActPlanCardModel::targetLine() const
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    return tasks ? ActToolPlan::destinationLabel(*tasks, connection()) : QString();
-}
-
-QString ActPlanCardModel::targetPickerTitle() const
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    QString word = destinationWord(tasks ? taskProvider(*tasks, connection()) : std::nullopt);
-    word[0] = word[0].toUpper();
-    return word;
-}
-
-bool ActPlanCardModel::canRemoveTasks() const
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    return tasks && tasks->items.size() > 1;
-}
-
-bool ActPlanCardModel::githubNote() const
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    return tasks && ActToolPlan::githubDropsFields(*tasks, connection());
-}
-
-QList<ActPlanOption> ActPlanCardModel::targetOptions() const
-{
-    QList<ActPlanOption> options;
-    const auto *tasks = m_draft.as<TasksOutput>();
-    const std::optional<ToolDirectory> directory = loadedDirectory();
-    if (!tasks || !directory)
-        return options;
-    const std::optional<ToolConnection> tool = connection();
-    if (tasks->target) {
-        const bool known = std::any_of(
-            directory->targets.begin(), directory->targets.end(),
-            [&](const ToolTargetOption &option) { return option.id == tasks->target->id; });
-        if (!known)
-            options.append({ tasks->target->id, tasks->target->name });
-    } else {
-        options.append({ QString(), ActToolPlan::targetPlaceholder(*tasks, tool) });
-    }
-    const std::optional<ToolProvider> provider = taskProvider(*tasks, tool);
-    for (const ToolTargetOption &option : directory->targets)
-        options.append({ option.id, provider ? option.displayLabel(*provider) : option.name });
-    return options;
-}
-
-QString ActPlanCardModel::targetPickerLabel() const
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    const QString tag = tasks && tasks->target ? tasks->target->id : QString();
-    for (const ActPlanOption &option : targetOptions())
-        if (option.tag == tag)
-            return option.label;
-    return targetLine();
-}
-
-void ActPlanCardModel::selectTarget(const QString &id)
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    if (!tasks || id == (tasks->target ? tasks->target->id : QString()))
-        return;
-    TasksOutput changed = *tasks;
-    changed.target.reset();
-    if (const std::optional<ToolDirectory> directory = loadedDirectory()) {
-        for (const ToolTargetOption &option : directory->targets) {
-            if (option.id == id) {
-                changed.target = ToolRef { option.id, option.name };
-                break;
-            }
-        }
-    }
-    setDraft(AgentOutput { changed });
-}
-
-QList<ActPlanOption> ActPlanCardModel::ownerOptions(int task) const
-{
-    QList<ActPlanOption> options;
-    const auto *tasks = m_draft.as<TasksOutput>();
-    if (!tasks || task < 0 || task >= tasks->items.size())
-        return options;
-    const TaskItem &item = tasks->items.at(task);
-    QList<ToolPerson> choices = ActToolPlan::people(item, loadedDirectory());
-    if (item.assignee
-        && std::none_of(choices.begin(), choices.end(),
-                        [&](const ToolPerson &person) { return person.id == item.assignee->id; })) {
-        ToolPerson current;
-        current.id = item.assignee->id;
-        current.name = item.assignee->name;
-        choices.prepend(current);
-    }
-    options.reserve(choices.size() + 1);
-    options.append({ QString(), ActToolPlan::unmatchedAssigneeLabel(item, connection()) });
-    for (const ToolPerson &person : choices)
-        options.append({ person.id, person.name });
-    return options;
-}
-
-void ActPlanCardModel::editTask(int task, const std::function<void(TaskItem &)> &edit)
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    // A row can outlive its task by a frame: an edit for a position that is gone is dropped.
-    if (!tasks || task < 0 || task >= tasks->items.size())
-        return;
-    TasksOutput changed = *tasks;
-    edit(changed.items[task]);
-    setDraft(AgentOutput { changed });
-}
-
-void ActPlanCardModel::setTaskTitle(int task, const QString &title)
-{
-    editTask(task, [&](TaskItem &item) { item.title = title; });
-}
-
-void ActPlanCardModel::setTaskDescription(int task, const QString &description)
-{
-    editTask(task, [&](TaskItem &item) { item.description = description; });
-}
-
-void ActPlanCardModel::selectOwner(int task, const QString &personId)
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    if (!tasks || task < 0 || task >= tasks->items.size())
-        return;
-    const TaskItem &item = tasks->items.at(task);
-    if ((item.assignee ? item.assignee->id : QString()) == personId)
-        return;
-    std::optional<ToolPerson> chosen;
-    for (const ActPlanOption &option : ownerOptions(task)) {
-        if (!option.tag.isEmpty() && option.tag == personId) {
-            ToolPerson person;
-            person.id = option.tag;
-            person.name = option.label;
-            chosen = person;
-            break;
-        }
-    }
-    editTask(task, [&](TaskItem &edited) { edited = ActToolPlan::assigning(chosen, edited); });
-}
-
-QList<ActPlanOption> ActPlanCardModel::priorityOptions()
-{
-    QList<ActPlanOption> options { { QString(), u"No priority"_s } };
-    for (TaskPriority priority : allTaskPriorities)
-        options.append({ rawValue(priority), priorityLabel(priority) });
-    return options;
-}
-
-void ActPlanCardModel::setTaskPriority(int task, const QString &tag)
-{
-    editTask(task, [&](TaskItem &item) { item.priority = taskPriorityFromRawValue(tag); });
-}
-
-void ActPlanCardModel::addDueDate(int task)
-{
-    const QString today = ActToolPlan::dayString(now(), m_calendar);
-    editTask(task, [&](TaskItem &item) { item.dueDate = today; });
-}
-
-void ActPlanCardModel::setDueDay(int task, int year, int month, int day)
-{
-    if (!QDate(year, month, day).isValid())
-        return;
-    editTask(task, [&](TaskItem &item) { item.dueDate = dayText(year, month, day); });
-}
-
-void ActPlanCardModel::clearDueDate(int task)
-{
-    editTask(task, [&](TaskItem &item) { item.dueDate.reset(); });
-}
-
-void ActPlanCardModel::removeTask(int task)
-{
-    const auto *tasks = m_draft.as<TasksOutput>();
-    if (!tasks)
-        return;
-    setDraft(AgentOutput { ActToolPlan::removingItem(task, *tasks) });
 }
 
 // --- Menus ---------------------------------------------------------------------------------------
@@ -1109,24 +535,16 @@ void ActPlanCardModel::openMenu(const QString &picker, int task)
     m_menuPicker = picker;
     m_menuTask = task;
     if (picker == u"slack"_s) {
-        m_menu->setOptions(slackOptions(), slackTag());
+        m_menu->setOptions(m_slack->options(), m_slack->tag());
     } else if (picker == u"target"_s) {
-        const auto *tasks = m_draft.as<TasksOutput>();
-        m_menu->setOptions(targetOptions(), tasks && tasks->target ? tasks->target->id : QString());
+        m_menu->setOptions(m_tasks->targetOptions(), m_tasks->targetTag());
     } else if (picker == u"owner"_s) {
-        const auto *tasks = m_draft.as<TasksOutput>();
-        const bool valid = tasks && task >= 0 && task < tasks->items.size();
-        const TaskItem *item = valid ? &tasks->items.at(task) : nullptr;
-        m_menu->setOptions(ownerOptions(task),
-                           item && item->assignee ? item->assignee->id : QString());
+        m_menu->setOptions(m_tasks->ownerOptions(task), m_tasks->ownerTag(task));
     } else if (picker == u"priority"_s) {
-        const auto *tasks = m_draft.as<TasksOutput>();
-        const bool valid = tasks && task >= 0 && task < tasks->items.size();
-        const TaskItem *item = valid ? &tasks->items.at(task) : nullptr;
-        m_menu->setOptions(priorityOptions(),
-                           item && item->priority ? rawValue(*item->priority) : QString());
+        m_menu->setOptions(ActPlanTasksEditor::priorityOptions(), m_tasks->priorityTag(task));
     } else if (picker == u"duration"_s) {
-        m_menu->setOptions(durationOptions(), QString::number(durationMinutes()));
+        m_menu->setOptions(m_invite->durationOptions(),
+                           QString::number(m_invite->durationMinutes()));
     } else {
         m_menuPicker.clear();
         m_menu->clear();
@@ -1136,15 +554,15 @@ void ActPlanCardModel::openMenu(const QString &picker, int task)
 void ActPlanCardModel::chooseMenuOption(const QString &tag)
 {
     if (m_menuPicker == u"slack"_s)
-        selectSlackDestination(tag);
+        m_slack->select(tag);
     else if (m_menuPicker == u"target"_s)
-        selectTarget(tag);
+        m_tasks->selectTarget(tag);
     else if (m_menuPicker == u"owner"_s)
-        selectOwner(m_menuTask, tag);
+        m_tasks->selectOwner(m_menuTask, tag);
     else if (m_menuPicker == u"priority"_s)
-        setTaskPriority(m_menuTask, tag);
+        m_tasks->setPriority(m_menuTask, tag);
     else if (m_menuPicker == u"duration"_s)
-        setDuration(tag.toInt());
+        m_invite->setDuration(tag.toInt());
     m_menuPicker.clear();
     m_menu->clear();
 }
@@ -1155,15 +573,15 @@ void ActPlanCardModel::commitAddresses()
 {
     if (m_state != PlanState::pending)
         return;
-    setDraft(committedDraft());
+    setOutput(committedOutput());
 }
 
 void ActPlanCardModel::approve()
 {
     if (!showsApprove() || !approveEnabled() || m_state != PlanState::pending)
         return;
-    const AgentOutput committed = committedDraft();
-    m_draft = committed;
+    const AgentOutput committed = committedOutput();
+    m_output = committed;
     m_editing = false;
     refresh();
     Q_EMIT approveRequested(committed);
@@ -1171,7 +589,7 @@ void ActPlanCardModel::approve()
 
 void ActPlanCardModel::copy()
 {
-    Q_EMIT copyRequested(committedDraft());
+    Q_EMIT copyRequested(committedOutput());
 }
 
 void ActPlanCardModel::cancel()
@@ -1203,56 +621,6 @@ void ActPlanCardModel::openLink(const QString &url)
 {
     if (const std::optional<QString> link = webLinkString(url))
         Q_EMIT openUrlRequested(QUrl(*link));
-}
-
-// --- Directory -----------------------------------------------------------------------------------
-
-void ActPlanCardModel::restartDirectoryTask()
-{
-    const std::optional<QString> key = directoryKey();
-    if (key == m_runningKey)
-        return;
-    m_runningKey = key;
-    if (!key) {
-        m_directoryTask.cancel();
-        return;
-    }
-    m_directoryTask.start([this](CancellationToken token) { return loadDirectory(token); });
-}
-
-QCoro::Task<> ActPlanCardModel::loadDirectory(CancellationToken token)
-{
-    const std::optional<QString> key = directoryKey();
-    if (!key)
-        co_return;
-    const QString id = *key;
-    QPointer<ActPlanCardModel> guard(this);
-    std::optional<ToolDirectory> loaded;
-    bool failed = false;
-    try {
-        if (m_directorySource) {
-            loaded = co_await m_directorySource(id);
-        } else if (m_integrations) {
-            loaded = co_await m_integrations->directory(id);
-        } else {
-            co_return;
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (!guard)
-        co_return;
-    if (loaded) {
-        // Stored even when the load was cancelled meanwhile: it carries its connection id, so it
-        // only shows while that connection is the current one.
-        m_directory = LoadedDirectory { id, std::move(*loaded) };
-        if (m_directoryFailedFor == id)
-            m_directoryFailedFor.reset();
-        refresh();
-    } else if (failed && !token.isCancelled()) {
-        m_directoryFailedFor = id;
-        refresh();
-    }
 }
 
 } // namespace vesko

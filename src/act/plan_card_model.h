@@ -1,14 +1,18 @@
 #pragma once
 
+#include "act/plan_directory_loader.h"
+#include "act/plan_email_editor.h"
+#include "act/plan_invite_editor.h"
+#include "act/plan_note_editor.h"
 #include "act/plan_option_model.h"
-#include "act/plan_tasks_model.h"
+#include "act/plan_slack_editor.h"
+#include "act/plan_tasks_editor.h"
 #include "connections/integrations_model.h"
 #include "model/act_tool_plan.h"
 #include "model/agent_records.h"
 #include "model/integration_records.h"
 #include "model/note_content.h"
 #include "platform/clock.h"
-#include "platform/kept_task.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -23,12 +27,15 @@
 
 namespace vesko {
 
-// Everything one plan card shows and every edit it makes, without a window. The card keeps a
-// working copy of the plan's output (`draft`) and its own view state (editing, expanded, the
-// typed recipients, the last loaded tool directory); the plan's state, the working flag and the
-// connections come from outside. Effects leave through the signals, which the thread screen wires
-// to the thread model. Every property notifies through `changed`, except the row models, which
-// report their own changes row by row.
+// What every plan card shows whatever its kind, without a window: the header, sources and steps,
+// the connection status, the main text, the action row and the bottom part. The card keeps a
+// working copy of the plan's output (`output`) and its own view state (editing, expanded, the
+// typed recipients or guests). What only one kind has is read and edited through that kind's
+// editor (`email`, `note`, `invite`, `slack`, `tasks`), and the tool directory the pickers offer
+// comes from the card's directory loader. The plan's state, the working flag and the connections
+// come from outside. Effects leave through the signals, which the thread screen wires to the
+// thread model and its plan runner. Every property notifies through `changed`, the editors' too,
+// except the row models, which report their own changes row by row.
 class ActPlanCardModel : public QObject
 {
     Q_OBJECT
@@ -81,10 +88,6 @@ class ActPlanCardModel : public QObject
     // --- Output section ---
     Q_PROPERTY(bool addressEditable READ addressEditable NOTIFY changed)
     Q_PROPERTY(bool missingAddress READ missingAddress NOTIFY changed)
-    Q_PROPERTY(QString recipientsText READ recipientsText NOTIFY changed)
-    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY changed)
-    Q_PROPERTY(QString subjectText READ subjectText NOTIFY changed)
-    Q_PROPERTY(QString noteTitle READ noteTitle WRITE setNoteTitle NOTIFY changed)
     Q_PROPERTY(QString mainText READ mainText WRITE setMainText NOTIFY changed)
     Q_PROPERTY(bool showsEditor READ showsEditor NOTIFY changed)
     Q_PROPERTY(int editorMinHeight READ editorMinHeight NOTIFY changed)
@@ -94,65 +97,31 @@ class ActPlanCardModel : public QObject
     Q_PROPERTY(bool showsToggle READ showsToggle NOTIFY changed)
     Q_PROPERTY(QString toggleTitle READ toggleTitle NOTIFY changed)
 
-    // --- Calendar invitation ---
-    Q_PROPERTY(QString eventTitle READ eventTitle WRITE setEventTitle NOTIFY changed)
-    Q_PROPERTY(bool picksWhen READ picksWhen NOTIFY changed)
-    Q_PROPERTY(QString whenText READ whenText NOTIFY changed)
-    // Wall-clock day "YYYY-MM-DD" and time "HH:MM" of the start in the event's own zone (now,
-    // when the start does not read).
-    Q_PROPERTY(QString startDay READ startDay NOTIFY changed)
-    Q_PROPERTY(QString startTime READ startTime NOTIFY changed)
-    Q_PROPERTY(int durationMinutes READ durationMinutes NOTIFY changed)
-    Q_PROPERTY(QString durationLabel READ durationLabel NOTIFY changed)
-    Q_PROPERTY(QString guestsText READ guestsText NOTIFY changed)
-    Q_PROPERTY(QString videoLinkLabel READ videoLinkLabel NOTIFY changed)
-    Q_PROPERTY(bool videoCall READ videoCall WRITE setVideoCall NOTIFY changed)
-    Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY changed)
-    // "location", "video" or "none": what the read-only place row shows.
-    Q_PROPERTY(QString whereKind READ whereKind NOTIFY changed)
-
-    // --- Slack message ---
-    Q_PROPERTY(bool slackPicks READ slackPicks NOTIFY changed)
-    Q_PROPERTY(QString slackLabel READ slackLabel NOTIFY changed)
-    Q_PROPERTY(bool slackDirect READ slackDirect NOTIFY changed)
-    Q_PROPERTY(bool slackUnresolved READ slackUnresolved NOTIFY changed)
-    Q_PROPERTY(bool slackLoadFailed READ slackLoadFailed NOTIFY changed)
-
-    // --- Tasks ---
-    Q_PROPERTY(vesko::ActPlanTasksModel *tasks READ tasksModel CONSTANT)
-    Q_PROPERTY(bool targetPicks READ targetPicks NOTIFY changed)
-    Q_PROPERTY(QString targetLine READ targetLine NOTIFY changed)
-    Q_PROPERTY(QString targetPickerTitle READ targetPickerTitle NOTIFY changed)
-    Q_PROPERTY(bool targetLoadFailed READ targetLoadFailed NOTIFY changed)
-    Q_PROPERTY(bool ownerPickable READ ownerPickable NOTIFY changed)
-    Q_PROPERTY(bool canRemoveTasks READ canRemoveTasks NOTIFY changed)
-    Q_PROPERTY(bool githubNote READ githubNote NOTIFY changed)
-    // The label of a picker's current choice, for the closed picker.
-    Q_PROPERTY(QString targetPickerLabel READ targetPickerLabel NOTIFY changed)
-    Q_PROPERTY(QString slackPickerLabel READ slackPickerLabel NOTIFY changed)
+    // --- Per-kind editors ---
+    Q_PROPERTY(vesko::ActPlanEmailEditor *email READ email CONSTANT)
+    Q_PROPERTY(vesko::ActPlanNoteEditor *note READ note CONSTANT)
+    Q_PROPERTY(vesko::ActPlanInviteEditor *invite READ invite CONSTANT)
+    Q_PROPERTY(vesko::ActPlanSlackEditor *slack READ slack CONSTANT)
+    Q_PROPERTY(vesko::ActPlanTasksEditor *tasks READ tasks CONSTANT)
 
     // --- The open menu ---
     Q_PROPERTY(vesko::ActPlanOptionModel *menu READ menuModel CONSTANT)
 
 public:
-    // The view values of a tool directory loaded for one connection.
-    struct LoadedDirectory
-    {
-        QString connectionId;
-        ToolDirectory value;
-        friend bool operator==(const LoadedDirectory &, const LoadedDirectory &) = default;
-    };
-    using DirectorySource = std::function<QCoro::Task<ToolDirectory>(QString connectionId)>;
-
     // `integrations` may be null (nothing loaded yet); without a directory source the connections
     // model's directory(for:) serves.
     ActPlanCardModel(QString messageId, AgentPlan plan, IntegrationsModel *integrations,
                      QObject *parent = nullptr);
     ~ActPlanCardModel() override;
 
-    void setDirectorySource(DirectorySource source) { m_directorySource = std::move(source); }
+    void setDirectorySource(ActPlanDirectoryLoader::Source source)
+    {
+        m_directories->setSource(std::move(source));
+    }
     void setClock(Clock *clock) { m_clock = clock; }
     void setCalendar(NoteContent::NoteCalendar calendar);
+    const NoteContent::NoteCalendar &calendar() const { return m_calendar; }
+    QDateTime now() const;
 
     // --- Inputs from the thread ---
     void setState(PlanState state);
@@ -171,21 +140,22 @@ public:
     PlanState state() const { return m_state; }
     QString stateText() const;
     bool working() const { return m_working; }
-    const AgentOutput &draft() const { return m_draft; }
+    const AgentOutput &output() const { return m_output; }
+    // Where the per-kind editors write their edits of the working copy.
+    void setOutput(AgentOutput output);
     bool editing() const { return m_editing; }
     void setEditing(bool editing);
     bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     QString toInput() const { return m_toInput; }
     void setToInput(const QString &text);
-    const std::optional<LoadedDirectory> &directory() const { return m_directory; }
-    const std::optional<QString> &directoryFailedFor() const { return m_directoryFailedFor; }
+    const ActPlanDirectoryLoader &directories() const { return *m_directories; }
     QString kindText() const;
 
     // --- Derived values ---
-    bool isCalendarDraft() const { return m_draft.kind() == AgentOutput::Kind::calendarEvent; }
-    bool isTasksDraft() const { return m_draft.kind() == AgentOutput::Kind::tasks; }
-    bool isSlackDraft() const { return m_draft.kind() == AgentOutput::Kind::slackMessage; }
+    bool isCalendarEvent() const { return m_output.kind() == AgentOutput::Kind::calendarEvent; }
+    bool isTasks() const { return m_output.kind() == AgentOutput::Kind::tasks; }
+    bool isSlackMessage() const { return m_output.kind() == AgentOutput::Kind::slackMessage; }
     std::optional<ActToolPlan::Choice> toolChoice() const;
     std::optional<ToolConnection> connection() const;
     bool needsToolConnection() const;
@@ -194,7 +164,7 @@ public:
     bool directoryFailed() const;
     std::optional<ConnectedAccount> defaultCalendarAccount() const;
     // The output handed on by approve and copy: the typed recipients or guests folded in.
-    AgentOutput committedDraft() const;
+    AgentOutput committedOutput() const;
 
     QString accessibleName() const;
     qreal opacity() const { return m_state == PlanState::cancelled ? 0.62 : 1.0; }
@@ -215,83 +185,30 @@ public:
     bool approveEnabled() const;
     bool addressEditable() const { return m_state == PlanState::pending; }
     bool missingAddress() const;
-    QString recipientsText() const;
-    QString subject() const;
-    void setSubject(const QString &subject);
-    QString subjectText() const;
-    QString noteTitle() const;
-    void setNoteTitle(const QString &title);
     QString mainText() const;
     void setMainText(const QString &text);
-    bool showsEditor() const { return m_editing && !isTasksDraft(); }
-    int editorMinHeight() const { return isCalendarDraft() ? 70 : 120; }
+    bool showsEditor() const { return m_editing && !isTasks(); }
+    int editorMinHeight() const { return isCalendarEvent() ? 70 : 120; }
     QString editorName() const;
     bool showsText() const;
     QString shownText() const;
     bool showsToggle() const;
     QString toggleTitle() const;
 
-    QString eventTitle() const;
-    void setEventTitle(const QString &title);
-    bool picksWhen() const;
-    QString whenText() const;
-    QString startDay() const;
-    QString startTime() const;
-    int durationMinutes() const;
-    QString durationLabel() const;
-    QString guestsText() const;
-    QString videoLinkLabel() const;
-    bool videoCall() const;
-    void setVideoCall(bool on);
-    QString location() const;
-    void setLocation(const QString &text);
-    QString whereKind() const;
-
-    bool slackPicks() const;
-    QString slackLabel() const;
-    bool slackDirect() const;
-    bool slackUnresolved() const;
-    bool slackLoadFailed() const { return m_editing && directoryFailed(); }
-
-    ActPlanTasksModel *tasksModel() const { return m_tasks; }
-    bool targetPicks() const;
-    QString targetLine() const;
-    QString targetPickerTitle() const;
-    bool targetLoadFailed() const { return m_editing && directoryFailed(); }
-    bool ownerPickable() const { return loadedDirectory().has_value(); }
-    bool canRemoveTasks() const;
-    bool githubNote() const;
-    QString targetPickerLabel() const;
-    QString slackPickerLabel() const;
+    // --- Per-kind editors ---
+    ActPlanEmailEditor *email() const { return m_email; }
+    ActPlanNoteEditor *note() const { return m_note; }
+    ActPlanInviteEditor *invite() const { return m_invite; }
+    ActPlanSlackEditor *slack() const { return m_slack; }
+    ActPlanTasksEditor *tasks() const { return m_tasks; }
 
     ActPlanOptionModel *menuModel() const { return m_menu; }
-
-    // The rows of the pickers, with the tag the draft holds now.
-    QList<ActPlanOption> slackOptions() const;
-    QList<ActPlanOption> targetOptions() const;
-    QList<ActPlanOption> ownerOptions(int task) const;
-    static QList<ActPlanOption> priorityOptions();
-    QList<ActPlanOption> durationOptions() const;
-    QString slackTag() const;
 
     // --- Edits ---
     Q_INVOKABLE void toggleEditing() { setEditing(!m_editing); }
     Q_INVOKABLE void toggleExpanded() { setExpanded(!m_expanded); }
     // Return in, or focus leaving, the recipients or guests field.
     Q_INVOKABLE void commitAddresses();
-    Q_INVOKABLE void setStartDay(int year, int month, int day);
-    Q_INVOKABLE void setStartTime(int hour, int minute);
-    Q_INVOKABLE void setDuration(int minutes);
-    Q_INVOKABLE void selectSlackDestination(const QString &tag);
-    Q_INVOKABLE void selectTarget(const QString &id);
-    Q_INVOKABLE void setTaskTitle(int task, const QString &title);
-    Q_INVOKABLE void setTaskDescription(int task, const QString &description);
-    Q_INVOKABLE void selectOwner(int task, const QString &personId);
-    Q_INVOKABLE void setTaskPriority(int task, const QString &tag);
-    Q_INVOKABLE void addDueDate(int task);
-    Q_INVOKABLE void setDueDay(int task, int year, int month, int day);
-    Q_INVOKABLE void clearDueDate(int task);
-    Q_INVOKABLE void removeTask(int task);
 
     // --- Menus: one picker open at a time ---
     // "slack", "target", "owner", "priority" or "duration"; `task` for the task pickers.
@@ -307,9 +224,6 @@ public:
     // Only http and https links leave the card.
     Q_INVOKABLE void openLink(const QString &url);
 
-    // Loads the directory of the current key once; the card's kept task runs it.
-    QCoro::Task<> loadDirectory(CancellationToken token);
-
 Q_SIGNALS:
     void changed();
     void approveRequested(const vesko::AgentOutput &output);
@@ -321,15 +235,8 @@ Q_SIGNALS:
     void openUrlRequested(const QUrl &url);
 
 private:
-    void setDraft(AgentOutput draft);
-    // Re-derives the task rows, restarts the directory task when its key moved, and notifies.
+    // Re-derives the task rows, has the directory follow its key, and notifies.
     void refresh();
-    void restartDirectoryTask();
-    ActPlanTaskRow taskRow(const TaskItem &item, const TasksOutput &tasks,
-                           const std::optional<ToolConnection> &connection) const;
-    void editTask(int task, const std::function<void(TaskItem &)> &edit);
-    void editEvent(const std::function<void(CalendarEventOutput &)> &edit);
-    QDateTime now() const;
 
     QString m_messageId;
     AgentPlan m_plan;
@@ -339,21 +246,21 @@ private:
     bool m_working = false;
     std::optional<QDateTime> m_draftedAt;
 
-    AgentOutput m_draft;
+    AgentOutput m_output;
     bool m_editing = false;
     bool m_expanded = false;
     QString m_toInput;
-    std::optional<LoadedDirectory> m_directory;
-    std::optional<QString> m_directoryFailedFor;
 
-    DirectorySource m_directorySource;
     Clock *m_clock = Clock::system();
     NoteContent::NoteCalendar m_calendar;
-    KeptTask m_directoryTask;
-    std::optional<QString> m_runningKey;
+    ActPlanDirectoryLoader *m_directories;
 
-    ActPlanTasksModel *m_tasks;
     ActPlanOptionModel *m_menu;
+    ActPlanSlackEditor *m_slack;
+    ActPlanTasksEditor *m_tasks;
+    ActPlanInviteEditor *m_invite;
+    ActPlanEmailEditor *m_email;
+    ActPlanNoteEditor *m_note;
     QString m_menuPicker;
     int m_menuTask = -1;
 };

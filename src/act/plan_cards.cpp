@@ -66,7 +66,7 @@ void ActPlanCards::setStore(WorkspaceStore *store)
     Q_EMIT integrationsChanged();
 }
 
-void ActPlanCards::setDirectorySource(ActPlanCardModel::DirectorySource source)
+void ActPlanCards::setDirectorySource(ActPlanDirectoryLoader::Source source)
 {
     m_directorySource = std::move(source);
 }

@@ -39,7 +39,7 @@ public:
     WorkspaceStore *store() const { return m_store; }
     void setStore(WorkspaceStore *store);
     // Tests pin the directory source and the clock of the cards made from now on.
-    void setDirectorySource(ActPlanCardModel::DirectorySource source);
+    void setDirectorySource(ActPlanDirectoryLoader::Source source);
     void setClock(Clock *clock) { m_clock = clock; }
 
     // The card of a message whose turn carries a plan; null for any other message.
@@ -58,7 +58,7 @@ private:
     QPointer<ActThreadModel> m_thread;
     QPointer<IntegrationsModel> m_integrations;
     QPointer<WorkspaceStore> m_store;
-    ActPlanCardModel::DirectorySource m_directorySource;
+    ActPlanDirectoryLoader::Source m_directorySource;
     Clock *m_clock = Clock::system();
     QHash<QString, ActPlanCardModel *> m_cards;
     QList<QMetaObject::Connection> m_threadConnections;

@@ -17,7 +17,7 @@ struct ActPlanOption
     friend bool operator==(const ActPlanOption &, const ActPlanOption &) = default;
 };
 
-// The rows of the one picker menu a plan card has open. The tag of the row the draft holds now
+// The rows of the one picker menu a plan card has open. The tag of the row the output holds now
 // is `selectedTag`; the empty tag is a picker's placeholder row.
 class ActPlanOptionModel : public QAbstractListModel
 {

@@ -7,7 +7,7 @@
 
 namespace vesko {
 
-// What one task row of a tasks draft shows, derived from the card's working copy.
+// What one task row of a tasks plan shows, derived from the card's working copy.
 struct ActPlanTaskRow
 {
     QString title;
@@ -23,7 +23,7 @@ struct ActPlanTaskRow
     friend bool operator==(const ActPlanTaskRow &, const ActPlanTaskRow &) = default;
 };
 
-// The task rows of a tasks draft. Rows follow the draft's items by position; an edit of one task
+// The task rows of a tasks plan. Rows follow the output's items by position; an edit of one task
 // changes only its row, and a removal removes only its row, so the delegates being typed into
 // are never rebuilt.
 class ActPlanTasksModel : public QAbstractListModel

@@ -1,209 +1,18 @@
-#include "act/plan_card_model.h"
-#include "connections/integrations_model.h"
 #include "model/json_value.h"
-#include "service/service_test_support.h"
+#include "plan_card_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTimeZone>
 
-#include <coroutine>
-
 using namespace vesko;
 using namespace vesko::test;
+using namespace vesko::test::plan;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QJsonObject configured(std::initializer_list<const char *> names)
-{
-    QJsonObject object;
-    for (const char *name : names)
-        object.insert(QLatin1String(name), QJsonObject { { "configured", true } });
-    return object;
-}
-
-const QJsonObject kGoogleAccount { { "id", "acc-g" },
-                                   { "provider", "google" },
-                                   { "email", "ann@example.com" },
-                                   { "capabilities", QJsonObject { { "calendar", true } } } };
-const QJsonObject kMicrosoftAccount { { "id", "acc-m" },
-                                      { "provider", "microsoft" },
-                                      { "email", "bo@example.com" },
-                                      { "capabilities", QJsonObject { { "calendar", true } } } };
-
-QJsonObject tool(const char *id, const char *provider, QJsonObject more = {})
-{
-    more.insert("id", QLatin1String(id));
-    more.insert("provider", QLatin1String(provider));
-    return more;
-}
-
-AgentOutput output(const QJsonObject &object)
-{
-    return AgentOutput::read(object);
-}
-
-AgentPlan planOf(AgentOutput out, QList<AgentStep> steps = {}, QList<AgentSource> sources = {})
-{
-    AgentPlan plan;
-    plan.title = u"Follow up"_s;
-    plan.sources = std::move(sources);
-    plan.steps = std::move(steps);
-    plan.output = std::move(out);
-    return plan;
-}
-
-const QJsonObject kEmail { { "kind", "email" },
-                           { "to", QJsonArray { "ann@example.com" } },
-                           { "subject", "Notes" },
-                           { "body", "Hi" } };
-const QJsonObject kNote { { "kind", "note" }, { "title", "Decisions" }, { "body", "- Ship" } };
-const QJsonObject kInvite { { "kind", "calendar_event" },
-                            { "title", "Sync" },
-                            { "start", "2026-03-04T15:00" },
-                            { "durationMinutes", 30 },
-                            { "timeZone", "Europe/Berlin" },
-                            { "attendees", QJsonArray { "bo@example.com" } },
-                            { "videoCall", true } };
-const QJsonObject kSlack { { "kind", "slack_message" },
-                           { "channelName", "" },
-                           { "text", "Hi team" } };
-
-QJsonObject tasksJson(int count, const char *provider = nullptr)
-{
-    QJsonArray items;
-    for (int i = 0; i < count; ++i)
-        items.append(QJsonObject { { "title", u"Task %1"_s.arg(i + 1) } });
-    QJsonObject object { { "kind", "tasks" }, { "items", items } };
-    if (provider)
-        object.insert("provider", QLatin1String(provider));
-    return object;
-}
-
-// A directory load that waits until the test answers it.
-class DirectoryGate
-{
-public:
-    struct Call
-    {
-        QString id;
-        bool done = false;
-        std::optional<ToolDirectory> result;
-        std::coroutine_handle<> waiter;
-    };
-    QList<std::shared_ptr<Call>> calls;
-
-    // Loads still waiting end as failures, so that no coroutine is left suspended.
-    ~DirectoryGate()
-    {
-        for (qsizetype i = 0; i < calls.size(); ++i)
-            if (!calls.at(i)->done)
-                answer(int(i), std::nullopt);
-    }
-
-    ActPlanCardModel::DirectorySource source()
-    {
-        return [this](QString id) { return run(this, std::move(id)); };
-    }
-    void answer(int index, std::optional<ToolDirectory> result)
-    {
-        const std::shared_ptr<Call> call = calls.at(index);
-        call->done = true;
-        call->result = std::move(result);
-        if (call->waiter)
-            std::exchange(call->waiter, nullptr).resume();
-    }
-
-private:
-    struct Awaiter
-    {
-        std::shared_ptr<Call> call;
-        bool await_ready() const noexcept { return call->done; }
-        void await_suspend(std::coroutine_handle<> handle) { call->waiter = handle; }
-        void await_resume() const { }
-    };
-    static QCoro::Task<ToolDirectory> run(DirectoryGate *self, QString id)
-    {
-        auto call = std::make_shared<Call>();
-        call->id = id;
-        self->calls.append(call);
-        Awaiter awaiter { call };
-        co_await awaiter;
-        if (!call->result)
-            throw std::runtime_error("directory failed");
-        co_return *call->result;
-    }
-};
-
-ToolDirectory directoryOf(QList<std::pair<const char *, const char *>> targets,
-                          QList<std::pair<const char *, const char *>> people)
-{
-    ToolDirectory directory;
-    for (const auto &[id, name] : targets)
-        directory.targets.append(ToolTargetOption { QLatin1String(id), QLatin1String(name), {} });
-    for (const auto &[id, name] : people) {
-        ToolPerson person;
-        person.id = QLatin1String(id);
-        person.name = QLatin1String(name);
-        directory.people.append(person);
-    }
-    return directory;
-}
-
-QStringList labels(const QList<ActPlanOption> &options)
-{
-    QStringList list;
-    for (const ActPlanOption &option : options)
-        list.append(option.isHeader ? u"["_s + option.label + u']' : option.label);
-    return list;
-}
-
-class PlanCardTest : public ServiceTest
-{
-public:
-    // Loads the connections model with the given lists through the loopback service.
-    void loadIntegrations(QJsonArray accounts, QJsonArray tools, QJsonObject providers,
-                          QJsonObject toolProviders)
-    {
-        loadInto(integrations, accounts, tools, providers, toolProviders);
-    }
-    void loadInto(IntegrationsModel &model, QJsonArray accounts, QJsonArray tools,
-                  QJsonObject providers, QJsonObject toolProviders)
-    {
-        service.on("GET", "/api/integrations",
-                   FakeReply::json(200,
-                                   QJsonObject { { "accounts", accounts },
-                                                 { "tools", tools },
-                                                 { "providers", providers },
-                                                 { "toolProviders", toolProviders } }));
-        ASSERT_TRUE(await(model.load()).has_value());
-    }
-    void failInto(IntegrationsModel &model)
-    {
-        service.on("GET", "/api/integrations", FakeReply::json(500, QJsonObject {}));
-        ASSERT_FALSE(await(model.load()).has_value());
-        ASSERT_TRUE(model.loaded());
-    }
-    std::unique_ptr<ActPlanCardModel> card(AgentPlan plan)
-    {
-        auto made = std::make_unique<ActPlanCardModel>(u"m1"_s, std::move(plan), &integrations);
-        made->setClock(&clock);
-        made->setCalendar({ QCalendar(QCalendar::System::Gregorian),
-                            QTimeZone(QByteArrayLiteral("Europe/Berlin")) });
-        made->setDirectorySource(gate.source());
-        return made;
-    }
-    std::unique_ptr<ActPlanCardModel> card(const QJsonObject &out)
-    {
-        return card(planOf(output(out)));
-    }
-
-    IntegrationsModel integrations { &api, {}, &clock };
-    DirectoryGate gate;
-};
 
 // --- Card as a whole ---------------------------------------------------------------------------
 
@@ -319,18 +128,18 @@ TEST_F(PlanCardTest, SourcesShowTheirDateOnlyWhenItReads)
 
 // --- Action row --------------------------------------------------------------------------------
 
-TEST_F(PlanCardTest, CommittedDraftFoldsInTheTypedAddressesAndTidiesThePlace)
+TEST_F(PlanCardTest, CommittedOutputFoldsInTheTypedAddressesAndTidiesThePlace)
 {
     auto email = card(kEmail);
     email->setToInput(u"Ann Lee <ANN@Example.com>, nobody; ann@example.com"_s);
-    const AgentOutput committed = email->committedDraft();
+    const AgentOutput committed = email->committedOutput();
     EXPECT_EQ(committed.as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
     // Copy hands it on without storing it.
     QSignalSpy copied(email.get(), &ActPlanCardModel::copyRequested);
     email->copy();
     ASSERT_EQ(copied.size(), 1);
     EXPECT_EQ(copied.at(0).at(0).value<AgentOutput>(), committed);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
     EXPECT_EQ(email->toInput(), u"Ann Lee <ANN@Example.com>, nobody; ann@example.com"_s);
 
     struct Row
@@ -348,7 +157,7 @@ TEST_F(PlanCardTest, CommittedDraftFoldsInTheTypedAddressesAndTidiesThePlace)
         event.videoCall = row.videoCall;
         event.location = row.location;
         auto invite = card(planOf(AgentOutput { event }));
-        EXPECT_EQ(invite->committedDraft().as<CalendarEventOutput>()->location, row.committed);
+        EXPECT_EQ(invite->committedOutput().as<CalendarEventOutput>()->location, row.committed);
     }
 }
 
@@ -390,7 +199,7 @@ TEST_F(PlanCardTest, ApproveTitleByKindConnectionAndWork)
     }
 }
 
-TEST_F(PlanCardTest, ApproveStoresTheCommittedDraftEndsEditingAndHandsItOn)
+TEST_F(PlanCardTest, ApproveStoresTheCommittedOutputEndsEditingAndHandsItOn)
 {
     auto email = card(kEmail);
     email->setEditing(true);
@@ -400,7 +209,7 @@ TEST_F(PlanCardTest, ApproveStoresTheCommittedDraftEndsEditingAndHandsItOn)
     ASSERT_EQ(approved.size(), 1);
     EXPECT_EQ(approved.at(0).at(0).value<AgentOutput>().as<AgentOutput::Email>()->to,
               QStringList { u"cy@x.io"_s });
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"cy@x.io"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"cy@x.io"_s });
     EXPECT_FALSE(email->editing());
 
     email->setWorking(true);
@@ -443,7 +252,7 @@ TEST_F(PlanCardTest, CalendarHintCountsTheTypedGuests)
     }
     EXPECT_EQ(invite->statusSection(), u"none"_s);
     EXPECT_EQ(invite->toolHint(), QString());
-    EXPECT_EQ(invite->videoLinkLabel(), u"Google Meet link"_s);
+    EXPECT_EQ(invite->invite()->videoLinkLabel(), u"Google Meet link"_s);
 }
 
 TEST_F(PlanCardTest, StatusSectionsAndPromptButtons)
@@ -568,7 +377,7 @@ TEST_F(PlanCardTest, StatusSectionsAndPromptButtons)
         IntegrationsModel fresh { &api, {}, &clock };
         row.setUp(*this, fresh);
         auto plan = std::make_unique<ActPlanCardModel>(u"m1"_s, planOf(output(row.output)), &fresh);
-        const bool calendar = plan->isCalendarDraft();
+        const bool calendar = plan->isCalendarEvent();
         EXPECT_EQ(calendar ? plan->calendarHint() : plan->toolHint(), row.hint);
         EXPECT_EQ(plan->statusSection(), row.section);
         EXPECT_FALSE(plan->showsApprove());
@@ -613,24 +422,24 @@ TEST_F(PlanCardTest, ConnectButtonsAreBusyForTheirProviderAndQuietWhileAFlowStar
 TEST_F(PlanCardTest, SectionBindingsWriteOnlyTheirOwnKind)
 {
     auto note = card(kNote);
-    note->setSubject(u"Ignored"_s);
-    EXPECT_EQ(note->draft(), output(kNote));
-    note->setNoteTitle(u"Renamed"_s);
-    EXPECT_EQ(note->draft().as<AgentOutput::Note>()->title, u"Renamed"_s);
-    EXPECT_EQ(note->draft().as<AgentOutput::Note>()->body, u"- Ship"_s);
+    note->email()->setSubject(u"Ignored"_s);
+    EXPECT_EQ(note->output(), output(kNote));
+    note->note()->setTitle(u"Renamed"_s);
+    EXPECT_EQ(note->output().as<AgentOutput::Note>()->title, u"Renamed"_s);
+    EXPECT_EQ(note->output().as<AgentOutput::Note>()->body, u"- Ship"_s);
 
     auto email = card(kEmail);
-    email->setNoteTitle(u"Ignored"_s);
-    email->setSubject(QString());
-    EXPECT_EQ(email->subjectText(), u"(no subject)"_s);
+    email->note()->setTitle(u"Ignored"_s);
+    email->email()->setSubject(QString());
+    EXPECT_EQ(email->email()->subjectText(), u"(no subject)"_s);
     email->setMainText(u"New body"_s);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->body, u"New body"_s);
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->body, u"New body"_s);
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"ann@example.com"_s });
 
     auto tasks = card(tasksJson(2));
-    const AgentOutput before = tasks->draft();
+    const AgentOutput before = tasks->output();
     tasks->setMainText(u"Nothing"_s);
-    EXPECT_EQ(tasks->draft(), before);
+    EXPECT_EQ(tasks->output(), before);
     tasks->setEditing(true);
     EXPECT_FALSE(tasks->showsEditor());
     EXPECT_FALSE(tasks->showsText());
@@ -678,7 +487,7 @@ TEST_F(PlanCardTest, LongTextsArePreviewedBehindTheToggle)
     auto email = card(kEmail);
     email->setState(PlanState::done);
     EXPECT_FALSE(email->addressEditable());
-    EXPECT_EQ(email->recipientsText(), u"ann@example.com"_s);
+    EXPECT_EQ(email->email()->recipientsText(), u"ann@example.com"_s);
 }
 
 TEST_F(PlanCardTest, RecipientsCommitOnReturnOrFocusLossAndShowTheUnderline)
@@ -690,315 +499,8 @@ TEST_F(PlanCardTest, RecipientsCommitOnReturnOrFocusLossAndShowTheUnderline)
     email->setToInput(u"Bo@Example.com, junk"_s);
     EXPECT_FALSE(email->missingAddress());
     email->commitAddresses();
-    EXPECT_EQ(email->draft().as<AgentOutput::Email>()->to, QStringList { u"bo@example.com"_s });
+    EXPECT_EQ(email->output().as<AgentOutput::Email>()->to, QStringList { u"bo@example.com"_s });
     EXPECT_EQ(email->toInput(), u"Bo@Example.com, junk"_s) << "the field keeps what was typed";
-}
-
-// --- Calendar invitation -----------------------------------------------------------------------
-
-TEST_F(PlanCardTest, CalendarPickersWriteTheStartToTheMinuteInTheEventsZone)
-{
-    CalendarEventOutput event = *output(kInvite).as<CalendarEventOutput>();
-    event.start = u"2026-03-04T15:00:59.000"_s;
-    auto invite = card(planOf(AgentOutput { event }));
-    EXPECT_FALSE(invite->picksWhen()) << "pickers only while editing";
-    invite->setEditing(true);
-    EXPECT_TRUE(invite->picksWhen());
-    EXPECT_EQ(invite->startDay(), u"2026-03-04"_s);
-    EXPECT_EQ(invite->startTime(), u"15:00"_s);
-
-    invite->setStartTime(9, 45);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->start, u"2026-03-04T09:45"_s);
-    invite->setStartDay(2026, 3, 31);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->start, u"2026-03-31T09:45"_s)
-        << "a day pick keeps the time, across the change to summer time";
-    invite->setStartDay(2026, 2, 30);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->start, u"2026-03-31T09:45"_s);
-
-    // An unknown zone reads the start as written and offers no pickers.
-    event.timeZone = u"Mars/Olympus"_s;
-    auto unknown = card(planOf(AgentOutput { event }));
-    unknown->setEditing(true);
-    EXPECT_FALSE(unknown->picksWhen());
-    EXPECT_EQ(unknown->whenText(), u"2026-03-04 15:00:59.000 (Mars/Olympus)"_s);
-
-    // A start that does not read: the pickers show now in the event's zone (09:30 UTC is 10:30
-    // in Berlin), and the first pick writes a well-formed start.
-    event.timeZone = u"Europe/Berlin"_s;
-    event.start = u"soon"_s;
-    auto unread = card(planOf(AgentOutput { event }));
-    unread->setEditing(true);
-    EXPECT_EQ(unread->startDay(), u"2026-03-02"_s);
-    EXPECT_EQ(unread->startTime(), u"10:30"_s);
-    unread->setStartTime(11, 0);
-    EXPECT_EQ(unread->draft().as<CalendarEventOutput>()->start, u"2026-03-02T11:00"_s);
-}
-
-TEST_F(PlanCardTest, DurationsVideoCallAndPlace)
-{
-    CalendarEventOutput event = *output(kInvite).as<CalendarEventOutput>();
-    event.durationMinutes = 50;
-    auto invite = card(planOf(AgentOutput { event }));
-    EXPECT_EQ(labels(invite->durationOptions()),
-              (QStringList { u"15 min"_s, u"30 min"_s, u"45 min"_s, u"50 min"_s, u"1 h"_s,
-                             u"1 h 30 min"_s, u"2 h"_s }));
-    invite->openMenu(u"duration"_s);
-    invite->chooseMenuOption(u"75"_s);
-    EXPECT_EQ(invite->durationMinutes(), 75);
-    EXPECT_EQ(invite->durationLabel(), u"1 h 15 min"_s);
-
-    EXPECT_EQ(invite->whereKind(), u"video"_s);
-    invite->setVideoCall(false);
-    EXPECT_EQ(invite->whereKind(), u"none"_s);
-    invite->setLocation(u"Room 4"_s);
-    EXPECT_EQ(invite->whereKind(), u"location"_s);
-    invite->setVideoCall(true);
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->location, std::nullopt);
-    invite->setVideoCall(false);
-    invite->setLocation(QString());
-    EXPECT_EQ(invite->draft().as<CalendarEventOutput>()->location, std::nullopt);
-
-    invite->setState(PlanState::done);
-    invite->setToInput(QString());
-    EXPECT_EQ(card(planOf(AgentOutput { CalendarEventOutput {} }))->guestsText(), u"Just you"_s);
-}
-
-// --- Slack message -----------------------------------------------------------------------------
-
-TEST_F(PlanCardTest, SlackDestinationLabel)
-{
-    struct Row
-    {
-        const char *name;
-        QJsonObject message;
-        bool connected;
-        QString label;
-        bool amber;
-        bool direct;
-    };
-    const QJsonObject channel { { "id", "C1" }, { "name", "eng" }, { "type", "channel" } };
-    const QJsonObject person { { "id", "U1" }, { "name", "Ann" }, { "type", "dm" } };
-    const auto slack = [](QJsonObject more) {
-        more.insert("kind", "slack_message");
-        more.insert("text", "Hi");
-        return more;
-    };
-    const Row rows[] = {
-        { "channel", slack({ { "channel", channel } }), true, u"eng"_s, false, false },
-        { "person", slack({ { "channel", person } }), true, u"Ann"_s, false, true },
-        { "name, connected", slack({ { "channelName", "#random" } }), true, u"random (not found)"_s,
-          true, false },
-        { "name, no connection", slack({ { "channelName", "#random" } }), false, u"random"_s, false,
-          false },
-        { "nothing, connected", slack({}), true, u"Pick where to post"_s, true, false },
-        { "nothing, no connection", slack({}), false, u"Pick where to post"_s, false, false },
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        IntegrationsModel fresh { &api, {}, &clock };
-        loadInto(fresh, {}, row.connected ? QJsonArray { tool("t-s", "slack") } : QJsonArray {}, {},
-                 configured({ "slack" }));
-        ActPlanCardModel plan(u"m"_s, planOf(output(row.message)), &fresh);
-        EXPECT_EQ(plan.slackLabel(), row.label);
-        EXPECT_EQ(plan.slackUnresolved(), row.amber);
-        EXPECT_EQ(plan.slackDirect(), row.direct);
-    }
-    IntegrationsModel withTarget { &api, {}, &clock };
-    loadInto(
-        withTarget, {},
-        { tool("t-s", "slack",
-               { { "defaultTarget", QJsonObject { { "id", "C9" }, { "name", "general" } } } }) },
-        {}, configured({ "slack" }));
-    ActPlanCardModel plan(u"m"_s, planOf(output(kSlack)), &withTarget);
-    EXPECT_EQ(plan.slackLabel(), u"general (not found)"_s);
-}
-
-TEST_F(PlanCardTest, SlackPickerTagsAndSelection)
-{
-    loadIntegrations({}, { tool("t-s", "slack") }, {}, configured({ "slack" }));
-    auto slack = card(kSlack);
-    slack->setEditing(true);
-    EXPECT_FALSE(slack->slackPicks()) << "the label shows while the directory loads";
-    EXPECT_FALSE(slack->slackLoadFailed());
-    ASSERT_EQ(gate.calls.size(), 1);
-    EXPECT_EQ(gate.calls.at(0)->id, u"t-s"_s);
-    gate.answer(0, directoryOf({ { "C1", "eng" }, { "C2", "random" } }, { { "U1", "Ann" } }));
-    ASSERT_TRUE(slack->slackPicks());
-
-    slack->openMenu(u"slack"_s);
-    EXPECT_EQ(labels(slack->menuModel()->options()),
-              (QStringList { u"Pick a channel or person"_s, u"[Channels]"_s, u"#eng"_s,
-                             u"#random"_s, u"[People]"_s, u"Ann"_s }));
-    EXPECT_EQ(slack->menuModel()->selectedTag(), QString());
-    slack->chooseMenuOption(u"channel:C2"_s);
-    const SlackMessageOutput *message = slack->draft().as<SlackMessageOutput>();
-    ASSERT_TRUE(message->channel);
-    EXPECT_EQ(message->channel->id, u"C2"_s);
-    EXPECT_EQ(message->channelName, u"#random"_s);
-    EXPECT_EQ(message->text, u"Hi team"_s);
-
-    slack->selectSlackDestination(u"dm:U1"_s);
-    EXPECT_EQ(slack->draft().as<SlackMessageOutput>()->channelName, u"Ann"_s);
-    EXPECT_EQ(slack->slackTag(), u"dm:U1"_s);
-    QSignalSpy changed(slack.get(), &ActPlanCardModel::changed);
-    slack->selectSlackDestination(u"dm:U1"_s);
-    EXPECT_EQ(changed.size(), 0) << "choosing the selected row writes nothing";
-
-    slack->selectSlackDestination(u"dm:U404"_s);
-    EXPECT_FALSE(slack->draft().as<SlackMessageOutput>()->channel);
-    EXPECT_EQ(slack->draft().as<SlackMessageOutput>()->channelName, QString());
-
-    // A destination the directory does not list keeps an extra row of its own.
-    SlackMessageOutput away = *slack->draft().as<SlackMessageOutput>();
-    away.channel = SlackDestination { u"C77"_s, u"old"_s, SlackDestination::Kind::channel };
-    auto other = card(planOf(AgentOutput { away }));
-    other->setEditing(true);
-    gate.answer(1, directoryOf({ { "C1", "eng" } }, {}));
-    other->openMenu(u"slack"_s);
-    EXPECT_EQ(labels(other->menuModel()->options()).first(), u"#old"_s);
-    EXPECT_EQ(other->menuModel()->selectedTag(), u"channel:C77"_s);
-}
-
-// --- Tasks -------------------------------------------------------------------------------------
-
-TEST_F(PlanCardTest, TasksTargetLineAndPicker)
-{
-    struct Row
-    {
-        const char *name;
-        QJsonObject tasks;
-        QJsonArray tools;
-        QString line;
-    };
-    QJsonObject named = tasksJson(1, "linear");
-    named.insert("targetName", "Platform");
-    const Row rows[] = {
-        { "nothing", tasksJson(1), {}, u"Your tasks app"_s },
-        { "linear with a name", named, {}, u"Linear \u00B7 Platform"_s },
-        { "connection's default",
-          tasksJson(1),
-          { tool("t-a", "asana",
-                 { { "defaultTarget", QJsonObject { { "id", "P1" }, { "name", "Web" } } } }) },
-          u"Asana \u00B7 Web"_s },
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        IntegrationsModel fresh { &api, {}, &clock };
-        loadInto(fresh, {}, row.tools, {}, configured({ "linear", "asana" }));
-        ActPlanCardModel plan(u"m"_s, planOf(output(row.tasks)), &fresh);
-        EXPECT_EQ(plan.targetLine(), row.line);
-    }
-
-    loadIntegrations({}, { tool("t-a", "asana") }, {}, configured({ "asana" }));
-    auto tasks = card(tasksJson(2));
-    tasks->setEditing(true);
-    EXPECT_EQ(tasks->targetPickerTitle(), u"Project"_s);
-    gate.answer(0,
-                ToolDirectory { { ToolTargetOption { u"P1"_s, u"Web"_s, u"private"_s },
-                                  ToolTargetOption { u"P2"_s, u"App"_s, u"Mobile"_s } },
-                                {} });
-    ASSERT_TRUE(tasks->targetPicks());
-    EXPECT_EQ(labels(tasks->targetOptions()),
-              (QStringList { u"Pick a project"_s, u"Web"_s, u"App \u00B7 Mobile"_s }));
-    tasks->selectTarget(u"P2"_s);
-    EXPECT_EQ(tasks->draft().as<TasksOutput>()->target, (ToolRef { u"P2"_s, u"App"_s }));
-    tasks->selectTarget(QString());
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->target);
-}
-
-TEST_F(PlanCardTest, TaskOwnerDueDateAndPriority)
-{
-    QJsonObject json = tasksJson(2, "linear");
-    QJsonArray items = json.value("items").toArray();
-    items[0] = QJsonObject { { "title", "Ship" }, { "assigneeName", "Dana" } };
-    json.insert("items", items);
-    // The service's reader drops a due date that is no day; one can still come from elsewhere.
-    AgentOutput out = output(json);
-    std::get<TasksOutput>(out.payload).items[0].dueDate = u"soon"_s;
-    loadIntegrations({}, { tool("t-l", "linear") }, {}, configured({ "linear" }));
-    auto tasks = card(planOf(out));
-
-    const ActPlanTaskRow first = tasks->tasksModel()->rows().at(0);
-    EXPECT_EQ(first.ownerLabel, u"Dana (not in Linear)"_s);
-    EXPECT_TRUE(first.ownerFlagged);
-    EXPECT_EQ(first.dueLabel, u"Due soon"_s);
-    EXPECT_FALSE(first.hasDueDate) << "an unreadable date offers Add due date";
-    EXPECT_EQ(labels(tasks->ownerOptions(0)).first(), u"Dana (not found)"_s);
-    EXPECT_EQ(tasks->tasksModel()->rows().at(1).ownerLabel, u"Unassigned"_s);
-
-    tasks->setEditing(true);
-    EXPECT_FALSE(tasks->ownerPickable()) << "no owners to offer before the directory";
-    gate.answer(0, directoryOf({}, { { "U1", "Ann" }, { "U2", "Bo" } }));
-    EXPECT_TRUE(tasks->ownerPickable());
-    tasks->openMenu(u"owner"_s, 1);
-    EXPECT_EQ(labels(tasks->menuModel()->options()),
-              (QStringList { u"Unassigned"_s, u"Ann"_s, u"Bo"_s }));
-    tasks->chooseMenuOption(u"U2"_s);
-    const TaskItem second = tasks->draft().as<TasksOutput>()->items.at(1);
-    EXPECT_EQ(second.assignee, (ToolRef { u"U2"_s, u"Bo"_s }));
-    EXPECT_EQ(second.assigneeName, u"Bo"_s);
-    tasks->selectOwner(1, QString());
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(1).assignee);
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(1).assigneeName);
-
-    // "Add due date" stores today in the user's zone; removing clears it.
-    tasks->addDueDate(1);
-    EXPECT_EQ(tasks->draft().as<TasksOutput>()->items.at(1).dueDate, u"2026-03-02"_s);
-    EXPECT_EQ(tasks->tasksModel()->rows().at(1).dueLabel, u"Due Mon, Mar 2"_s);
-    tasks->setDueDay(1, 2026, 4, 9);
-    EXPECT_EQ(tasks->draft().as<TasksOutput>()->items.at(1).dueDate, u"2026-04-09"_s);
-    tasks->clearDueDate(1);
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(1).dueDate);
-
-    EXPECT_EQ(labels(ActPlanCardModel::priorityOptions()),
-              (QStringList { u"No priority"_s, u"Urgent"_s, u"High"_s, u"Medium"_s, u"Low"_s }));
-    tasks->setTaskPriority(0, u"high"_s);
-    EXPECT_EQ(tasks->tasksModel()->rows().at(0).priorityLabel, u"High"_s);
-    tasks->setTaskPriority(0, QString());
-    EXPECT_FALSE(tasks->draft().as<TasksOutput>()->items.at(0).priority);
-
-    // Edits addressed past the end are dropped.
-    const AgentOutput before = tasks->draft();
-    tasks->setTaskTitle(5, u"Ghost"_s);
-    tasks->selectOwner(-1, u"U1"_s);
-    EXPECT_EQ(tasks->draft(), before);
-}
-
-TEST_F(PlanCardTest, RemovingTasksKeepsOneAndUpdatesOnlyTheirRows)
-{
-    auto tasks = card(tasksJson(3));
-    tasks->setEditing(true);
-    ActPlanTasksModel *rows = tasks->tasksModel();
-    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
-    QSignalSpy changedRows(rows, &QAbstractItemModel::dataChanged);
-
-    tasks->setTaskTitle(2, u"Renamed"_s);
-    ASSERT_EQ(changedRows.size(), 1);
-    EXPECT_EQ(changedRows.at(0).at(0).toModelIndex().row(), 2);
-
-    EXPECT_TRUE(tasks->canRemoveTasks());
-    tasks->removeTask(0);
-    ASSERT_EQ(removed.size(), 1);
-    EXPECT_EQ(removed.at(0).at(1).toInt(), 0);
-    EXPECT_EQ(rows->rowCount(), 2);
-    EXPECT_EQ(rows->data(rows->index(0), ActPlanTasksModel::NumberRole).toInt(), 1);
-    EXPECT_EQ(rows->data(rows->index(1), ActPlanTasksModel::TitleRole).toString(), u"Renamed"_s);
-    tasks->removeTask(1);
-    EXPECT_FALSE(tasks->canRemoveTasks());
-    tasks->removeTask(0);
-    EXPECT_EQ(rows->rowCount(), 1) << "the last task stays";
-    EXPECT_EQ(reset.size(), 0);
-}
-
-TEST_F(PlanCardTest, GitHubNoteShowsOnceATaskHasADateOrPriority)
-{
-    loadIntegrations({}, { tool("t-g", "github") }, {}, configured({ "github" }));
-    auto tasks = card(tasksJson(2, "github"));
-    EXPECT_FALSE(tasks->githubNote());
-    EXPECT_EQ(tasks->targetPickerTitle(), u"Repository"_s);
-    tasks->setTaskPriority(1, u"low"_s);
-    EXPECT_TRUE(tasks->githubNote());
 }
 
 // --- Directory task ----------------------------------------------------------------------------
@@ -1017,19 +519,20 @@ TEST_F(PlanCardTest, DirectoryLoadsFollowTheKeyAndOutliveCancellationOnlyOnSucce
     ASSERT_EQ(gate.calls.size(), 1);
     tasks->setEditing(false); // cancels the load
     gate.answer(0, directoryOf({ { "T1", "Core" } }, {}));
-    ASSERT_TRUE(tasks->directory());
-    EXPECT_EQ(tasks->directory()->connectionId, u"t-a"_s) << "a success after cancelling is kept";
+    ASSERT_TRUE(tasks->directories().last());
+    EXPECT_EQ(tasks->directories().last()->connectionId, u"t-a"_s)
+        << "a success after cancelling is kept";
 
     tasks->setEditing(true);
     ASSERT_EQ(gate.calls.size(), 2) << "editing again loads again";
     tasks->setEditing(false);
     gate.answer(1, std::nullopt);
-    EXPECT_FALSE(tasks->directoryFailedFor()) << "a failure after cancelling is not recorded";
+    EXPECT_FALSE(tasks->directories().failedFor()) << "a failure after cancelling is not recorded";
 
     tasks->setEditing(true);
     gate.answer(2, std::nullopt);
-    EXPECT_EQ(tasks->directoryFailedFor(), u"t-a"_s);
-    EXPECT_TRUE(tasks->targetLoadFailed());
+    EXPECT_EQ(tasks->directories().failedFor(), u"t-a"_s);
+    EXPECT_TRUE(tasks->tasks()->targetLoadFailed());
     EXPECT_TRUE(tasks->loadedDirectory()) << "the last directory stays";
 
     // The tool goes away and another serves: the old directory hides at once, and each
@@ -1039,13 +542,13 @@ TEST_F(PlanCardTest, DirectoryLoadsFollowTheKeyAndOutliveCancellationOnlyOnSucce
     EXPECT_EQ(gate.calls.at(3)->id, u"t-b"_s);
     EXPECT_FALSE(tasks->loadedDirectory());
     gate.answer(3, std::nullopt);
-    EXPECT_EQ(tasks->directoryFailedFor(), u"t-b"_s);
+    EXPECT_EQ(tasks->directories().failedFor(), u"t-b"_s);
 
     integrations.setTools(readToolList({ tool("t-a", "linear"), tool("t-b", "jira") }));
     ASSERT_EQ(gate.calls.size(), 5);
     EXPECT_TRUE(tasks->loadedDirectory()) << "A's directory shows again at once";
     gate.answer(4, directoryOf({ { "T1", "Core" } }, {}));
-    EXPECT_EQ(tasks->directoryFailedFor(), u"t-b"_s) << "a success for A leaves B's failure";
+    EXPECT_EQ(tasks->directories().failedFor(), u"t-b"_s) << "a success for A leaves B's failure";
 }
 
 TEST_F(PlanCardTest, EmailAndNoteNeverLoadADirectoryOrShowAToolHint)

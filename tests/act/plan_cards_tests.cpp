@@ -144,7 +144,7 @@ TEST_F(PlanCardsTest, OpenInMailIsDisabledWhileTheDraftIsHandedOver)
     EXPECT_TRUE(card->working());
     EXPECT_FALSE(card->approveEnabled());
     card->approve();
-    model->plans()->approve(u"m-1"_s, card->draft());
+    model->plans()->approve(u"m-1"_s, card->output());
     settle(200ms);
 
     opener.hold(false);

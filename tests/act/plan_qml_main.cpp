@@ -135,9 +135,9 @@ public:
         return QStringLiteral(VESKO_PLAN_SHOTS "/") + name + QStringLiteral(".png");
     }
     // The card's working copy, as the output's JSON.
-    Q_INVOKABLE QJsonObject draftOf(vesko::ActPlanCardModel *card) const
+    Q_INVOKABLE QJsonObject outputOf(vesko::ActPlanCardModel *card) const
     {
-        return card ? card->draft().toJson() : QJsonObject {};
+        return card ? card->output().toJson() : QJsonObject {};
     }
 
 Q_SIGNALS:

@@ -1,7 +1,9 @@
-# The plan card models: table tests of what each card derives, its edits, its directory task and
+# The plan card models: table tests of what each card derives, its edits, its directory loader and
 # the registry that keeps the cards of a thread.
 vesko_test(act_plan_tests GUI
-  SOURCES plan_card_model_tests.cpp plan_cards_tests.cpp act_test_support.h
+  SOURCES plan_card_model_tests.cpp plan_cards_tests.cpp plan_directory_loader_tests.cpp
+          plan_invite_editor_tests.cpp plan_slack_editor_tests.cpp plan_tasks_editor_tests.cpp
+          plan_card_fixture.h plan_directory_gate.h act_test_support.h
   LIBS vesko_act vesko_test_support)
 set_tests_properties(act_plan_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 

@@ -103,7 +103,7 @@ Item {
             const event = lastEvent();
             compare(event.kind, "approve");
             compare(event.value.to, ["bo@example.com"]);
-            compare(PlanFixture.draftOf(made.model).to, ["bo@example.com"]);
+            compare(PlanFixture.outputOf(made.model).to, ["bo@example.com"]);
         }
 
         function test_editingSwapsTextForEditors() {
@@ -117,7 +117,7 @@ Item {
             subject.selectAll();
             keyClick(Qt.Key_Delete);
             keyClick("Q");
-            compare(PlanFixture.draftOf(made.model).subject, "Q");
+            compare(PlanFixture.outputOf(made.model).subject, "Q");
             const editor = visibleChild(made.view, "bodyEditor");
             verify(editor.visible);
             compare(visibleChild(editor, "editorArea").textFormat, TextEdit.PlainText);
@@ -131,7 +131,7 @@ Item {
             click(visibleChild(made.view, "copyButton"));
             compare(lastEvent().kind, "copy");
             compare(lastEvent().value.to, ["cy@x.io"]);
-            compare(PlanFixture.draftOf(made.model).to, ["ann@example.com"], "copy stores nothing");
+            compare(PlanFixture.outputOf(made.model).to, ["ann@example.com"], "copy stores nothing");
             click(visibleChild(made.view, "cancelButton"));
             compare(lastEvent().kind, "cancel");
         }

@@ -83,13 +83,13 @@ Item {
             compare(child(made.view, "approveButton").text, "Create 2 issues");
 
             click(child(made.view, "editButton"));
-            tryVerify(() => made.model.ownerPickable);
+            tryVerify(() => made.model.tasks.ownerPickable);
             // Editing again within five minutes is served from the connections model's cache.
             const requests = PlanFixture.directoryRequests;
             verify(requests >= 1);
             made.model.editing = false;
             made.model.editing = true;
-            verify(made.model.ownerPickable, "the last directory stays shown");
+            verify(made.model.tasks.ownerPickable, "the last directory stays shown");
             wait(50);
             compare(PlanFixture.directoryRequests, requests);
             const pickers = all(made.view, "ownerPicker");
@@ -99,32 +99,32 @@ Item {
             compare(rows.map(r => r.label), ["Unassigned", "Ann", "Bo <b>"]);
             verify(rows[0].selected);
             click(rows[2]);
-            const draft = PlanFixture.draftOf(made.model);
-            compare(draft.items[0].assignee.id, "U2");
-            compare(draft.items[0].assigneeName, "Bo <b>");
+            const output = PlanFixture.outputOf(made.model);
+            compare(output.items[0].assignee.id, "U2");
+            compare(output.items[0].assigneeName, "Bo <b>");
 
             click(all(made.view, "addDueDate")[0]);
-            compare(PlanFixture.draftOf(made.model).items[0].dueDate, "2026-03-02");
+            compare(PlanFixture.outputOf(made.model).items[0].dueDate, "2026-03-02");
             click(all(made.view, "removeDueDate")[0]);
-            verify(!PlanFixture.draftOf(made.model).items[0].dueDate, "the due date is gone");
+            verify(!PlanFixture.outputOf(made.model).items[0].dueDate, "the due date is gone");
 
             const priority = all(made.view, "priorityPicker")[1];
             click(priority);
             const choices = menuRows(priority);
             compare(choices.map(r => r.label), ["No priority", "Urgent", "High", "Medium", "Low"]);
             click(choices[2]);
-            compare(PlanFixture.draftOf(made.model).items[1].priority, "high");
+            compare(PlanFixture.outputOf(made.model).items[1].priority, "high");
 
             const title = all(made.view, "taskTitleField")[1];
             compare(title.Accessible.name, "Task 2 title");
             title.forceActiveFocus();
             title.cursorPosition = title.length;
             keyClick("s");
-            compare(PlanFixture.draftOf(made.model).items[1].title, "Tests");
+            compare(PlanFixture.outputOf(made.model).items[1].title, "Tests");
 
             click(all(made.view, "removeTask")[0]);
-            compare(PlanFixture.draftOf(made.model).items.length, 1);
-            compare(PlanFixture.draftOf(made.model).items[0].title, "Tests");
+            compare(PlanFixture.outputOf(made.model).items.length, 1);
+            compare(PlanFixture.outputOf(made.model).items[0].title, "Tests");
             compare(all(made.view, "removeTask").length, 0, "the last task cannot go");
             compare(all(made.view, "taskTitleField")[0].Accessible.name, "Task 1 title");
         }
@@ -145,9 +145,9 @@ Item {
                     ["#random (not found)", "[Channels]", "#eng", "[People]", "Ann"]);
             verify(rows[0].selected);
             click(rows[2]);
-            const draft = PlanFixture.draftOf(made.model);
-            compare(draft.channel.id, "C1");
-            compare(draft.channelName, "#eng");
+            const output = PlanFixture.outputOf(made.model);
+            compare(output.channel.id, "C1");
+            compare(output.channelName, "#eng");
             compare(picker.current, "#eng");
         }
 
@@ -172,7 +172,7 @@ Item {
                     day18 = days.children[i];
             verify(day18);
             click(day18);
-            compare(PlanFixture.draftOf(made.model).start, "2026-03-18T15:00");
+            compare(PlanFixture.outputOf(made.model).start, "2026-03-18T15:00");
 
             const time = child(made.view, "startTimeField");
             time.forceActiveFocus();
@@ -180,10 +180,10 @@ Item {
             for (const ch of "9:05")
                 keyClick(ch);
             keyClick(Qt.Key_Return);
-            compare(PlanFixture.draftOf(made.model).start, "2026-03-18T09:05");
+            compare(PlanFixture.outputOf(made.model).start, "2026-03-18T09:05");
             time.cursorPosition = 4;
             keyClick(Qt.Key_Up);
-            compare(PlanFixture.draftOf(made.model).start, "2026-03-18T09:06");
+            compare(PlanFixture.outputOf(made.model).start, "2026-03-18T09:06");
 
             const video = child(made.view, "videoCallBox");
             verify(video.Accessible.checked);
@@ -192,8 +192,8 @@ Item {
             tryVerify(() => place.visible);
             place.forceActiveFocus();
             keyClick("R");
-            compare(PlanFixture.draftOf(made.model).location, "R");
-            compare(PlanFixture.draftOf(made.model).videoCall, false);
+            compare(PlanFixture.outputOf(made.model).location, "R");
+            compare(PlanFixture.outputOf(made.model).videoCall, false);
         }
     }
 }

@@ -5,7 +5,7 @@ import Vesko.Act
 import Vesko.Design
 
 // The card in each state and kind: what each must show and hide, and a few facts of its layout
-// (everything inside the card, the steps over the draft over the card's end). Each render is also
+// (everything inside the card, the steps over the output over the card's end). Each render is also
 // saved under the build tree to be looked at.
 Rectangle {
     id: stage
@@ -102,7 +102,7 @@ Rectangle {
             const view = createTemporaryObject(cardComponent, stage, { card: model });
             verify(view);
             if (data.tools && data.editing)
-                tryVerify(() => model.ownerPickable);
+                tryVerify(() => model.tasks.ownerPickable);
             wait(300);
 
             const surface = findChild(view, "cardSurface");
@@ -125,13 +125,13 @@ Rectangle {
             const steps = box(findChild(view, "steps"));
             const output = box(findChild(view, "outputPanel"));
             const end = box(findChild(view, data.end));
-            verify(steps.y + steps.height <= output.y + 0.5, "the steps stand over the draft");
-            verify(output.y + output.height <= end.y + 0.5, "the draft stands over " + data.end);
+            verify(steps.y + steps.height <= output.y + 0.5, "the steps stand over the output");
+            verify(output.y + output.height <= end.y + 0.5, "the output stands over " + data.end);
             verify(end.y + end.height <= surface.height + 0.5, data.end + " ends inside the card");
             if (data.end === "cancelButton")
                 fuzzyCompare(end.x + end.width, findChild(view, "outputPanel").width
                              + findChild(view, "outputPanel").mapToItem(surface, 0, 0).x, 0.5,
-                             "Cancel at the far end, under the draft's right edge");
+                             "Cancel at the far end, under the output's right edge");
 
             const image = grabImage(stage);
             image.save(PlanFixture.shotPath(data.tag));
