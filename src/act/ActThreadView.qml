@@ -57,55 +57,6 @@ Item {
                       role: entry.role, bubble: entry.frame, click: point,
                       showsPicker: false, showsShare: false }
     }
-    // Rows are measured as they are made: the end is found again once those near it exist,
-    // unless the reader has gone elsewhere in between (the second pass can come late on a busy
-    // machine, after the reader's first scroll).
-    property real endShownAt: NaN
-    function showEnd() {
-        glide.stop()
-        list.positionViewAtEnd()
-        root.endShownAt = list.contentY
-        Qt.callLater(root.showEndAgain)
-    }
-    function showEndAgain() {
-        if (root.thread.scroll.isAtBottom || list.contentY === root.endShownAt)
-            list.positionViewAtEnd()
-        root.endShownAt = NaN
-    }
-    // A reader at the bottom stays there when the rows under them grow (a plan card arriving
-    // under its reply, a reply being written) or the list gets shorter, unless something else
-    // moved the list meanwhile:
-    // the reader's own scrolling, or a jump to a quoted message measuring rows on its way.
-    property real heldAt: NaN
-    function holdEnd() {
-        if (!root.thread.scroll.isAtBottom || glide.running || list.moving || !isNaN(root.heldAt))
-            return
-        root.heldAt = list.contentY
-        Qt.callLater(root.keepEnd)
-    }
-    function keepEnd() {
-        const from = root.heldAt
-        root.heldAt = NaN
-        if (!glide.running && !list.moving && list.contentY === from)
-            list.positionViewAtEnd()
-    }
-    // Scrolls where `place` puts the list, gliding there unless motion is reduced; once there,
-    // `place` runs again for rows measured on the way.
-    function glideTo(place) {
-        glide.stop()
-        const from = list.contentY
-        place()
-        const to = list.contentY
-        if (root.reduceMotion || Math.abs(to - from) < 1) {
-            Qt.callLater(place)
-            return
-        }
-        list.contentY = from
-        glide.place = place
-        glide.from = from
-        glide.to = to
-        glide.start()
-    }
     function submitComposer() {
         root.thread.turns.submit(root.dictation)
     }
@@ -113,17 +64,6 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.paper
-    }
-
-    NumberAnimation {
-        id: glide
-        property var place: null
-        target: list
-        property: "contentY"
-        duration: 300
-        easing.type: Easing.Bezier
-        easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
-        onFinished: if (place) Qt.callLater(place)
     }
 
     ActBubbleRegistry {
@@ -225,17 +165,16 @@ Item {
                 if (root.menu !== null)
                     root.closeMenu()
             }
-            onContentHeightChanged: {
-                root.holdEnd()
-                root.evaluate()
-            }
-            // A reader at the bottom stays there when a message arrives below.
-            onCountChanged: if (root.thread.scroll.isAtBottom) Qt.callLater(root.showEnd)
-            // The composer growing (lines typed, dictation) shortens the list from below.
-            onHeightChanged: {
-                root.holdEnd()
-                root.evaluate()
-            }
+            onContentHeightChanged: root.evaluate()
+            onHeightChanged: root.evaluate()
+
+            // A reader at the bottom stays there: when a message arrives below, when the rows
+            // under them grow (a plan card arriving under its reply, a reply being written) and
+            // when the list gets shorter (the composer growing as lines are typed or dictated).
+            // Their own scrolling and a glide to a quoted message win.
+            ListEndFollower.follows: true
+            ListEndFollower.endSlack: ActScreen.bottomSlack
+            ListEndFollower.reduceMotion: root.reduceMotion
 
             header: Column {
                 x: list.columnX
@@ -449,9 +388,9 @@ Item {
         target: root.thread.scroll
         function onBottomRequestChanged() {
             if (root.thread.scroll.bottomRequestAnimated)
-                root.glideTo(list.positionViewAtEnd)
+                list.ListEndFollower.glideToEnd()
             else
-                root.showEnd()
+                list.ListEndFollower.showEnd()
         }
         function onScrollAnchorChanged() {
             const row = root.thread.messages.indexOf(root.thread.scroll.scrollAnchorId)
@@ -461,7 +400,7 @@ Item {
         function onRevealRequestChanged() {
             const id = root.thread.scroll.revealRequestId
             if (root.thread.messages.indexOf(id) >= 0)
-                root.glideTo(() => {
+                list.ListEndFollower.glideTo(() => {
                     // The view may have gone by the time a glide settles.
                     if (!root)
                         return

@@ -58,6 +58,11 @@ QString ActScreen::listStateLine(bool loaded, bool loadFailed, bool empty, bool 
         { loaded, loadFailed, empty, olderFailed, loadingOlder, hasMore });
 }
 
+double ActScreen::bottomSlack() const
+{
+    return ActThreadViewRules::bottomSlack;
+}
+
 QVariantMap ActScreen::evaluateScroll(const QRectF &content, double viewportHeight, bool loaded,
                                       bool hasMore, bool loadingOlder)
 {

@@ -20,6 +20,8 @@ class ActScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // How far above its end the thread's list still counts as at the bottom.
+    Q_PROPERTY(double bottomSlack READ bottomSlack CONSTANT)
 
 public:
     using QObject::QObject;
@@ -46,6 +48,7 @@ public:
     Q_INVOKABLE static QVariantMap widths(double scrollWidth, bool compact);
     Q_INVOKABLE static QString listStateLine(bool loaded, bool loadFailed, bool empty,
                                              bool olderFailed, bool loadingOlder, bool hasMore);
+    double bottomSlack() const;
     // {headerCompact, atBottom, loadOlder}
     Q_INVOKABLE static QVariantMap evaluateScroll(const QRectF &content, double viewportHeight,
                                                   bool loaded, bool hasMore, bool loadingOlder);

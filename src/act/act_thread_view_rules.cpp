@@ -31,7 +31,7 @@ ScrollEvaluation evaluateScroll(const ScrollInput &input)
 {
     ScrollEvaluation out;
     out.headerCompact = input.content.top() < -24;
-    out.atBottom = input.content.bottom() - input.viewportHeight < 80;
+    out.atBottom = input.content.bottom() - input.viewportHeight < bottomSlack;
     out.loadOlder
         = input.content.top() > -160 && input.loaded && input.hasMore && !input.loadingOlder;
     return out;

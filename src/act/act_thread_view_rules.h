@@ -32,6 +32,10 @@ struct ListState
 // The centred line at the top of the list; empty when the intro shows instead.
 QString listStateLine(const ListState &state);
 
+// A reader less than this far above the list's end is at the bottom: the thread counts itself
+// seen, and the list keeps them at its end.
+constexpr double bottomSlack = 80;
+
 struct ScrollInput
 {
     QRectF content; // the list content in the scroll area's coordinates (y < 0 scrolled down)

@@ -41,8 +41,11 @@ ListEndFollower::ListEndFollower(QObject *attachee)
 {
     m_glide->setDuration(glideMilliseconds);
     m_glide->setEasingCurve(glideCurve());
-    connect(m_glide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setContentY(value.toDouble()); });
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_glideMoving = true;
+        setContentY(value.toDouble());
+        m_glideMoving = false;
+    });
     connect(m_glide, &QAbstractAnimation::stateChanged, this, &ListEndFollower::glidingChanged);
     connect(m_glide, &QAbstractAnimation::finished, this, [this] {
         // Rows measured on the way may have moved the place.
@@ -170,6 +173,9 @@ void ListEndFollower::apply(ListEndMove move)
     case ListEndMove::hold:
         hold();
         return;
+    case ListEndMove::placeNow:
+        placeNow();
+        return;
     }
 }
 
@@ -182,6 +188,8 @@ void ListEndFollower::onShown()
 
 void ListEndFollower::onContentYChanged()
 {
+    if (gliding() && !m_glideMoving)
+        consider(ListEndChange::movedUnderGlide);
     updateAtEnd();
 }
 
@@ -351,6 +359,16 @@ void ListEndFollower::stopGlide()
 {
     m_glide->stop();
     m_glidePlace = {};
+}
+
+void ListEndFollower::placeNow()
+{
+    std::function<void()> place = std::exchange(m_glidePlace, {});
+    stopGlide();
+    if (!place)
+        return;
+    place();
+    placeAgainLater(std::move(place));
 }
 
 void ListEndFollower::placeAgainLater(std::function<void()> place)

@@ -100,6 +100,7 @@ private:
     void placeAtEnd();
     void glide(std::function<void()> place);
     void stopGlide();
+    void placeNow();
     void placeAgainLater(std::function<void()> place);
     void hold();
     void followTurn();
@@ -126,6 +127,8 @@ private:
     bool m_contentChanged = false;
     bool m_endRequested = false;
 
+    // The glide itself moves the list (a move by anything else is the list moving under it).
+    bool m_glideMoving = false;
     bool m_holding = false;
     double m_heldAt = 0;
     bool m_secondTripQueued = false;

@@ -54,6 +54,9 @@ ListEndMove listEndMove(const ListEndSituation &s)
         if (s.gliding)
             return M::stay;
         return s.atEnd || !s.movedMeanwhile ? M::jump : M::stay;
+    case C::movedUnderGlide:
+        // The reader's own scrolling is theirs to finish.
+        return s.gliding && !s.readerScrolling ? M::placeNow : M::stay;
     }
     return M::stay;
 }

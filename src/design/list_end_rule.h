@@ -16,6 +16,9 @@ enum class ListEndChange {
     viewportResized, // the list's own height changed
     heldTurn, // the turn after a hold
     secondTrip, // the turn after a trip to the end, once the rows near the end are measured
+    // The list moved under a glide, not by it: the list shifted its rows as a header or a row
+    // above changed size (an intro going as the first message comes), or the reader took hold.
+    movedUnderGlide,
 };
 
 // Whom the end is kept for.
@@ -58,6 +61,9 @@ enum class ListEndMove {
     showEnd, // to the end now, and again next turn unless the reader has gone elsewhere
     glide, // to the end, easing from where the list is
     hold, // to the end next turn, unless something else moved the list meanwhile
+    // Where the running glide was going, now and without gliding: its path was drawn for rows
+    // that have moved since, and following it would take the list past its bounds.
+    placeNow,
 };
 
 ListEndMove listEndMove(const ListEndSituation &situation);

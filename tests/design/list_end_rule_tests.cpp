@@ -93,6 +93,31 @@ TEST(ListEndRule, GivesWayToTheReaderAndToAGlide)
     });
 }
 
+TEST(ListEndRule, AGlideWhoseRowsMovedUnderItGoesStraightToItsPlace)
+{
+    for (const P p : { P::whileAtEnd, P::always }) {
+        SCOPED_TRACE(p == P::always ? "always" : "while at the end");
+        expectMoves({
+            { "a header above shrank as the glide ran",
+              { .change = C::movedUnderGlide, .policy = p, .gliding = true },
+              M::placeNow },
+            { "the list estimates its rows",
+              { .change = C::movedUnderGlide,
+                .policy = p,
+                .estimatedHeights = true,
+                .gliding = true },
+              M::placeNow },
+            { "the reader took hold of the list",
+              { .change = C::movedUnderGlide,
+                .policy = p,
+                .readerScrolling = true,
+                .gliding = true },
+              M::stay },
+            { "the glide has ended", { .change = C::movedUnderGlide, .policy = p }, M::stay },
+        });
+    }
+}
+
 TEST(ListEndRule, TheSecondTripToTheEnd)
 {
     for (const P p : { P::whileAtEnd, P::always }) {

@@ -26,6 +26,26 @@ Item {
         }
     }
 
+    // A list under a tall header that goes once rows come, as the Act thread's intro does.
+    Component {
+        id: headedComponent
+        ListView {
+            width: 300
+            height: 400
+            property alias rows: rows
+            property real headerHeight: 600
+            model: ListModel { id: rows }
+            header: Rectangle { width: 300; height: ListView.view.headerHeight }
+            delegate: Rectangle {
+                required property real size
+                width: 300
+                height: size
+            }
+            ListEndFollower.follows: true
+            ListEndFollower.endSlack: 80
+        }
+    }
+
     Component {
         id: columnComponent
         Flickable {
@@ -172,6 +192,30 @@ Item {
             const away = list.contentY
             wait(50)
             compare(list.contentY, away)
+        }
+
+        // The header going moves the rows under the glide: the glide's path no longer leads
+        // anywhere, and the list goes straight to its end instead of past its bounds.
+        function test_aGlideWhoseRowsMoveUnderItGoesStraightThere() {
+            const list = createTemporaryObject(headedComponent, stage)
+            list.rows.append({ size: 50 })
+            // The row's own trips to the end are over.
+            wait(50)
+            list.positionViewAtBeginning()
+            const from = list.contentY
+            list.ListEndFollower.glideToEnd()
+            tryVerify(() => list.ListEndFollower.gliding && list.contentY > from + 20)
+            const start = () => list.originY - list.topMargin
+            let past = ""
+            list.contentYChanged.connect(() => {
+                if (list.contentY < start() - 1)
+                    past = past || list.contentY + " above its start " + start()
+            })
+            list.headerHeight = 20
+            tryVerify(() => !list.ListEndFollower.gliding)
+            compare(past, "")
+            wait(50)
+            compare(list.contentY, start(), "the whole list shows")
         }
 
         function test_aColumnShowsItsEndAndAlwaysComesBack() {
