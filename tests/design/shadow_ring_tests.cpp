@@ -25,8 +25,8 @@ void expectTilesTheRing(const QRectF &bounds, const QRectF &hole, const QList<QR
         covered += piece.toRect();
         area += piece.width() * piece.height();
     }
-    const QRegion ring = QRegion(bounds.toRect())
-        - (hole.isEmpty() ? QRegion() : QRegion(hole.toRect()));
+    const QRegion ring
+        = QRegion(bounds.toRect()) - (hole.isEmpty() ? QRegion() : QRegion(hole.toRect()));
     EXPECT_EQ(covered, ring);
     qreal ringArea = 0;
     for (const QRect &rect : ring)
@@ -46,13 +46,16 @@ TEST(ShadowRing, PiecesAreWhatTheHoleLeavesOfTheBounds)
           { QRectF(0, 0, 476, 25), QRectF(0, 527, 476, 33), QRectF(0, 25, 29, 502),
             QRectF(447, 25, 29, 502) } },
         { "no hole", QRectF(), { bounds } },
-        { "a hole of negative size is none, not its mirror image", QRectF(100, 100, -50, -50),
+        { "a hole of negative size is none, not its mirror image",
+          QRectF(100, 100, -50, -50),
           { bounds } },
         { "a hole beside the bounds", QRectF(500, 0, 40, 40), { bounds } },
         { "a hole touching the bounds from outside", QRectF(476, 0, 40, 560), { bounds } },
-        { "a hole along the top edge: no band above", QRectF(10, 0, 456, 500),
+        { "a hole along the top edge: no band above",
+          QRectF(10, 0, 456, 500),
           { QRectF(0, 500, 476, 60), QRectF(0, 0, 10, 500), QRectF(466, 0, 10, 500) } },
-        { "a hole over the right edge is clipped to the bounds", QRectF(100, 100, 500, 300),
+        { "a hole over the right edge is clipped to the bounds",
+          QRectF(100, 100, 500, 300),
           { QRectF(0, 0, 476, 100), QRectF(0, 400, 476, 160), QRectF(0, 100, 100, 300) } },
         { "a hole over everything leaves nothing", QRectF(-1, -1, 500, 600), {} },
     };
