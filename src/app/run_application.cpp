@@ -47,6 +47,12 @@ int runWindow(int argc, char *argv[])
         qputenv("QSG_ATLAS_WIDTH", "512");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
+    // Everything on screen is 2D and no clip is rotated, so nothing needs a depth or stencil
+    // buffer: without them each window and layer is a buffer smaller, and a frame drawn without a
+    // GPU (a blinking cursor redraws the whole window) neither clears nor tests depth for every
+    // pixel. A rotated item that clips would need the stencil buffer back.
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
     // The meeting card's place and its staying on top hold on X11 only: on a Wayland session
     // the application is an XWayland client wherever the session offers one.
     vesko::choosePreferredDisplayPlatform();
