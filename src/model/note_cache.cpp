@@ -55,6 +55,13 @@ QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
             writer.key("base"_L1);
             CachedNote::fromNote(*edit.base).writeJson(writer);
         }
+        if (!edit.unconfirmed.isEmpty()) {
+            writer.key("unconfirmed"_L1);
+            writer.beginArray();
+            for (const Note &written : edit.unconfirmed)
+                CachedNote::fromNote(written).writeJson(writer);
+            writer.endArray();
+        }
         writer.endObject();
     }
     writer.endArray();
@@ -86,6 +93,10 @@ QList<NoteCache::PendingEdit> readPending(const QString &path)
         NoteCache::PendingEdit edit { note->restoredNote(), std::nullopt };
         if (const auto base = CachedNote::fromJson(object.value("base"_L1)))
             edit.base = base->restoredNote();
+        for (const QJsonValue &written : object.value("unconfirmed"_L1).toArray()) {
+            if (const auto copy = CachedNote::fromJson(written))
+                edit.unconfirmed.append(copy->restoredNote());
+        }
         edits.append(std::move(edit));
     }
     return edits;

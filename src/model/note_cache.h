@@ -45,6 +45,9 @@ public:
     {
         Note note;
         std::optional<Note> base;
+        // Copies sent earlier whose answer never came, each with the version it was made on:
+        // whether the service holds one of them decides the merge when it has moved on.
+        QList<Note> unconfirmed;
 
         friend bool operator==(const PendingEdit &, const PendingEdit &) = default;
     };

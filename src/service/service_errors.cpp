@@ -8,12 +8,36 @@
 
 namespace vesko {
 
-VeskoAPIError VeskoAPIError::http(int statusCode, const QString &message)
+VeskoAPIError VeskoAPIError::http(int statusCode, const QString &message, bool fromService)
 {
     VeskoAPIError error(Kind::http);
     error.m_statusCode = statusCode;
     error.m_message = message;
+    error.m_fromService = fromService;
     return error;
+}
+
+bool VeskoAPIError::isRefusal() const
+{
+    switch (m_kind) {
+    case Kind::http:
+        // A gateway's 502 or 504 without the service's envelope says nothing of whether the
+        // service behind it got the request.
+        return m_statusCode < 500 || m_fromService;
+    case Kind::server:
+    case Kind::conflict:
+    case Kind::unauthorized:
+    case Kind::endpointUnavailable:
+    case Kind::invalidConfiguration:
+        return true;
+    case Kind::unreachable:
+    case Kind::invalidResponse:
+    case Kind::offline:
+    case Kind::timedOut:
+    case Kind::network:
+        return false;
+    }
+    return false;
 }
 
 VeskoAPIError VeskoAPIError::server(const QString &message)
@@ -216,7 +240,8 @@ VeskoAPIError mapHTTPFailure(int status, const QByteArray &body)
         && failure->note)
         return VeskoAPIError::conflict(*failure->note);
     return VeskoAPIError::http(
-        status, failure && failure->error ? *failure->error : kTemporarilyUnavailable);
+        status, failure && failure->error ? *failure->error : kTemporarilyUnavailable,
+        failure.has_value());
 }
 
 std::exception_ptr serverError(int status, const QByteArray &body)

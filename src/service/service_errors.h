@@ -31,7 +31,9 @@ public:
         endpointUnavailable,
     };
 
-    static VeskoAPIError http(int statusCode, const QString &message);
+    // `fromService`: the reply carried the service's own error envelope, so the service itself
+    // turned the request down rather than something on the way.
+    static VeskoAPIError http(int statusCode, const QString &message, bool fromService = false);
     static VeskoAPIError server(const QString &message);
     static VeskoAPIError conflict(const Note &note);
     static VeskoAPIError unreachable(const QString &server);
@@ -51,6 +53,11 @@ public:
     int statusCode() const { return m_statusCode; }
     // `http` and `server`: the service's text.
     QString message() const { return m_message; }
+    // Whether the service answered that it did not carry the request out: a refusal it made
+    // itself (a status below 500, or any status with its error envelope, a rejected session, a
+    // conflict). A request that failed otherwise may have been carried out before its answer
+    // was lost.
+    bool isRefusal() const;
     // `unreachable` only: the base URL that could not be reached.
     QString server() const { return m_message; }
     // `conflict` only: the service's current copy of the note.
@@ -69,6 +76,7 @@ private:
 
     Kind m_kind;
     int m_statusCode = 0;
+    bool m_fromService = false;
     QString m_message;
     std::shared_ptr<const Note> m_note;
     mutable QByteArray m_what;

@@ -3,7 +3,6 @@
 #include "model/note_cache.h"
 #include "model/note_content.h"
 #include "service/workspace_api.h"
-#include "store/text_merge.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -21,8 +20,6 @@ using namespace NoteContent;
 namespace {
 
 constexpr std::chrono::milliseconds kSaveDebounce { 1000 };
-const QString kMergedToast
-    = QStringLiteral("This note was also edited on another device. Changes merged.");
 
 const Note *conflictNote(const std::exception_ptr &error)
 {
@@ -88,7 +85,8 @@ QList<NoteCache::PendingEdit> WorkspaceStore::pendingEditsWithBases() const
     edits.reserve(m_pendingSaves.size());
     for (auto it = m_pendingSaves.cbegin(); it != m_pendingSaves.cend(); ++it) {
         const auto base = m_serverBase.constFind(it.key());
-        edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base) });
+        edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base),
+                       m_unconfirmedWrites.value(it.key()) });
     }
     return edits;
 }
@@ -383,78 +381,6 @@ bool WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, cons
 
 namespace {
 
-// The fields a merge decides between the two sides; the service's value wins everywhere else.
-bool sameEditableFields(const Note &a, const Note &b)
-{
-    return a.title == b.title && a.content == b.content && a.summary == b.summary
-        && a.summaries == b.summaries && a.actionItems == b.actionItems
-        && a.transcript == b.transcript && a.speakers == b.speakers && a.tags == b.tags
-        && a.isFavourite == b.isFavourite;
-}
-
-// Whether the service's copy holds a change of its own: a field that moved away from the base
-// to something other than what this side has. A conflict with our own earlier write (its answer
-// lost on the way) changes nothing of that kind.
-bool changedElsewhere(const Note &local, const std::optional<Note> &base, const Note &remote)
-{
-    if (!base)
-        return !sameEditableFields(local, remote);
-    const Note &b = *base;
-    const auto moved = [](const auto &r, const auto &b, const auto &l) { return r != b && r != l; };
-    return moved(remote.title, b.title, local.title)
-        || moved(remote.content, b.content, local.content)
-        || moved(remote.summaries, b.summaries, local.summaries)
-        || moved(remote.actionItems, b.actionItems, local.actionItems)
-        || moved(remote.transcript, b.transcript, local.transcript)
-        || moved(remote.speakers, b.speakers, local.speakers)
-        || moved(remote.tags, b.tags, local.tags)
-        || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
-}
-
-// Whether `line` is in `held` as it is or grown by an edit: as a whole, not as part of a word.
-bool holdsLine(const QString &held, const QString &line)
-{
-    for (qsizetype at = held.indexOf(line); at >= 0; at = held.indexOf(line, at + 1)) {
-        const qsizetype end = at + line.size();
-        if ((at == 0 || !held.at(at - 1).isLetterOrNumber())
-            && (end == held.size() || !held.at(end).isLetterOrNumber()))
-            return true;
-    }
-    return false;
-}
-
-// Whether the service's copy holds `written`, a write of ours whose answer never came back. The
-// write was made on the service's copy known then; only one write made on a copy can have been
-// taken, so a write made on an older copy than the one known now is in that copy or nowhere.
-// The service holds it when it holds every line the write added to that copy, as it was or
-// grown by an edit of the other device. A write not found is taken as not arrived: its lines
-// then meet the service's as lines added on both sides, which keeps both.
-bool holdsWrite(const Note &remote, const Note &written, const std::optional<Note> &base)
-{
-    if (sameEditableFields(written, remote))
-        return true;
-    if (!base || written.version != base->version)
-        return false;
-    const QString was = base->content.value_or(QString());
-    const QString now = written.content.value_or(QString());
-    if (was == now)
-        return written.title != base->title && remote.title == written.title;
-    const QStringList held = remote.content.value_or(QString()).split(u'\n');
-    const auto isHeld = [&](const QString &line) {
-        return std::any_of(held.cbegin(), held.cend(),
-                           [&](const QString &h) { return holdsLine(h, line); });
-    };
-    bool evidence = false;
-    for (const QString &line : TextMerge::linesMissing(was, now)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (!isHeld(line))
-            return false;
-        evidence = true;
-    }
-    return evidence;
-}
-
 // A text this long (both sides' lines together) may take a merge longer than a frame.
 constexpr qsizetype kLongText = 2000;
 // After so many merges that an edit overtook, the next runs here, so that typing cannot keep a
@@ -474,14 +400,48 @@ bool isLongText(const Note &local, const Note &remote)
 
 } // namespace
 
-void WorkspaceStore::rememberOwnWrite(const Note &note)
+void WorkspaceStore::rememberUnconfirmedWrite(const Note &written)
 {
-    QList<Note> &writes = m_ownWrites[note.id];
-    writes.append(note);
+    QList<Note> &writes = m_unconfirmedWrites[written.id];
+    writes.append(written);
     // Any of them may be the one the service holds, also after a long run of failed saves that
     // followed it; the texts mostly share their memory with the notes shown.
     if (writes.size() > 32)
         writes.removeFirst();
+    schedulePendingWrite();
+}
+
+void WorkspaceStore::rememberSeenCopy(const Note &copy)
+{
+    // Only a copy of the version one of them would have made can tell; the others are dropped
+    // when the list grows.
+    if (!m_unconfirmedWrites.contains(copy.id))
+        return;
+    QList<Note> &seen = m_seenCopies[copy.id];
+    if (std::any_of(seen.cbegin(), seen.cend(),
+                    [&](const Note &known) { return known.version == copy.version; }))
+        return;
+    seen.append(copy);
+    if (seen.size() > 32)
+        seen.removeFirst();
+}
+
+void WorkspaceStore::forgetWriteHistory(const QString &noteId)
+{
+    const bool hadWrites = m_unconfirmedWrites.remove(noteId) > 0;
+    m_seenCopies.remove(noteId);
+    m_rebasedOnto.remove(noteId);
+    if (hadWrites)
+        schedulePendingWrite();
+}
+
+NoteMerge::MergeBase WorkspaceStore::mergeBaseFor(const Note &remote) const
+{
+    const auto confirmed = m_serverBase.constFind(remote.id);
+    return NoteMerge::chooseMergeBase(
+        confirmed == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*confirmed),
+        m_rebasedOnto.value(remote.id), m_unconfirmedWrites.value(remote.id),
+        m_seenCopies.value(remote.id), remote);
 }
 
 QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &foreignChange,
@@ -489,24 +449,13 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
 {
     QPointer<WorkspaceStore> guard(this);
     const QString id = sending.id;
+    rememberSeenCopy(remote);
     for (int attempt = 0;; ++attempt) {
         // The newest local state: an edit made while the request was out holds everything that
         // was sent and more, so it is what meets the service's copy, and it is never replaced by
         // a merge of the older one.
         const Note local = pendingSave(id).value_or(sending);
-        const auto found = m_serverBase.constFind(id);
-        std::optional<Note> base
-            = found == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*found);
-        // The service holds a write of ours whose answer was lost: that write is what both sides
-        // have in common, so the local edits made after it are all that differs, and its lines
-        // are not the other side's to add once more. The newest such write counts.
-        const QList<Note> ownWrites = m_ownWrites.value(id);
-        for (qsizetype k = ownWrites.size() - 1; k >= 0; --k) {
-            if (holdsWrite(remote, ownWrites.at(k), base)) {
-                base = ownWrites.at(k);
-                break;
-            }
-        }
+        const NoteMerge::MergeBase base = mergeBaseFor(remote);
 
         MergeReport decided;
         Note merged;
@@ -517,7 +466,7 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
             QFuture<std::pair<Note, MergeReport>> running
                 = QtConcurrent::run([local, base, remote] {
                       MergeReport made;
-                      Note note = mergeNoteVersions(local, base, remote, &made);
+                      Note note = NoteMerge::mergeOnBase(local, base, remote, &made);
                       return std::pair { std::move(note), std::move(made) };
                   });
             auto done = co_await running;
@@ -528,13 +477,19 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
             merged = std::move(done.first);
             decided = std::move(done.second);
         } else {
-            merged = mergeNoteVersions(local, base, remote, &decided);
+            merged = NoteMerge::mergeOnBase(local, base, remote, &decided);
         }
-        foreignChange
-            = !(base && sameEditableFields(*base, remote)) && changedElsewhere(local, base, remote);
+        // A conflict with our own earlier write (its answer lost on the way) is no change of
+        // another device; what could not be decided is said all the same.
+        foreignChange = !decided.undecided.isEmpty()
+            || (!(base.base && NoteMerge::sameEditableFields(*base.base, remote))
+                && NoteMerge::changedElsewhere(local, base.base, remote));
         report = std::move(decided);
         m_serverBase.insert(remote.id, remote);
         m_newestRemote.remove(remote.id);
+        // Every write made before is in the service's copy now or nowhere: the merge has taken
+        // what both sides hold, and the resend is made on this copy.
+        forgetWriteHistory(remote.id);
         replaceMergedNote(merged);
         if (m_pendingSaves.contains(merged.id))
             setPendingSave(merged);
@@ -595,14 +550,14 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             failure = std::make_exception_ptr(VeskoAPIError::invalidResponse());
             remote = nullptr;
         }
-        if (remote && sameEditableFields(sending, *remote)) {
+        if (remote && NoteMerge::sameEditableFields(sending, *remote)) {
             // The service already holds exactly this: an earlier write of ours whose answer was
             // lost. Nothing to merge, nothing to announce, nothing to send again.
             saved = *remote;
         }
 
         if (saved) {
-            m_ownWrites.remove(id);
+            forgetWriteHistory(id);
             m_serverBase.insert(saved->id, *saved);
             // A copy the sync held back meanwhile may be newer than this save (another device
             // saved after it): it is taken once nothing holds the note back any more.
@@ -646,18 +601,33 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             continue;
         }
 
-        // The request may have reached the service before it failed on the way back; the copy
-        // it was made on is kept with it.
-        Note written = sending;
-        written.version = baseVersion;
-        rememberOwnWrite(written);
+        bool refused = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const VeskoAPIError &apiError) {
+            refused = apiError.isRefusal();
+        } catch (...) {
+        }
         handleError(failure, true);
         if (!guard)
             co_return false;
         if (updatesStatus && !isCancellation(failure))
             setSaveStatus(SaveStatus::error);
+        if (!refused) {
+            // The request may have reached the service before its answer was lost: the write is
+            // kept with the version it was made on.
+            Note written = sending;
+            written.version = baseVersion;
+            rememberUnconfirmedWrite(written);
+        }
         endSaveTurn(id);
         adoptNewestRemote(id);
+        if (!refused && !isCancellation(failure)) {
+            // What the service holds is read at once, while its copy of the version such a write
+            // would have made is most likely still the newest: only that copy can tell.
+            auto reading = readAfterLostAnswer();
+            co_await std::move(reading);
+        }
         co_return false;
     }
 }
@@ -712,248 +682,10 @@ void WorkspaceStore::replaceMergedNote(const Note &merged)
         bumpSummaryRevision();
 }
 
-QString WorkspaceStore::MergeReport::toastText() const
-{
-    if (kept.isEmpty())
-        return kMergedToast;
-    QStringList fields;
-    for (const Kept &field : kept) {
-        fields.append(field.linesLost > 0 ? QStringLiteral("%1 (%2 of their lines not kept)")
-                                                .arg(field.field)
-                                                .arg(field.linesLost)
-                                          : field.field);
-    }
-    return (withoutBase ? QStringLiteral("This note was also edited on another device. With no "
-                                         "earlier version to merge on, your version was kept: %1.")
-                        : QStringLiteral("This note was also edited on another device. Where you "
-                                         "both changed the same lines, your version was kept: %1."))
-        .arg(fields.join(QStringLiteral(", ")));
-}
-
-namespace {
-
-QString summaryName(const NoteSummary &summary)
-{
-    return QStringLiteral("the summary \u201c%1\u201d").arg(summary.templateName);
-}
-
-// The tabs of both sides by id: each tab's text merged as the note's text is, a tab one side
-// added kept, a tab one side removed dropped unless the other side changed it meanwhile; where
-// both changed a tab's other fields, the local ones.
-QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<NoteSummary> &base,
-                                  const QList<NoteSummary> &remote,
-                                  WorkspaceStore::MergeReport *report)
-{
-    const auto find = [](const QList<NoteSummary> &list, const QString &id) {
-        const auto at = std::find_if(list.cbegin(), list.cend(),
-                                     [&](const NoteSummary &summary) { return summary.id == id; });
-        return at == list.cend() ? nullptr : &*at;
-    };
-    const auto keep = [&](const QString &field, int linesLost) {
-        if (report)
-            report->kept.append({ field, linesLost });
-    };
-    QList<NoteSummary> merged;
-    for (const NoteSummary &theirs : remote) {
-        const NoteSummary *mine = find(local, theirs.id);
-        const NoteSummary *was = find(base, theirs.id);
-        if (!mine) {
-            // Removed here: gone, unless they changed it since, which is kept with what it holds.
-            if (!was || *was != theirs)
-                merged.append(theirs);
-            continue;
-        }
-        if (!was) {
-            merged.append(*mine);
-            if (*mine != theirs)
-                keep(summaryName(*mine),
-                     TextMerge::linesMissing(mine->content, theirs.content).size());
-            continue;
-        }
-        NoteSummary tab = theirs;
-        const TextMerge text = TextMerge::of(was->content, mine->content, theirs.content);
-        tab.content = text.text;
-        bool keptMine = text.overlaps > 0;
-        const auto field = [&](auto NoteSummary::*member) {
-            if (mine->*member == was->*member)
-                return;
-            keptMine
-                = keptMine || (theirs.*member != was->*member && theirs.*member != mine->*member);
-            tab.*member = mine->*member;
-        };
-        field(&NoteSummary::templateId);
-        field(&NoteSummary::templateName);
-        field(&NoteSummary::createdAt);
-        if (keptMine)
-            keep(summaryName(tab), text.linesLost);
-        merged.append(tab);
-    }
-    for (const NoteSummary &mine : local) {
-        if (find(remote, mine.id))
-            continue;
-        const NoteSummary *was = find(base, mine.id);
-        if (!was) {
-            merged.append(mine); // added here
-        } else if (mine != *was) {
-            // Removed there while changed here: kept, and told.
-            merged.append(mine);
-            keep(summaryName(mine), 0);
-        }
-    }
-    return merged;
-}
-
-QString itemName(const ActionItem &item)
-{
-    return QStringLiteral("the action item \u201c%1\u201d").arg(item.text);
-}
-
-// The action items of both sides by id: an item changed on one side only takes that change (a
-// tick here and a tick of the next item there are both kept), an item one side added is kept,
-// one removed on one side is dropped unless the other changed it meanwhile; where both changed
-// one item differently, the local one.
-QList<ActionItem> mergeActionItems(const QList<ActionItem> &local, const QList<ActionItem> &base,
-                                   const QList<ActionItem> &remote,
-                                   WorkspaceStore::MergeReport *report)
-{
-    const auto find = [](const QList<ActionItem> &list, const QString &id) {
-        const auto at = std::find_if(list.cbegin(), list.cend(),
-                                     [&](const ActionItem &item) { return item.id == id; });
-        return at == list.cend() ? nullptr : &*at;
-    };
-    const auto keep = [&](const ActionItem &item) {
-        if (report)
-            report->kept.append({ itemName(item), 0 });
-    };
-    QList<ActionItem> merged;
-    for (const ActionItem &theirs : remote) {
-        const ActionItem *mine = find(local, theirs.id);
-        const ActionItem *was = find(base, theirs.id);
-        if (!mine) {
-            if (!was || *was != theirs)
-                merged.append(theirs);
-            continue;
-        }
-        if (was && *mine == *was) {
-            merged.append(theirs);
-            continue;
-        }
-        if ((was ? theirs != *was : true) && theirs != *mine)
-            keep(*mine);
-        merged.append(*mine);
-    }
-    for (const ActionItem &mine : local) {
-        if (find(remote, mine.id))
-            continue;
-        const ActionItem *was = find(base, mine.id);
-        if (!was) {
-            merged.append(mine);
-        } else if (mine != *was) {
-            merged.append(mine);
-            keep(mine);
-        }
-    }
-    return merged;
-}
-
-const QString kTitle = QStringLiteral("the title");
-const QString kText = QStringLiteral("the text");
-
-} // namespace
-
 Note WorkspaceStore::mergeNoteVersions(const Note &local, const std::optional<Note> &base,
                                        const Note &remote, MergeReport *report)
 {
-    const auto keep = [&](const QString &field, int linesLost) {
-        if (report)
-            report->kept.append({ field, linesLost });
-    };
-    if (!base) {
-        // Nothing to merge on: this side's note is kept whole, and whatever of the service's
-        // copy differs is named.
-        Note merged = local;
-        merged.version = remote.version;
-        merged.updatedAt = remote.updatedAt;
-        if (report)
-            report->withoutBase = true;
-        if (local.title != remote.title)
-            keep(kTitle, 0);
-        if (local.content != remote.content)
-            keep(kText,
-                 TextMerge::linesMissing(local.content.value_or(QString()),
-                                         remote.content.value_or(QString()))
-                     .size());
-        for (const NoteSummary &theirs : remote.summaries) {
-            const auto mine
-                = std::find_if(local.summaries.cbegin(), local.summaries.cend(),
-                               [&](const NoteSummary &summary) { return summary.id == theirs.id; });
-            if (mine == local.summaries.cend() || *mine != theirs)
-                keep(summaryName(theirs),
-                     TextMerge::linesMissing(
-                         mine == local.summaries.cend() ? QString() : mine->content, theirs.content)
-                         .size());
-        }
-        if (local.actionItems != remote.actionItems)
-            keep(QStringLiteral("the action items"), 0);
-        if (local.transcript != remote.transcript)
-            keep(QStringLiteral("the transcript"), 0);
-        if (local.speakers != remote.speakers)
-            keep(QStringLiteral("the speakers"), 0);
-        if (local.tags != remote.tags)
-            keep(QStringLiteral("the tags"), 0);
-        if (local.isFavourite != remote.isFavourite)
-            keep(QStringLiteral("the favourite mark"), 0);
-        return merged;
-    }
-    const Note &b = *base;
-    Note merged = remote;
-    // A field both sides changed, to different values: the local one, and the user hears of it.
-    const auto take = [&](auto Note::*member, const QString &field) {
-        if (local.*member == b.*member)
-            return;
-        if (remote.*member != b.*member && remote.*member != local.*member)
-            keep(field, 0);
-        merged.*member = local.*member;
-    };
-    take(&Note::title, kTitle);
-    if (local.content != b.content) {
-        merged.content = local.content;
-        merged.summary = local.summary;
-        if (remote.content != b.content && remote.content != local.content) {
-            if (local.content && remote.content && b.content) {
-                // Both sides wrote into the text: their lines are merged, and only lines both
-                // changed fall back to the local side.
-                const TextMerge text = TextMerge::of(*b.content, *local.content, *remote.content);
-                merged.content = text.text;
-                const QString preview = notePreviewText(text.text, QString());
-                if (!preview.isEmpty())
-                    merged.summary = preview;
-                if (text.overlaps > 0)
-                    keep(kText, text.linesLost);
-            } else {
-                keep(kText,
-                     TextMerge::linesMissing(local.content.value_or(QString()),
-                                             remote.content.value_or(QString()))
-                         .size());
-            }
-        }
-    }
-    if (local.summaries != b.summaries) {
-        merged.summaries = remote.summaries == b.summaries
-            ? local.summaries
-            : mergeSummaries(local.summaries, b.summaries, remote.summaries, report);
-    }
-    if (local.actionItems != b.actionItems) {
-        merged.actionItems = remote.actionItems == b.actionItems
-            ? local.actionItems
-            : mergeActionItems(local.actionItems, b.actionItems, remote.actionItems, report);
-    }
-    take(&Note::transcript, QStringLiteral("the transcript"));
-    take(&Note::speakers, QStringLiteral("the speakers"));
-    take(&Note::tags, QStringLiteral("the tags"));
-    take(&Note::isFavourite, QStringLiteral("the favourite mark"));
-    merged.processingMode = local.processingMode;
-    return merged;
+    return NoteMerge::mergeNoteVersions(local, base, remote, report);
 }
 
 // --- Flushing, selection, sign-out, quit ------------------------------------------------------

@@ -216,6 +216,7 @@ QCoro::Task<> WorkspaceStore::deleteSelectedNote()
     setNotes(std::move(notes));
     m_serverBase.remove(note->id);
     m_newestRemote.remove(note->id);
+    forgetWriteHistory(note->id);
     setSelectedNoteId(m_notes.isEmpty() ? std::nullopt
                                         : std::optional<QString>(m_notes.first().id));
     showToast(QStringLiteral("Note deleted"), false, false);

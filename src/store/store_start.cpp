@@ -73,6 +73,8 @@ void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &ed
         }
         if (edit.base)
             m_serverBase.insert(edit.note.id, *edit.base);
+        if (!edit.unconfirmed.isEmpty())
+            m_unconfirmedWrites.insert(edit.note.id, edit.unconfirmed);
         m_pendingSaves.insert(edit.note.id, restored);
         const qsizetype index = [&] {
             for (qsizetype i = 0; i < notes.size(); ++i) {

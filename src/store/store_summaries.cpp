@@ -30,15 +30,15 @@ void WorkspaceStore::applyServerNote(const Note &note)
         // service's version as a conflict and merges it in instead of overwriting it.
         if (index >= 0) {
             const Note local = pendingSave(note.id).value_or(m_notes.at(index));
-            const auto base = m_serverBase.constFind(note.id);
-            const Note shown = mergeNoteVersions(
-                local, base == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*base),
-                note);
+            const Note shown = NoteMerge::mergeOnBase(local, mergeBaseFor(note), note);
             replaceNote(index, shown);
             if (m_pendingSaves.contains(note.id))
                 setPendingSave(shown);
+            // The text shown now is made on this copy too: common ground with the service, as
+            // the base the edit was made on is.
+            m_rebasedOnto[note.id].append(note);
         }
-        rememberOwnWrite(note);
+        rememberSeenCopy(note);
         m_newestRemote.insert(note.id, note);
     } else {
         m_serverBase.insert(note.id, note);

@@ -192,6 +192,9 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
             listed[size_t(*at)] = true;
         const quint64 read = readAt.value(note.id, readAtOtherwise);
         const bool isProtected = protectedNoteIds.contains(note.id);
+        // Whatever becomes of it here, the copy shows what the service held at its version: it
+        // may tell whether a write of ours whose answer was lost arrived.
+        rememberSeenCopy(note);
         // A note deleted and saved again is a new copy, which the service may number from the
         // start again: a version below the one held is then no stale page.
         bool recreated = false;
@@ -229,6 +232,7 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
                 showToast(report.toastText(), false, false);
                 m_serverBase.insert(note.id, note);
                 m_newestRemote.remove(note.id);
+                forgetWriteHistory(note.id);
                 m_versionLearned.insert(note.id, read);
                 setPendingSave(rebased);
                 if (openNoteId && note.id == *openNoteId)
@@ -325,14 +329,8 @@ QCoro::Task<> WorkspaceStore::sync()
     m_isSyncing = true;
     QPointer<WorkspaceStore> guard(this);
 
-    bool merged = false;
-    if (m_supportsChangesFeed) {
-        auto awaited = runFeedPass();
-        merged = co_await std::move(awaited);
-    } else {
-        auto awaited2 = runListPass();
-        merged = co_await std::move(awaited2);
-    }
+    auto reading = readChanges();
+    const bool merged = co_await std::move(reading);
     if (!guard)
         co_return;
     // Signed out meanwhile: the pass leaves nothing behind, least of all a cache write.
@@ -348,6 +346,45 @@ QCoro::Task<> WorkspaceStore::sync()
             co_return;
     }
     m_isSyncing = false;
+}
+
+QCoro::Task<bool> WorkspaceStore::readChanges()
+{
+    QPointer<WorkspaceStore> guard(this);
+    m_isReadingChanges = true;
+    bool merged = false;
+    if (m_supportsChangesFeed) {
+        auto awaited = runFeedPass();
+        merged = co_await std::move(awaited);
+    } else {
+        auto awaited = runListPass();
+        merged = co_await std::move(awaited);
+    }
+    if (guard)
+        m_isReadingChanges = false;
+    co_return merged;
+}
+
+QCoro::Task<> WorkspaceStore::readAfterLostAnswer()
+{
+    // A read of its own, without sending the failed edits again at its end: that is what just
+    // failed. It may come at the end of a pass, whose read is done by then; a read under way
+    // was asked for before the write went out and cannot tell.
+    if (m_isReadingChanges || m_isTornDown)
+        co_return;
+    const bool ownPass = !m_isSyncing;
+    m_isSyncing = true;
+    QPointer<WorkspaceStore> guard(this);
+    auto reading = readChanges();
+    const bool merged = co_await std::move(reading);
+    if (!guard)
+        co_return;
+    if (merged && !m_isTornDown) {
+        setIsOffline(false);
+        scheduleCacheSave();
+    }
+    if (ownPass)
+        m_isSyncing = false;
 }
 
 QCoro::Task<std::optional<WorkspaceStore::FeedRead>>

@@ -156,22 +156,42 @@ Lines slice(const Lines &lines, qsizetype from, qsizetype to)
     return Lines(lines.begin() + from, lines.begin() + to);
 }
 
-// Lines both sides added at one place, each once: the common lines of the two in order, and
-// between them what only one side added, the other side's first.
-Lines unionOf(const Lines &remote, const Lines &local)
+// Lines of two texts, each once: the common lines of the two in order, and between them what only
+// one side holds, `first`'s before `second`'s. A line both hold in another order is one of them
+// all the same: it comes once, where `first` has it.
+Lines unionOf(const Lines &first, const Lines &second)
 {
-    const std::vector<qsizetype> matches = matchesOf(remote, local);
+    const std::vector<qsizetype> matches = matchesOf(first, second);
+    QHash<int, int> unmatchedFirst;
+    std::vector<bool> inSecond(second.size(), false);
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (matches[i] >= 0)
+            inSecond[size_t(matches[i])] = true;
+        else
+            ++unmatchedFirst[first[i]];
+    }
+    const auto secondOnly = [&](qsizetype from, qsizetype to, Lines &into) {
+        for (qsizetype j = from; j < to; ++j) {
+            const int line = second[size_t(j)];
+            if (inSecond[size_t(j)])
+                continue;
+            if (unmatchedFirst.value(line) > 0)
+                --unmatchedFirst[line]; // `first` holds it elsewhere
+            else
+                into.push_back(line);
+        }
+    };
     Lines merged;
-    merged.reserve(remote.size() + local.size());
+    merged.reserve(first.size() + second.size());
     qsizetype j = 0;
-    for (size_t i = 0; i < remote.size(); ++i) {
+    for (size_t i = 0; i < first.size(); ++i) {
         if (matches[i] >= 0) {
-            merged.insert(merged.end(), local.begin() + j, local.begin() + matches[i]);
+            secondOnly(j, matches[i], merged);
             j = matches[i] + 1;
         }
-        merged.push_back(remote[i]);
+        merged.push_back(first[i]);
     }
-    merged.insert(merged.end(), local.begin() + j, local.end());
+    secondOnly(j, qsizetype(second.size()), merged);
     return merged;
 }
 
@@ -280,6 +300,23 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     append(slice(b.lines, done, qsizetype(b.lines.size())));
 
     result.text = numbers.join(merged, l.crlf != b.crlf ? l.crlf : r.crlf);
+    return result;
+}
+
+TextMerge TextMerge::keepingBoth(const QString &kept, const QString &other)
+{
+    TextMerge result;
+    if (kept == other) {
+        result.text = kept;
+        return result;
+    }
+    LineNumbers numbers;
+    const NumberedText k = numbers.number(kept);
+    const NumberedText o = numbers.number(other);
+    const Lines merged = unionOf(k.lines, o.lines);
+    result.text = numbers.join(merged, k.crlf);
+    // Every line that is not in both: the ones only `kept` holds and the ones added of `other`.
+    result.undecided = missingFrom(merged, o.lines) + int(merged.size() - k.lines.size());
     return result;
 }
 

@@ -20,8 +20,14 @@ struct TextMerge
     // of the other side are not in the result because of that.
     int overlaps = 0;
     int linesLost = 0;
+    // `keepingBoth` only: lines that are in one of the two texts but not in the other.
+    int undecided = 0;
 
     static TextMerge of(const QString &base, const QString &local, const QString &remote);
+
+    // Two texts where it is not known which one holds: every line of either, once, those of
+    // `kept` in its order with the lines only `other` has at their place beside them.
+    static TextMerge keepingBoth(const QString &kept, const QString &other);
 
     // The lines of `other` (with their repeats) that `kept` does not hold, without endings.
     static QStringList linesMissing(const QString &kept, const QString &other);

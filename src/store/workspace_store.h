@@ -12,6 +12,7 @@
 #include "service/service_errors.h"
 #include "service/sign_in_records.h"
 #include "store/date_filter.h"
+#include "store/note_merge.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -383,23 +384,7 @@ public:
     void saveEditedNote(const Note &note);
     void applySavedNote(const Note &saved);
     void replaceMergedNote(const Note &merged);
-    // What a merge decided against the service's copy: each field where this side's value was
-    // kept over a different one the service held, with the service's lines not kept when the
-    // field is text. Empty when everything of both sides is in the merged note.
-    struct MergeReport
-    {
-        struct Kept
-        {
-            QString field; // as a toast names it: "the title", "the summary “Notes”"
-            int linesLost = 0;
-        };
-        QList<Kept> kept;
-        bool withoutBase = false; // there was no common version to merge on
-
-        // What the user is told: that the note was merged, and what of the other side's work
-        // the merge did not keep.
-        QString toastText() const;
-    };
+    using MergeReport = vesko::MergeReport;
     static Note mergeNoteVersions(const Note &local, const std::optional<Note> &base,
                                   const Note &remote, MergeReport *report = nullptr);
 
@@ -667,17 +652,29 @@ private:
     bool m_supportsChangesFeed = true;
     KeptTask m_syncTask;
     bool m_isSyncing = false;
+    // A pass is reading the service's changes (the part of it before its merge).
+    bool m_isReadingChanges = false;
+    QCoro::Task<bool> readChanges();
     // Cancelled by teardown(): a pass under way, or a setting's save waiting to show "saved",
     // ends without touching the store.
     CancellationSource m_syncCancel;
     bool m_isTornDown = false;
     bool m_pendingWriteScheduled = false;
     QHash<QString, std::deque<std::coroutine_handle<>>> m_saveWaiters;
-    // Versions the service may hold by this client's own doing without the store knowing it for
-    // sure: a save whose answer never came, a summary written while an edit was pending. A
-    // conflict with one of them is no change from another device.
-    QHash<QString, QList<Note>> m_ownWrites;
-    void rememberOwnWrite(const Note &note);
+    // What a conflict's merge is based on, per note: writes of ours whose answer never came
+    // (each with the version it was made on), copies of the service the text shown was merged
+    // onto since its base (a summary written while an edit waited), and copies the service
+    // showed meanwhile, which may prove whether such a write arrived. Forgotten once the
+    // service's answer settles the note's base again.
+    QHash<QString, QList<Note>> m_unconfirmedWrites;
+    QHash<QString, QList<Note>> m_rebasedOnto;
+    QHash<QString, QList<Note>> m_seenCopies;
+    void rememberUnconfirmedWrite(const Note &written);
+    void rememberSeenCopy(const Note &copy);
+    void forgetWriteHistory(const QString &noteId);
+    NoteMerge::MergeBase mergeBaseFor(const Note &remote) const;
+    // After a save whose answer was lost: one pass that learns what the service holds now.
+    QCoro::Task<> readAfterLostAnswer();
     QList<QMetaObject::Connection> m_lifecycleObservers;
     QHash<QString, Note> m_pendingSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_saveTasks;

@@ -52,6 +52,7 @@ struct FaultRunResult
     int restarts = 0;
     int doubled = 0; // tokens of either device found more than once in a note's text
     int linesReported = 0; // lines the toasts said were not kept
+    int linesToCheck = 0; // lines the toasts said were kept in two versions, undecided
     QStringList missing; // "note:token" of every edit not found, of either device
     QMap<QString, int> toasts; // what the users of both devices were told, by text
     int faults = 0;
@@ -274,9 +275,12 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         }
     }
     static const QRegularExpression notKept(QStringLiteral("(\\d+) of their lines not kept"));
+    static const QRegularExpression toCheck(QStringLiteral("(\\d+) lines? to check"));
     for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it) {
         for (const QRegularExpressionMatch &match : notKept.globalMatch(it.key()))
             result.linesReported += match.captured(1).toInt() * it.value();
+        for (const QRegularExpressionMatch &match : toCheck.globalMatch(it.key()))
+            result.linesToCheck += match.captured(1).toInt() * it.value();
     }
     result.faults = notes.faults();
     result.conflicts = notes.conflicts();

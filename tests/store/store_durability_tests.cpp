@@ -653,7 +653,9 @@ TEST(FaultInjectionTest, EveryEditSurvivesKillsEveryFiftyEdits)
 TEST(FaultInjectionTest, LinesAppendedOnTwoDevicesAreAllKept)
 {
     // Both devices append to the same notes' text, under faults: appends meet at one place,
-    // which is no overlap, so nothing is lost and nobody is told otherwise.
+    // which is no overlap, so nothing is lost and nobody is told of lines not kept. Where a
+    // save's answer was lost and nothing shows whether it arrived, the user is told which lines
+    // to check.
     FaultRun run;
     run.edits = 150;
     run.secondDeviceAppends = true;
@@ -663,14 +665,19 @@ TEST(FaultInjectionTest, LinesAppendedOnTwoDevicesAreAllKept)
     EXPECT_EQ(result.editsFound, result.editsMade);
     EXPECT_EQ(result.renamesFound, result.renamesMade);
     EXPECT_EQ(result.doubled, 0);
-    EXPECT_EQ(result.toasts.keys(), QStringList { kMerged });
+    for (const QString &toast : result.toasts.keys()) {
+        EXPECT_TRUE(toast == kMerged || toast.contains("lines to check")
+                    || toast.contains("1 line to check"))
+            << toast.toStdString();
+    }
 }
 
 TEST(FaultInjectionTest, LinesEditedOnOneDeviceWhileTheOtherAppendsAreAllKept)
 {
     // The other device edits lines this one appended, under faults: an edited line and the
     // line appended after it are neighbours, no overlap; `store_fault_bench --editing` makes
-    // ten seeds at three fault rates.
+    // ten seeds at three fault rates. A line is there twice (as written and as edited) only
+    // where nothing showed whether the save that wrote it arrived, and the user was told.
     FaultRun run;
     run.edits = 150;
     run.faultRate = 0.3;
@@ -680,7 +687,7 @@ TEST(FaultInjectionTest, LinesEditedOnOneDeviceWhileTheOtherAppendsAreAllKept)
     EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
     EXPECT_EQ(result.editsFound, result.editsMade) << result.missing.join(' ').toStdString();
     EXPECT_EQ(result.renamesFound, result.renamesMade) << result.missing.join(' ').toStdString();
-    EXPECT_EQ(result.doubled, 0);
+    EXPECT_LE(result.doubled, result.linesToCheck);
 }
 
 // A save reached the service but its answer was lost; the other device then wrote into the

@@ -285,6 +285,8 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         { "both appended", "a\n", "a\nmine\n", "a\ntheirs\n", "a\ntheirs\nmine\n", 0, false },
         { "both inserted in the middle", "a\nz", "a\nm\nz", "a\nt\nz", "a\nt\nm\nz", 0, false },
         { "ours already holds theirs", "a", "a\nx\ny", "a\nx", "a\nx\ny", 0, false },
+        { "both added the same lines in another order", "a", "a\nx\ny", "a\ny\nx", "a\ny\nx", 0,
+          false },
         { "theirs already holds ours", "a", "a\nx", "a\nx\ny", "a\nx\ny", 0, false },
         { "a deletion and an edit elsewhere", "a\nb\nc\nd", "a\nc\nd", "a\nb\nc\nD", "a\nc\nD", 0,
           false },

@@ -1,0 +1,454 @@
+#include "store/note_merge.h"
+
+#include "model/note_content.h"
+#include "store/text_merge.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace vesko {
+
+namespace {
+
+const QString kMergedToast
+    = QStringLiteral("This note was also edited on another device. Changes merged.");
+const QString kTitle = QStringLiteral("the title");
+const QString kText = QStringLiteral("the text");
+
+QString summaryName(const NoteSummary &summary)
+{
+    return QStringLiteral("the summary \u201c%1\u201d").arg(summary.templateName);
+}
+
+QString itemName(const ActionItem &item)
+{
+    return QStringLiteral("the action item \u201c%1\u201d").arg(item.text);
+}
+
+template<typename Item> const Item *findById(const QList<Item> &list, const QString &id)
+{
+    const auto at
+        = std::find_if(list.cbegin(), list.cend(), [&](const Item &item) { return item.id == id; });
+    return at == list.cend() ? nullptr : &*at;
+}
+
+// The items of both sides by id, in the service's order with this side's new ones after: an item
+// one side added is kept; one removed on one side is dropped unless the other side changed it
+// meanwhile (`keptAgainstRemoval` hears of it when that other side is this one); an item both
+// hold is what `both` makes of it, given its base copy or null.
+template<typename Item, typename Both, typename KeptAgainstRemoval>
+QList<Item> mergeById(const QList<Item> &local, const QList<Item> &base, const QList<Item> &remote,
+                      const Both &both, const KeptAgainstRemoval &keptAgainstRemoval)
+{
+    QList<Item> merged;
+    for (const Item &theirs : remote) {
+        const Item *mine = findById(local, theirs.id);
+        const Item *was = findById(base, theirs.id);
+        if (!mine) {
+            if (!was || *was != theirs)
+                merged.append(theirs);
+            continue;
+        }
+        merged.append(both(*mine, was, theirs));
+    }
+    for (const Item &mine : local) {
+        if (findById(remote, mine.id))
+            continue;
+        const Item *was = findById(base, mine.id);
+        if (!was) {
+            merged.append(mine);
+        } else if (mine != *was) {
+            merged.append(mine);
+            keptAgainstRemoval(mine);
+        }
+    }
+    return merged;
+}
+
+// Summary tabs: each tab's text merged as the note's text is; where both changed a tab's other
+// fields, the local ones.
+QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<NoteSummary> &base,
+                                  const QList<NoteSummary> &remote, MergeReport *report)
+{
+    const auto keep = [&](const QString &field, int linesLost) {
+        if (report)
+            report->kept.append({ field, linesLost });
+    };
+    const auto both
+        = [&](const NoteSummary &mine, const NoteSummary *was, const NoteSummary &theirs) {
+              if (!was) {
+                  if (mine != theirs)
+                      keep(summaryName(mine),
+                           TextMerge::linesMissing(mine.content, theirs.content).size());
+                  return mine;
+              }
+              NoteSummary tab = theirs;
+              const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
+              tab.content = text.text;
+              bool keptMine = text.overlaps > 0;
+              const auto field = [&](auto NoteSummary::*member) {
+                  if (mine.*member == was->*member)
+                      return;
+                  keptMine = keptMine
+                      || (theirs.*member != was->*member && theirs.*member != mine.*member);
+                  tab.*member = mine.*member;
+              };
+              field(&NoteSummary::templateId);
+              field(&NoteSummary::templateName);
+              field(&NoteSummary::createdAt);
+              if (keptMine)
+                  keep(summaryName(tab), text.linesLost);
+              return tab;
+          };
+    return mergeById(local, base, remote, both,
+                     [&](const NoteSummary &mine) { keep(summaryName(mine), 0); });
+}
+
+// Action items: an item changed on one side only takes that change (a tick here and a tick of
+// the next item there are both kept); where both changed one item differently, the local one.
+QList<ActionItem> mergeActionItems(const QList<ActionItem> &local, const QList<ActionItem> &base,
+                                   const QList<ActionItem> &remote, MergeReport *report)
+{
+    const auto keep = [&](const ActionItem &item) {
+        if (report)
+            report->kept.append({ itemName(item), 0 });
+    };
+    const auto both = [&](const ActionItem &mine, const ActionItem *was, const ActionItem &theirs) {
+        if (was && mine == *was)
+            return theirs;
+        if ((was ? theirs != *was : true) && theirs != mine)
+            keep(mine);
+        return mine;
+    };
+    return mergeById(local, base, remote, both, keep);
+}
+
+} // namespace
+
+QString MergeReport::toastText() const
+{
+    if (isEmpty())
+        return kMergedToast;
+    QString text = QStringLiteral("This note was also edited on another device.");
+    if (!kept.isEmpty()) {
+        QStringList fields;
+        for (const Kept &field : kept) {
+            fields.append(field.linesLost > 0 ? QStringLiteral("%1 (%2 of their lines not kept)")
+                                                    .arg(field.field)
+                                                    .arg(field.linesLost)
+                                              : field.field);
+        }
+        text += (withoutBase ? QStringLiteral(" With no earlier version to merge on, your version "
+                                              "was kept: %1.")
+                             : QStringLiteral(" Where you both changed the same lines, your "
+                                              "version was kept: %1."))
+                    .arg(fields.join(QStringLiteral(", ")));
+    }
+    if (!undecided.isEmpty()) {
+        QStringList fields;
+        for (const Undecided &field : undecided) {
+            fields.append(
+                field.lines == 1 ? QStringLiteral("%1 (1 line to check)").arg(field.field)
+                    : field.lines > 1
+                    ? QStringLiteral("%1 (%2 lines to check)").arg(field.field).arg(field.lines)
+                    : field.field);
+        }
+        text += QStringLiteral(" It is not known whether an earlier save of yours arrived, so "
+                               "both versions were kept where that matters: %1.")
+                    .arg(fields.join(QStringLiteral(", ")));
+    }
+    return text;
+}
+
+namespace NoteMerge {
+
+bool sameEditableFields(const Note &a, const Note &b)
+{
+    return a.title == b.title && a.content == b.content && a.summary == b.summary
+        && a.summaries == b.summaries && a.actionItems == b.actionItems
+        && a.transcript == b.transcript && a.speakers == b.speakers && a.tags == b.tags
+        && a.isFavourite == b.isFavourite;
+}
+
+bool changedElsewhere(const Note &local, const std::optional<Note> &base, const Note &remote)
+{
+    if (!base)
+        return !sameEditableFields(local, remote);
+    const Note &b = *base;
+    const auto moved = [](const auto &r, const auto &b, const auto &l) { return r != b && r != l; };
+    return moved(remote.title, b.title, local.title)
+        || moved(remote.content, b.content, local.content)
+        || moved(remote.summaries, b.summaries, local.summaries)
+        || moved(remote.actionItems, b.actionItems, local.actionItems)
+        || moved(remote.transcript, b.transcript, local.transcript)
+        || moved(remote.speakers, b.speakers, local.speakers)
+        || moved(remote.tags, b.tags, local.tags)
+        || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
+}
+
+Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const Note &remote,
+                       MergeReport *report)
+{
+    const auto keep = [&](const QString &field, int linesLost) {
+        if (report)
+            report->kept.append({ field, linesLost });
+    };
+    if (!base) {
+        // Nothing to merge on: this side's note is kept whole, and whatever of the service's
+        // copy differs is named.
+        Note merged = local;
+        merged.version = remote.version;
+        merged.updatedAt = remote.updatedAt;
+        if (report)
+            report->withoutBase = true;
+        if (local.title != remote.title)
+            keep(kTitle, 0);
+        if (local.content != remote.content)
+            keep(kText,
+                 TextMerge::linesMissing(local.content.value_or(QString()),
+                                         remote.content.value_or(QString()))
+                     .size());
+        for (const NoteSummary &theirs : remote.summaries) {
+            const NoteSummary *mine = findById(local.summaries, theirs.id);
+            if (!mine || *mine != theirs)
+                keep(summaryName(theirs),
+                     TextMerge::linesMissing(mine ? mine->content : QString(), theirs.content)
+                         .size());
+        }
+        if (local.actionItems != remote.actionItems)
+            keep(QStringLiteral("the action items"), 0);
+        if (local.transcript != remote.transcript)
+            keep(QStringLiteral("the transcript"), 0);
+        if (local.speakers != remote.speakers)
+            keep(QStringLiteral("the speakers"), 0);
+        if (local.tags != remote.tags)
+            keep(QStringLiteral("the tags"), 0);
+        if (local.isFavourite != remote.isFavourite)
+            keep(QStringLiteral("the favourite mark"), 0);
+        return merged;
+    }
+    const Note &b = *base;
+    Note merged = remote;
+    // A field both sides changed, to different values: the local one, and the user hears of it.
+    const auto take = [&](auto Note::*member, const QString &field) {
+        if (local.*member == b.*member)
+            return;
+        if (remote.*member != b.*member && remote.*member != local.*member)
+            keep(field, 0);
+        merged.*member = local.*member;
+    };
+    take(&Note::title, kTitle);
+    if (local.content != b.content) {
+        merged.content = local.content;
+        merged.summary = local.summary;
+        if (remote.content != b.content && remote.content != local.content) {
+            if (local.content && remote.content && b.content) {
+                // Both sides wrote into the text: their lines are merged, and only lines both
+                // changed fall back to the local side.
+                const TextMerge text = TextMerge::of(*b.content, *local.content, *remote.content);
+                merged.content = text.text;
+                const QString preview = NoteContent::notePreviewText(text.text, QString());
+                if (!preview.isEmpty())
+                    merged.summary = preview;
+                if (text.overlaps > 0)
+                    keep(kText, text.linesLost);
+            } else {
+                keep(kText,
+                     TextMerge::linesMissing(local.content.value_or(QString()),
+                                             remote.content.value_or(QString()))
+                         .size());
+            }
+        }
+    }
+    if (local.summaries != b.summaries) {
+        merged.summaries = remote.summaries == b.summaries
+            ? local.summaries
+            : mergeSummaries(local.summaries, b.summaries, remote.summaries, report);
+    }
+    if (local.actionItems != b.actionItems) {
+        merged.actionItems = remote.actionItems == b.actionItems
+            ? local.actionItems
+            : mergeActionItems(local.actionItems, b.actionItems, remote.actionItems, report);
+    }
+    take(&Note::transcript, QStringLiteral("the transcript"));
+    take(&Note::speakers, QStringLiteral("the speakers"));
+    take(&Note::tags, QStringLiteral("the tags"));
+    take(&Note::isFavourite, QStringLiteral("the favourite mark"));
+    merged.processingMode = local.processingMode;
+    return merged;
+}
+
+MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note> &rebasedOnto,
+                          const QList<Note> &writes, const QList<Note> &seen, const Note &remote)
+{
+    // The service holds exactly what one of our writes sent: whatever happened between, that is
+    // what both sides share now.
+    for (qsizetype k = writes.size() - 1; k >= 0; --k) {
+        if (sameEditableFields(writes.at(k), remote)) {
+            Note held = writes.at(k);
+            held.version = remote.version;
+            return { held, {} };
+        }
+    }
+
+    // Copies the service is known to have held, as far as they go up to its copy now.
+    QList<Note> known = seen;
+    known.append(rebasedOnto);
+    if (confirmed)
+        known.append(*confirmed);
+    known.append(remote);
+    const auto copyAt = [&](qint64 version) -> const Note * {
+        const auto at = std::find_if(known.cbegin(), known.cend(),
+                                     [&](const Note &copy) { return copy.version == version; });
+        return at == known.cend() ? nullptr : &*at;
+    };
+
+    // Common ground: what this side's text was made on or merged onto, and each write of ours
+    // that a copy of its version shows arrived.
+    QList<Note> common = rebasedOnto;
+    if (confirmed)
+        common.prepend(*confirmed);
+    QList<Note> unknown;
+    for (const Note &write : writes) {
+        if (!write.version)
+            continue; // sent with no version to be refused on: it cannot be what the conflict is
+        const qint64 slot = *write.version + 1;
+        if (const Note *copy = copyAt(slot)) {
+            if (sameEditableFields(*copy, write)) {
+                Note held = write;
+                held.version = slot;
+                common.append(held);
+            }
+            continue;
+        }
+        if (remote.version && *remote.version < slot)
+            continue;
+        unknown.append(write);
+    }
+    common.erase(std::remove_if(common.begin(), common.end(),
+                                [&](const Note &copy) {
+                                    return remote.version && copy.version
+                                        && *copy.version > *remote.version;
+                                }),
+                 common.end());
+
+    MergeBase choice;
+    const auto newest
+        = std::max_element(common.cbegin(), common.cend(), [](const Note &a, const Note &b) {
+              return a.version.value_or(-1) < b.version.value_or(-1);
+          });
+    if (newest != common.cend())
+        choice.base = *newest;
+    const qint64 baseVersion = choice.base ? choice.base->version.value_or(-1) : -1;
+    for (const Note &write : std::as_const(unknown)) {
+        if (*write.version + 1 <= baseVersion)
+            continue; // had it arrived, the base would hold it already
+        const bool twin
+            = std::any_of(choice.undecided.cbegin(), choice.undecided.cend(),
+                          [&](const Note &other) { return sameEditableFields(other, write); });
+        if (!twin)
+            choice.undecided.append(write);
+    }
+    return choice;
+}
+
+Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, MergeReport *report)
+{
+    Note merged = mergeNoteVersions(local, base.base, remote, report);
+    if (base.isCertain())
+        return merged;
+
+    // Had one of the undecided writes arrived, the merge would come out as it does on that
+    // write. What differs is kept from every outcome: lines of text once each, other fields as
+    // this side's outcome has them; the user is told which.
+    QList<Note> outcomes;
+    for (const Note &write : base.undecided)
+        outcomes.append(mergeNoteVersions(local, write, remote, nullptr));
+    const auto undecide = [&](const QString &field, int lines) {
+        if (report)
+            report->undecided.append({ field, lines });
+    };
+    // The text with the lines of every version once each, and how many of its lines are not in
+    // every version.
+    const auto keptText = [](const QString &kept, const QList<QString> &others) {
+        TextMerge all;
+        all.text = kept;
+        for (const QString &other : others)
+            all.text = TextMerge::keepingBoth(all.text, other).text;
+        QHash<QString, int> toCheck;
+        for (const QString &version : QList<QString> { kept } + others) {
+            QHash<QString, int> missing;
+            for (const QString &line : TextMerge::linesMissing(version, all.text))
+                ++missing[line];
+            for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+                toCheck[it.key()] = std::max(toCheck.value(it.key()), it.value());
+        }
+        for (const int lines : std::as_const(toCheck))
+            all.undecided += lines;
+        return all;
+    };
+
+    if (merged.content) {
+        QList<QString> others;
+        for (const Note &outcome : std::as_const(outcomes)) {
+            if (outcome.content != merged.content)
+                others.append(outcome.content.value_or(QString()));
+        }
+        if (!others.isEmpty()) {
+            const TextMerge text = keptText(*merged.content, others);
+            merged.content = text.text;
+            const QString preview = NoteContent::notePreviewText(text.text, QString());
+            if (!preview.isEmpty())
+                merged.summary = preview;
+            // Outcomes that differ in the order of their lines alone leave nothing to check.
+            if (text.undecided > 0)
+                undecide(kText, text.undecided);
+        }
+    }
+    for (NoteSummary &tab : merged.summaries) {
+        QList<QString> others;
+        bool differs = false;
+        for (const Note &outcome : std::as_const(outcomes)) {
+            const NoteSummary *theirs = findById(outcome.summaries, tab.id);
+            if (theirs && theirs->content != tab.content)
+                others.append(theirs->content);
+            differs = differs || !theirs || *theirs != tab;
+        }
+        if (!others.isEmpty()) {
+            const TextMerge text = keptText(tab.content, others);
+            tab.content = text.text;
+            if (text.undecided > 0)
+                undecide(summaryName(tab), text.undecided);
+        } else if (differs) {
+            undecide(summaryName(tab), 0);
+        }
+    }
+    // A tab some outcome keeps and this one does not: kept too.
+    for (const Note &outcome : std::as_const(outcomes)) {
+        for (const NoteSummary &tab : outcome.summaries) {
+            if (findById(merged.summaries, tab.id))
+                continue;
+            merged.summaries.append(tab);
+            undecide(summaryName(tab), 0);
+        }
+    }
+    const auto field = [&](auto Note::*member, const QString &name) {
+        const bool differs
+            = std::any_of(outcomes.cbegin(), outcomes.cend(),
+                          [&](const Note &outcome) { return outcome.*member != merged.*member; });
+        if (differs)
+            undecide(name, 0);
+    };
+    field(&Note::title, kTitle);
+    field(&Note::actionItems, QStringLiteral("the action items"));
+    field(&Note::transcript, QStringLiteral("the transcript"));
+    field(&Note::speakers, QStringLiteral("the speakers"));
+    field(&Note::tags, QStringLiteral("the tags"));
+    field(&Note::isFavourite, QStringLiteral("the favourite mark"));
+    return merged;
+}
+
+} // namespace NoteMerge
+
+} // namespace vesko

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "model/note_record.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vesko {
+
+// What a merge decided against the service's copy: each field where this side's value was kept
+// over a different one the service held (with the service's lines not kept when the field is
+// text), and each field where it is not known which of two versions both sides share, so that
+// both were kept. Empty when everything of both sides is in the merged note.
+struct MergeReport
+{
+    struct Kept
+    {
+        QString field; // as a toast names it: "the title", "the summary “Notes”"
+        int linesLost = 0;
+    };
+    QList<Kept> kept;
+    struct Undecided
+    {
+        QString field;
+        int lines = 0; // lines that are in one of the versions kept but not in the other
+    };
+    QList<Undecided> undecided;
+    bool withoutBase = false; // there was no common version to merge on
+
+    bool isEmpty() const { return kept.isEmpty() && undecided.isEmpty(); }
+    // What the user is told: that the note was merged, what of the other side's work the merge
+    // did not keep, and what it could not decide.
+    QString toastText() const;
+};
+
+namespace NoteMerge {
+
+// Whether two copies agree on every field a merge decides between the two sides.
+bool sameEditableFields(const Note &a, const Note &b);
+
+// Whether the service's copy holds a change of its own: a field that moved away from the base to
+// something other than what this side has.
+bool changedElsewhere(const Note &local, const std::optional<Note> &base, const Note &remote);
+
+// The three-way merge of a note: the service's copy with this side's changes to `base` laid over
+// it, field by field, the text line by line, summaries and action items by id. Without a base
+// this side's note is kept whole, and what of the service's copy differs is reported.
+Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const Note &remote,
+                       MergeReport *report = nullptr);
+
+// The copy of a note that both sides of a conflict are known to derive from, and the copies that
+// may be newer common ground without anything proving it.
+struct MergeBase
+{
+    std::optional<Note> base;
+    // Writes of this side whose arrival is unknown and which, had they arrived, would be newer
+    // than `base`: a merge on `base` alone would take their lines for this side's additions.
+    QList<Note> undecided;
+
+    bool isCertain() const { return undecided.isEmpty(); }
+};
+
+// Chooses the base of a conflict on evidence. `confirmed` is the last copy the service returned
+// that this side's text derives from; `rebasedOnto` are copies the service returned that this
+// side's text was merged onto since (a summary written meanwhile); `writes` are copies this side
+// sent whose answer never came, each with `version` the version it was made on; `seen` are
+// copies the service showed since (sync pages, earlier conflicts). Versions count the service's
+// writes one by one, so a write made on version v that arrived is the copy of version v + 1:
+// only a copy of that version, or the service's copy being exactly that write, tells whether it
+// arrived. A write that nothing proves either way is undecided.
+MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note> &rebasedOnto,
+                          const QList<Note> &writes, const QList<Note> &seen, const Note &remote);
+
+// The merge on a chosen base. Where undecided writes would make the merge come out otherwise, the
+// text keeps the lines of every outcome once each, the other fields keep this side's outcome,
+// and the report names what could not be decided.
+Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote,
+                 MergeReport *report = nullptr);
+
+} // namespace NoteMerge
+
+} // namespace vesko

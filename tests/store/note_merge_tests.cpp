@@ -1,0 +1,358 @@
+#include "store/note_merge.h"
+#include "store/text_merge.h"
+
+#include <gtest/gtest.h>
+
+using namespace vesko;
+
+namespace {
+
+Note copy(const char *content, std::optional<qint64> version)
+{
+    Note note;
+    note.id = QStringLiteral("a");
+    note.title = QStringLiteral("Plan");
+    note.content = QString::fromUtf8(content);
+    note.version = version;
+    return note;
+}
+
+QString contentOf(const std::optional<Note> &note)
+{
+    return note ? note->content.value_or(QString()) : QStringLiteral("(none)");
+}
+
+} // namespace
+
+// Which copy a conflict is merged on: the newest one both sides are known to hold. A write of ours
+// whose answer was lost counts only when a copy of the version it would have made is that write;
+// when nothing shows either way it stays undecided.
+TEST(MergeBaseTest, TheBaseIsTheNewestCopyBothSidesAreKnownToHold)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<Note> confirmed;
+        QList<Note> rebasedOnto;
+        QList<Note> writes; // version: the one each was made on
+        QList<Note> seen;
+        Note remote;
+        const char *base;
+        QStringList undecided;
+    };
+    const Case cases[] = {
+        { "no write of ours: the confirmed copy",
+          copy("start", 3),
+          {},
+          {},
+          {},
+          copy("theirs", 4),
+          "start",
+          {} },
+        { "the service holds exactly our write",
+          copy("start", 3),
+          {},
+          { copy("ours", 3) },
+          {},
+          copy("ours", 6),
+          "ours",
+          {} },
+        { "the copy of the write's version is the write",
+          copy("start", 3),
+          {},
+          { copy("ours", 3) },
+          { copy("ours", 4) },
+          copy("ours, edited", 5),
+          "ours",
+          {} },
+        { "the conflict's copy is of the write's version and another",
+          copy("start", 3),
+          {},
+          { copy("ours", 3) },
+          {},
+          copy("theirs", 4),
+          "start",
+          {} },
+        { "a seen copy of the write's version is another",
+          copy("start", 3),
+          {},
+          { copy("ours", 3) },
+          { copy("theirs", 4) },
+          copy("theirs, more", 5),
+          "start",
+          {} },
+        { "nothing of the write's version seen",
+          copy("start", 3),
+          {},
+          { copy("ours", 3) },
+          {},
+          copy("theirs, twice", 5),
+          "start",
+          { "ours" } },
+        { "two writes on one version: the seen copy picks one",
+          copy("start", 3),
+          {},
+          { copy("first", 3), copy("second", 3) },
+          { copy("second", 4) },
+          copy("later", 6),
+          "second",
+          {} },
+        { "two writes, nothing seen: both undecided",
+          copy("start", 3),
+          {},
+          { copy("first", 3), copy("second", 3) },
+          {},
+          copy("later", 6),
+          "start",
+          { "first", "second" } },
+        { "the same write sent twice is one",
+          copy("start", 3),
+          {},
+          { copy("ours", 3), copy("ours", 3) },
+          {},
+          copy("later", 6),
+          "start",
+          { "ours" } },
+        { "a write made on an older copy is in the base or nowhere",
+          copy("start", 5),
+          {},
+          { copy("old", 3) },
+          {},
+          copy("later", 7),
+          "start",
+          {} },
+        { "a copy merged onto since is newer common ground",
+          copy("start", 3),
+          { copy("with summary", 4) },
+          {},
+          {},
+          copy("with summary, theirs", 5),
+          "with summary",
+          {} },
+        { "a copy merged onto decides the write's version",
+          copy("start", 3),
+          { copy("with summary", 4) },
+          { copy("ours", 3) },
+          {},
+          copy("later", 6),
+          "with summary",
+          {} },
+        { "no confirmed copy and no write",
+          std::nullopt,
+          {},
+          {},
+          {},
+          copy("theirs", 2),
+          "(none)",
+          {} },
+        { "no confirmed copy, the write's version seen as it",
+          std::nullopt,
+          {},
+          { copy("ours", 1) },
+          { copy("ours", 2) },
+          copy("theirs", 3),
+          "ours",
+          {} },
+        { "a write sent with no version proves nothing",
+          copy("start", 3),
+          {},
+          { copy("ours", std::nullopt) },
+          {},
+          copy("theirs", 5),
+          "start",
+          {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoteMerge::MergeBase chosen
+            = NoteMerge::chooseMergeBase(c.confirmed, c.rebasedOnto, c.writes, c.seen, c.remote);
+        EXPECT_EQ(contentOf(chosen.base), QString::fromUtf8(c.base));
+        QStringList undecided;
+        for (const Note &write : chosen.undecided)
+            undecided.append(write.content.value_or(QString()));
+        EXPECT_EQ(undecided, c.undecided);
+    }
+}
+
+// The merge on an undecided base keeps the lines of every outcome once each, and says how many
+// lines the user should look at.
+TEST(MergeOnBaseTest, AnUndecidedWriteKeepsBothOutcomesAndSaysSo)
+{
+    struct Case
+    {
+        const char *name;
+        const char *base;
+        const char *write; // undecided
+        const char *local;
+        const char *remote;
+        const char *merged;
+        int linesToCheck; // -1: nothing undecided
+    };
+    const Case cases[] = {
+        { "they edited the line the write added", "Agenda", "Agenda\nCall Bob", "Agenda\nCall Bob",
+          "Agenda\nCall Rob", "Agenda\nCall Rob\nCall Bob", 1 },
+        { "they deleted the line the write added", "Agenda", "Agenda\nCall Bob", "Agenda\nCall Bob",
+          "Agenda", "Agenda\nCall Bob", 1 },
+        { "the write shortened a line they left alone", "Call Bob about budget\nBook the room",
+          "Call Bob\nBook the room", "Call Bob\nBook the room",
+          "Call Bob about budget\nBook the room for Friday",
+          "Call Bob\nCall Bob about budget\nBook the room for Friday", 2 },
+        { "both outcomes agree", "a\nb", "a\nb\nc", "a\nb\nc", "a\nb\nc\nd", "a\nb\nc\nd", -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteMerge::MergeBase base { copy(c.base, 3), { copy(c.write, 3) } };
+        MergeReport report;
+        const Note merged
+            = NoteMerge::mergeOnBase(copy(c.local, 4), base, copy(c.remote, 5), &report);
+        EXPECT_EQ(merged.content, QString::fromUtf8(c.merged));
+        if (c.linesToCheck < 0) {
+            EXPECT_TRUE(report.undecided.isEmpty());
+        } else {
+            ASSERT_EQ(report.undecided.size(), 1);
+            EXPECT_EQ(report.undecided.first().field, "the text");
+            EXPECT_EQ(report.undecided.first().lines, c.linesToCheck);
+        }
+    }
+}
+
+// Summary tabs and action items are merged by id the same way: what one side added is kept, what
+// one side removed is gone unless the other changed it meanwhile, an item changed on one side takes
+// that change, and an item both changed differently keeps this side's, named in the report.
+TEST(MergeByIdTest, SummariesAndActionItemsMeetByIdAlike)
+{
+    const auto item = [](const char *id, const char *text, bool done = false) {
+        ActionItem made;
+        made.id = QString::fromUtf8(id);
+        made.text = QString::fromUtf8(text);
+        made.done = done;
+        return made;
+    };
+    const auto tab = [](const char *id, const char *content) {
+        NoteSummary made;
+        made.id = QString::fromUtf8(id);
+        made.templateName = QStringLiteral("Notes");
+        made.content = QString::fromUtf8(content);
+        return made;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<ActionItem> base, local, remote, merged;
+        QList<NoteSummary> baseTabs, localTabs, remoteTabs, mergedTabs;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        { "added on both sides",
+          { item("1", "a") },
+          { item("1", "a"), item("2", "mine") },
+          { item("1", "a"), item("3", "theirs") },
+          { item("1", "a"), item("3", "theirs"), item("2", "mine") },
+          { tab("s1", "x") },
+          { tab("s1", "x"), tab("s2", "mine") },
+          { tab("s1", "x"), tab("s3", "theirs") },
+          { tab("s1", "x"), tab("s3", "theirs"), tab("s2", "mine") },
+          {} },
+        { "removed here, untouched there",
+          { item("1", "a"), item("2", "b") },
+          { item("1", "a") },
+          { item("1", "a"), item("2", "b") },
+          { item("1", "a") },
+          { tab("s1", "x"), tab("s2", "y") },
+          { tab("s1", "x") },
+          { tab("s1", "x"), tab("s2", "y") },
+          { tab("s1", "x") },
+          {} },
+        { "removed here, changed there: theirs stays",
+          { item("1", "a") },
+          {},
+          { item("1", "a", true) },
+          { item("1", "a", true) },
+          { tab("s1", "x") },
+          {},
+          { tab("s1", "x\ny") },
+          { tab("s1", "x\ny") },
+          {} },
+        { "removed there, changed here: kept and told",
+          { item("1", "a") },
+          { item("1", "a", true) },
+          {},
+          { item("1", "a", true) },
+          { tab("s1", "x") },
+          { tab("s1", "x\nmine") },
+          {},
+          { tab("s1", "x\nmine") },
+          { "the summary \u201cNotes\u201d", "the action item \u201ca\u201d" } },
+        { "changed on different sides",
+          { item("1", "a"), item("2", "b") },
+          { item("1", "a", true), item("2", "b") },
+          { item("1", "a"), item("2", "b", true) },
+          { item("1", "a", true), item("2", "b", true) },
+          { tab("s1", "one\ntwo") },
+          { tab("s1", "ONE\ntwo") },
+          { tab("s1", "one\nTWO") },
+          { tab("s1", "ONE\nTWO") },
+          {} },
+        { "changed on both sides differently",
+          { item("1", "a") },
+          { item("1", "mine") },
+          { item("1", "theirs") },
+          { item("1", "mine") },
+          { tab("s1", "x") },
+          { tab("s1", "mine") },
+          { tab("s1", "theirs") },
+          { tab("s1", "mine") },
+          { "the summary \u201cNotes\u201d", "the action item \u201cmine\u201d" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Note base = copy("text", 3);
+        base.actionItems = c.base;
+        base.summaries = c.baseTabs;
+        Note local = base;
+        local.actionItems = c.local;
+        local.summaries = c.localTabs;
+        Note remote = base;
+        remote.version = 4;
+        remote.actionItems = c.remote;
+        remote.summaries = c.remoteTabs;
+        MergeReport report;
+
+        const Note merged = NoteMerge::mergeNoteVersions(local, base, remote, &report);
+
+        EXPECT_EQ(merged.actionItems, c.merged);
+        EXPECT_EQ(merged.summaries, c.mergedTabs);
+        QStringList kept;
+        for (const MergeReport::Kept &field : report.kept)
+            kept.append(field.field);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// Two texts of which it is not known which holds: every line of either once, the first's in its
+// order, and the count of lines not in both.
+TEST(TextMergeTest, KeepingBothHoldsEveryLineOfEitherOnce)
+{
+    struct Case
+    {
+        const char *name;
+        const char *kept;
+        const char *other;
+        const char *merged;
+        int undecided;
+    };
+    const Case cases[] = {
+        { "the same", "a\nb", "a\nb", "a\nb", 0 },
+        { "a line only in the other", "a\nc", "a\nb\nc", "a\nb\nc", 1 },
+        { "a line only in the kept", "a\nb\nc", "a\nc", "a\nb\nc", 1 },
+        { "a line each at one place", "a\nmine\nc", "a\ntheirs\nc", "a\nmine\ntheirs\nc", 2 },
+        { "the same lines in another order", "x\ny", "y\nx", "x\ny", 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMerge both
+            = TextMerge::keepingBoth(QString::fromUtf8(c.kept), QString::fromUtf8(c.other));
+        EXPECT_EQ(both.text, QString::fromUtf8(c.merged));
+        EXPECT_EQ(both.undecided, c.undecided);
+    }
+}

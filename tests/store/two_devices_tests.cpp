@@ -1,0 +1,382 @@
+#include "store_fixture.h"
+#include "versioned_notes.h"
+
+using namespace vesko;
+using namespace vesko::test;
+
+namespace {
+
+using Fault = VersionedNotes::Fault;
+
+const QString kMerged
+    = QStringLiteral("This note was also edited on another device. Changes merged.");
+
+QString undecided(int lines)
+{
+    return QStringLiteral("This note was also edited on another device. It is not known whether "
+                          "an earlier save of yours arrived, so both versions were kept where "
+                          "that matters: the text (%1 to check).")
+        .arg(lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines));
+}
+
+const char *faultName(Fault fault)
+{
+    switch (fault) {
+    case Fault::none:
+        return "no fault";
+    case Fault::serverError:
+        return "500";
+    case Fault::dropBeforeApply:
+        return "dropped before the service applied it";
+    case Fault::dropAfterApply:
+        return "dropped after the service applied it";
+    case Fault::stallBeforeApply:
+        return "no answer, not applied";
+    case Fault::stallAfterApply:
+        return "no answer, applied";
+    case Fault::malformedAfterApply:
+        return "malformed answer, applied";
+    case Fault::delayedAnswer:
+        return "late answer";
+    case Fault::unauthorized:
+        return "401";
+    }
+    return "?";
+}
+
+QStringList linesOf(const QString &text)
+{
+    return text.split(u'\n');
+}
+
+// This computer and another device edit one note through the same service. This computer's save
+// meets a fault; the other device saves meanwhile; this computer saves again.
+class TwoDevicesTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        notes = std::make_unique<VersionedNotes>(service);
+    }
+
+    void TearDown() override
+    {
+        if (there)
+            there->teardown();
+        there.reset();
+        if (store)
+            store->teardown();
+        StoreTest::TearDown();
+    }
+
+    void startBoth(const QString &text)
+    {
+        notes->put(noteJson("a", "2026-03-01T10:00:00Z", "Plan", { { "content", text } }));
+        makeStore();
+        run(store->sync());
+        VeskoUser other = user();
+        other.id = QStringLiteral("u-1-other-device"); // a cache folder of its own
+        WorkspaceStore::Environment environment;
+        environment.clock = &clock;
+        environment.defaults = defaults.get();
+        environment.calendar.timeZone = QTimeZone::utc();
+        there = std::make_unique<WorkspaceStore>(
+            other, QStringLiteral("token"), APIConfiguration { service.baseUrl() }, environment);
+        QObject::connect(store.get(), &WorkspaceStore::toastChanged, [this] {
+            if (store->toast())
+                toasts.append(store->toast()->text);
+        });
+    }
+
+    // The other device reads what the service holds and saves its text on it.
+    void otherDeviceSaves(const QString &text)
+    {
+        run(there->sync());
+        theirBase = there->noteById("a")->content.value_or(QString());
+        there->updateNoteContent("a", text);
+        ASSERT_TRUE(run(there->flushPendingSave()));
+    }
+
+    // Runs a task to its end. A request the service stalls on runs into its time-out: the
+    // injected clock moves past it once the service has it, and only then.
+    bool runThroughStalls(QCoro::Task<bool> task)
+    {
+        auto outcome = std::make_shared<std::pair<bool, bool>>(false, false);
+        const auto runner = [](QCoro::Task<bool> task,
+                               std::shared_ptr<std::pair<bool, bool>> outcome) -> QCoro::Task<> {
+            const bool saved = co_await std::move(task);
+            *outcome = { true, saved };
+        };
+        runner(std::move(task), outcome);
+        const bool ended = waitUntil(
+            [&] {
+                if (stalled) {
+                    stalled = false;
+                    clock.advance(std::chrono::seconds(31));
+                }
+                return outcome->first;
+            },
+            std::chrono::seconds(60));
+        EXPECT_TRUE(ended) << "the save never ended";
+        return outcome->second;
+    }
+
+    bool stalled = false;
+    std::unique_ptr<VersionedNotes> notes;
+    std::unique_ptr<WorkspaceStore> there;
+    QStringList toasts;
+    QString theirBase;
+};
+
+struct Sequence
+{
+    const char *name;
+    const char *start;
+    const char *ours; // saved here while the fault hits
+    QList<const char *> theirs; // saved on the other device, one after the other
+    const char *oursNext; // typed here before the next save; null: nothing more
+    QList<Fault> faults;
+    // The feed read after a lost answer fails as well: nothing tells whether the write arrived.
+    bool readFails;
+    const char *kept;
+    QString toast;
+};
+
+const QList<Fault> kRefusedOrNotApplied
+    = { Fault::serverError, Fault::dropBeforeApply, Fault::stallBeforeApply };
+const QList<Fault> kAppliedAnswerLost
+    = { Fault::dropAfterApply, Fault::stallAfterApply, Fault::malformedAfterApply };
+// The other device's text is made on the start text only where our first save did not take.
+const QList<Fault> kNotTaken = kRefusedOrNotApplied + QList { Fault::none };
+const QList<Fault> kEveryFault = kNotTaken + kAppliedAnswerLost;
+
+} // namespace
+
+// Every line either side added is in the result once and every line a side removed stays gone,
+// as each side saw the note when it wrote, or the user was told what could not be kept or
+// decided; and both this computer and the service hold the result.
+TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
+{
+    const Sequence sequences[] = {
+        // A save that never took effect is no base: what the user changed stays changed.
+        { "a failed save that shortens a line",
+          "Call Bob about budget\nBook the room",
+          "Call Bob\nBook the room",
+          { "Call Bob about budget\nBook the room for Friday" },
+          nullptr,
+          kRefusedOrNotApplied,
+          false,
+          "Call Bob\nBook the room for Friday",
+          kMerged },
+        { "a failed save that splits a line",
+          "Agenda: budget and hiring\nBook the room",
+          "Agenda: budget\nAgenda: hiring\nBook the room",
+          { "Agenda: budget and hiring\nBook the room for Friday" },
+          nullptr,
+          kRefusedOrNotApplied,
+          false,
+          "Agenda: budget\nAgenda: hiring\nBook the room for Friday",
+          kMerged },
+        { "a failed save that adds a short line",
+          "Budget review moved to May\nBook the room",
+          "Budget review moved to May\nBudget\nBook the room",
+          { "Budget review moved to May\nBook the room for Friday" },
+          nullptr,
+          kRefusedOrNotApplied,
+          false,
+          "Budget review moved to May\nBudget\nBook the room for Friday",
+          kMerged },
+        // A save that took effect is the base: the other device's change of its lines holds.
+        { "a lost answer, then they edit our line",
+          "Agenda",
+          "Agenda\nCall Bob",
+          { "Agenda\nCall Rob" },
+          nullptr,
+          kAppliedAnswerLost,
+          false,
+          "Agenda\nCall Rob",
+          kMerged },
+        { "a lost answer, then they delete our line",
+          "Agenda",
+          "Agenda\nCall Bob",
+          { "Agenda" },
+          nullptr,
+          kAppliedAnswerLost,
+          false,
+          "Agenda",
+          kMerged },
+        { "a lost answer that removed a line, then they edit the next",
+          "Draft line\nBudget approved",
+          "Budget approved",
+          { "Budget approved by Friday" },
+          nullptr,
+          kAppliedAnswerLost,
+          false,
+          "Budget approved by Friday",
+          kMerged },
+        { "a lost answer, they edit our line, we type on",
+          "Agenda",
+          "Agenda\nCall Bob",
+          { "Agenda\nCall Rob" },
+          "Agenda\nCall Bob\nSend notes",
+          kAppliedAnswerLost,
+          false,
+          "Agenda\nCall Rob\nSend notes",
+          kMerged },
+        // Nothing tells whether the write arrived: both versions stay, and the user hears so.
+        { "nothing proves the write, they edit our line",
+          "Agenda",
+          "Agenda\nCall Bob",
+          { "Agenda\nCall Rob" },
+          nullptr,
+          { Fault::dropAfterApply },
+          true,
+          "Agenda\nCall Rob\nCall Bob",
+          undecided(1) },
+        { "nothing proves the write, they delete our line",
+          "Agenda",
+          "Agenda\nCall Bob",
+          { "Agenda" },
+          nullptr,
+          { Fault::dropAfterApply },
+          true,
+          "Agenda\nCall Bob",
+          undecided(1) },
+        { "nothing disproves the write, they edit twice",
+          "Call Bob about budget\nBook the room",
+          "Call Bob\nBook the room",
+          { "Call Bob about budget\nBook the room for Friday",
+            "Call Bob about budget\nBook the room for Friday at ten" },
+          nullptr,
+          { Fault::dropBeforeApply },
+          true,
+          "Call Bob\nCall Bob about budget\nBook the room for Friday at ten",
+          undecided(2) },
+        // Plain merges under every fault.
+        { "lines both add in another order",
+          "Actions",
+          "Actions\n- [ ] Send deck\n- [ ] Book room",
+          { "Actions\n- [ ] Book room\n- [ ] Send deck" },
+          nullptr,
+          kEveryFault,
+          false,
+          "Actions\n- [ ] Book room\n- [ ] Send deck",
+          kMerged },
+        { "a line moved here, edited there",
+          "a\nb\nc",
+          "c\na\nb",
+          { "a\nB\nc" },
+          nullptr,
+          kNotTaken,
+          false,
+          "c\na\nB",
+          kMerged },
+        { "a line split here, its neighbour edited there",
+          "one and two\nthree",
+          "one\ntwo\nthree",
+          { "one and two\nthree, theirs" },
+          nullptr,
+          kNotTaken,
+          false,
+          "one\ntwo\nthree, theirs",
+          kMerged },
+        { "a line deleted here, edited there",
+          "a\nb\nc",
+          "a\nc",
+          { "a\nB\nc" },
+          nullptr,
+          kNotTaken,
+          false,
+          "a\nc",
+          "This note was also edited on another device. Where you both changed the same lines, "
+          "your version was kept: the text (1 of their lines not kept)." },
+    };
+    for (const Sequence &sequence : sequences) {
+        for (const Fault fault : sequence.faults) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2")
+                    .arg(QString::fromUtf8(sequence.name), QString::fromUtf8(faultName(fault)))
+                    .toStdString());
+            const QString start = QString::fromUtf8(sequence.start);
+            startBoth(start);
+            QString ours = QString::fromUtf8(sequence.ours);
+            if (fault != Fault::none) {
+                store->updateNoteContent("a", ours);
+                notes->fault = [&](const RecordedRequest &request) {
+                    const Fault chosen = request.method == "POST" ? fault
+                        : sequence.readFails                      ? Fault::dropBeforeApply
+                                                                  : Fault::none;
+                    stalled = stalled || chosen == Fault::stallBeforeApply
+                        || chosen == Fault::stallAfterApply;
+                    return chosen;
+                };
+                EXPECT_FALSE(runThroughStalls(store->flushPendingSave()));
+                notes->fault = {};
+            }
+            QString theirStart;
+            for (const char *text : sequence.theirs) {
+                otherDeviceSaves(QString::fromUtf8(text));
+                if (theirStart.isNull())
+                    theirStart = theirBase;
+            }
+            if (fault == Fault::none)
+                store->updateNoteContent("a", ours); // made on the start text all the same
+            if (sequence.oursNext) {
+                ours = QString::fromUtf8(sequence.oursNext);
+                store->updateNoteContent("a", ours);
+            }
+
+            EXPECT_TRUE(runThroughStalls(store->flushPendingSave()));
+
+            const QString kept = QString::fromUtf8(sequence.kept);
+            const QString onService = notes->note("a").value("content").toString();
+            EXPECT_EQ(onService.toStdString(), kept.toStdString());
+            EXPECT_EQ(store->noteById("a")->content.value_or("(none)").toStdString(),
+                      kept.toStdString());
+            EXPECT_TRUE(store->pendingSaves().isEmpty());
+            EXPECT_EQ(toasts.value(toasts.size() - 1).toStdString(), sequence.toast.toStdString());
+
+            // Silence about what was kept is only for merges that keep everything: a line a side
+            // added is there once, unless the other removed it after seeing it; a line a side
+            // removed is gone, unless the other added it.
+            if (toasts.value(toasts.size() - 1) == kMerged) {
+                const QStringList result = linesOf(onService);
+                const QStringList was = linesOf(start);
+                const QStringList mine = linesOf(ours);
+                const QStringList sawThere = linesOf(theirStart);
+                const QStringList made = linesOf(QString::fromUtf8(sequence.theirs.last()));
+                const auto missingFrom = [](const QStringList &from, const QStringList &in) {
+                    QStringList missing;
+                    for (const QString &line : from) {
+                        if (!in.contains(line))
+                            missing.append(line);
+                    }
+                    return missing;
+                };
+                const QStringList addedHere = missingFrom(mine, was);
+                const QStringList removedHere = missingFrom(was, mine);
+                const QStringList addedThere = missingFrom(made, sawThere);
+                const QStringList removedThere = missingFrom(sawThere, made);
+                for (const QString &line : addedHere) {
+                    if (!removedThere.contains(line))
+                        EXPECT_EQ(result.count(line), 1) << "our line " << line.toStdString();
+                }
+                for (const QString &line : addedThere)
+                    EXPECT_EQ(result.count(line), 1) << "their line " << line.toStdString();
+                for (const QString &line : removedHere + removedThere) {
+                    if (!addedThere.contains(line)
+                        && !(addedHere.contains(line) && !removedThere.contains(line)))
+                        EXPECT_EQ(result.count(line), 0) << "removed " << line.toStdString();
+                }
+            }
+
+            toasts.clear();
+            there->teardown();
+            there.reset();
+            store->teardown();
+            store.reset();
+            notes = std::make_unique<VersionedNotes>(service);
+        }
+    }
+}
