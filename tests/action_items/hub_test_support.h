@@ -2,23 +2,13 @@
 
 #include "action_items/enriched_action_item.h"
 #include "model/note_record.h"
+#include "support/text_printers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace vesko::test {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/text_printers.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -11,14 +13,4 @@ inline QJsonValue json(const char *text)
     if (error.error != QJsonParseError::NoError)
         qFatal("bad test JSON: %s", text);
     return document.array().at(0);
-}
-
-#include <QString>
-
-#include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
 }

@@ -82,6 +82,39 @@ TEST(MapHTTPFailure, FollowsTheStatusAndTheEnvelope)
               VeskoAPIError::http(502, kTemporarilyUnavailable));
 }
 
+// A failure the service answered itself says the request was not carried out; one that came
+// from the way there (a gateway's page, a dropped connection, a reply that does not read) may
+// hide a request the service carried out.
+TEST(MapHTTPFailure, TellsARefusalFromAnAnswerLostOnTheWay)
+{
+    struct Case
+    {
+        const char *name;
+        VeskoAPIError error;
+        bool refusal;
+    };
+    const Case cases[] = {
+        { "a 400 without a body", mapHTTPFailure(400, QByteArray()), true },
+        { "a 404 with the envelope", mapHTTPFailure(404, json({ { "error", "Gone" } })), true },
+        { "a 500 with the envelope", mapHTTPFailure(500, json({ { "error", "Boom" } })), true },
+        { "a 500 without a body", mapHTTPFailure(500, QByteArray()), false },
+        { "a gateway's 502 page", mapHTTPFailure(502, "<html>Bad gateway</html>"), false },
+        { "a 504 without a body", mapHTTPFailure(504, QByteArray()), false },
+        { "a conflict",
+          mapHTTPFailure(409, json({ { "code", "version_conflict" }, { "note", kNote } })), true },
+        { "an expired session", mapHTTPFailure(401, QByteArray()), true },
+        { "a 2xx saying it failed", VeskoAPIError::server("No"), true },
+        { "a reply that does not read", VeskoAPIError::invalidResponse(), false },
+        { "a dropped connection", VeskoAPIError::offline(), false },
+        { "no answer in time", VeskoAPIError::timedOut(), false },
+        { "another network failure", VeskoAPIError::network(), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.error.isRefusal(), c.refusal);
+    }
+}
+
 TEST(ServerError, ReportsStatusCodeAndMessage)
 {
     EXPECT_EQ(serverError(200, QByteArray()), nullptr);

@@ -298,6 +298,44 @@ TEST_F(DurabilityTest, PendingEditsOutliveTheProcessAndAreSentAtTheNextStart)
     store->teardown();
 }
 
+// A save's answer was lost and nothing showed yet whether it arrived when the process ended; the
+// other device changed the line that save wrote. The next run still knows of that save: the line
+// it wrote is kept beside theirs, and the user is told to check it instead of hearing of a merge.
+TEST_F(DurabilityTest, AWriteOfUnknownFateOutlivesTheProcess)
+{
+    notes->put(edited("a", "content", "Agenda"));
+    started();
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
+                                        : VersionedNotes::Fault::dropBeforeApply;
+    };
+    store->updateNoteContent("a", "Agenda\nCall Bob");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
+    const QString pendingPath = store->cache()->pendingFilePath();
+    ASSERT_TRUE(waitUntil([&] {
+        QFile file(pendingPath);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Send notes");
+    }));
+    store->teardown();
+    store.reset();
+
+    notes->fault = {};
+    notes->put(edited("a", "content", "Agenda\nCall Rob"));
+    makeStore();
+    watchToasts();
+    run(store->start());
+    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+
+    EXPECT_EQ(notes->note("a").value("content").toString(),
+              "Agenda\nCall Rob\nCall Bob\nSend notes");
+    EXPECT_EQ(toasts,
+              QStringList { "This note was also edited on another device. It is not known "
+                            "whether an earlier save of yours arrived, so both versions "
+                            "were kept where that matters: the text (1 line to check)." });
+    store->teardown();
+}
+
 TEST_F(DurabilityTest, AClosedWindowKeepsAnEditItCouldNotSend)
 {
     started();

@@ -6,6 +6,7 @@
 #include "service/service_test_support.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
+#include "support/text_printers.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -331,11 +331,10 @@ TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
 
             const QString kept = QString::fromUtf8(sequence.kept);
             const QString onService = notes->note("a").value("content").toString();
-            EXPECT_EQ(onService.toStdString(), kept.toStdString());
-            EXPECT_EQ(store->noteById("a")->content.value_or("(none)").toStdString(),
-                      kept.toStdString());
+            EXPECT_EQ(onService, kept);
+            EXPECT_EQ(store->noteById("a")->content, kept);
             EXPECT_TRUE(store->pendingSaves().isEmpty());
-            EXPECT_EQ(toasts.value(toasts.size() - 1).toStdString(), sequence.toast.toStdString());
+            EXPECT_EQ(toasts.value(toasts.size() - 1), sequence.toast);
 
             // Silence about what was kept is only for merges that keep everything: a line a side
             // added is there once, unless the other removed it after seeing it; a line a side
