@@ -12,15 +12,19 @@
 // the original source, so that the way the user wrote the rest of that block (an underlined
 // heading, "__strong__", entities, indentation) stays as it was too; a block split in two is
 // laid onto its source as one. What comes of that is read back: where it would say something
-// else than the edited block, the block is written afresh.
+// else than the edited block, the block is written afresh, keeping the source's writing only
+// away from the edit (the other items of a list). Written afresh, a block shows what it held:
+// a tight list stays tight and its items keep their blocks; a block beside it that would run
+// into it is written afresh as well.
 import MarkdownIt from "markdown-it";
-import { Schema } from "prosemirror-model";
+import { Fragment, Schema } from "prosemirror-model";
 import {
   schema as baseSchema,
   defaultMarkdownParser,
   defaultMarkdownSerializer,
   MarkdownParser,
   MarkdownSerializer,
+  MarkdownSerializerState,
 } from "prosemirror-markdown";
 import { diffChars, diffWordsWithSpace } from "diff";
 
@@ -158,6 +162,19 @@ function alignOf(token) {
   return match ? match[1] : null;
 }
 
+// Whether a list is tight, from how markdown-it shows the paragraphs of its own items (those of
+// a nested list say nothing of it). A list with none shows the same either way, and is taken as
+// tight: a letter typed into one of its empty items then stays a tight item's text.
+function listIsTight(tokens, i) {
+  const level = tokens[i].level;
+  for (let j = i + 1; j < tokens.length; j++) {
+    const token = tokens[j];
+    if (token.level === level && token.nesting === -1) break;
+    if (token.type === "paragraph_open" && token.level === level + 2) return token.hidden;
+  }
+  return true;
+}
+
 const tokenSpecs = {
   ...defaultMarkdownParser.tokens,
   list_item: {
@@ -169,10 +186,11 @@ const tokenSpecs = {
   },
   bullet_list: {
     block: "bullet_list",
-    getAttrs: (tok, tokens, i) => ({
-      tight: defaultMarkdownParser.tokens.bullet_list.getAttrs(tok, tokens, i).tight,
-      bullet: tok.markup || "-",
-    }),
+    getAttrs: (tok, tokens, i) => ({ tight: listIsTight(tokens, i), bullet: tok.markup || "-" }),
+  },
+  ordered_list: {
+    block: "ordered_list",
+    getAttrs: (tok, tokens, i) => ({ order: +tok.attrGet("start") || 1, tight: listIsTight(tokens, i) }),
   },
   table: { block: "table" },
   thead: { ignore: true },
@@ -206,15 +224,101 @@ function alignMarker(align) {
   return "---";
 }
 
+// The text block with the marks of each piece in the order they are to be opened: a mark that
+// goes on further outside one that ends sooner. In the schema's order an emphasis opens before a
+// link, and a link whose first word is emphasised would be cut in two ("*[foo](u)*[ bar](u)").
+// Code holds no other mark and stays innermost.
+function marksInOpeningOrder(node) {
+  const children = [];
+  node.forEach((child) => children.push(child));
+  const reach = (mark, i) => {
+    if (serializer.marks[mark.type.name].escape === false) return -1;
+    let end = i;
+    while (end + 1 < children.length && mark.isInSet(children[end + 1].marks)) end++;
+    return end;
+  };
+  let changed = false;
+  const ordered = children.map((child, i) => {
+    if (child.marks.length < 2) return child;
+    const marks = child.marks
+      .map((mark, rank) => ({ mark, rank, reach: reach(mark, i) }))
+      .sort((a, b) => b.reach - a.reach || a.rank - b.rank)
+      .map((entry) => entry.mark);
+    if (marks.every((mark, k) => mark === child.marks[k])) return child;
+    changed = true;
+    return child.mark(marks);
+  });
+  return changed ? node.copy(Fragment.fromArray(ordered)) : node;
+}
+
+// Whether the blocks `index` - 1 and `index` of a tight list's item may stand on lines next to
+// each other: a blank line between them would make the whole list loose, but without one some
+// pairs run together (a paragraph and the paragraph or indented lines after it). Kept for each
+// item, as nodes never change: a nested item is asked again each time an outer one is.
+const itemJoins = new WeakMap();
+function joinsInTightItem(item, index) {
+  if (!itemJoins.has(item)) itemJoins.set(item, new Map());
+  const known = itemJoins.get(item);
+  if (!known.has(index)) known.set(index, readsJoined(item, index));
+  return known.get(index);
+}
+
+function readsJoined(item, index) {
+  const written = (...indices) => {
+    const state = new MarkdownSerializerState(serializer.nodes, serializer.marks, serializer.options);
+    state.inTightList = true;
+    indices.forEach((i, k) => {
+      if (k > 0) state.flushClose(1);
+      state.render(item.child(i), item, i);
+    });
+    return state.out;
+  };
+  return readsAsParts(written(index - 1, index), [written(index - 1), written(index)]) === true;
+}
+
 export const serializer = new MarkdownSerializer(
   {
     ...defaultMarkdownSerializer.nodes,
+    paragraph(state, node) {
+      state.renderInline(marksInOpeningOrder(node));
+      state.closeBlock(node);
+    },
+    heading(state, node) {
+      state.write(state.repeat("#", node.attrs.level) + " ");
+      state.renderInline(marksInOpeningOrder(node), false);
+      state.closeBlock(node);
+    },
+    horizontal_rule(state, node, parent, index) {
+      // Right under an item's paragraph "---" would underline it as a heading.
+      const underParagraph = parent && parent.type.name === "list_item" && index > 0
+        && parent.child(index - 1).type.name === "paragraph";
+      state.write(underParagraph ? "***" : "---");
+      state.closeBlock(node);
+    },
     bullet_list(state, node) {
       state.renderList(node, "  ", () => (node.attrs.bullet || "-") + " ");
     },
     list_item(state, node) {
-      if (node.attrs.checked !== null) state.write(node.attrs.checked ? "[x] " : "[ ] ");
-      state.renderContent(node);
+      const task = node.attrs.checked !== null;
+      if (task) state.write(node.attrs.checked ? "[x] " : "[ ] ");
+      node.forEach((child, _, i) => {
+        // An item whose first block is not a paragraph holds an empty one. Its marker stands
+        // alone on its line and the block follows on the next: after "- " and a blank line the
+        // item would end there, and its block would fall out of the list.
+        const emptyParagraph = child.type.name === "paragraph" && child.content.size === 0;
+        if (i === 0 && !task && node.childCount > 1 && emptyParagraph) {
+          state.out = state.out.replace(/[ \t]+$/, "") + "\n";
+          return;
+        }
+        if (i > 0 && state.closed && state.inTightList) {
+          if (joinsInTightItem(node, i)) state.flushClose(1);
+          // Else a blank line, before a list too (one whose first item is a lone "-" would
+          // underline the paragraph above); two lists of one kind are kept apart by the list's
+          // own writing.
+          else if (state.closed.type !== child.type) state.flushClose(2);
+        }
+        state.render(child, node, i);
+      });
     },
     code_block(state, node) {
       const backticks = node.textContent.match(/`{3,}/gm);
@@ -555,6 +659,28 @@ function readBack(text, references) {
   }
 }
 
+// Whether the Markdown `whole` reads as its `parts` do each alone, one after the other; null
+// when one of them cannot be read.
+function readsAsParts(whole, parts, references = {}) {
+  // The blocks a text reads as: none for one that makes no tokens (a link reference definition),
+  // where the parser would give an empty paragraph.
+  const blocksOf = (text) => {
+    try {
+      const tokens = tokenizer.parse(text, { references: { ...references } });
+      const blocks = [];
+      if (tokens.length) nodesOf(tokens).forEach((child) => blocks.push(child));
+      return blocks;
+    } catch (error) {
+      return null;
+    }
+  };
+  const joined = blocksOf(whole);
+  const apart = parts.map(blocksOf);
+  if (!joined || apart.some((blocks) => !blocks)) return null;
+  const expected = apart.flat();
+  return joined.length === expected.length && expected.every((child, i) => child.eq(joined[i]));
+}
+
 // The edited block written onto the source of the block it was read from. `nodes` are what the
 // block became: itself edited, or the pieces it was split into (a paragraph broken in two).
 function rebased(block, nodes, references) {
@@ -582,6 +708,12 @@ function rebased(block, nodes, references) {
   for (const merged of mergings(block, byUser)) {
     if (merged !== null && merged !== edited && saysTheSame(merged)) return merged;
   }
+  // Else the source's writing is kept away from the edit: where the way an edited list item was
+  // written cannot hold the edit (indented code under an item's new text would run on as that
+  // text), that item is written afresh and the others as they were.
+  const away = awayFromEdits(block.toSource, byUser, block.fresh);
+  const merged = away && applyBoth(block.fresh, away, byUser);
+  if (merged && merged !== edited && saysTheSame(merged)) return merged;
   return edited;
 }
 
@@ -620,6 +752,27 @@ function* mergings(block, byUser) {
       for (const sourceFirst of [false, true]) yield applyBoth(base, toSource, userEdits, sourceFirst);
     }
   }
+}
+
+// The source's edits except those on the stretches of `base` the user's edits touch, or null
+// when none is left out. A stretch is a line that starts unindented with the indented lines
+// after it: in a list written afresh, one item.
+function awayFromEdits(toSource, byUser, base) {
+  if (!toSource) return null;
+  const starts = [0];
+  for (let i = 1; i < base.length; i++) {
+    if (base[i - 1] === "\n" && !/[ \t\n]/.test(base[i])) starts.push(i);
+  }
+  const stretchAt = (pos) => {
+    let k = starts.length - 1;
+    while (k > 0 && starts[k] > pos) k--;
+    return { start: starts[k], end: k + 1 < starts.length ? starts[k + 1] : base.length };
+  };
+  const touched = byUser.map((edit) => ({ start: stretchAt(edit.start).start, end: stretchAt(edit.end).end }));
+  // An insertion counts as the character after it: one at a stretch's end opens the next.
+  const on = (edit, stretch) => edit.start < stretch.end && Math.max(edit.end, edit.start + 1) > stretch.start;
+  const kept = toSource.filter((edit) => !touched.some((stretch) => on(edit, stretch)));
+  return kept.length && kept.length < toSource.length ? kept : null;
 }
 
 // The source's insertions and deletions of spaces moved to the start of their run of spaces;
@@ -663,14 +816,12 @@ function escapesKept(byUser, base) {
   return any ? kept : null;
 }
 
-// A node as it reads, without what only says how it was written or where it came from: the
-// number tying a block to its source, and whether a list is written tight (a paragraph typed
-// after a rule in a tight list's item needs the blank line that makes it loose).
+// A node as it reads, without the number tying a block to its source. Whether a list is tight
+// stays: it shows (a loose list's items are paragraphs apart).
 function plain(node) {
   if (node.isText) return node;
   const attrs = { ...node.attrs };
   if ("origin" in attrs) attrs.origin = null;
-  if ("tight" in attrs) attrs.tight = false;
   const children = [];
   node.forEach((child) => children.push(plain(child)));
   return node.type.create(attrs, children, node.marks);
@@ -708,7 +859,7 @@ export function serializeDocument(doc, original) {
   children.forEach((child, i) => {
     const number = originOf(child);
     if (number !== null && !taken.has(number) && child.eq(blocks[number].node)) {
-      claimed[i] = { number, text: blocks[number].src };
+      claimed[i] = { number, text: blocks[number].src, nodes: [child] };
       taken.add(number);
     }
   });
@@ -723,8 +874,8 @@ export function serializeDocument(doc, original) {
   });
   for (const [number, indices] of left) {
     if (indices.some((index, k) => k > 0 && index !== indices[k - 1] + 1)) continue;
-    const text = rebased(blocks[number], indices.map((i) => children[i]), original.references);
-    claimed[indices[0]] = { number, text };
+    const nodes = indices.map((i) => children[i]);
+    claimed[indices[0]] = { number, text: rebased(blocks[number], nodes, original.references), nodes };
     for (const i of indices.slice(1)) claimed[i] = { number, text: null };
     taken.add(number);
   }
@@ -734,13 +885,24 @@ export function serializeDocument(doc, original) {
   children.forEach((child, i) => {
     const claim = claimed[i];
     if (claim && claim.text === null) return; // written with the piece before it
-    const text = claim ? claim.text : fresh(child);
-    if (i > 0) {
-      const neighbours = claim && previous !== null && claim.number === previous + 1;
-      out += neighbours ? blocks[claim.number].before : "\n\n";
+    const nodes = claim ? claim.nodes : [child];
+    let text = claim ? claim.text : fresh(child);
+    let anew = !claim || text !== blocks[claim.number].src;
+    if (previous) {
+      const neighbours = claim && previous.number !== null && claim.number === previous.number + 1;
+      const between = neighbours ? blocks[claim.number].before : "\n\n";
+      // Next to a block written anew, one as it was written may read otherwise: the indented
+      // paragraph after an empty list item goes into the item once the item has text. Then it
+      // is written afresh too.
+      const parts = [previous.text, text];
+      if ((anew || previous.anew) && readsAsParts(parts.join(between), parts, original.references) === false) {
+        text = nodes.map(fresh).join("\n\n");
+        anew = true;
+      }
+      out += between;
     }
     out += text;
-    previous = claim ? claim.number : null;
+    previous = { text, anew, number: claim ? claim.number : null };
   });
   return out + original.trail;
 }
