@@ -11,12 +11,10 @@ import { splitBlock } from "prosemirror-commands";
 import { parseDocument, serializeDocument, schema } from "./markdown.mjs";
 import { stepsBetween } from "./rebase.mjs";
 
-let failures = 0;
-let checked = 0;
-function fail(name, message) {
-  failures++;
-  if (failures <= 40) console.log("FAIL " + name + "\n" + message);
-}
+// Each case by name, and what went wrong in it.
+const cases = new Map();
+const begin = (name) => cases.set(name, cases.get(name) || []);
+const fail = (name, message) => begin(name).get(name).push(message);
 const show = (text) => JSON.stringify(text);
 
 // A page holding `markdown` as agreed on.
@@ -69,7 +67,7 @@ const pending = (p) => (sendableSteps(p.state) || { steps: [] }).steps.length;
 // Each case: the text agreed on, where the caret is and what is typed there (not yet confirmed),
 // the application's new text, and the text the page must then hold with the caret after the
 // letters typed.
-const cases = [
+const table = [
   {
     name: "another device's line above",
     agreed: "# Notes\n\nTyped:",
@@ -144,8 +142,8 @@ const cases = [
   },
 ];
 
-for (const c of cases) {
-  checked++;
+for (const c of table) {
+  begin(c.name);
   const p = page(c.agreed);
   caretAt(p, after(p.state.doc, c.caretAfter));
   type(p, c.typed);
@@ -161,7 +159,7 @@ for (const c of cases) {
 
 // Enter typed meanwhile: the paragraph split keeps both halves, and what follows is kept.
 {
-  checked++;
+  begin("a paragraph split meanwhile");
   const p = page("Intro\n\nFish and chips");
   caretAt(p, after(p.state.doc, "Fish "));
   p.state = p.state.apply(p.state.tr); // no step
@@ -176,7 +174,7 @@ for (const c of cases) {
 // Many updates while typing, one after another, each confirmed in between as the application
 // does: every letter stays once, in order, and every line of the other side is there.
 {
-  checked++;
+  begin("twenty updates");
   const p = page("# Log\n\nTyped:");
   caretAt(p, after(p.state.doc, "Typed:"));
   let text = "# Log\n\nTyped:";
@@ -234,7 +232,6 @@ function seedCheck(name, markdown) {
     for (let other = 0; other < blocks; other++) {
       if (other === end.index) continue;
       for (const change of ["delete", "insert"]) {
-        checked++;
         let start = 0;
         for (let i = 0; i < other; i++) start += agreed.doc.child(i).nodeSize;
         const state = EditorState.create({ doc: agreed.doc });
@@ -248,6 +245,7 @@ function seedCheck(name, markdown) {
         type(p, "Q");
         const { exact } = update(p, incoming);
         const label = name + " " + change + " block " + other + ", typing in block " + end.index;
+        begin(label);
         if (!exact) fail(label, "the steps do not give the new text's document");
         // What the page must hold: the new document with the letter where it was typed.
         const typedFirst = EditorState.create({ doc: agreed.doc }).tr.insertText("Q", end.pos);
@@ -277,5 +275,7 @@ if (seedPath) {
   fail("seed", "no seed file given");
 }
 
-console.log(`${checked - failures} passed, ${failures} failed`);
-process.exit(failures ? 1 : 0);
+const failed = [...cases].filter(([, messages]) => messages.length);
+for (const [name, messages] of failed.slice(0, 40)) console.log("FAIL " + name + "\n" + messages.join("\n"));
+console.log(`${cases.size - failed.length} passed, ${failed.length} failed`);
+process.exit(failed.length ? 1 : 0);
