@@ -1,15 +1,26 @@
 // The note editor page. It shows one Markdown document at a time in a ProseMirror editor and talks
 // to the application through the web channel object "vesko":
-//   host → page: deliverContent(markdown, editable, doc), deliverEditable(editable),
-//                deliverDark(dark), flushRequested();
+//   host → page: deliverContent(markdown, editable, doc), deliverUpdate(doc, rev, markdown,
+//                answersFinal), deliverAccepted(doc, rev, steps, newRev), deliverRejected(doc,
+//                rev), deliverEditable(editable), deliverDark(dark), flushRequested();
 //   page → host: post({type: "ready" | "change" | "height" | "caret" | "openLink" | "flushed",
 //                doc, ...}).
 // One page serves note after note: every document comes with a number ("doc"), and everything
 // the page reports carries the number of the document it holds, so that the host writes an edit
 // to the note it was made in even when it arrives after the next note went in.
+//
+// The application may change the text while the user types (another device's lines merged in, a
+// box ticked elsewhere). So the page keeps the text it last agreed on with the application, at
+// the application's revision number ("rev"), and the steps typed since, and sends one change at
+// a time: {rev, steps, markdown}. The application takes it when its text is still the one agreed
+// on ("accepted": those steps are confirmed); otherwise it sends its new text ("update") and
+// refuses the change ("rejected"), and the page lays its steps onto the new text and sends them
+// again. A change marked "final" (the page leaves the document, or is going away) is never
+// refused: the application merges it into its text from the text it was made on.
 // The Markdown arrives as a channel argument and is parsed here with HTML off, so nothing in a
 // note is ever run or fetched.
 import { EditorState, Plugin } from "prosemirror-state";
+import { collab, receiveTransaction, sendableSteps } from "prosemirror-collab";
 import { EditorView } from "prosemirror-view";
 import { keymap } from "prosemirror-keymap";
 import { history, undo, redo } from "prosemirror-history";
@@ -25,16 +36,21 @@ import {
 } from "prosemirror-inputrules";
 import { schema, parseDocument, serializeDocument } from "./markdown.mjs";
 import { openingSelection, keepBlocksWhileTyping } from "./caret.mjs";
+import { stepsBetween } from "./rebase.mjs";
 
 let bridge = null;
 let editable = false;
 let view = null;
-// Whether the document was edited since the host last gave it; only edits are reported.
-let edited = false;
-// The text last reported in a "change" of the document held.
-let reported = null;
 // What the document held was read from: writing gives back unchanged whatever was not edited.
 let original = null;
+// The application's revision of the text agreed on, and that text's document.
+let rev = 0;
+let confirmed = null;
+// The change sent and not yet answered: {rev, steps, final}; null when none is.
+let waiting = null;
+// Whose steps are whose: the page's own, and the application's.
+const pageClient = "page";
+const hostClient = "host";
 
 function markdownOf(state) {
   return serializeDocument(state.doc, original);
@@ -58,9 +74,81 @@ function post(message) {
   bridge.post(message);
 }
 
-function reportChange(markdown) {
-  reported = markdown;
-  post({ type: "change", markdown });
+function commit(tr) {
+  view.updateState(view.state.apply(tr));
+  if (tr.docChanged) sendChange();
+  if (tr.docChanged || tr.selectionSet) reportCaret();
+}
+
+function unconfirmedSteps(state) {
+  const sendable = sendableSteps(state);
+  return sendable ? sendable.steps : [];
+}
+
+// Sends the steps not yet confirmed, one change at a time.
+function sendChange() {
+  if (!view || doc < 0 || waiting) return;
+  const steps = unconfirmedSteps(view.state).length;
+  if (!steps) return;
+  waiting = { rev, steps, final: false };
+  post({ type: "change", rev, steps, markdown: markdownOf(view.state) });
+}
+
+// Hands everything not yet confirmed to the application, which merges it whatever became of its
+// text meanwhile; the page then holds it as agreed on until the application answers with the
+// merged text. Returns the text sent, or null when there was nothing to send.
+function sendFinal() {
+  if (!view || doc < 0) return null;
+  const steps = unconfirmedSteps(view.state);
+  if (!steps.length) return null;
+  const markdown = markdownOf(view.state);
+  // "unanswered": the text holds the change still waiting for an answer.
+  post({ type: "change", rev, steps: steps.length, markdown, final: true, unanswered: !!waiting });
+  confirmed = view.state.doc;
+  view.updateState(view.state.apply(receiveTransaction(view.state, steps, steps.map(() => pageClient))));
+  waiting = { rev, steps: steps.length, final: true };
+  return markdown;
+}
+
+// The application took the change waiting: its steps are confirmed, at revision `next`.
+function accepted(number, from, steps, next) {
+  if (number !== doc || !waiting || waiting.final || waiting.rev !== from || waiting.steps !== steps)
+    return;
+  const own = unconfirmedSteps(view.state).slice(0, steps);
+  for (const step of own) confirmed = step.apply(confirmed).doc || confirmed;
+  rev = next;
+  waiting = null;
+  commit(receiveTransaction(view.state, own, own.map(() => pageClient)));
+  sendChange();
+}
+
+// The application did not take the change waiting, as its text had moved on: the text it moved to
+// came first, and the steps were laid onto it; they go again. Refused with no new text, the page
+// is out of step and hands its text over as final.
+function rejected(number, from) {
+  if (number !== doc || !waiting || waiting.final || waiting.rev !== from) return;
+  waiting = null;
+  if (rev !== from) sendChange();
+  else sendFinal();
+}
+
+// The application's text moved on: the steps from the text agreed on to the new one are received
+// as another's, and the page's own unconfirmed steps are laid onto them, the caret with them.
+function updated(number, next, markdown, answersFinal) {
+  if (number !== doc || !view) return;
+  // Until a final change is answered, the answer holds whatever came before it.
+  if (waiting && waiting.final && !answersFinal) return;
+  const parsed = parseDocument(String(markdown || ""));
+  const steps = stepsBetween(confirmed, parsed.doc);
+  const tr = receiveTransaction(view.state, steps, steps.map(() => hostClient), {
+    mapSelectionBackward: true,
+  });
+  original = parsed.original;
+  confirmed = parsed.doc;
+  rev = next;
+  if (answersFinal) waiting = null;
+  commit(tr);
+  sendChange();
 }
 
 function inputRulesOf(s) {
@@ -178,6 +266,7 @@ function stateFor(doc) {
       keymapOf(schema),
       keymap(baseKeymap),
       history(),
+      collab({ clientID: pageClient }),
       new Plugin({ props: { attributes: { spellcheck: "true" } } }),
     ],
   });
@@ -193,15 +282,7 @@ function makeView() {
     state: stateFor(parseDocument("").doc),
     editable: () => editable,
     nodeViews: { list_item: (node, v, getPos) => new TaskItemView(node, v, getPos) },
-    dispatchTransaction(tr) {
-      const next = view.state.apply(tr);
-      view.updateState(next);
-      if (tr.docChanged) {
-        edited = true;
-        reportChange(markdownOf(next));
-      }
-      if (tr.docChanged || tr.selectionSet) reportCaret();
-    },
+    dispatchTransaction: commit,
     handleDOMEvents: {
       // Links open in the user's browser through the application; reading, a click opens them,
       // editing, a click with Ctrl does.
@@ -227,29 +308,24 @@ window.veskoEditor = {
     document.body.classList.toggle("readonly", !editable);
     if (view) view.setProps({ editable: () => editable });
   },
-  // Replaces the whole document. The one it replaces first reports an edit not yet reported,
-  // under its own number. `number` is the new document's number (kept when not given).
+  // Replaces the whole document. The one it replaces first hands over what is not yet
+  // confirmed, under its own number. `number` is the new document's number (kept when not given).
   setContent(markdown, number) {
-    if (edited) {
-      const last = markdownOf(view.state);
-      if (last !== reported) reportChange(last);
-    }
+    sendFinal();
     if (typeof number === "number" && number >= 0) doc = number;
-    edited = false;
-    reported = null;
+    rev = 0;
+    waiting = null;
     const parsed = parseDocument(String(markdown || ""));
     original = parsed.original;
+    confirmed = parsed.doc;
     view.updateState(stateFor(parsed.doc));
     // Always reported after new content: it tells the host the document has been taken.
     lastHeight = -1;
     reportHeight();
   },
-  // Reports the latest text now; returns it when the document was edited, else null.
+  // Hands over what is not yet confirmed now; returns the text sent, or null when all was.
   flush() {
-    if (!edited) return null;
-    const markdown = markdownOf(view.state);
-    reportChange(markdown);
-    return markdown;
+    return sendFinal();
   },
   // The number of the document held.
   document() {
@@ -277,9 +353,12 @@ function connect() {
       window.veskoEditor.setEditable(value);
       window.veskoEditor.setContent(markdown, number);
     });
+    bridge.deliverUpdate.connect(updated);
+    bridge.deliverAccepted.connect(accepted);
+    bridge.deliverRejected.connect(rejected);
     bridge.deliverEditable.connect((value) => window.veskoEditor.setEditable(value));
     bridge.deliverDark.connect((dark) => document.body.classList.toggle("dark", !!dark));
-    // The last edit goes out as a "change" first; "flushed" says nothing more is held back.
+    // The last edit goes out as a final "change" first; "flushed" says nothing more is held back.
     bridge.flushRequested.connect(() => {
       window.veskoEditor.flush();
       post({ type: "flushed" });

@@ -2,10 +2,12 @@ import QtQuick
 import Vesko.Notes
 import Vesko.Store
 
-// Keeps one editor for note after note: a new identity (note, tab and revision) puts the Markdown
-// it is given into the same editor page, which first hands over the last edit of the document it
-// leaves to that document's own note and tab. Making a page costs seconds; swapping its content
-// costs milliseconds. With nothing to edit, the page stays loaded, empty and hidden.
+// Keeps one editor for note after note: another note or tab puts the Markdown it is given into the
+// same editor page, which first hands over the last edit of the document it leaves to that
+// document's own note and tab. Making a page costs seconds; swapping its content costs
+// milliseconds. With nothing to edit, the page stays loaded, empty and hidden. A new revision of
+// the same note and tab is no new document: the bridge has already handed the store's new text
+// to the page, which keeps what was typed meanwhile.
 Item {
     id: root
 

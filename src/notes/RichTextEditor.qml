@@ -43,7 +43,7 @@ Item {
     Component.onCompleted: bridge.showDocument(root.noteId, root.summaryId, root.markdown)
 
     // Puts another document into this editor's page. An edit of the one it leaves still goes
-    // to that one's note and tab.
+    // to that one's note and tab. The same note and tab again keeps the page's document.
     function show(noteId, summaryId, identity, markdown) {
         root.noteId = noteId;
         root.summaryId = summaryId;

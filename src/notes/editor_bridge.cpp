@@ -1,5 +1,6 @@
 #include "notes/editor_bridge.h"
 
+#include "model/note_content.h"
 #include "platform/logging.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QQuickItem>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -180,6 +182,12 @@ EditorBridge::Message EditorBridge::parseMessage(const QJsonValue &body)
         if (markdown.isString()) {
             message.kind = MessageKind::change;
             message.text = markdown.toString();
+            const QJsonValue revision = object.value(QStringLiteral("rev"));
+            if (revision.isDouble() && revision.toDouble() >= 0)
+                message.revision = revision.toInt(-1);
+            message.steps = std::max(0, object.value(QStringLiteral("steps")).toInt(0));
+            message.final = object.value(QStringLiteral("final")).toBool(false);
+            message.unanswered = object.value(QStringLiteral("unanswered")).toBool(false);
         }
     } else if (kind == QLatin1String("height")) {
         const QJsonValue height = object.value(QStringLiteral("height"));
@@ -240,6 +248,9 @@ EditorPageEndpoint::EditorPageEndpoint(EditorBridge *bridge)
     , m_bridge(bridge)
 {
     connect(bridge, &EditorBridge::deliverContent, this, &EditorPageEndpoint::deliverContent);
+    connect(bridge, &EditorBridge::deliverUpdate, this, &EditorPageEndpoint::deliverUpdate);
+    connect(bridge, &EditorBridge::deliverAccepted, this, &EditorPageEndpoint::deliverAccepted);
+    connect(bridge, &EditorBridge::deliverRejected, this, &EditorPageEndpoint::deliverRejected);
     connect(bridge, &EditorBridge::deliverEditable, this, &EditorPageEndpoint::deliverEditable);
     connect(bridge, &EditorBridge::deliverDark, this, &EditorPageEndpoint::deliverDark);
     connect(bridge, &EditorBridge::flushRequested, this, &EditorPageEndpoint::flushRequested);
@@ -307,7 +318,18 @@ void EditorBridge::setStore(WorkspaceStore *store)
 {
     if (m_store == store)
         return;
+    for (const auto &connection : std::as_const(m_storeConnections))
+        disconnect(connection);
+    m_storeConnections.clear();
     m_store = store;
+    if (store) {
+        // Straight from the store, not through a view: a keystroke on its way must meet the
+        // store's new text, not the one a view has yet to show.
+        for (auto signal :
+             { &WorkspaceStore::notesChanged, &WorkspaceStore::summaryRevisionChanged })
+            m_storeConnections.append(connect(store, signal, this, &EditorBridge::followStore));
+    }
+    rebaseline();
     Q_EMIT storeChanged();
 }
 
@@ -316,6 +338,7 @@ void EditorBridge::setNoteId(const QString &id)
     if (m_noteId == id)
         return;
     m_noteId = id;
+    rebaseline();
     Q_EMIT targetChanged();
 }
 
@@ -324,6 +347,7 @@ void EditorBridge::setSummaryId(const QString &id)
     if (m_summaryId == id)
         return;
     m_summaryId = id;
+    rebaseline();
     Q_EMIT targetChanged();
 }
 
@@ -334,7 +358,47 @@ void EditorBridge::setMarkdown(const QString &markdown)
         return;
     m_markdownTaken = true;
     m_markdown = markdown;
+    rebaseline();
     Q_EMIT markdownChanged();
+}
+
+std::optional<QString> EditorBridge::storeText(const Target &target) const
+{
+    if (!m_store || target.noteId.isEmpty())
+        return std::nullopt;
+    const Note *note = m_store->noteById(target.noteId);
+    if (!note)
+        return std::nullopt;
+    if (target.summaryId.isEmpty())
+        return NoteContent::bodyMarkdown(*note);
+    for (const NoteSummary &summary : note->summaries) {
+        if (summary.id == target.summaryId)
+            return summary.content;
+    }
+    return std::nullopt;
+}
+
+void EditorBridge::rebaseline()
+{
+    m_revisions.reset(m_markdown, storeText(target()));
+}
+
+void EditorBridge::followStore()
+{
+    if (m_writing)
+        return;
+    const std::optional<QString> now = storeText(target());
+    if (!now || now == m_revisions.current().store)
+        return;
+    m_markdown = *now;
+    Q_EMIT markdownChanged();
+    if (!m_isReady) {
+        // Nothing is typed without a page: it gets this text when it comes.
+        m_revisions.reset(*now, now);
+        return;
+    }
+    const int revision = m_revisions.advance(*now, now);
+    Q_EMIT deliverUpdate(m_document, revision, *now, false);
 }
 
 void EditorBridge::setEditable(bool editable)
@@ -384,22 +448,36 @@ void EditorBridge::setShownDocument(int document)
 void EditorBridge::showDocument(const QString &noteId, const QString &summaryId,
                                 const QString &markdown)
 {
-    // The page may still report on the document it holds, until it has taken this one; not so
-    // on an older document of this same note and tab. This one is the store's text as it stands
-    // now: when the store replaced the text (a merge, a box ticked elsewhere), a keystroke still
-    // on its way from an older document would write over the new text, and the store would then
-    // hold other text than the page shows.
-    m_earlier.removeIf([&](const auto &it) {
-        return it.value().noteId == noteId && it.value().summaryId == summaryId;
-    });
-    if (m_isReady && (noteId != m_noteId || summaryId != m_summaryId))
-        m_earlier.insert(m_document, Target { m_noteId, m_summaryId });
+    const Target next { noteId, summaryId };
+    if (m_markdownTaken && next == target()) {
+        // The same note and tab again (the store raised its revision): the page keeps its
+        // document and what is typed in it, and gets the store's text as it stands now.
+        if (storeText(next)) {
+            followStore();
+        } else if (markdown != m_revisions.current().page) {
+            m_markdown = markdown;
+            Q_EMIT markdownChanged();
+            if (m_isReady)
+                Q_EMIT deliverUpdate(m_document, m_revisions.advance(markdown, std::nullopt),
+                                     markdown, false);
+            else
+                m_revisions.reset(markdown, std::nullopt);
+        }
+        return;
+    }
+    // The page may still report on the document it holds, until it has taken this one.
+    if (m_isReady)
+        m_earlier.insert(m_document, Earlier { target(), m_revisions });
     const bool wasShowing = isShowingDocument();
     ++m_document;
     m_markdownTaken = true;
     m_markdown = markdown;
-    setNoteId(noteId);
-    setSummaryId(summaryId);
+    const bool retargeted = !(next == target());
+    m_noteId = noteId;
+    m_summaryId = summaryId;
+    rebaseline();
+    if (retargeted)
+        Q_EMIT targetChanged();
     Q_EMIT markdownChanged();
     if (wasShowing)
         Q_EMIT isShowingDocumentChanged();
@@ -425,8 +503,9 @@ void EditorBridge::post(const QJsonValue &body)
         return;
     case MessageKind::ready:
         // A page loaded afresh (first or after its process ended): it holds nothing yet, and
-        // nothing more comes of the page before it.
+        // nothing more comes of the page before it. It starts from the text agreed last.
         m_earlier.clear();
+        m_revisions.reset(m_markdown, m_revisions.current().store);
         m_shownDocument = -1;
         m_readyTimer->stop();
         m_loadProblem.clear();
@@ -437,9 +516,9 @@ void EditorBridge::post(const QJsonValue &body)
         return;
     case MessageKind::change:
         if (addressee == Addressee::current)
-            applyChange(message.text);
+            receiveChange(message, m_document);
         else if (addressee == Addressee::earlier)
-            writeToStore(m_earlier.value(message.document), message.text);
+            receiveChange(message, message.document);
         return;
     case MessageKind::height: {
         // The height of a document that is being left is not this one's.
@@ -468,18 +547,68 @@ void EditorBridge::post(const QJsonValue &body)
     }
 }
 
-void EditorBridge::applyChange(const QString &markdown)
-{
-    m_markdown = markdown;
-    writeToStore(Target { m_noteId, m_summaryId }, markdown);
-    Q_EMIT changed(markdown);
-}
-
-void EditorBridge::writeToStore(const Target &target, const QString &markdown)
+void EditorBridge::receiveChange(const Message &message, int document)
 {
     // The edit belongs to the note and tab its document was given for, whatever shows now.
+    const bool shown = document == m_document;
+    Earlier doc = shown ? Earlier { target(), m_revisions } : m_earlier.value(document);
+    // Kept where the document is once the store has been written (and whoever listens to it
+    // has had its say).
+    const auto keep = [&] {
+        if (document == m_document)
+            m_revisions = doc.revisions;
+        else if (const auto it = m_earlier.find(document); it != m_earlier.end())
+            it->revisions = doc.revisions;
+    };
+    const EditorRevisions::Change change { message.revision, message.text, message.final,
+                                           message.unanswered };
+    const std::optional<QString> storeNow = storeText(doc.target);
+    const EditorRevisions::Decision decision = doc.revisions.decide(change, shown, storeNow);
+    switch (decision.verdict) {
+    case EditorRevisions::Verdict::accept: {
+        writeToStore(doc.target, change.markdown, shown);
+        const int next = doc.revisions.accept(change, storeText(doc.target));
+        keep();
+        m_markdown = change.markdown;
+        Q_EMIT changed(change.markdown);
+        Q_EMIT deliverAccepted(document, change.revision, message.steps, next);
+        return;
+    }
+    case EditorRevisions::Verdict::reject:
+        // The store's text moved on: the page gets it first (when this bridge has not handed it
+        // over yet), then lays this change onto it and sends it again.
+        followStore();
+        Q_EMIT deliverRejected(document, change.revision);
+        return;
+    case EditorRevisions::Verdict::merge: {
+        if (!decision.baseKnown)
+            qCWarning(lcEditor) << "an edit of the editor page names revision" << change.revision
+                                << "which was never given; merged from the latest";
+        const QString text = EditorRevisions::merged(decision.base, change.markdown, storeNow);
+        writeToStore(doc.target, text, shown);
+        doc.revisions.took(change, storeText(doc.target));
+        if (!shown) {
+            keep();
+            return;
+        }
+        // The page waits for what became of its text.
+        const int next = doc.revisions.advance(text, storeText(doc.target));
+        keep();
+        m_markdown = text;
+        Q_EMIT changed(text);
+        Q_EMIT deliverUpdate(document, next, text, true);
+        return;
+    }
+    }
+}
+
+void EditorBridge::writeToStore(const Target &target, const QString &markdown, bool shown)
+{
     if (!m_store || target.noteId.isEmpty())
         return;
+    // The store's notice of a write of the document shown is no news to the page; one of an
+    // earlier document of the same note and tab is.
+    const QScopedValueRollback writing(m_writing, m_writing || shown);
     if (target.summaryId.isEmpty())
         m_store->updateNoteContent(target.noteId, markdown);
     else

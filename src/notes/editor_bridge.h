@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/editor_revisions.h"
 #include "store/workspace_store.h"
 
 #include <QHash>
@@ -28,11 +29,14 @@ class EditorPageEndpoint : public QObject
 public:
     explicit EditorPageEndpoint(EditorBridge *bridge);
 
-    // A message of the page ("ready", "change", "height", "caret", "openLink").
+    // A message of the page ("ready", "change", "height", "caret", "openLink", "flushed").
     Q_INVOKABLE void post(const QJsonValue &message);
 
 Q_SIGNALS:
     void deliverContent(const QString &markdown, bool editable, int document);
+    void deliverUpdate(int document, int revision, const QString &markdown, bool answersFinal);
+    void deliverAccepted(int document, int revision, int steps, int newRevision);
+    void deliverRejected(int document, int revision);
     void deliverEditable(bool editable);
     void deliverDark(bool dark);
     void flushRequested();
@@ -51,6 +55,11 @@ private:
 // page is given carries a number, and the page tags what it reports with the number of the
 // document it holds, so that an edit of the document being left (which the page reports before
 // it takes the next one) still reaches that document's note and tab.
+//
+// The store's text of the shown note and tab may move while the user types (a merge, a box ticked
+// elsewhere, a sync). The bridge watches it and hands each new text to the page as an update,
+// which lays the steps typed meanwhile onto it; an edit is written only when it was made on the
+// store's text as it stands when the edit arrives (see EditorRevisions).
 class EditorBridge : public QObject
 {
     Q_OBJECT
@@ -85,6 +94,13 @@ public:
         double first = 0; // "height", or the caret's top
         double second = 0; // the caret's bottom
         int document = -1; // the number of the document it is about; -1 when not told
+        // "change": the revision it was made on (-1 when not told), how many of the page's
+        // steps it holds, whether it is the page's last word on the document, and whether it
+        // holds a change still waiting for an answer.
+        int revision = -1;
+        int steps = 0;
+        bool final = false;
+        bool unanswered = false;
     };
     // Reads one message of the page; anything malformed is `ignored`.
     static Message parseMessage(const QJsonValue &body);
@@ -122,8 +138,8 @@ public:
 
     // Puts another document into the page (at once when it is ready, else when it is): the
     // edits of the one it leaves still go to that one's note and tab. The same note and tab
-    // again is the store's new text for them, and what the page still reports on their older
-    // documents is dropped.
+    // again is no new document: the page gets the store's text for them as it stands now, as an
+    // update that keeps what was typed meanwhile.
     Q_INVOKABLE void showDocument(const QString &noteId, const QString &summaryId,
                                   const QString &markdown);
 
@@ -156,6 +172,12 @@ Q_SIGNALS:
     void readyTimeoutChanged();
     // To the page, through the endpoint.
     void deliverContent(const QString &markdown, bool editable, int document);
+    // The store's text moved on (or a final change was merged): the page lays its steps onto it.
+    void deliverUpdate(int document, int revision, const QString &markdown, bool answersFinal);
+    // The change the page sent on `revision` was written: its steps are confirmed.
+    void deliverAccepted(int document, int revision, int steps, int newRevision);
+    // It was not, as the store's text had moved on: an update came before this.
+    void deliverRejected(int document, int revision);
     void deliverEditable(bool editable);
     void deliverDark(bool dark);
     void flushRequested();
@@ -171,9 +193,23 @@ private:
     {
         QString noteId;
         QString summaryId;
+        bool operator==(const Target &) const = default;
     };
-    void applyChange(const QString &markdown);
-    void writeToStore(const Target &target, const QString &markdown);
+    // A document given before the last, which the page may still report on.
+    struct Earlier
+    {
+        Target target;
+        EditorRevisions revisions;
+    };
+    Target target() const { return Target { m_noteId, m_summaryId }; }
+    // The store's text of a note or tab; none when there is no such note or tab.
+    std::optional<QString> storeText(const Target &target) const;
+    // Starts the document shown over from the text given and the store's text now.
+    void rebaseline();
+    // Hands the store's text of the shown note and tab to the page when it moved on.
+    void followStore();
+    void receiveChange(const Message &message, int document);
+    void writeToStore(const Target &target, const QString &markdown, bool shown);
     void setReady(bool ready);
     void setFailed(bool failed);
     void readyTimedOut();
@@ -195,8 +231,13 @@ private:
     // The number of the document given last, and of the one the page last reported on.
     int m_document = 0;
     int m_shownDocument = -1;
+    // What the page and the store agreed on for the document given last.
+    EditorRevisions m_revisions;
     // Documents given before the last whose reports may still be on their way.
-    QHash<int, Target> m_earlier;
+    QHash<int, Earlier> m_earlier;
+    // Set while this bridge writes the shown note and tab itself.
+    bool m_writing = false;
+    QList<QMetaObject::Connection> m_storeConnections;
     EditorPageEndpoint *m_endpoint = nullptr;
     QTimer *m_readyTimer = nullptr;
     int m_readyTimeout = 15000;

@@ -301,8 +301,8 @@ TEST(EditorPageEndpoint, ThePageSeesOnlyItsMessagesAndItsContent)
         members.append(QString::fromLatin1(meta->method(i).name()));
     members.sort();
     EXPECT_EQ(members,
-              (QStringList { "deliverContent", "deliverDark", "deliverEditable", "flushRequested",
-                             "post" }));
+              (QStringList { "deliverAccepted", "deliverContent", "deliverDark", "deliverEditable",
+                             "deliverRejected", "deliverUpdate", "flushRequested", "post" }));
     EXPECT_EQ(meta->propertyCount(), meta->propertyOffset()) << "no property of its own";
 
     QSignalSpy delivered(endpoint, SIGNAL(deliverContent(QString, bool, int)));
@@ -376,10 +376,30 @@ TEST_F(EditorBridgeTest, ReadyDeliversTheLatestEditabilityAndTextOnce)
     EXPECT_EQ(bridge.contentHeight(), 640);
 }
 
+// An edit of the page as it sends one: made on revision `revision` of document `document`,
+// holding `steps` of its steps.
+QJsonObject edit(int document, int revision, const QString &markdown, int steps = 1)
+{
+    return message({ { "type", "change" },
+                     { "doc", document },
+                     { "rev", revision },
+                     { "steps", steps },
+                     { "markdown", markdown } });
+}
+
+// The page's last word on a document: it will not send these steps again.
+QJsonObject finalEdit(int document, int revision, const QString &markdown, bool unanswered = false)
+{
+    QJsonObject object = edit(document, revision, markdown);
+    object.insert("final", true);
+    object.insert("unanswered", unanswered);
+    return object;
+}
+
 TEST_F(EditorBridgeTest, EditsReachTheirOwnNoteAndTabWhateverIsSelected)
 {
     run(store->selectNote("n-2"));
-    bridge.post(message({ { "type", "change" }, { "markdown", "Edited **text**" } }));
+    bridge.post(edit(0, 0, "Edited **text**"));
     EXPECT_EQ(store->noteById("n-1")->content, "Edited **text**");
     EXPECT_EQ(store->noteById("n-2")->content, std::nullopt);
 
@@ -387,7 +407,7 @@ TEST_F(EditorBridgeTest, EditsReachTheirOwnNoteAndTabWhateverIsSelected)
     further.setStore(store.get());
     further.setNoteId("n-1");
     further.setSummaryId("s9");
-    further.post(message({ { "type", "change" }, { "markdown", "# Minutes, edited" } }));
+    further.post(edit(0, 0, "# Minutes, edited"));
     EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, edited");
     EXPECT_EQ(store->noteById("n-1")->content, "Edited **text**");
 }
@@ -396,7 +416,7 @@ TEST_F(EditorBridgeTest, FlushAndCrashKeepTheLastEdit)
 {
     QSignalSpy content(&bridge, &EditorBridge::deliverContent);
     bridge.post(message({ { "type", "ready" } }));
-    bridge.post(message({ { "type", "change" }, { "markdown", "typed" } }));
+    bridge.post(edit(0, 0, "typed"));
     EXPECT_EQ(store->noteById("n-1")->content, "typed");
 
     // A flush is asked of the page over the channel, and answered there: its last edit, then
@@ -406,7 +426,7 @@ TEST_F(EditorBridgeTest, FlushAndCrashKeepTheLastEdit)
     bridge.requestFlush();
     EXPECT_EQ(asked.count(), 1);
     EXPECT_EQ(answered.count(), 0);
-    bridge.post(message({ { "type", "change" }, { "markdown", "typed more" } }));
+    bridge.post(finalEdit(0, 1, "typed more"));
     bridge.post(message({ { "type", "flushed" } }));
     EXPECT_EQ(answered.count(), 1);
     EXPECT_EQ(store->noteById("n-1")->content, "typed more");
@@ -439,7 +459,7 @@ TEST_F(EditorBridgeTest, OnePageKeepsEachDocumentsEditsWithItsOwnNoteAndTab)
     EXPECT_FALSE(bridge.isShowingDocument()); // until the page reports on it
     // Before taking the new text the page reports the last edit of the one it leaves, and its
     // height then is the old document's.
-    bridge.post(message({ { "type", "change" }, { "markdown", "Left behind" }, { "doc", first } }));
+    bridge.post(finalEdit(first, 0, "Left behind"));
     bridge.post(message({ { "type", "height" }, { "height", 900 }, { "doc", first } }));
     EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
     EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes");
@@ -449,14 +469,13 @@ TEST_F(EditorBridgeTest, OnePageKeepsEachDocumentsEditsWithItsOwnNoteAndTab)
     bridge.post(message({ { "type", "height" }, { "height", 250 }, { "doc", second } }));
     EXPECT_TRUE(bridge.isShowingDocument());
     EXPECT_EQ(bridge.contentHeight(), 250);
-    bridge.post(
-        message({ { "type", "change" }, { "markdown", "# Minutes, edited" }, { "doc", second } }));
+    bridge.post(edit(second, 0, "# Minutes, edited"));
     EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, edited");
     EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
     // Once the page has reported on the new document, the old one is done: a stray report of
     // it, or of a document never given, changes nothing.
-    bridge.post(message({ { "type", "change" }, { "markdown", "stray" }, { "doc", first } }));
-    bridge.post(message({ { "type", "change" }, { "markdown", "stray" }, { "doc", second + 5 } }));
+    bridge.post(finalEdit(first, 0, "stray"));
+    bridge.post(finalEdit(second + 5, 0, "stray"));
     EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
     EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, edited");
 
@@ -464,100 +483,208 @@ TEST_F(EditorBridgeTest, OnePageKeepsEachDocumentsEditsWithItsOwnNoteAndTab)
     bridge.showDocument("n-2", "", "Retro text");
     const int third = content.last().at(2).toInt();
     bridge.showDocument("n-1", "", "Left behind");
-    bridge.post(
-        message({ { "type", "change" }, { "markdown", "# Minutes, flushed" }, { "doc", second } }));
-    bridge.post(
-        message({ { "type", "change" }, { "markdown", "Retro, typed" }, { "doc", third } }));
+    bridge.post(finalEdit(second, 1, "# Minutes, flushed"));
+    bridge.post(finalEdit(third, 0, "Retro, typed"));
     EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes, flushed");
     EXPECT_EQ(store->noteById("n-2")->content, "Retro, typed");
     EXPECT_EQ(store->noteById("n-1")->content, "Left behind");
 
     // A page that ends reports nothing more; the reloaded one gets the document given last.
     bridge.pageTerminated();
-    bridge.post(message({ { "type", "change" }, { "markdown", "late" }, { "doc", third } }));
+    bridge.post(finalEdit(third, 0, "late"));
     EXPECT_EQ(store->noteById("n-2")->content, "Retro, typed");
     bridge.post(message({ { "type", "ready" } }));
     EXPECT_EQ(content.last().at(0).toString(), "Left behind");
     EXPECT_EQ(content.last().at(2).toInt(), bridge.document());
 }
 
-// The store merges another device's text into the open note while a keystroke of the page is on
-// its way: the page gets the merged text as a new document, and the keystroke, sent for the
-// document it held before, must not write over the merge.
+// The store's text of the open note moves while the user types (another device's lines merged
+// in, a box ticked in the hub): the page gets the new text at once, straight from the store, and
+// a keystroke made on the text before never writes over it; what the page can no longer send
+// again is merged into the new text from the text it was made on.
 class EditorBridgeMergeTest : public StoreTest
 {
-};
-
-TEST_F(EditorBridgeMergeTest, AKeystrokeOnItsWayWhenTheStoreMergesDoesNotWriteOverTheMerge)
-{
-    const auto standup = [](const QString &text, int version) {
+protected:
+    static QJsonObject standup(const QString &text, int version)
+    {
         return ownNote("n-1", "2026-03-04T10:00:00Z", "Standup",
                        { { "content", text },
                          { "version", version },
+                         { "actionItems",
+                           QJsonArray { QJsonObject {
+                               { "id", "a1" }, { "text", "Send deck" }, { "done", false } } } },
                          { "summaries",
                            QJsonArray { QJsonObject { { "id", "s9" },
                                                       { "templateName", "Minutes" },
                                                       { "content", "# Minutes" } } } } });
-    };
-    storeWithNotes({ standup("Agenda\n\nBudget\n\nHiring", 1) });
-    run(store->selectNote("n-1"));
+    }
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        storeWithNotes({ standup(kText, 1) });
+        run(store->selectNote("n-1"));
+        bridge.setStore(store.get());
+        bridge.setEditable(true);
+        bridge.showDocument("n-1", "", kText);
+        bridge.post(message({ { "type", "ready" } }));
+        document = content.last().at(2).toInt();
+    }
+
+    static inline const QString kText = QStringLiteral("Agenda\n\n- [ ] Send deck\n\nHiring");
+    EditorBridge bridge;
+    QSignalSpy content { &bridge, &EditorBridge::deliverContent };
+    QSignalSpy updates { &bridge, &EditorBridge::deliverUpdate };
+    QSignalSpy accepted { &bridge, &EditorBridge::deliverAccepted };
+    QSignalSpy rejected { &bridge, &EditorBridge::deliverRejected };
+    int document = -1;
+};
+
+// How the bridge answers each change, the store's text moving or not in between. Each case
+// starts from the text agreed on at revision 0.
+TEST_F(EditorBridgeMergeTest, EachChangeIsTakenOnlyOnTheStoresTextAsItStands)
+{
+    // Accepted on the text agreed on: written, and the page's steps confirmed.
+    bridge.post(edit(document, 0, kText + "!", 3));
+    EXPECT_EQ(store->noteById("n-1")->content, kText + "!");
+    ASSERT_EQ(accepted.count(), 1);
+    EXPECT_EQ(accepted.last(), (QVariantList { document, 0, 3, 1 }));
+
+    // A box ticked in the hub moves the store's text: the page hears of it at once, from the
+    // store, before any view shows it.
+    store->setActionItemDone("n-1", "a1", true, std::nullopt, std::nullopt);
+    const QString ticked = "Agenda\n\n- [x] Send deck\n\nHiring!";
+    ASSERT_EQ(store->noteById("n-1")->content, ticked);
+    ASSERT_EQ(updates.count(), 1);
+    EXPECT_EQ(updates.last(), (QVariantList { document, 2, ticked, false }));
+
+    // A keystroke made before the page had the new text is refused: the tick stays.
+    bridge.post(edit(document, 1, "Agenda\n\n- [ ] Send deck\n\nHiring!?"));
+    EXPECT_EQ(store->noteById("n-1")->content, ticked);
+    ASSERT_EQ(rejected.count(), 1);
+    EXPECT_EQ(rejected.last(), (QVariantList { document, 1 }));
+    // The page laid it onto the new text and sends it again.
+    bridge.post(edit(document, 2, ticked + "?"));
+    EXPECT_EQ(store->noteById("n-1")->content, ticked + "?");
+    EXPECT_EQ(accepted.last(), (QVariantList { document, 2, 1, 3 }));
+
+    // The view shows the same note and tab again for the store's new revision: no new document
+    // for the page, whose typing goes on, and nothing new to hand over.
+    bridge.showDocument("n-1", "", ticked);
+    EXPECT_EQ(content.count(), 1);
+    EXPECT_EQ(updates.count(), 1);
+    bridge.post(edit(document, 3, ticked + "?!"));
+    EXPECT_EQ(store->noteById("n-1")->content, ticked + "?!");
+}
+
+// The conflict merge of the store lands while a keystroke is on its way.
+TEST_F(EditorBridgeMergeTest, AKeystrokeOnItsWayWhenTheStoreMergesDoesNotWriteOverTheMerge)
+{
     int served = 0;
     service.on("POST", "/api/notes", [&](const RecordedRequest &request) {
         if (++served == 1)
-            return FakeReply::json(
-                409,
-                QJsonObject {
-                    { "success", false },
-                    { "code", "version_conflict" },
-                    { "note", standup("Agenda, moved to Tuesday\n\nBudget\n\nHiring", 5) } });
+            return FakeReply::json(409,
+                                   QJsonObject { { "success", false },
+                                                 { "code", "version_conflict" },
+                                                 { "note",
+                                                   standup("Agenda, moved to Tuesday\n\n- [ ] Send "
+                                                           "deck\n\nHiring",
+                                                           5) } });
         QJsonObject note = request.json();
         note.insert("version", 6);
         return FakeReply::json(200, QJsonObject { { "note", note } });
     });
-    EditorBridge bridge;
-    bridge.setStore(store.get());
-    bridge.setEditable(true);
-    QSignalSpy content(&bridge, &EditorBridge::deliverContent);
-    // What the note view does: a new revision of the open note's text is a new document.
-    QObject::connect(store.get(), &WorkspaceStore::summaryRevisionChanged, &bridge, [&] {
-        bridge.showDocument("n-1", "", store->noteById("n-1")->content.value_or(QString()));
-    });
-    bridge.showDocument("n-1", "", "Agenda\n\nBudget\n\nHiring");
-    bridge.post(message({ { "type", "ready" } }));
-    const int before = content.last().at(2).toInt();
-    bridge.post(message({ { "type", "change" },
-                          { "markdown", "Agenda\n\nBudget, approved\n\nHiring" },
-                          { "doc", before } }));
-
+    const QString typed = "Agenda\n\n- [ ] Send deck\n\nHiring, approved";
+    bridge.post(edit(document, 0, typed));
     EXPECT_TRUE(run(store->flushPendingSave()));
-    const QString merged = "Agenda, moved to Tuesday\n\nBudget, approved\n\nHiring";
+    const QString merged = "Agenda, moved to Tuesday\n\n- [ ] Send deck\n\nHiring, approved";
     ASSERT_EQ(store->noteById("n-1")->content, merged);
-    ASSERT_EQ(content.last().at(0).toString(), merged);
-    const int after = content.last().at(2).toInt();
-    ASSERT_GT(after, before);
-    bridge.post(message({ { "type", "change" },
-                          { "markdown", "Agenda\n\nBudget, approved!\n\nHiring" },
-                          { "doc", before } }));
+    ASSERT_EQ(updates.count(), 1);
+    EXPECT_EQ(updates.last().at(2).toString(), merged);
+    const int revision = updates.last().at(1).toInt();
 
+    // Sent before the page had the merge: refused, and the merge stays.
+    bridge.post(edit(document, 1, typed + "!"));
     EXPECT_EQ(store->noteById("n-1")->content, merged);
     EXPECT_FALSE(store->pendingSave("n-1").has_value());
-    // Typing goes on in the merged text the page now holds.
-    bridge.post(
-        message({ { "type", "change" }, { "markdown", QString(merged + "!") }, { "doc", after } }));
+    EXPECT_EQ(rejected.count(), 1);
+    // Laid onto the merge by the page and sent again.
+    bridge.post(edit(document, revision, merged + "!"));
     EXPECT_EQ(store->noteById("n-1")->content, merged + "!");
-
-    // Another tab in between changes nothing: a report on an older document of this note and
-    // tab, given before the page took the text it holds now, is dropped too; the other tab's
-    // last report still reaches it.
-    bridge.showDocument("n-1", "s9", "# Minutes");
-    const int minutes = content.last().at(2).toInt();
-    bridge.showDocument("n-1", "", merged + "!");
-    bridge.post(message({ { "type", "change" }, { "markdown", "stale" }, { "doc", after } }));
-    bridge.post(
-        message({ { "type", "change" }, { "markdown", "# Minutes!" }, { "doc", minutes } }));
-    EXPECT_EQ(store->noteById("n-1")->content, merged + "!");
-    EXPECT_EQ(store->noteById("n-1")->summaries.first().content, "# Minutes!");
+    EXPECT_EQ(content.count(), 1) << "the page keeps its document";
 }
 
+// What the page cannot send again (its last word on a document it leaves, or before it goes)
+// is merged into the store's text from the text it was made on: neither side's lines are lost,
+// and a change it holds that was already written is not written twice.
+TEST_F(EditorBridgeMergeTest, ALastWordIsMergedFromTheTextItWasMadeOn)
+{
+    struct Step
+    {
+        QString storeBefore; // the store's text is replaced by this first, unless empty
+        QJsonObject change; // its document is the one the page holds
+    };
+    const QString budget = "Agenda\n\nBudget\n\n- [ ] Send deck\n\nHiring";
+    const struct
+    {
+        const char *name;
+        QList<Step> steps;
+        QString expected;
+    } cases[] = {
+        { "a final change made before the store moved",
+          { { "Agenda\n\nOther device\n\n- [ ] Send deck\n\nHiring",
+              finalEdit(0, 0, "Agenda\n\n- [ ] Send deck\n\nHiring, typed") } },
+          "Agenda\n\nOther device\n\n- [ ] Send deck\n\nHiring, typed" },
+        // The line the page added and the store took is edited on the other device: it is no
+        // line both sides added.
+        { "a final change holding one already written",
+          { { "", edit(0, 0, budget) },
+            { "Agenda\n\nBudget approved\n\n- [ ] Send deck\n\nHiring",
+              finalEdit(0, 0, budget + ", typed", true) } },
+          "Agenda\n\nBudget approved\n\n- [ ] Send deck\n\nHiring, typed" },
+        { "a final change holding one refused",
+          { { "Agenda\n\n- [ ] Send deck\n\nHiring\n\nOther device", edit(0, 0, budget) },
+            { "", finalEdit(0, 0, budget + ", typed", true) } },
+          "Agenda\n\nBudget\n\n- [ ] Send deck\n\nHiring, typed\n\nOther device" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->updateNoteContent("n-1", kText);
+        bridge.showDocument("n-1", "s9", "# Minutes");
+        bridge.showDocument("n-1", "", kText); // a new document of the note's text
+        const int held = bridge.document();
+        updates.clear();
+        for (const Step &step : c.steps) {
+            if (!step.storeBefore.isEmpty())
+                store->updateNoteContent("n-1", step.storeBefore);
+            QJsonObject change = step.change;
+            change.insert("doc", held);
+            bridge.post(change);
+        }
+        EXPECT_EQ(store->noteById("n-1")->content, c.expected);
+        // The page holds this document and lays what it typed since onto the merged text.
+        ASSERT_FALSE(updates.isEmpty());
+        EXPECT_EQ(updates.last().at(2).toString(), c.expected);
+        EXPECT_TRUE(updates.last().at(3).toBool()) << "answers the final change";
+    }
+
+    // The page left the document before the store moved, and reports on it after: the
+    // other device's line and the letters typed are both kept, and the page, which holds the
+    // same note and tab again, gets the merged text as an update.
+    store->updateNoteContent("n-1", kText);
+    bridge.showDocument("n-1", "s9", "# Minutes");
+    bridge.showDocument("n-1", "", kText);
+    const int left = bridge.document();
+    bridge.showDocument("n-1", "s9", "# Minutes");
+    bridge.showDocument("n-1", "", kText);
+    const int held = bridge.document();
+    store->updateNoteContent("n-1", "Agenda\n\nOther device\n\n- [ ] Send deck\n\nHiring");
+    updates.clear();
+    bridge.post(finalEdit(left, 0, kText + ", typed"));
+    const QString both = "Agenda\n\nOther device\n\n- [ ] Send deck\n\nHiring, typed";
+    EXPECT_EQ(store->noteById("n-1")->content, both);
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.last(), (QVariantList { held, updates.last().at(1), both, false }));
+}
 } // namespace
 } // namespace vesko::test

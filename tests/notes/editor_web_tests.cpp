@@ -1,6 +1,8 @@
 // The editor page in the real web engine, on an X display: the page takes its Markdown, edits
 // come back as Markdown to the note they belong to, nothing named in a note is fetched, a very
-// long note draws at its full height, and the wheel scrolls the note around the editor.
+// long note draws at its full height, the wheel scrolls the note around the editor, and typing
+// goes on while the store merges another device's lines in, with nothing of either lost.
+#include "../store/versioned_notes.h"
 #include "notes/editor_bridge.h"
 #include "notes_test_support.h"
 
@@ -506,6 +508,169 @@ TEST_F(EditorWebTest, AParagraphBrokenInTwoKeepsHowItWasWritten)
     ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(store->noteById("n-1")->content.value_or(QString()).toStdString(),
               "Fish &amp; chips, _fried_, \n\nand more &amp; more.");
+}
+
+// What an expression of the page gives, as text.
+QString pageValue(QJSEngine &engine, QObject *web, const QString &expression)
+{
+    QJSValue answer = engine.newObject();
+    const QJSValue callback
+        = engine
+              .evaluate("(function (answer) { return function (result) {"
+                        " answer.value = String(result); answer.done = true; }; })")
+              .call({ answer });
+    QMetaObject::invokeMethod(web, "runJavaScript", Q_ARG(QString, expression),
+                              Q_ARG(QJSValue, callback));
+    if (!waitUntil([&] { return answer.property("done").toBool(); }, std::chrono::seconds(10)))
+        return QStringLiteral("(no answer from the page)");
+    return answer.property("value").toString();
+}
+
+// The user types fast at the end of the note while another device adds a line after another,
+// each of which reaches the store as a conflict of its save and is merged in: every line of the
+// other device stays, and every letter typed is there once, in order, in the store, on the
+// service and on the page.
+TEST_F(EditorWebTest, TypingFastWhileMergesLandLosesNoMergeAndNoLetter)
+{
+    const QString start
+        = QStringLiteral("# Log\n\nFrom the other device:\n\nEnd of their lines.\n\nTyped:");
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const auto lettersOf = [&](int count) {
+        QString letters;
+        for (int i = 0; i < count; ++i)
+            letters += alphabet.at(i % alphabet.size());
+        return letters;
+    };
+    for (const int interval : { 1, 20 }) {
+        SCOPED_TRACE(testing::Message() << "a letter every " << interval << " ms");
+        delete view;
+        view = nullptr;
+        VersionedNotes notes(service);
+        notes.put(ownNote("n-1", "2026-03-04T10:00:00Z", "Log", { { "content", start } }));
+        makeStore();
+        run(store->sync());
+        run(store->selectNote("n-1"));
+
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Vesko.Notes
+            Flickable {
+                id: flick
+                required property var store
+                contentHeight: host.height + 400
+                NoteDocumentModel { id: doc; store: flick.store; noteId: "n-1" }
+                NoteEditorHost {
+                    id: host
+                    width: flick.width
+                    store: flick.store
+                    noteId: "n-1"
+                    summaryId: doc.editorSummaryId
+                    identity: doc.editorIdentity
+                    markdown: doc.editorMarkdown
+                    isEditable: doc.isEditable
+                    scrollView: flick
+                }
+            })",
+                          QUrl("qrc:/editor_merging_test.qml"));
+        view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            { { "store", QVariant::fromValue(store.get()) } }));
+        ASSERT_TRUE(view) << component.errorString().toStdString();
+        view->setParentItem(window.contentItem());
+        view->setSize(window.size());
+        EditorBridge *bridge = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                bridge = view->findChild<EditorBridge *>();
+                return bridge && bridge->isShowingDocument();
+            },
+            std::chrono::seconds(30)));
+        auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+        ASSERT_TRUE(web);
+
+        // Types at the caret, at the end of the last paragraph, as the page's own input does: a
+        // letter every `interval` ms, in the page, whatever the application is doing meanwhile.
+        QMetaObject::invokeMethod(web, "runJavaScript",
+                                  Q_ARG(QString,
+                                        QStringLiteral(R"(
+                (function () {
+                  var e = document.querySelector('.ProseMirror'); e.focus();
+                  var ps = e.querySelectorAll('p'); var r = document.createRange();
+                  r.selectNodeContents(ps[ps.length - 1]); r.collapse(false);
+                  var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);
+                  window.errors = '';
+                  window.onerror = function (m, s, l, c, err) { window.errors += (err && err.stack || m) + '\\n'; };
+                  var letters = '%1', every = %2, start = performance.now();
+                  window.typed = 0; window.typing = true;
+                  // The letters due, a few at a time: between them the page answers the
+                  // application and draws, as it does between keys.
+                  var next = new MessageChannel();
+                  function tick() {
+                    if (!window.typing) return;
+                    var due = Math.floor((performance.now() - start) / every) + 1;
+                    for (var n = 0; n < 8 && window.typed < due; n++) {
+                      document.execCommand('insertText', false, letters[window.typed % letters.length]);
+                      window.typed++;
+                    }
+                    if (window.typed < due) next.port2.postMessage(0);
+                    else setTimeout(tick, 1);
+                  }
+                  next.port1.onmessage = tick;
+                  tick();
+                })();)")
+                                            .arg(alphabet)
+                                            .arg(interval)),
+                                  Q_ARG(QJSValue, QJSValue()));
+
+        QStringList theirs;
+        for (int round = 0; round < 20; ++round) {
+            // Our next save meets the other device's line: a conflict, merged in.
+            ASSERT_TRUE(waitUntil([&] { return store->pendingSave("n-1").has_value(); },
+                                  std::chrono::seconds(10)))
+                << "nothing typed reached the store before round " << round << "; the page typed "
+                << pageValue(engine, web, "window.typed").toStdString()
+                << "\nstore: " << store->noteById("n-1")->content.value_or("").toStdString();
+            QJsonObject other = notes.note("n-1");
+            const QString line = QStringLiteral("Line %1 of the other device.").arg(round);
+            theirs.append(line);
+            other.insert("content",
+                         other.value("content").toString().replace("From the other device:\n\n",
+                                                                   "From the other device:\n\n"
+                                                                       + line + "\n\n"));
+            notes.put(other);
+            const int conflicts = notes.conflicts();
+            run(store->flushPendingSave());
+            EXPECT_GT(notes.conflicts(), conflicts) << "round " << round << " merged nothing";
+            QTest::qWait(interval * 3);
+        }
+
+        const int typed = pageValue(engine, web, "(window.typing = false, window.typed)").toInt();
+        ASSERT_GT(typed, 20);
+        // The page hands over its last steps; then the store saves.
+        QString onPage;
+        const bool settled = waitUntil(
+            [&] {
+                onPage = pageValue(engine, web, "window.veskoEditor.markdown()");
+                return onPage == store->noteById("n-1")->content;
+            },
+            std::chrono::seconds(20));
+        EXPECT_TRUE(settled) << "the page holds " << onPage.toStdString() << "\nthe store "
+                             << store->noteById("n-1")->content.value_or("").toStdString();
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        const QString onService = notes.note("n-1").value("content").toString();
+        const QString inStore = store->noteById("n-1")->content.value_or(QString());
+        EXPECT_EQ(onService, inStore);
+        const QString expectedEnd = QStringLiteral("\n\nTyped:") + lettersOf(typed);
+        EXPECT_TRUE(onService.endsWith(expectedEnd))
+            << "letters lost, doubled or out of order: " << onService.toStdString();
+        for (const QString &line : std::as_const(theirs))
+            EXPECT_EQ(onService.count(line), 1)
+                << line.toStdString() << " in " << onService.toStdString();
+        EXPECT_EQ(pageValue(engine, web, "window.errors").toStdString(), "") << "the page failed";
+        EXPECT_TRUE(onService.startsWith("# Log\n\nFrom the other device:\n\n"));
+        EXPECT_TRUE(onService.contains("\n\nEnd of their lines.\n\nTyped:"));
+    }
 }
 
 } // namespace
