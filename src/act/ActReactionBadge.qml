@@ -3,7 +3,7 @@ import Vesko.Design
 
 // The emoji a bubble or an attachment stack wears at its top corner, 30 × 30. Given an emoji it
 // comes in, fading and springing up from half its size about its centre; given none it goes the
-// same way, still showing the emoji it wore. Under reduce motion it comes and goes at once.
+// same way, still showing the emoji it wore. Under reduce motion it only fades, at its full size.
 Item {
     id: root
 
@@ -22,9 +22,8 @@ Item {
     Accessible.name: qsTr("Reaction ") + priv.face
 
     Behavior on opacity {
-        enabled: !root.reduceMotion
         NumberAnimation {
-            duration: Theme.motion(200)
+            duration: Theme.fade(200)
             easing.type: Easing.Bezier
             easing.bezierCurve: Theme.quickEaseCurve
         }

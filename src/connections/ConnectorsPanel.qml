@@ -69,7 +69,7 @@ Column {
 
     SettingsLead {
         width: root.width
-        text: qsTr("Connect the apps Vesko works with. Vesko only acts after you approve, and every Vesko app (web, Mac, Windows and phone) uses the same connections.")
+        text: qsTr("Connect the apps Vesko works with. Vesko only acts after you approve, and every Vesko app (web, desktop and phone) uses the same connections.")
     }
 
     ConnectorLoadError {

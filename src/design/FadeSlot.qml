@@ -5,8 +5,10 @@ import Vesko.Design
 // `contentHeight` and its content fades in from `offsetY` points below its place; closed, the
 // content fades out the same way while the room closes, then the slot hides. The content keeps
 // what it shows until then. The room is cut to the slot only while it changes, so that what the
-// content shows beside itself (a tooltip) is not cut. Under reduce motion it comes and goes at
-// once. Put the content inside: FadeSlot { open: …; contentHeight: bar.implicitHeight; Bar {} }.
+// content shows beside itself (a tooltip) is not cut. Under reduce motion nothing moves: the room
+// opens at once and the content fades in where it stands; going, it fades out there, then the
+// room closes at once. Put the content inside:
+// FadeSlot { open: …; contentHeight: bar.implicitHeight; Bar {} }.
 Item {
     id: root
 
@@ -18,7 +20,9 @@ Item {
 
     default property alias content: box.data
 
-    height: root.open ? root.contentHeight : 0
+    // Under reduce motion the room stays while the content fades out, so that it never fades
+    // over what lies beside the slot.
+    height: root.open || (root.reduceMotion && box.opacity > 0) ? root.contentHeight : 0
     visible: root.height > 0
     clip: growth.running
 
@@ -54,9 +58,8 @@ Item {
         }
 
         Behavior on opacity {
-            enabled: !root.reduceMotion
             NumberAnimation {
-                duration: Theme.motion(root.duration)
+                duration: Theme.fade(root.duration)
                 easing.type: Easing.Bezier
                 easing.bezierCurve: Theme.quickEaseCurve
             }

@@ -140,6 +140,11 @@ int Theme::motion(int milliseconds) const
     return reduceMotion() ? 0 : milliseconds;
 }
 
+int Theme::fade(int milliseconds) const
+{
+    return milliseconds;
+}
+
 QColor Theme::color(ColorToken token) const
 {
     return colorToken(token).resolve(dark());

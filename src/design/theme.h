@@ -206,6 +206,9 @@ public:
 
     // A duration of the kit's motion: the given one, or zero while reduce motion is on.
     Q_INVOKABLE int motion(int milliseconds) const;
+    // A duration of a fade that only changes opacity: the given one in both settings, since
+    // reduce motion stills what moves and scales, while a view still comes and goes softly.
+    Q_INVOKABLE int fade(int milliseconds) const;
     // Where a shimmer's sweep stands `seconds` after it started, sweeping once every `period`
     // seconds along the shimmer curve: 0 at the start of each sweep, rising to 1 at its end.
     Q_INVOKABLE double shimmerPhase(double seconds, double period) const;

@@ -110,8 +110,7 @@ QString AudioRecorder::RecorderError::description(Code code)
 {
     switch (code) {
     case Code::permissionDenied:
-        return QStringLiteral("Microphone access is blocked. Allow it in your desktop\u2019s "
-                              "privacy settings for the microphone, then try again.");
+        return microphoneBlockedMessage();
     case Code::noDevice:
         return QStringLiteral("No microphone was found. Connect one and try again.");
     case Code::failedToStart:

@@ -7,4 +7,10 @@ QCoro::Task<bool> requestMicrophoneAccess()
     co_return true;
 }
 
+QString microphoneBlockedMessage()
+{
+    return QStringLiteral("Microphone access is blocked. Unmute or allow the microphone in your "
+                          "system’s sound settings, then try again.");
+}
+
 } // namespace vesko

@@ -111,7 +111,7 @@ Column {
             id: hide
             objectName: "hideButton"
             Accessible.name: "Hide recording controls"
-            Accessible.description: "Hide. Recording continues; show the controls again from the menu bar."
+            Accessible.description: "Hide. Recording continues; show the controls again from the system tray."
             onClicked: root.card.perform(6)
 
             Item {

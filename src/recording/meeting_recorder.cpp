@@ -38,13 +38,12 @@ QString MeetingRecorder::RecorderError::description() const
 {
     switch (m_kind) {
     case Kind::PermissionDenied:
-        return QStringLiteral("Microphone access is blocked. Allow it in System Settings › Privacy "
-                              "& Security › Microphone, then try again.");
+        return microphoneBlockedMessage();
     case Kind::NoDevice:
         return QStringLiteral("No microphone was found. Connect one and try again.");
     case Kind::Storage:
-        return QStringLiteral("Vesko couldn’t create the recording on disk. Check that your Mac "
-                              "has free space, then try again.");
+        return QStringLiteral("Vesko couldn’t create the recording on disk. Check that this "
+                              "computer has free space, then try again.");
     }
     return {};
 }

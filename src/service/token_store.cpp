@@ -58,7 +58,7 @@ QString KeychainError::errorDescription() const
         return QStringLiteral("The saved Vesko session could not be read.");
     if (!m_systemMessage.isEmpty())
         return m_systemMessage;
-    return QStringLiteral("Keychain error ") + QString::number(m_status);
+    return QStringLiteral("Keyring error ") + QString::number(m_status);
 }
 
 bool KeychainTokenStore::Lock::Awaiter::await_ready()

@@ -10,9 +10,10 @@ import Vesko.Store
 // beside the card and Escape (by the modal's rules) only clear the store's flag. The
 // delete-account dialog lies above it while the store asks for it.
 //
-// The Connectors and About pages come from their own modules through `connectorsPage` and
-// `aboutPage`; each gets `store` and `modal` (the SettingsModalModel: its `connectorQuery` is the
-// Connectors page's search text) when it has such properties.
+// The Connectors and About pages come from their own modules, later in the build than this one,
+// through `connectorsPage` and `aboutPage` (the window's overlay layer gives the real ones; without
+// one the entry shows an empty pane); each gets `store` and `modal` (the SettingsModalModel: its
+// `connectorQuery` is the Connectors page's search text) when it has such properties.
 FocusScope {
     id: root
     objectName: "settingsModal"
@@ -23,14 +24,8 @@ FocusScope {
     property bool updateAvailable: false
     property string currentVersion: SettingsBuildInfo.currentVersion
     property string currentBuild: SettingsBuildInfo.currentBuild
-    property Component connectorsPage: SettingsPlaceholderPage {
-        title: qsTr("Connectors")
-        text: qsTr("Connected calendars, e-mail accounts and work tools will be managed here.")
-    }
-    property Component aboutPage: SettingsPlaceholderPage {
-        title: qsTr("About Vesko")
-        text: qsTr("Vesko %1 (build %2)").arg(root.currentVersion).arg(root.currentBuild)
-    }
+    property Component connectorsPage: null
+    property Component aboutPage: null
     readonly property SettingsModalModel modal: modalModel
 
     SettingsModalModel {

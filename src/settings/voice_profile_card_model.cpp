@@ -91,7 +91,7 @@ QString VoiceCard::microphoneMessage(const std::exception_ptr &error)
         switch (failure.code()) {
         case AudioRecorder::RecorderError::Code::permissionDenied:
             return QStringLiteral("Microphone access is blocked. Allow it in your system’s "
-                                  "privacy settings, then try again.");
+                                  "sound settings, then try again.");
         case AudioRecorder::RecorderError::Code::noDevice:
             return QStringLiteral("No microphone was found. Connect one and try again.");
         case AudioRecorder::RecorderError::Code::failedToStart:

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vesko.Design
+import Vesko.Settings
 import Vesko.Update
 
 // The settings' About page: the product and its version with the updater's state and action,
@@ -24,7 +25,7 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        AboutPageTitle {
+        SettingsTitle {
             Layout.fillWidth: true
             text: qsTr("About Vesko")
         }
@@ -35,13 +36,13 @@ Item {
             updater: root.updater
         }
 
-        AboutPageTitle {
+        SettingsTitle {
             Layout.fillWidth: true
             text: qsTr("Updates")
             isSectionBreak: true
         }
 
-        AboutSettingRow {
+        SettingsRow {
             objectName: "checksRow"
             Layout.fillWidth: true
             visible: root.updater.hasController
@@ -61,7 +62,7 @@ Item {
             }
         }
 
-        AboutSettingRow {
+        SettingsRow {
             objectName: "downloadsRow"
             Layout.fillWidth: true
             visible: root.updater.hasController
@@ -81,7 +82,7 @@ Item {
             }
         }
 
-        AboutSettingRow {
+        SettingsRow {
             objectName: "developmentRow"
             Layout.fillWidth: true
             visible: !root.updater.hasController

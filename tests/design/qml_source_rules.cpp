@@ -32,6 +32,22 @@ struct Scanned
     QList<StringLiteral> strings;
 };
 
+// Whether the quote at `quote` opens a C++ raw string: R, LR, uR, UR or u8R right before it.
+bool isRawStringPrefix(const QString &source, qsizetype quote)
+{
+    if (quote < 1 || source[quote - 1] != u'R')
+        return false;
+    qsizetype start = quote - 1;
+    for (const QString prefix : { QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"),
+                                  QStringLiteral("L") }) {
+        if (QStringView(source).left(start).endsWith(prefix)) {
+            start -= prefix.size();
+            break;
+        }
+    }
+    return start == 0 || !(source[start - 1].isLetterOrNumber() || source[start - 1] == u'_');
+}
+
 Scanned scan(const QString &source)
 {
     Scanned out { source, source, {}, {} };
@@ -61,6 +77,15 @@ Scanned scan(const QString &source)
             blank(out.code, i, end);
             blank(out.masked, i, end);
             i = end;
+        } else if (c == u'"' && isRawStringPrefix(source, i)) {
+            // C++ R"delimiter( … )delimiter": quotes inside do not end it.
+            const qsizetype open = source.indexOf(u'(', i);
+            const QString close = u')' + source.mid(i + 1, open - i - 1) + u'"';
+            qsizetype end = open < 0 ? -1 : source.indexOf(close, open);
+            end = end < 0 ? n : end;
+            out.strings.append({ i, source.mid(open + 1, end - open - 1) });
+            blank(out.masked, i + 1, end);
+            i = std::min(n, end + close.size());
         } else if (c == u'"' || c == u'\'' || c == u'`') {
             qsizetype j = i + 1;
             while (j < n && source[j] != c) {
@@ -250,6 +275,39 @@ QList<QmlFinding> colourLiteralFindings(const QString &source)
     }
     std::sort(findings.begin(), findings.end(),
               [](const QmlFinding &a, const QmlFinding &b) { return a.line < b.line; });
+    return findings;
+}
+
+QList<QmlFinding> otherPlatformWordFindings(const QString &source)
+{
+    static const QRegularExpression words(
+        QStringLiteral("(?<![A-Za-z])(Mac|macOS|OS X|Finder|System Settings|System Preferences|"
+                       "Privacy & Security|Keychain|[Mm]enu [Bb]ar|Dock|Spotlight|iCloud|"
+                       "App Store|Safari|FaceTime|Cmd|Command|Option)(?![A-Za-z])|[⌘⌥⌃]"));
+
+    const Scanned scanned = scan(source);
+    QList<QmlFinding> findings;
+    for (qsizetype i = 0; i < scanned.strings.size(); ++i) {
+        const StringLiteral &first = scanned.strings[i];
+        QString text = first.text;
+        // "a " "b": one text, as C++ joins literals with only space between them.
+        while (i + 1 < scanned.strings.size()) {
+            const StringLiteral &next = scanned.strings[i + 1];
+            const qsizetype end = scanned.strings[i].start + scanned.strings[i].text.size() + 2;
+            if (end > next.start || !QStringView(scanned.code).mid(end, next.start - end)
+                                         .trimmed()
+                                         .isEmpty())
+                break;
+            text += next.text;
+            ++i;
+        }
+        auto it = words.globalMatch(text);
+        while (it.hasNext()) {
+            findings.append({ lineAt(source, first.start),
+                              QStringLiteral("\"%1\" names another platform in \"%2\"")
+                                  .arg(it.next().captured(), text) });
+        }
+    }
     return findings;
 }
 

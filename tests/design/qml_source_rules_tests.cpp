@@ -79,13 +79,38 @@ TEST(ColourLiteralRule, FlagsColoursThatAreNoTokens)
     }
 }
 
-// Every QML file of the source tree (the application's and the tests').
-QStringList qmlFiles(const QStringList &folders)
+TEST(OtherPlatformRule, FlagsShownTextThatNamesAnotherPlatform)
+{
+    const Case cases[] = {
+        { "its settings app", "Text { text: qsTr(\"Allow it in System Settings.\") }", 1 },
+        { "the machine", "return QStringLiteral(\"Check that your Mac has free space\");", 1 },
+        { "split over C++ literals",
+          "return QStringLiteral(\"Allow it in Privacy \"\n    \"& Security\");", 1 },
+        { "a raw string", "const char *s = R\"(Open \"Finder\" and look)\";", 1 },
+        { "its keys", "Text { text: \"⌘K\" } Text { text: \"Option-click\" }", 2 },
+        { "its menu bar", "Item { Accessible.description: \"from the menu bar\" }", 1 },
+        { "its browser", "Text { text: qsTr(\"Open in Safari\") }", 1 },
+        { "Linux words pass",
+          "Text { text: qsTr(\"Unmute it in the sound settings; Ctrl+K; the system tray\") }", 0 },
+        { "words inside other words pass",
+          "Item { objectName: \"dockSurface\"; property string id: \"DingTalkMac\" }", 0 },
+        { "comments and code are not read",
+          "// System Settings on a Mac\nenum Option { NoOptions }; QTextBoundaryFinder f;", 0 },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(otherPlatformWordFindings(QString::fromUtf8(c.source)).size(), c.findings)
+            << c.name;
+    }
+}
+
+// Every file of the source tree with one of the given endings (the application's and the tests').
+QStringList sourceFiles(const QStringList &folders,
+                        const QStringList &patterns = { QStringLiteral("*.qml") })
 {
     QStringList files;
     for (const QString &folder : folders) {
-        QDirIterator it(QStringLiteral(VESKO_SOURCE_DIR "/") + folder, { QStringLiteral("*.qml") },
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(VESKO_SOURCE_DIR "/") + folder, patterns, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!path.contains(QStringLiteral("/node_modules/")))
@@ -118,7 +143,7 @@ std::string report(const QString &path, const QList<QmlFinding> &findings)
 TEST(QmlTree, EveryTextItemSaysHowItReads)
 {
     const QStringList files
-        = qmlFiles({ QStringLiteral("src"), QStringLiteral("tests"), QStringLiteral("tools") });
+        = sourceFiles({ QStringLiteral("src"), QStringLiteral("tests"), QStringLiteral("tools") });
     ASSERT_GT(files.size(), 40) << "the QML files were not found under " VESKO_SOURCE_DIR;
     for (const QString &path : files) {
         const auto findings = plainTextFindings(read(path));
@@ -128,7 +153,7 @@ TEST(QmlTree, EveryTextItemSaysHowItReads)
 
 TEST(QmlTree, ViewsTakeTheirColoursFromTheTokens)
 {
-    const QStringList files = qmlFiles({ QStringLiteral("src") });
+    const QStringList files = sourceFiles({ QStringLiteral("src") });
     ASSERT_GT(files.size(), 40);
     int checked = 0;
     for (const QString &path : files) {
@@ -139,6 +164,35 @@ TEST(QmlTree, ViewsTakeTheirColoursFromTheTokens)
         EXPECT_TRUE(findings.isEmpty()) << report(path, findings);
     }
     EXPECT_GT(checked, 20);
+}
+
+// What the application and the development service show names no other platform. The meeting-app
+// table keeps the identifiers and names of the apps it recognises as they are: they name apps,
+// not this desktop, and a Linux session never runs those of another platform.
+TEST(SourceTree, ShownTextNamesNoOtherPlatform)
+{
+    const std::pair<QString, QStringList> allowed[] = {
+        { QStringLiteral("/src/recording/meeting_app.cpp"),
+          { QStringLiteral("Safari"), QStringLiteral("FaceTime") } },
+    };
+    const QStringList files
+        = sourceFiles({ QStringLiteral("src"), QStringLiteral("tools/devservice") },
+                      { QStringLiteral("*.qml"), QStringLiteral("*.js"), QStringLiteral("*.cpp"),
+                        QStringLiteral("*.h"), QStringLiteral("*.json") });
+    ASSERT_GT(files.size(), 200) << "the sources were not found under " VESKO_SOURCE_DIR;
+    for (const QString &path : files) {
+        auto findings = otherPlatformWordFindings(read(path));
+        for (const auto &[end, words] : allowed) {
+            if (!path.endsWith(end))
+                continue;
+            findings.removeIf([&](const QmlFinding &finding) {
+                return std::any_of(words.begin(), words.end(), [&](const QString &word) {
+                    return finding.message.startsWith(u'"' + word + u'"');
+                });
+            });
+        }
+        EXPECT_TRUE(findings.isEmpty()) << report(path, findings);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "design/desktop_settings.h"
+#include "design/theme.h"
 #include "design/theme_preference.h"
 #include "design/theme_state.h"
 #include "platform/user_defaults.h"
@@ -189,6 +190,10 @@ TEST_F(PortalBus, AutoFollowsTheDesktopColourSchemeAndItsChanges)
     settings.start();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return state.isDark() && state.reduceMotion(); }, 5000));
+    // Reduce motion stills what moves; a fade of opacity alone keeps its length.
+    const Theme theme(&state);
+    EXPECT_EQ(theme.motion(180), 0);
+    EXPECT_EQ(theme.fade(180), 180);
 
     emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
                QVariant(uint(2)));

@@ -1,4 +1,5 @@
 #include "dictation/audio_recorder.h"
+#include "recording/meeting_recorder.h"
 #include "dictation_fixture.h"
 #include "support/test_environment.h"
 
@@ -80,6 +81,20 @@ TEST(AudioRecorderLevels, PowerToLevel)
               QString::fromUtf8("Your microphone couldn’t be started. Please try again."));
     EXPECT_EQ(AudioRecorder::RecorderError(Code::noDevice).description(),
               "No microphone was found. Connect one and try again.");
+}
+
+// A blocked microphone is one situation whether a meeting or a dictation asked for it, so the
+// user reads one text, and it points at what a Linux desktop has: its sound settings.
+TEST(AudioRecorderErrors, ABlockedMicrophoneReadsAsInTheMeetingRecorder)
+{
+    const QString blocked = QString::fromUtf8("Microphone access is blocked. Unmute or allow the "
+                                              "microphone in your system’s sound settings, then "
+                                              "try again.");
+    EXPECT_EQ(AudioRecorder::RecorderError(Code::permissionDenied).description(), blocked);
+    EXPECT_EQ(
+        MeetingRecorder::RecorderError(MeetingRecorder::RecorderError::Kind::PermissionDenied)
+            .description(),
+        blocked);
 }
 
 TEST_F(AudioRecorderTest, RecordsTheMicrophoneIntoATemporaryAacFile)

@@ -324,8 +324,8 @@ TEST_F(MeetingCoordinatorTest, FailedStartShowsTheReasonAndLeavesThePromptCleare
     EXPECT_FALSE(run(coordinator->startRecording(zoom)));
     ASSERT_TRUE(store->toast());
     EXPECT_EQ(store->toast()->text,
-              QStringLiteral("Microphone access is blocked. Allow it in System Settings › Privacy "
-                             "& Security › Microphone, then try again."));
+              QStringLiteral("Microphone access is blocked. Unmute or allow the microphone in "
+                             "your system’s sound settings, then try again."));
     EXPECT_FALSE(coordinator->promptFor());
     EXPECT_FALSE(coordinator->linkedMeeting());
     EXPECT_TRUE(coordinator->isWidgetHidden());

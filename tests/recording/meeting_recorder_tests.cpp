@@ -323,12 +323,12 @@ TEST(MeetingRecorderErrorTest, EachFailureHasItsSentence)
     using Kind = MeetingRecorder::RecorderError::Kind;
     const std::pair<Kind, QString> cases[] = {
         { Kind::PermissionDenied,
-          QStringLiteral("Microphone access is blocked. Allow it in System Settings › Privacy & "
-                         "Security › Microphone, then try again.") },
+          QStringLiteral("Microphone access is blocked. Unmute or allow the microphone in your "
+                         "system’s sound settings, then try again.") },
         { Kind::NoDevice, QStringLiteral("No microphone was found. Connect one and try again.") },
         { Kind::Storage,
-          QStringLiteral("Vesko couldn’t create the recording on disk. Check that your Mac has "
-                         "free space, then try again.") },
+          QStringLiteral("Vesko couldn’t create the recording on disk. Check that this computer "
+                         "has free space, then try again.") },
     };
     for (const auto &[kind, text] : cases)
         EXPECT_EQ(MeetingRecorder::RecorderError(kind).description(), text) << int(kind);

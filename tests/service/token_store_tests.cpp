@@ -97,6 +97,6 @@ TEST_F(TokenStoreTest, BytesThatAreNoTextAreInvalidData)
 
 TEST(KeychainErrorText, FallsBackToTheStatus)
 {
-    EXPECT_EQ(KeychainError::operation(-25300).errorDescription(), "Keychain error -25300");
+    EXPECT_EQ(KeychainError::operation(-25300).errorDescription(), "Keyring error -25300");
     EXPECT_EQ(KeychainError::operation(5, "Access denied").errorDescription(), "Access denied");
 }

@@ -1,13 +1,16 @@
 #include "settings_fixture.h"
+#include "update_fixtures.h"
 
 #include <QDir>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+Q_IMPORT_QML_PLUGIN(Vesko_ConnectionsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
 class Setup : public QObject
 {
@@ -19,6 +22,8 @@ public Q_SLOTS:
         QDir().mkpath(vesko::test::SettingsFixture::screenshotDir());
         qmlRegisterType<vesko::test::SettingsFixture>("Vesko.SettingsTest", 1, 0,
                                                       "SettingsFixture");
+        qmlRegisterType<vesko::test::UpdaterFixture>("Vesko.SettingsTest", 1, 0,
+                                                     "UpdaterFixture");
     }
 };
 

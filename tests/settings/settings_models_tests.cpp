@@ -514,7 +514,7 @@ TEST_F(SettingsModelTest, AMicrophoneThatDoesNotStartLeavesTheConsentStep)
     using Code = AudioRecorder::RecorderError::Code;
     const std::pair<Code, QString> cases[] = {
         { Code::permissionDenied,
-          QString::fromUtf8("Microphone access is blocked. Allow it in your system’s privacy "
+          QString::fromUtf8("Microphone access is blocked. Allow it in your system’s sound "
                             "settings, then try again.") },
         { Code::noDevice, "No microphone was found. Connect one and try again." },
         { Code::failedToStart,

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
 using namespace vesko;

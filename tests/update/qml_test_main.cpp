@@ -8,6 +8,7 @@
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(Vesko_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Vesko_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Vesko_UpdatePlugin)
 
 // Each case makes its own UpdaterFixture (a software updater over an engine the test drives, on

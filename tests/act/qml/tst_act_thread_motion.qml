@@ -4,7 +4,8 @@ import ActTestFixture
 import Vesko.Act
 
 // Motion of the thread: a jump to a quoted message glides there, new rows come in with their
-// transition; with reduced motion both happen at once.
+// transition; with reduced motion both happen at once. A reaction's badge, the reply bar and the
+// draft tray come and go with a fade in both settings; with reduced motion nothing of them moves.
 Item {
     id: stage
     width: 900
@@ -98,8 +99,18 @@ Item {
             }, 3000)
         }
 
+        // Every value a property takes from now on, as a list that grows while it changes.
+        function record(item, property) {
+            const seen = []
+            item[property + "Changed"].connect(() => seen.push(item[property]))
+            return seen
+        }
+        function faded(opacities) {
+            return opacities.some(value => value > 0 && value < 1)
+        }
+
         // A reaction's badge comes fading and springing up from half its size, and goes the same
-        // way still wearing its emoji; with reduced motion it comes and goes at once.
+        // way still wearing its emoji; with reduced motion it only fades, at its full size.
         function test_aReactionBadgeComesAndGoes_data() {
             return [
                 { tag: "motion", reduceMotion: false },
@@ -111,34 +122,31 @@ Item {
                                                  { reduceMotion: data.reduceMotion })
             const badge = findChild(bubble, "reactionBadge")
             verify(!badge.visible)
+            const scales = record(badge, "scale")
+            let opacities = record(badge, "opacity")
             bubble.reaction = "👍"
-            if (data.reduceMotion) {
-                verify(badge.visible)
-                compare(badge.opacity, 1)
-                compare(badge.scale, 1)
-            } else {
-                verify(badge.opacity < 1 && badge.scale < 1, "on its way in")
-                // A spring: past its full size before it settles.
-                let overshot = false
-                tryVerify(() => {
-                    overshot = overshot || badge.scale > 1.01
-                    return badge.scale === 1 && badge.opacity === 1
-                })
-                verify(overshot, "springs past its size")
-            }
+            verify(badge.opacity < 1, "on its way in")
+            compare(badge.scale, data.reduceMotion ? 1 : 0.5)
+            tryVerify(() => badge.scale === 1 && badge.opacity === 1)
+            verify(faded(opacities), "fades in: " + opacities)
+            if (data.reduceMotion)
+                compare(scales, [], "keeps its size")
+            else
+                verify(scales.some(scale => scale > 1.01), "springs past its size")
+
+            opacities.length = 0
             bubble.reaction = ""
-            if (data.reduceMotion) {
-                verify(!badge.visible)
-                return
-            }
             verify(badge.visible, "on its way out")
             compare(findChild(badge, "reactionEmoji").text, "👍")
             compare(badge.Accessible.name, "Reaction 👍")
             tryVerify(() => !badge.visible)
+            verify(faded(opacities), "fades out: " + opacities)
+            if (data.reduceMotion)
+                compare(scales, [], "keeps its size")
         }
 
         // The reply bar above the composer comes fading from below its place, and goes the same
-        // way still showing its quote; with reduced motion it comes and goes at once.
+        // way still showing its quote; with reduced motion it only fades, where it stands.
         function test_theReplyBarComesAndGoes_data() {
             return [
                 { tag: "motion", reduceMotion: false },
@@ -151,30 +159,27 @@ Item {
             const shown = findChild(findChild(view.composer, "replySlot"), "fadeSlotContent")
             verify(!bar.visible)
             const boxTop = findChild(view.composer, "composerBox").mapToItem(null, 0, 0).y
+            const shifts = record(shown.transform[0], "y")
+            const opacities = record(shown, "opacity")
             view.thread.reply("m-1")
-            if (data.reduceMotion) {
-                verify(bar.visible)
-                compare(shown.opacity, 1)
-                compare(shown.transform[0].y, 0)
-            } else {
-                compare(shown.opacity, 0)
-                compare(shown.transform[0].y, 6)
-                tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
-            }
+            compare(shown.opacity, 0)
+            compare(shown.transform[0].y, data.reduceMotion ? 0 : 6)
+            tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
+            verify(faded(opacities), "fades in: " + opacities)
             // The bar takes its room above the box, which stays where it was.
             tryCompare(view.composer, "height", bar.height + 8 + findChild(view.composer, "composerBox").height)
             compare(findChild(view.composer, "composerBox").mapToItem(null, 0, 0).y, boxTop)
             const quote = findChild(bar, "replyLine").text
             verify(quote !== "")
 
+            opacities.length = 0
             view.thread.composer.clearReply()
-            if (data.reduceMotion) {
-                verify(!bar.visible)
-                return
-            }
             verify(bar.visible, "on its way out")
             compare(findChild(bar, "replyLine").text, quote)
             tryVerify(() => !bar.visible)
+            verify(faded(opacities), "fades out: " + opacities)
+            if (data.reduceMotion)
+                compare(shifts, [], "never moves")
         }
 
         // The tray of attachments in the composer's box does the same.
@@ -189,25 +194,23 @@ Item {
             const tray = findChild(view.composer, "draftTray")
             const shown = findChild(findChild(view.composer, "traySlot"), "fadeSlotContent")
             verify(!tray.visible)
+            const shifts = record(shown.transform[0], "y")
+            const opacities = record(shown, "opacity")
             view.thread.composer.addFileUrls(["file://" + Fixture.writePhoto("motion.jpg", 200, 200)], false)
             tryCompare(view.thread.composer.attachments, "count", 1)
-            if (data.reduceMotion) {
-                verify(tray.visible)
-                compare(shown.opacity, 1)
-                compare(shown.transform[0].y, 0)
-            } else {
-                verify(shown.opacity < 1, "on its way in")
-                tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
-            }
+            verify(shown.opacity < 1, "on its way in")
+            tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
+            verify(faded(opacities), "fades in: " + opacities)
             const tile = findChild(tray, "draftTile")
             tryVerify(() => tile.failed || tile.state === "ready", 5000)
+
+            opacities.length = 0
             view.thread.composer.removeAttachment(tile.draftId)
-            if (data.reduceMotion) {
-                verify(!tray.visible)
-                return
-            }
             verify(tray.visible, "on its way out")
             tryVerify(() => !tray.visible)
+            verify(faded(opacities), "fades out: " + opacities)
+            if (data.reduceMotion)
+                compare(shifts, [], "never moves")
         }
 
         function test_newRowsComeInWithTheirTransition_data() {

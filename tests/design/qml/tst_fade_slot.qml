@@ -3,7 +3,8 @@ import QtTest
 import Vesko.Design
 
 // A view that comes and goes in a column: its room opens and closes, it fades in from below its
-// place and out the same way; under reduce motion at once.
+// place and out the same way; under reduce motion it only fades, its room opening and closing at
+// once around the fade.
 Item {
     id: stage
     width: 300
@@ -55,32 +56,42 @@ Item {
             const bar = findChild(slot, "bar")
             verify(!bar.visible)
             compare(column.below.y, 0)
+            // Every opacity and shift the content takes from now on.
+            const opacities = []
+            const shifts = []
+            content.opacityChanged.connect(() => opacities.push(content.opacity))
+            content.transform[0].yChanged.connect(() => shifts.push(content.transform[0].y))
 
             slot.open = true
+            verify(content.opacity < 1, "on its way in")
             if (data.reduceMotion) {
                 compare(slot.height, 40)
-                compare(content.opacity, 1)
                 compare(content.transform[0].y, 0)
             } else {
-                verify(slot.height < 40 && content.opacity < 1, "on its way in")
+                verify(slot.height < 40, "its room opening")
                 compare(content.transform[0].y, 6)
-                tryVerify(() => slot.height === 40 && content.opacity === 1
-                          && content.transform[0].y === 0)
             }
+            tryVerify(() => slot.height === 40 && content.opacity === 1
+                      && content.transform[0].y === 0)
+            verify(opacities.some(value => value > 0 && value < 1), "fades in: " + opacities)
             verify(bar.visible)
             tryCompare(column.below, "y", 40)
             verify(!slot.clip, "uncut once in")
 
+            opacities.length = 0
             slot.open = false
-            if (data.reduceMotion) {
-                verify(!bar.visible)
-                tryCompare(column.below, "y", 0)
-                return
-            }
             verify(bar.visible, "on its way out")
-            verify(slot.clip, "cut while its room closes")
+            if (data.reduceMotion) {
+                compare(slot.height, 40, "its room stays while it fades")
+                verify(!slot.clip)
+            } else {
+                verify(slot.clip, "cut while its room closes")
+            }
             tryVerify(() => !bar.visible && !slot.visible)
+            verify(opacities.some(value => value > 0 && value < 1), "fades out: " + opacities)
             tryCompare(column.below, "y", 0)
+            if (data.reduceMotion)
+                compare(shifts, [], "nothing moves")
         }
     }
 }

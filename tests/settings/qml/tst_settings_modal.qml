@@ -1,11 +1,14 @@
 import QtQuick
 import QtTest
+import Vesko.Connections
 import Vesko.Design
 import Vesko.Settings
 import Vesko.SettingsTest
+import Vesko.Update
 
 // The settings modal over a real store: each page (written as a picture under the build tree),
-// the sidebar, the ways of closing and the Escape rules, and the save indicator.
+// the sidebar, the ways of closing and the Escape rules, and the save indicator. The Connectors
+// and About pages are the real ones, given to the modal as the window's overlay gives them.
 Item {
     id: root
     width: 1180
@@ -17,7 +20,31 @@ Item {
     }
 
     Component {
+        id: updaterComponent
+        UpdaterFixture {}
+    }
+
+    Component {
         id: modalComponent
+        SettingsModal {
+            id: modal
+            property UpdaterFixture updates
+            width: root.width
+            height: root.height
+            connectorsPage: Component {
+                SettingsConnectorsTab {}
+            }
+            aboutPage: Component {
+                SettingsAboutTab {
+                    updater: modal.updates.updater
+                }
+            }
+        }
+    }
+
+    // Without the pages of the later modules.
+    Component {
+        id: bareModalComponent
         SettingsModal {
             width: root.width
             height: root.height
@@ -30,9 +57,11 @@ Item {
 
         function make(tab) {
             const fixture = createTemporaryObject(fixtureComponent, root)
+            const updates = createTemporaryObject(updaterComponent, root)
             fixture.store.settingsTab = tab || "account"
             fixture.store.isSettingsOpen = true
-            const modal = createTemporaryObject(modalComponent, root, { store: fixture.store })
+            const modal = createTemporaryObject(modalComponent, root,
+                                                { store: fixture.store, updates: updates })
             modal.forceActiveFocus()
             waitForRendering(modal)
             return { fixture: fixture, modal: modal }
@@ -48,6 +77,8 @@ Item {
             return findChild(findChild(modal, "pageLoader").item, "titleLabel").text
         }
 
+        // Each page under its title in the settings' heading style, and something only that
+        // page shows: the Connectors page its search, the About page the running version.
         function test_pages_data() {
             return [
                 { tag: "account", title: "Account" },
@@ -55,8 +86,8 @@ Item {
                 { tag: "personalization", title: "Personalization" },
                 { tag: "voice", title: "Voice Profile & Biometrics" },
                 { tag: "notifications", title: "Notifications" },
-                { tag: "connectors", title: "Connectors" },
-                { tag: "about", title: "About Vesko" }
+                { tag: "connectors", title: "Connectors", shows: "searchField" },
+                { tag: "about", title: "About Vesko", shows: "versionText", text: "Version 1.4" }
             ]
         }
 
@@ -66,7 +97,28 @@ Item {
             for (const tab of ["account", "preferences", "personalization", "voice",
                                "notifications", "connectors", "about"])
                 compare(findChild(made.modal, "nav_" + tab).Accessible.selected, tab === data.tag)
+            if (data.shows) {
+                const shown = findChild(findChild(made.modal, "pageLoader").item, data.shows)
+                verify(shown && shown.visible, data.shows + " on the page")
+                if (data.text)
+                    compare(shown.text, data.text)
+            }
             shoot(made, data.tag)
+        }
+
+        // A page another module gives is never promised by a stand-in: without it the pane is
+        // empty under its entry.
+        function test_aMissingPageLeavesThePaneEmpty_data() {
+            return [{ tag: "connectors" }, { tag: "about" }]
+        }
+
+        function test_aMissingPageLeavesThePaneEmpty(data) {
+            const fixture = createTemporaryObject(fixtureComponent, root)
+            fixture.store.settingsTab = data.tag
+            fixture.store.isSettingsOpen = true
+            const modal = createTemporaryObject(bareModalComponent, root, { store: fixture.store })
+            verify(findChild(modal, "nav_" + data.tag).Accessible.selected)
+            compare(findChild(modal, "pageLoader").item, null)
         }
 
         function lightness(color) {
