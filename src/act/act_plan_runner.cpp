@@ -40,6 +40,30 @@ QString executeFallback(AgentOutput::Kind kind)
     return u"Something went wrong. Please try again."_s;
 }
 
+// The service answered and said no: nothing of that save was kept. Any other failure (the
+// connection dropped, no answer in time, an answer that does not read, the service failing on
+// its own side) may have come after the note was kept.
+bool refusedOutright(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const VeskoAPIError &apiError) {
+        switch (apiError.kind()) {
+        case VeskoAPIError::Kind::http:
+            return apiError.statusCode() >= 400 && apiError.statusCode() < 500;
+        case VeskoAPIError::Kind::server:
+        case VeskoAPIError::Kind::conflict:
+        case VeskoAPIError::Kind::unauthorized:
+        case VeskoAPIError::Kind::invalidConfiguration:
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
 QList<ActMessage> withPlanState(QList<ActMessage> messages, const QString &id, PlanState state,
                                 const std::optional<PlanDoneInfo> &doneInfo, bool setsDoneInfo)
 {
@@ -180,25 +204,55 @@ void ActPlanRunner::approveNote(const ActMessage &message, const AgentOutput &ou
     if (!run)
         return;
     runNoteSave(QPointer(this), m_thread.store(), *run, message, output,
-                m_runs.noteId(message.id, message.serverId), time);
+                m_runs.noteId(message.id, message.serverId), time, m_runs.noteMayExist(message.id));
+}
+
+QCoro::Task<QString> ActPlanRunner::placeNote(QPointer<WorkspaceStore> store, QString noteId,
+                                              QString title, QString body, bool mayExist)
+{
+    // A note of this plan that exists is never posted over: a post without a version may be
+    // taken as the last word, putting the plan's text back and emptying what the user added to
+    // the note since. So it is looked for first wherever an earlier save may have got there.
+    if (store->noteById(noteId))
+        co_return noteId;
+    if (mayExist) {
+        auto listing = store->api()->fetchNotes();
+        const QList<Note> held = co_await std::move(listing);
+        if (std::any_of(held.cbegin(), held.cend(),
+                        [&](const Note &note) { return note.id == noteId; }))
+            co_return noteId;
+        if (!store)
+            throw CancellationError();
+    }
+    try {
+        auto creating = store->api()->createNote(noteId, title, body, { u"Vesko AI"_s, u"Act"_s });
+        co_return co_await std::move(creating);
+    } catch (const VeskoAPIError &error) {
+        // The service keeps a note under this id and would not replace it: an earlier save of
+        // this plan, from this screen or another, got there.
+        if (error.kind() != VeskoAPIError::Kind::conflict || !error.note()
+            || error.note()->id != noteId)
+            throw;
+    }
+    co_return noteId;
 }
 
 QCoro::Task<> ActPlanRunner::runNoteSave(QPointer<ActPlanRunner> plans,
                                          QPointer<WorkspaceStore> store, ActPlanRuns::Ticket run,
                                          ActMessage message, AgentOutput output, QString noteId,
-                                         QString time)
+                                         QString time, bool mayExist)
 {
     const AgentOutput::Note &note = *output.as<AgentOutput::Note>();
     // Not cut short when the screen goes: the note may exist by then, and its plan must be
     // recorded done, or a second approval would save it again.
-    auto creating = outcomeOf(
-        store->api()->createNote(noteId, note.title, note.body, { u"Vesko AI"_s, u"Act"_s }));
-    const ServiceOutcome<QString> saved = co_await std::move(creating);
+    auto placing = outcomeOf(placeNote(store, noteId, note.title, note.body, mayExist));
+    const ServiceOutcome<QString> saved = co_await std::move(placing);
     if (saved.failed()) {
         if (store && !threadPartEnded(plans))
             store->handleError(saved.error, true);
         if (threadPartEnded(plans))
             co_return;
+        plans->m_runs.setNoteMayExist(message.id, mayExist || !refusedOutright(saved.error));
         plans->m_thread.showToast(u"Couldn\u2019t save the note. Try again."_s, false);
         plans->endRun(run);
         co_return;

@@ -86,7 +86,10 @@ private:
                                          CancellationToken life);
     static QCoro::Task<> runNoteSave(QPointer<ActPlanRunner> plans, QPointer<WorkspaceStore> store,
                                      ActPlanRuns::Ticket run, ActMessage message,
-                                     AgentOutput output, QString noteId, QString time);
+                                     AgentOutput output, QString noteId, QString time,
+                                     bool mayExist);
+    static QCoro::Task<QString> placeNote(QPointer<WorkspaceStore> store, QString noteId,
+                                          QString title, QString body, bool mayExist);
     static QCoro::Task<> runExecute(QPointer<ActPlanRunner> plans, QPointer<WorkspaceStore> store,
                                     ActPlanRuns::Ticket run, ActMessage message,
                                     AgentOutput output);

@@ -59,4 +59,12 @@ QString ActPlanRuns::noteId(const QString &messageId, const std::optional<QStrin
     return *m_noteIds.insert(messageId, u"note-"_s + id.toString(QUuid::WithoutBraces).toLower());
 }
 
+void ActPlanRuns::setNoteMayExist(const QString &messageId, bool mayExist)
+{
+    if (mayExist)
+        m_uncertainNotes.insert(messageId);
+    else
+        m_uncertainNotes.remove(messageId);
+}
+
 } // namespace vesko

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -46,6 +47,14 @@ public:
     // the service when it has one (so another screen of the thread finds the same), otherwise
     // made at random the first time.
     QString noteId(const QString &messageId, const std::optional<QString> &serverId);
+    // Whether the service may hold this plan's note already: a save of it ended without an
+    // answer that says it was refused (the connection dropped, no answer, an answer that did not
+    // read, a failure of the service itself). Saving it again must then look first.
+    bool noteMayExist(const QString &messageId) const
+    {
+        return m_uncertainNotes.contains(messageId);
+    }
+    void setNoteMayExist(const QString &messageId, bool mayExist);
 
 private:
     struct Run
@@ -56,6 +65,7 @@ private:
 
     QHash<QString, Run> m_running;
     QHash<QString, QString> m_noteIds;
+    QSet<QString> m_uncertainNotes;
     quint64 m_lastSerial = 0;
 };
 

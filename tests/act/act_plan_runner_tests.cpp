@@ -426,6 +426,9 @@ TEST_F(ActPlanRunnerTest, ANoteIsSavedUnderOneIdForItsPlan)
         return ++attempts == 1 ? FakeReply::json(503, QJsonObject { { "error", "busy" } })
                                : FakeReply::json(200, QJsonObject {});
     });
+    // Before saving again the runner looks whether the note is there; it is not.
+    service.on("GET", "/api/notes",
+               FakeReply::json(200, QJsonObject { { "notes", QJsonArray() } }));
     startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()) });
     model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
     ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(u"m-1"_s) && model->toast(); }));
@@ -447,6 +450,239 @@ TEST_F(ActPlanRunnerTest, ANoteIsSavedUnderOneIdForItsPlan)
     EXPECT_EQ(ids.at(1), ids.at(0));
     EXPECT_EQ(ids.at(2), ids.at(0));
     EXPECT_NE(ids.at(3), ids.at(0)) << "another plan, another note";
+}
+
+// The notes of the loopback service as a plan's note meets them, with versions. A save naming
+// no version creates a note; over a note already kept it either replaces it (a service that
+// takes such a save for the last word) or is refused with the kept copy. The first save can be
+// spoilt the way a network spoils it, before or after the service kept the note.
+class PlanNotes
+{
+public:
+    enum class Unversioned { replaces, refused };
+    enum class Loss { dropAfterKeeping, noAnswerAfterKeeping, malformedAfterKeeping, error500 };
+
+    PlanNotes(FakeService &service, Unversioned unversioned)
+        : m_unversioned(unversioned)
+    {
+        service.on("POST", "/api/notes",
+                   [this](const RecordedRequest &request) { return save(request.json()); });
+        service.on("GET", "/api/notes", [this](const RecordedRequest &) {
+            return FakeReply::json(200, QJsonObject { { "notes", all() } });
+        });
+        service.on("GET", "/api/notes/changes", [this](const RecordedRequest &) {
+            return FakeReply::json(200,
+                                   QJsonObject { { "notes", all() },
+                                                 { "deletedIds", QJsonArray() },
+                                                 { "cursor", "c" },
+                                                 { "hasMore", false } });
+        });
+    }
+
+    std::optional<Loss> firstSaveLost;
+
+    // Another client's save, made on the version it read.
+    void editElsewhere(const QString &id, const QJsonObject &changes)
+    {
+        QJsonObject note = m_notes.value(id);
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            note.insert(it.key(), it.value());
+        keep(note);
+    }
+    void keep(QJsonObject note)
+    {
+        const QString id = note.value("id").toString();
+        note.insert("version", m_notes.value(id).value("version").toInt() + 1);
+        m_notes.insert(id, note);
+    }
+    QJsonObject note(const QString &id) const { return m_notes.value(id); }
+    qsizetype count() const { return m_notes.size(); }
+    int saves() const { return m_saves; }
+
+private:
+    QJsonArray all() const
+    {
+        QJsonArray notes;
+        for (const QJsonObject &note : m_notes)
+            notes.append(note);
+        return notes;
+    }
+
+    FakeReply save(QJsonObject sent)
+    {
+        const bool first = m_saves++ == 0;
+        if (first && firstSaveLost == Loss::error500)
+            return FakeReply::json(500, QJsonObject { { "error", "Injected failure" } });
+        const QJsonObject kept = m_notes.value(sent.value("id").toString());
+        const bool unversioned = !sent.contains("baseVersion");
+        if (!kept.isEmpty()
+            && (unversioned ? m_unversioned == Unversioned::refused
+                            : sent.value("baseVersion").toInt() != kept.value("version").toInt()))
+            return FakeReply::json(409,
+                                   QJsonObject { { "success", false },
+                                                 { "code", "version_conflict" },
+                                                 { "error", "Changed elsewhere" },
+                                                 { "note", kept } });
+        sent.remove("baseVersion");
+        keep(sent);
+        const QJsonObject answer { { "success", true },
+                                   { "note", note(sent.value("id").toString()) } };
+        if (!first || !firstSaveLost)
+            return FakeReply::json(200, answer);
+        switch (*firstSaveLost) {
+        case Loss::dropAfterKeeping:
+            return FakeReply::dropMidBody("{\"succ");
+        case Loss::noAnswerAfterKeeping:
+            return FakeReply::stall();
+        case Loss::malformedAfterKeeping:
+            return FakeReply::text(200, "{\"note\": <html>", "application/json");
+        case Loss::error500:
+            break;
+        }
+        return FakeReply::json(200, answer);
+    }
+
+    Unversioned m_unversioned;
+    QHash<QString, QJsonObject> m_notes;
+    int m_saves = 0;
+};
+
+// What another client added to the plan's note while the first save's answer was missing.
+const QJsonObject kEditedElsewhere {
+    { "title", "Decisions for Q3" },
+    { "summary", "- Ship it\n- Budget moved to May" },
+    { "keyPoints", QJsonArray { "Budget moved to May" } },
+    { "actionItems",
+      QJsonArray { QJsonObject { { "id", "a-1" }, { "text", "Call Bob" }, { "done", false } } } },
+};
+
+struct LostNoteSave
+{
+    const char *name;
+    PlanNotes::Loss loss;
+    bool kept; // the service kept the note before the failure
+};
+
+const LostNoteSave kLostNoteSaves[] = {
+    { "dropped_after_keeping", PlanNotes::Loss::dropAfterKeeping, true },
+    { "no_answer_after_keeping", PlanNotes::Loss::noAnswerAfterKeeping, true },
+    { "malformed_after_keeping", PlanNotes::Loss::malformedAfterKeeping, true },
+    { "error_500_kept_nothing", PlanNotes::Loss::error500, false },
+};
+
+void expectKeptEdits(const QJsonObject &kept)
+{
+    for (auto it = kEditedElsewhere.begin(); it != kEditedElsewhere.end(); ++it)
+        EXPECT_EQ(kept.value(it.key()), it.value()) << qPrintable(it.key());
+}
+
+class ActPlanNoteRetryTable
+    : public ActPlanRunnerTest,
+      public ::testing::WithParamInterface<std::tuple<LostNoteSave, PlanNotes::Unversioned>>
+{
+};
+
+// "Try again" after a save whose answer was lost lands on the note the first save may have made
+// and never writes the plan's text over what was added to it since.
+TEST_P(ActPlanNoteRetryTable, TryingAgainKeepsWhatWasAddedToTheNote)
+{
+    const auto &[lost, unversioned] = GetParam();
+    PlanNotes notes(service, unversioned);
+    notes.firstSaveLost = lost.loss;
+    service.on("PATCH", "/api/agent/messages/m-1", FakeReply::json(200, QJsonObject {}));
+    startOn({ plannedRow("m-1", 1, notePlan()) });
+
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return notes.saves() == 1; })) << "the note was never sent";
+    if (lost.loss == PlanNotes::Loss::noAnswerAfterKeeping)
+        clock.advance(31s); // the client stops waiting
+    ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(u"m-1"_s); }))
+        << "the first save never ended";
+    ASSERT_EQ(model->toast(), u"Couldn\u2019t save the note. Try again."_s);
+    ASSERT_EQ(message("m-1")->planState, PlanState::pending);
+    const QString id = requestsTo("POST", "/api/notes").first().json().value("id").toString();
+    ASSERT_EQ(notes.count(), lost.kept ? 1 : 0);
+    if (lost.kept)
+        notes.editElsewhere(id, kEditedElsewhere);
+
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] {
+        return message("m-1")->planState == PlanState::done && !model->plans()->isRunning(u"m-1"_s);
+    })) << "the plan was never saved";
+    ASSERT_TRUE(message("m-1")->doneInfo);
+    EXPECT_EQ(message("m-1")->doneInfo->noteId, id);
+    EXPECT_EQ(notes.count(), 1) << "the note exists once";
+    const QJsonObject kept = notes.note(id);
+    if (lost.kept) {
+        expectKeptEdits(kept);
+        EXPECT_EQ(kept.value("version").toInt(), 2) << "nothing was written after the edit";
+    } else {
+        EXPECT_EQ(kept.value("title").toString(), u"Decisions"_s);
+        EXPECT_EQ(kept.value("summary").toString(), u"- Ship it"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, ActPlanNoteRetryTable,
+                         ::testing::Combine(::testing::ValuesIn(kLostNoteSaves),
+                                            ::testing::Values(PlanNotes::Unversioned::replaces,
+                                                              PlanNotes::Unversioned::refused)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                 + (std::get<1>(info.param) == PlanNotes::Unversioned::replaces
+                                        ? "_on_a_service_that_replaces"
+                                        : "_on_a_service_that_refuses");
+                         });
+
+// The same plan approved on a new screen after its note was saved from another one (whose plan
+// state never reached the service): the note is found, not saved over.
+TEST_F(ActPlanRunnerTest, ANewScreenFindsTheNoteItsPlanSaved)
+{
+    struct Case
+    {
+        const char *name;
+        PlanNotes::Unversioned unversioned;
+        bool storeHoldsIt;
+        int saves; // that reached the service from the new screen
+    };
+    const Case cases[] = {
+        // The store learns of the note as this case ends.
+        { "the service refuses to replace it", PlanNotes::Unversioned::refused, false, 1 },
+        { "the store already holds the note", PlanNotes::Unversioned::replaces, true, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanNotes notes(service, c.unversioned);
+        const QString id = ActPlanRuns().noteId(u"m-1"_s, u"m-1"_s);
+        QJsonObject saved { { "id", id },
+                            { "title", "Decisions" },
+                            { "summary", "- Ship it" },
+                            { "status", "ready" },
+                            { "tags", QJsonArray { "Vesko AI", "Act" } } };
+        notes.keep(saved);
+        notes.editElsewhere(id, kEditedElsewhere);
+        if (c.storeHoldsIt) {
+            store->sync();
+            ASSERT_TRUE(waitUntil([&] { return store->noteById(id) != nullptr; }));
+        } else {
+            ASSERT_FALSE(store->noteById(id));
+        }
+        service.on("PATCH", "/api/agent/messages/m-1", FakeReply::json(200, QJsonObject {}));
+        startOn({ plannedRow("m-1", 1, notePlan()) });
+        ASSERT_EQ(message("m-1")->serverId, u"m-1"_s);
+
+        model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+        ASSERT_TRUE(waitUntil([&] {
+            return message("m-1")->planState == PlanState::done
+                && !model->plans()->isRunning(u"m-1"_s);
+        })) << "the plan was never saved";
+        EXPECT_EQ(message("m-1")->doneInfo->noteId, id);
+        EXPECT_EQ(notes.saves(), c.saves);
+        EXPECT_EQ(notes.count(), 1);
+        expectKeptEdits(notes.note(id));
+        EXPECT_EQ(notes.note(id).value("version").toInt(), 2);
+        delete model.data();
+        model = new ActThreadModel(&clock);
+    }
 }
 
 TEST_F(ActPlanRunnerTest, ExecutionFailures)

@@ -911,9 +911,12 @@ void DevService::saveNote(const HttpRequest &request, const QString &userId,
         respond(notFound(QStringLiteral("Note not found.")));
         return;
     }
-    if (existing != m_notes.cend() && baseVersion) {
+    // A save names the version it changed; one that names none only creates. A client that
+    // posts a note it made again (a retry after a lost answer) must not undo what was changed
+    // on the note since, so it gets the kept copy back as a conflict, as a stale save does.
+    if (existing != m_notes.cend()) {
         const qint64 current = qint64(existing->json.value(QStringLiteral("version")).toDouble());
-        if (*baseVersion != current) {
+        if (!baseVersion || *baseVersion != current) {
             QJsonObject conflict { { QStringLiteral("success"), false },
                                    { QStringLiteral("error"),
                                      QStringLiteral("This note was changed on another device.") },

@@ -375,7 +375,21 @@ TEST_F(DevServiceTest, SaveWithAStaleVersionGetsTheServersNote)
     EXPECT_EQ(conflict.json.value("code"), "version_conflict");
     EXPECT_EQ(conflict.json.value("note").toObject(), stored);
 
-    // A save without a base version is the last word, and a new id creates a note.
+    // A save without a base version only creates: posted over a kept note it is refused with
+    // that note, which stays as it was.
+    QJsonObject unversioned = note;
+    unversioned.insert("title", "Posted again");
+    unversioned.insert("keyPoints", QJsonArray());
+    const Reply refused = call("POST", "/api/notes", token, unversioned);
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_EQ(refused.json.value("code"), "version_conflict");
+    EXPECT_EQ(refused.json.value("note").toObject(), stored);
+    EXPECT_EQ(call("GET", "/api/notes/" + note.value("id").toString(), token)
+                  .json.value("note")
+                  .toObject(),
+              stored);
+
+    // A new id creates a note.
     QJsonObject created {
         { "id", "note-created-here" },   { "title", "Fresh" },
         { "status", "ready" },           { "createdAt", "2026-12-10T08:00:00.000Z" },
