@@ -56,6 +56,8 @@ Item {
             const bar = findChild(slot, "bar")
             verify(!bar.visible)
             compare(column.below.y, 0)
+            // The hidden content may still be settling where the new setting puts it.
+            tryCompare(content.transform[0], "y", data.reduceMotion ? 0 : 6)
             // Every opacity and shift the content takes from now on.
             const opacities = []
             const shifts = []
