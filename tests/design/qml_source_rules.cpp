@@ -38,8 +38,8 @@ bool isRawStringPrefix(const QString &source, qsizetype quote)
     if (quote < 1 || source[quote - 1] != u'R')
         return false;
     qsizetype start = quote - 1;
-    for (const QString prefix : { QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"),
-                                  QStringLiteral("L") }) {
+    for (const QString prefix :
+         { QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"), QStringLiteral("L") }) {
         if (QStringView(source).left(start).endsWith(prefix)) {
             start -= prefix.size();
             break;
@@ -294,9 +294,8 @@ QList<QmlFinding> otherPlatformWordFindings(const QString &source)
         while (i + 1 < scanned.strings.size()) {
             const StringLiteral &next = scanned.strings[i + 1];
             const qsizetype end = scanned.strings[i].start + scanned.strings[i].text.size() + 2;
-            if (end > next.start || !QStringView(scanned.code).mid(end, next.start - end)
-                                         .trimmed()
-                                         .isEmpty())
+            if (end > next.start
+                || !QStringView(scanned.code).mid(end, next.start - end).trimmed().isEmpty())
                 break;
             text += next.text;
             ++i;

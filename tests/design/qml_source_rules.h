@@ -26,8 +26,8 @@ QList<QmlFinding> plainTextFindings(const QString &source);
 QList<QmlFinding> colourLiteralFindings(const QString &source);
 
 // Text that names another desktop platform where a Linux user reads it: its settings app and
-// panes, its file manager, menu bar, dock and keychain, its own apps, its modifier keys. Read in the
-// string literals of a QML or C++ source (adjacent C++ literals taken as one, as the compiler
+// panes, its file manager, menu bar, dock and keychain, its own apps, its modifier keys. Read in
+// the string literals of a QML or C++ source (adjacent C++ literals taken as one, as the compiler
 // does); comments and code are not read.
 QList<QmlFinding> otherPlatformWordFindings(const QString &source);
 

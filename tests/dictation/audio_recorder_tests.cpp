@@ -1,6 +1,6 @@
 #include "dictation/audio_recorder.h"
-#include "recording/meeting_recorder.h"
 #include "dictation_fixture.h"
+#include "recording/meeting_recorder.h"
 #include "support/test_environment.h"
 
 #include "audio_file_probe.h"
@@ -91,10 +91,9 @@ TEST(AudioRecorderErrors, ABlockedMicrophoneReadsAsInTheMeetingRecorder)
                                               "microphone in your system’s sound settings, then "
                                               "try again.");
     EXPECT_EQ(AudioRecorder::RecorderError(Code::permissionDenied).description(), blocked);
-    EXPECT_EQ(
-        MeetingRecorder::RecorderError(MeetingRecorder::RecorderError::Kind::PermissionDenied)
-            .description(),
-        blocked);
+    EXPECT_EQ(MeetingRecorder::RecorderError(MeetingRecorder::RecorderError::Kind::PermissionDenied)
+                  .description(),
+              blocked);
 }
 
 TEST_F(AudioRecorderTest, RecordsTheMicrophoneIntoATemporaryAacFile)

@@ -22,8 +22,7 @@ public Q_SLOTS:
         QDir().mkpath(vesko::test::SettingsFixture::screenshotDir());
         qmlRegisterType<vesko::test::SettingsFixture>("Vesko.SettingsTest", 1, 0,
                                                       "SettingsFixture");
-        qmlRegisterType<vesko::test::UpdaterFixture>("Vesko.SettingsTest", 1, 0,
-                                                     "UpdaterFixture");
+        qmlRegisterType<vesko::test::UpdaterFixture>("Vesko.SettingsTest", 1, 0, "UpdaterFixture");
     }
 };
 
