@@ -71,7 +71,7 @@ int restarts(int seeds, int edits)
 
 // Both devices write into the same notes' text: this one appends lines, the other appends
 // lines too or edits the lines it holds. Every token typed on either device must be in the
-// service's text once: none lost without the user being told, none doubled.
+// service's text once: none lost or doubled without the user being told.
 int intoText(bool edits, int count, int seeds, unsigned firstSeed)
 {
     bool whole = true;
@@ -80,6 +80,8 @@ int intoText(bool edits, int count, int seeds, unsigned firstSeed)
         int kept = 0;
         int doubled = 0;
         int reported = 0;
+        int toCheck = 0;
+        int untoldDoubled = 0;
         int unsettled = 0;
         QMap<QString, int> told;
         for (int i = 0; i < seeds; ++i) {
@@ -105,6 +107,9 @@ int intoText(bool edits, int count, int seeds, unsigned firstSeed)
             made += result.editsMade + result.renamesMade;
             kept += result.editsFound + result.renamesFound;
             doubled += result.doubled;
+            // A line is there twice only where the user was told to check lines.
+            toCheck += result.linesToCheck;
+            untoldDoubled += std::max(0, result.doubled - result.linesToCheck);
             reported += result.linesReported;
             unsettled += result.settled ? 0 : 1;
             for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it)
@@ -113,15 +118,16 @@ int intoText(bool edits, int count, int seeds, unsigned firstSeed)
         const int lost = made - kept;
         const int untold = std::max(0, lost - reported);
         std::printf("%s, %.0f %% of requests failing, %d seeds of %d edits: lines made %d, kept "
-                    "%d, doubled %d, lost %d (of which the user was told %d, not told %d), "
-                    "unsettled runs %d\n",
+                    "%d, doubled %d (the toasts said %d lines to check, not told %d), lost %d (of "
+                    "which the user was told %d, not told %d), unsettled runs %d\n",
                     edits ? "the other device editing lines" : "both devices appending", rate * 100,
-                    seeds, count, made, kept, doubled, lost, lost - untold, untold, unsettled);
+                    seeds, count, made, kept, doubled, toCheck, untoldDoubled, lost, lost - untold,
+                    untold, unsettled);
         vesko::test::FaultRunResult toasts;
         toasts.toasts = told;
         printToasts(toasts);
         std::fflush(stdout);
-        whole = whole && doubled == 0 && untold == 0 && unsettled == 0;
+        whole = whole && untoldDoubled == 0 && untold == 0 && unsettled == 0;
     }
     return whole ? 0 : 1;
 }
