@@ -10,10 +10,23 @@
 //         10, 30 and 50 % faults over several seeds
 //     store_fault_bench --editing [edits] [seeds] [first seed]
 //         the same, the second device editing lines of that text instead of appending
+//     store_fault_bench --shortening [edits] [seeds] [first seed] [fault %]
+//         this computer appends lines, shortens them (drops a word) and splits them in two, the
+//         second device adds words to lines, the lines of a save whose answer was lost first,
+//         at 10, 30 and 50 % faults (or the one given) over several seeds: what became of every
+//         word either made (kept once, doubled, lost, removed yet back) and what the users were
+//         told; it fails when a trouble went untold or a run did not settle
+//         (VESKO_FAULT_RUN_TRACE=1 shows the notes in trouble with what happened to them)
+//     store_fault_bench --deleting [edits] [seeds] [first seed] [fault %]
+//         the same, this computer appending lines, the second device adding words to lines and
+//         deleting lines
+//     store_fault_bench --mixed [edits] [seeds] [first seed] [fault %]
+//         the same, both: lines shortened, split, edited and deleted
 #include "store/fault_injection_run.h"
 
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +71,7 @@ int restarts(int seeds, int edits)
 
 // Both devices write into the same notes' text: this one appends lines, the other appends
 // lines too or edits the lines it holds. Every token typed on either device must be in the
-// service's text once: none lost without the user being told, none doubled.
+// service's text once: none lost or doubled without the user being told.
 int intoText(bool edits, int count, int seeds, unsigned firstSeed)
 {
     bool whole = true;
@@ -67,6 +80,8 @@ int intoText(bool edits, int count, int seeds, unsigned firstSeed)
         int kept = 0;
         int doubled = 0;
         int reported = 0;
+        int toCheck = 0;
+        int untoldDoubled = 0;
         int unsettled = 0;
         QMap<QString, int> told;
         for (int i = 0; i < seeds; ++i) {
@@ -92,6 +107,9 @@ int intoText(bool edits, int count, int seeds, unsigned firstSeed)
             made += result.editsMade + result.renamesMade;
             kept += result.editsFound + result.renamesFound;
             doubled += result.doubled;
+            // A line is there twice only where the user was told to check lines.
+            toCheck += result.linesToCheck;
+            untoldDoubled += std::max(0, result.doubled - result.linesToCheck);
             reported += result.linesReported;
             unsettled += result.settled ? 0 : 1;
             for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it)
@@ -100,15 +118,147 @@ int intoText(bool edits, int count, int seeds, unsigned firstSeed)
         const int lost = made - kept;
         const int untold = std::max(0, lost - reported);
         std::printf("%s, %.0f %% of requests failing, %d seeds of %d edits: lines made %d, kept "
-                    "%d, doubled %d, lost %d (of which the user was told %d, not told %d), "
-                    "unsettled runs %d\n",
+                    "%d, doubled %d (the toasts said %d lines to check, not told %d), lost %d (of "
+                    "which the user was told %d, not told %d), unsettled runs %d\n",
                     edits ? "the other device editing lines" : "both devices appending", rate * 100,
-                    seeds, count, made, kept, doubled, lost, lost - untold, untold, unsettled);
+                    seeds, count, made, kept, doubled, toCheck, untoldDoubled, lost, lost - untold,
+                    untold, unsettled);
         vesko::test::FaultRunResult toasts;
         toasts.toasts = told;
         printToasts(toasts);
         std::fflush(stdout);
-        whole = whole && doubled == 0 && untold == 0 && unsettled == 0;
+        whole = whole && untoldDoubled == 0 && untold == 0 && unsettled == 0;
+    }
+    return whole ? 0 : 1;
+}
+
+// What the toasts of a run said, by kind: merged with nothing to say, some of the other side's
+// lines not kept (or its change of the text undone), lines to check (both versions kept).
+struct ToastKinds
+{
+    int merged = 0;
+    int notKept = 0;
+    int toCheck = 0;
+    int other = 0;
+
+    void add(const QMap<QString, int> &toasts)
+    {
+        for (auto it = toasts.cbegin(); it != toasts.cend(); ++it) {
+            const QString &text = it.key();
+            const bool kept = text.contains(QLatin1String("your version was kept"));
+            const bool check = text.contains(QLatin1String("to check"));
+            notKept += kept ? it.value() : 0;
+            toCheck += check ? it.value() : 0;
+            if (!kept && !check)
+                (text.endsWith(QLatin1String("Changes merged.")) ? merged : other) += it.value();
+        }
+    }
+};
+
+// The runs where sides take away what was made: this computer shortens and splits lines of its
+// own, the other device deletes lines, or both. Every token either side made is there once or,
+// removed by a side, gone; or the user was told.
+int judged(const char *mode, int count, int seeds, unsigned firstSeed, double onlyRate)
+{
+    using Result = vesko::test::FaultRunResult;
+    const bool shortens = std::strcmp(mode, "--deleting") != 0;
+    const bool deletes = std::strcmp(mode, "--shortening") != 0;
+    const char *what = !deletes ? "this computer shortening and splitting lines, the other device "
+                                  "editing them"
+        : !shortens             ? "this computer appending lines, the other device editing and "
+                                  "deleting them"
+                                : "this computer shortening and splitting lines, the other device "
+                                  "editing and deleting them";
+    bool whole = true;
+    for (const double rate : { 0.10, 0.30, 0.50 }) {
+        if (onlyRate > 0 && std::abs(rate - onlyRate) > 1e-9)
+            continue;
+        Result sum;
+        ToastKinds kinds;
+        int unsettled = 0;
+        const auto add = [](Result::Tokens &into, const Result::Tokens &tokens) {
+            into.made += tokens.made;
+            into.keptOnce += tokens.keptOnce;
+            into.doubled += tokens.doubled;
+            into.lost += tokens.lost;
+            into.removed += tokens.removed;
+            into.resurrected += tokens.resurrected;
+        };
+        for (int i = 0; i < seeds; ++i) {
+            vesko::test::FaultRun run;
+            run.edits = count;
+            run.seed = firstSeed + unsigned(i);
+            run.faultRate = rate;
+            run.hereShortensAndSplits = shortens;
+            run.secondDeviceDeletesLines = deletes;
+            run.secondDeviceEvery = 2;
+            const Result result = vesko::test::runFaultInjection(run);
+            ToastKinds told;
+            told.add(result.toasts);
+            Result::Tokens tokens;
+            add(tokens, result.tokensHere);
+            add(tokens, result.tokensThere);
+            std::printf(
+                "  %s %.0f %% seed %u: here appended %d, shortened %d, split %d; there "
+                "edited %d, deleted %d, of a lost answer %d; tokens made %d (here %d), "
+                "removed %d, kept once %d, doubled %d, lost %d, resurrected %d; lines "
+                "doubled %d, lost %d, resurrected %d; toasts merged %d, not kept %d, to "
+                "check %d, other %d; lines said not kept %d, to check %d, text kept %d; "
+                "untold doubled %d, lost %d, resurrected %d; faults %d, conflicts %d, "
+                "settled %s, %.1f s\n",
+                mode + 2, rate * 100, run.seed, result.appended, result.shortened, result.split,
+                result.theirEdits, result.theirDeletions, result.lostAnswerLinesTaken, tokens.made,
+                result.tokensHere.made, tokens.removed, tokens.keptOnce, tokens.doubled,
+                tokens.lost, tokens.resurrected, result.doubledLines, result.lostLines,
+                result.resurrectedLines, told.merged, told.notKept, told.toCheck, told.other,
+                result.linesReported, result.linesToCheck, result.textKept, result.untoldDoubled,
+                result.untoldLost, result.untoldResurrected, result.faults, result.conflicts,
+                result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+            if (!result.settled)
+                std::printf("    unsettled: %s\n", result.unsettled.toUtf8().constData());
+            std::fflush(stdout);
+            add(sum.tokensHere, result.tokensHere);
+            add(sum.tokensThere, result.tokensThere);
+            sum.appended += result.appended;
+            sum.shortened += result.shortened;
+            sum.split += result.split;
+            sum.theirEdits += result.theirEdits;
+            sum.theirDeletions += result.theirDeletions;
+            sum.lostAnswerLinesTaken += result.lostAnswerLinesTaken;
+            sum.doubledLines += result.doubledLines;
+            sum.lostLines += result.lostLines;
+            sum.resurrectedLines += result.resurrectedLines;
+            sum.linesReported += result.linesReported;
+            sum.linesToCheck += result.linesToCheck;
+            sum.textKept += result.textKept;
+            sum.untoldDoubled += result.untoldDoubled;
+            sum.untoldLost += result.untoldLost;
+            sum.untoldResurrected += result.untoldResurrected;
+            unsettled += result.settled ? 0 : 1;
+            kinds.add(result.toasts);
+        }
+        const Result::Tokens &a = sum.tokensHere;
+        const Result::Tokens &b = sum.tokensThere;
+        std::printf(
+            "%s, %.0f %% of requests failing, %d seeds of %d edits:\n"
+            "  here %d lines appended, %d shortened, %d split; there %d lines edited, %d "
+            "deleted, %d of them lines of a save whose answer was lost\n"
+            "  tokens made %d here + %d there, removed %d; kept once %d, doubled %d, lost %d, "
+            "removed yet back %d\n"
+            "  lines doubled %d, lost %d, removed yet back %d\n"
+            "  told: %d times \"Changes merged.\" alone, %d times lines not kept (%d lines, the "
+            "text kept %d times), %d times lines to check (%d lines), %d other toasts\n"
+            "  not told: doubled %d, lost %d, back %d lines; unsettled runs %d\n",
+            what, rate * 100, seeds, count, sum.appended, sum.shortened, sum.split, sum.theirEdits,
+            sum.theirDeletions, sum.lostAnswerLinesTaken, a.made, b.made, a.removed + b.removed,
+            a.keptOnce + b.keptOnce, a.doubled + b.doubled, a.lost + b.lost,
+            a.resurrected + b.resurrected, sum.doubledLines, sum.lostLines, sum.resurrectedLines,
+            kinds.merged, kinds.notKept, sum.linesReported, sum.textKept, kinds.toCheck,
+            sum.linesToCheck, kinds.other, sum.untoldDoubled, sum.untoldLost, sum.untoldResurrected,
+            unsettled);
+        std::fflush(stdout);
+        whole = whole && sum.untoldDoubled == 0 && sum.untoldLost == 0 && sum.untoldResurrected == 0
+            && unsettled == 0;
     }
     return whole ? 0 : 1;
 }
@@ -121,6 +271,13 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--restarts") == 0)
         return restarts(argc > 2 ? std::atoi(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 500);
+    if (argc > 1
+        && (std::strcmp(argv[1], "--shortening") == 0 || std::strcmp(argv[1], "--deleting") == 0
+            || std::strcmp(argv[1], "--mixed") == 0))
+        return judged(argv[1], argc > 2 ? std::atoi(argv[2]) : 300,
+                      argc > 3 ? std::atoi(argv[3]) : 10,
+                      argc > 4 ? unsigned(std::strtoul(argv[4], nullptr, 10)) : 20260311,
+                      argc > 5 ? std::atof(argv[5]) / 100 : 0);
     const bool appending = argc > 1 && std::strcmp(argv[1], "--appending") == 0;
     if (appending || (argc > 1 && std::strcmp(argv[1], "--editing") == 0))
         return intoText(!appending, argc > 2 ? std::atoi(argv[2]) : 300,

@@ -363,8 +363,11 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
     // write. What differs is kept from every outcome: lines of text once each, other fields as
     // this side's outcome has them; the user is told which.
     QList<Note> outcomes;
-    for (const Note &write : base.undecided)
-        outcomes.append(mergeNoteVersions(local, write, remote, nullptr));
+    QList<MergeReport> outcomeReports;
+    for (const Note &write : base.undecided) {
+        outcomeReports.append(MergeReport {});
+        outcomes.append(mergeNoteVersions(local, write, remote, &outcomeReports.last()));
+    }
     const auto undecide = [&](const QString &field, int lines) {
         if (report)
             report->undecided.append({ field, lines });
@@ -446,6 +449,24 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
     field(&Note::speakers, QStringLiteral("the speakers"));
     field(&Note::tags, QStringLiteral("the tags"));
     field(&Note::isFavourite, QStringLiteral("the favourite mark"));
+    // Where an outcome kept this side's version over a change of the other side (they removed a
+    // line the user edited since), the same text may have undone that change: the user hears of
+    // it, also when every outcome comes to the same text. A field named among what could not
+    // be decided is not named twice.
+    if (report) {
+        for (const MergeReport &made : std::as_const(outcomeReports)) {
+            for (const MergeReport::Kept &kept : made.kept) {
+                const auto named = [&](const auto &entry) { return entry.field == kept.field; };
+                if (std::any_of(report->undecided.cbegin(), report->undecided.cend(), named))
+                    continue;
+                const auto same = std::find_if(report->kept.begin(), report->kept.end(), named);
+                if (same == report->kept.end())
+                    report->kept.append(kept);
+                else
+                    same->linesLost = std::max(same->linesLost, kept.linesLost);
+            }
+        }
+    }
     return merged;
 }
 

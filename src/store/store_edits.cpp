@@ -480,8 +480,9 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
             merged = NoteMerge::mergeOnBase(local, base, remote, &decided);
         }
         // A conflict with our own earlier write (its answer lost on the way) is no change of
-        // another device; what could not be decided is said all the same.
-        foreignChange = !decided.undecided.isEmpty()
+        // another device; what could not be decided, and a change of theirs that the merge on one
+        // of our undecided writes undid, is said all the same.
+        foreignChange = !decided.undecided.isEmpty() || !decided.kept.isEmpty()
             || (!(base.base && NoteMerge::sameEditableFields(*base.base, remote))
                 && NoteMerge::changedElsewhere(local, base.base, remote));
         report = std::move(decided);

@@ -132,9 +132,20 @@ struct Hunk
     bool inserts() const { return from == to; }
 };
 
+// A side's changes. Lines a side only removed are removed one by one: a removal of several
+// lines is as many removals, so that where the other side changed one of them, the region both
+// changed is that line alone, and the removal of its neighbours holds.
 void addHunks(const std::vector<qsizetype> &matches, qsizetype sideSize, bool local,
               std::vector<Hunk> &hunks)
 {
+    const auto add = [&](qsizetype from, qsizetype to, qsizetype sideFrom, qsizetype sideTo) {
+        if (sideFrom < sideTo) {
+            hunks.push_back({ from, to, sideFrom, sideTo, local });
+            return;
+        }
+        for (qsizetype line = from; line < to; ++line)
+            hunks.push_back({ line, line + 1, sideFrom, sideFrom, local });
+    };
     qsizetype i = 0;
     qsizetype j = 0;
     const qsizetype n = qsizetype(matches.size());
@@ -143,12 +154,12 @@ void addHunks(const std::vector<qsizetype> &matches, qsizetype sideSize, bool lo
         if (match < 0)
             continue;
         if (at > i || match > j)
-            hunks.push_back({ i, at, j, match, local });
+            add(i, at, j, match);
         i = at + 1;
         j = match + 1;
     }
     if (i < n || j < sideSize)
-        hunks.push_back({ i, n, j, sideSize, local });
+        add(i, n, j, sideSize);
 }
 
 Lines slice(const Lines &lines, qsizetype from, qsizetype to)

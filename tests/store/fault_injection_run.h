@@ -41,10 +41,60 @@ struct FaultRun
     // The second device edits a line of the text of the note just typed into (it adds a word
     // to one of the lines it holds), instead of renaming notes.
     bool secondDeviceEditsLines = false;
+    // This computer does more than append: it also shortens lines of its own (drops one of the
+    // tokens of a line that holds several; that token must stay gone) and splits them in two
+    // (no token lost or doubled). It appends lines of one to three tokens.
+    bool hereShortensAndSplits = false;
+    // The second device deletes lines of the note just typed into as well as adding a token to
+    // them, instead of renaming notes.
+    bool secondDeviceDeletesLines = false;
+
+    // The runs where a side removes what was made: tokens are judged by what became of them,
+    // in `FaultRunResult::tokensHere` and `tokensThere`. In these the second device adds a token
+    // to a line of the note just typed into (or deletes a line); where this computer wrote lines
+    // with a save whose answer was lost, it reads the service first and takes one of those lines
+    // when it holds one.
+    bool removesTokens() const { return hereShortensAndSplits || secondDeviceDeletesLines; }
 };
 
 struct FaultRunResult
 {
+    // What became of the tokens one side made, in the runs where tokens are removed. A token one
+    // side removed (a dropped word, a deleted line) must be gone; any other must be there once.
+    struct Tokens
+    {
+        int made = 0;
+        int keptOnce = 0;
+        int doubled = 0; // there more than once
+        int lost = 0; // not there
+        int removed = 0; // removed by either side
+        int resurrected = 0; // removed, and there all the same
+    };
+    Tokens tokensHere;
+    Tokens tokensThere;
+    // The same troubles as lines, the unit the toasts count in: the lines of the service's text
+    // that hold a token a second time, the lines removed tokens were removed from, and the lines
+    // the lost tokens stood on when their side last typed them (see `TokenLedger::count`).
+    int doubledLines = 0;
+    int resurrectedLines = 0;
+    int lostLines = 0;
+    // Toasts that said "your version was kept: … the text": the other side's change of those
+    // lines undone, which may have been a removal of lines that are back now.
+    int textKept = 0;
+    // Lines of trouble the toasts did not account for (see `TokenLedger::count` for the rule).
+    int untoldDoubled = 0;
+    int untoldLost = 0;
+    int untoldResurrected = 0;
+    // What each side did, in the runs where tokens are removed.
+    int appended = 0;
+    int shortened = 0;
+    int split = 0;
+    int theirEdits = 0;
+    int theirDeletions = 0;
+    // The other device's edits and deletions of a line that a save of this computer wrote whose
+    // answer was lost.
+    int lostAnswerLinesTaken = 0;
+
     int editsMade = 0;
     int editsFound = 0;
     int renamesMade = 0; // or lines appended, when the second device appends
@@ -61,6 +111,208 @@ struct FaultRunResult
     bool settled = false;
     QString unsettled; // what still waited when the run gave up
     qint64 wallMilliseconds = 0;
+};
+
+// The tokens of the runs where lines are shortened, split and deleted. Every token is a word
+// one side made ("A-…" here, "B-…" there) and no side types it again, so where it stands in the
+// service's text at the end tells what became of it.
+class TokenLedger
+{
+public:
+    enum Side { here, there };
+
+    static bool isToken(const QString &word)
+    {
+        return word.startsWith(QLatin1String("A-")) || word.startsWith(QLatin1String("B-"));
+    }
+
+    void made(Side side, const QString &note, const QString &token)
+    {
+        m_made[side][note].insert(token);
+    }
+
+    // A side removed `token` from `line` (as it stood before) of the text it typed, `text`: the
+    // token is gone, unless that text holds it on another line too (a doubled line the user was
+    // told of). A line is known by its first word, which a split or a shortening mostly keeps.
+    void removed(Side side, const QString &note, const QString &token, const QString &line,
+                 const QString &text)
+    {
+        for (const QString &kept : text.split(u'\n')) {
+            if (kept.split(u' ').contains(token))
+                return;
+        }
+        m_removed[note].insert(token, QString::number(side) + line.section(u' ', 0, 0));
+    }
+
+    // After a side typed `text`: the line each of its own tokens stands on in it.
+    void typed(Side side, const QString &text)
+    {
+        const QChar prefix = side == here ? u'A' : u'B';
+        for (const QString &line : text.split(u'\n')) {
+            for (const QString &word : line.split(u' ')) {
+                if (isToken(word) && word.front() == prefix)
+                    m_lastLine.insert(word, line);
+            }
+        }
+    }
+
+    // What a note's toasts said, in lines.
+    struct Told
+    {
+        int notKept = 0; // "N of their lines not kept"
+        int toCheck = 0; // "N lines to check"
+        // "your version was kept: … the text", with or without a count: the other side's change
+        // there undone, which may have been a removal.
+        int keptText = 0;
+
+        static Told of(const QMap<QString, int> &toasts)
+        {
+            static const QRegularExpression notKept(
+                QStringLiteral("(\\d+) of their lines not kept"));
+            static const QRegularExpression toCheck(QStringLiteral("(\\d+) lines? to check"));
+            static const QRegularExpression keptFields(
+                QStringLiteral("your version was kept: (.*?)\\.( |$)"));
+            Told told;
+            for (auto it = toasts.cbegin(); it != toasts.cend(); ++it) {
+                for (const QRegularExpressionMatch &match : notKept.globalMatch(it.key()))
+                    told.notKept += match.captured(1).toInt() * it.value();
+                for (const QRegularExpressionMatch &match : toCheck.globalMatch(it.key()))
+                    told.toCheck += match.captured(1).toInt() * it.value();
+                const QRegularExpressionMatch kept = keptFields.match(it.key());
+                if (!kept.hasMatch())
+                    continue;
+                for (const QString &field : kept.captured(1).split(QStringLiteral(", "))) {
+                    if (field == QLatin1String("the text")
+                        || field.startsWith(QLatin1String("the text (")))
+                        told.keptText += it.value();
+                }
+            }
+            return told;
+        }
+    };
+
+    // What became of the tokens of `note`, whose text the service holds at the end, and what of
+    // it the toasts about that note (`told`) did not account for.
+    //
+    // When a trouble counts as told: a toast names neither the lines it speaks of nor the note
+    // (the run takes a toast to be about the note whose copy changed last on that device before
+    // it, which is the note just merged), so no token can be matched to what the user was told.
+    // A note is judged on its totals, in lines, the unit the toasts count in (a line may hold
+    // several tokens):
+    // - doubled: the fewest lines of the service's text that, taken out, leave every token
+    //   once (found greedily), against the lines the toasts said to check (only keeping two
+    //   versions doubles a line);
+    // - lost: the lines the lost tokens stood on when their side last typed them, against the
+    //   lines the toasts said were not kept;
+    // - resurrected: the lines removed tokens were taken from (a line known by its first word),
+    //   leaving out tokens that stand on a doubled line counted already, against what the two
+    //   counts above left over plus one for each toast that said the text was kept as this side
+    //   had it (the other side's change there undone, a removal as well as an edit).
+    // What exceeds that is untold. A note whose toasts named as many lines as went wrong counts
+    // as told even where they spoke of other lines of it: the untold figures are a lower bound,
+    // and a trace (VESKO_FAULT_RUN_TRACE) shows the notes in trouble one by one.
+    void count(const QString &note, const QString &text, const Told &told, FaultRunResult &result,
+               QStringList *details = nullptr) const
+    {
+        const QStringList lines = text.split(u'\n');
+        QList<QStringList> tokensOf; // by line
+        QHash<QString, int> times;
+        for (const QString &line : lines) {
+            QStringList tokens;
+            for (const QString &word : line.split(u' ')) {
+                if (isToken(word)) {
+                    tokens.append(word);
+                    ++times[word];
+                }
+            }
+            tokensOf.append(tokens);
+        }
+        QHash<QString, int> surplus; // doubled tokens: how many of their copies are too many
+        QSet<QString> resurrected;
+        QSet<QString> lostLines;
+        const QHash<QString, QString> removed = m_removed.value(note);
+        for (const Side side : { here, there }) {
+            FaultRunResult::Tokens &tally = side == here ? result.tokensHere : result.tokensThere;
+            for (const QString &token : m_made[side].value(note)) {
+                ++tally.made;
+                const int found = times.value(token);
+                if (removed.contains(token)) {
+                    ++tally.removed;
+                    if (found > 0) {
+                        ++tally.resurrected;
+                        resurrected.insert(token);
+                        if (details)
+                            details->append(QStringLiteral("back %1").arg(token));
+                    }
+                } else if (found == 0) {
+                    ++tally.lost;
+                    lostLines.insert(QString::number(side) + m_lastLine.value(token));
+                    if (details) {
+                        details->append(
+                            QStringLiteral("lost %1 of '%2'").arg(token, m_lastLine.value(token)));
+                    }
+                } else if (found == 1) {
+                    ++tally.keptOnce;
+                } else {
+                    ++tally.doubled;
+                    surplus.insert(token, found - 1);
+                    if (details)
+                        details->append(QStringLiteral("%1 times %2").arg(found).arg(token));
+                }
+            }
+        }
+        // The doubled lines: each time the line that holds the most copies too many, and of
+        // those the one with the most removed tokens, as a user checking it would take it out.
+        int doubled = 0;
+        QSet<int> doubledAt;
+        for (;;) {
+            int best = -1;
+            std::pair<int, int> bestScore { 0, 0 };
+            for (int i = 0; i < tokensOf.size(); ++i) {
+                if (doubledAt.contains(i))
+                    continue;
+                std::pair<int, int> score { 0, 0 };
+                for (const QString &token : tokensOf.at(i)) {
+                    score.first += surplus.value(token) > 0 ? 1 : 0;
+                    score.second += resurrected.contains(token) ? 1 : 0;
+                }
+                if (score.first > 0 && score > bestScore) {
+                    best = i;
+                    bestScore = score;
+                }
+            }
+            if (best < 0)
+                break;
+            doubledAt.insert(best);
+            ++doubled;
+            for (const QString &token : tokensOf.at(best)) {
+                if (surplus.value(token) > 0)
+                    --surplus[token];
+            }
+        }
+        QSet<QString> resurrectedLines;
+        for (int i = 0; i < tokensOf.size(); ++i) {
+            for (const QString &token : tokensOf.at(i)) {
+                if (resurrected.contains(token) && !doubledAt.contains(i))
+                    resurrectedLines.insert(removed.value(token));
+            }
+        }
+        const int lost = int(lostLines.size());
+        const int back = int(resurrectedLines.size());
+        result.doubledLines += doubled;
+        result.lostLines += lost;
+        result.resurrectedLines += back;
+        result.untoldDoubled += std::max(0, doubled - told.toCheck);
+        result.untoldLost += std::max(0, lost - told.notKept);
+        const int spare = std::max(0, told.toCheck - doubled) + std::max(0, told.notKept - lost)
+            + told.keptText;
+        result.untoldResurrected += std::max(0, back - spare);
+    }
+
+private:
+    QHash<QString, QSet<QString>> m_made[2]; // by side, by note
+    QHash<QString, QHash<QString, QString>> m_removed; // by note: token, the line it was on
+    QHash<QString, QString> m_lastLine; // token: its line when its side last typed it
 };
 
 inline FaultRunResult runFaultInjection(const FaultRun &run)
@@ -92,10 +344,46 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             VersionedNotes::Fault::dropAfterApply,  VersionedNotes::Fault::stallBeforeApply,
             VersionedNotes::Fault::stallAfterApply, VersionedNotes::Fault::malformedAfterApply };
     bool failing = false; // both clients load their notes first
-    notes.fault = [&](const RecordedRequest &) {
-        if (!failing || chance(random) >= run.faultRate)
-            return VersionedNotes::Fault::none;
-        return kinds[std::uniform_int_distribution<int>(0, std::size(kinds) - 1)(random)];
+    const bool tracing = qEnvironmentVariableIsSet("VESKO_FAULT_RUN_TRACE");
+    QStringList trace; // what happened, by note, when tracing
+    // Lines that saves of this computer wrote and whose answer was lost, by note: the other
+    // device takes them when it holds them.
+    QHash<QString, QSet<QString>> lostAnswerLines;
+    const QByteArray hereToken = "token-here";
+    notes.fault = [&](const RecordedRequest &request) {
+        VersionedNotes::Fault fault = VersionedNotes::Fault::none;
+        if (failing && chance(random) < run.faultRate)
+            fault = kinds[std::uniform_int_distribution<int>(0, std::size(kinds) - 1)(random)];
+        if (!run.removesTokens() || request.method != "POST")
+            return fault;
+        const QJsonObject sent = request.json();
+        const QString id = sent.value("id").toString();
+        const bool fromHere = request.header("Authorization") == "Bearer " + hereToken;
+        const bool appliedAnswerLost = fault == VersionedNotes::Fault::dropAfterApply
+            || fault == VersionedNotes::Fault::stallAfterApply
+            || fault == VersionedNotes::Fault::malformedAfterApply;
+        const QJsonObject held = notes.note(id);
+        if (fromHere && appliedAnswerLost) {
+            // The lines this write brings: the service does not hold them yet.
+            const QStringList heldLines = held.value("content").toString().split(u'\n');
+            for (const QString &line : sent.value("content").toString().split(u'\n')) {
+                if (!heldLines.contains(line) && line.contains(QLatin1String("A-")))
+                    lostAnswerLines[id].insert(line);
+            }
+        }
+        if (tracing) {
+            const int base = sent.value("baseVersion").toInt(-1);
+            const int version = held.value("version").toInt();
+            trace.append(
+                QStringLiteral("%1: %2 saves on version %3 (the service has %4), fault %5: "
+                               "'%6'")
+                    .arg(id, fromHere ? "here" : "there")
+                    .arg(base)
+                    .arg(version)
+                    .arg(int(fault))
+                    .arg(sent.value("content").toString().replace(u'\n', u'|')));
+        }
+        return fault;
     };
 
     const auto makeClient = [&](const QString &userId) {
@@ -106,19 +394,49 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         environment.clock = &clock;
         environment.defaults = &defaults;
         environment.calendar.timeZone = QTimeZone::utc();
-        return std::make_unique<WorkspaceStore>(
-            user, QStringLiteral("token"), APIConfiguration { service.baseUrl() }, environment);
+        // A token of its own, so that the service's log tells the devices apart.
+        const QString token = userId == QLatin1String("u-1") ? QString::fromLatin1(hereToken)
+                                                             : QStringLiteral("token-there");
+        return std::make_unique<WorkspaceStore>(user, token, APIConfiguration { service.baseUrl() },
+                                                environment);
     };
     auto here = makeClient(QStringLiteral("u-1"));
     auto there = makeClient(QStringLiteral("u-1-other-device"));
-    const auto countToasts = [&](WorkspaceStore *store) {
-        QObject::connect(store, &WorkspaceStore::toastChanged, [&result, store] {
-            if (store->toast())
-                ++result.toasts[store->toast()->text];
+    // What the users were told, by note: a toast follows at once the merge it speaks of, so it
+    // is about the note whose copy changed last on that device.
+    QHash<QString, QMap<QString, int>> toastsByNote;
+    const auto countToasts = [&](WorkspaceStore *store, const QString &device) {
+        struct Watch
+        {
+            QHash<QString, Note> copies;
+            QString lastChanged;
+        };
+        auto watch = std::make_shared<Watch>();
+        QObject::connect(store, &WorkspaceStore::notesChanged, [store, watch] {
+            for (const Note &note : store->notes()) {
+                auto copy = watch->copies.find(note.id);
+                if (copy == watch->copies.end()) {
+                    watch->copies.insert(note.id, note);
+                } else if (*copy != note) {
+                    *copy = note;
+                    watch->lastChanged = note.id;
+                }
+            }
+        });
+        QObject::connect(store, &WorkspaceStore::toastChanged, [&, store, device, watch] {
+            if (!store->toast())
+                return;
+            const QString &text = store->toast()->text;
+            ++result.toasts[text];
+            ++toastsByNote[watch->lastChanged][text];
+            if (tracing) {
+                trace.append(
+                    QStringLiteral("%1: toast %2: %3").arg(watch->lastChanged, device, text));
+            }
         });
     };
-    countToasts(here.get());
-    countToasts(there.get());
+    countToasts(here.get(), QStringLiteral("here"));
+    countToasts(there.get(), QStringLiteral("there"));
     // The injected clock runs ahead in steps, each followed by a few real milliseconds for the
     // loopback traffic and the worker threads: time-outs and debounces come in clock time, while
     // the requests themselves take the little real time they need.
@@ -141,17 +459,152 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
 
     QHash<QString, QSet<QString>> typed; // tokens typed here, by note
     QHash<QString, QSet<QString>> renamed; // tokens of the other device, by note
+    TokenLedger ledger;
+    const auto pick = [&](qsizetype size) {
+        return int(std::uniform_int_distribution<qsizetype>(0, size - 1)(random));
+    };
+    // This computer appends a line of one to three tokens, drops one of its tokens from a line
+    // that holds several, or splits such a line in two.
+    const auto editHere = [&](const QString &id, const QString &content, int edit) {
+        QStringList lines = content.split(u'\n');
+        QHash<QString, int> times;
+        for (const QString &line : std::as_const(lines)) {
+            for (const QString &word : line.split(u' '))
+                ++times[word];
+        }
+        // A line that holds a token twice is one the toast said to check: the user leaves it
+        // for that, and its doubling stays the one line the toast counted.
+        QList<int> own;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList words = lines.at(i).split(u' ');
+            const auto doubled = [&](const QString &word) {
+                return TokenLedger::isToken(word) && times.value(word) > 1;
+            };
+            if (words.size() > 1
+                && std::any_of(words.cbegin(), words.cend(),
+                               [](const QString &word) { return word.startsWith(u"A-"); })
+                && std::none_of(words.cbegin(), words.cend(), doubled))
+                own.append(i);
+        }
+        const int move = std::uniform_int_distribution<int>(0, 3)(random);
+        QString done;
+        if (move >= 2 && !own.isEmpty()) {
+            const int line = own.at(pick(own.size()));
+            QStringList words = lines.at(line).split(u' ');
+            if (move == 2) {
+                QList<int> mine;
+                for (int j = 0; j < words.size(); ++j) {
+                    if (words.at(j).startsWith(u"A-"))
+                        mine.append(j);
+                }
+                const QString token = words.takeAt(mine.at(pick(mine.size())));
+                done = QStringLiteral("drops %1 from '%2'").arg(token, lines.at(line));
+                const QString was = lines.at(line);
+                lines[line] = words.join(u' ');
+                ledger.removed(TokenLedger::here, id, token, was, lines.join(u'\n'));
+                ++result.shortened;
+            } else {
+                const int cut = 1 + pick(words.size() - 1);
+                done = QStringLiteral("splits '%1'").arg(lines.at(line));
+                lines[line] = words.mid(0, cut).join(u' ');
+                lines.insert(line + 1, words.mid(cut).join(u' '));
+                ++result.split;
+            }
+        } else {
+            QStringList words;
+            const int tokens = 1 + pick(3);
+            for (int k = 0; k < tokens; ++k) {
+                words.append(k == 0 ? QStringLiteral("A-%1").arg(edit)
+                                    : QStringLiteral("A-%1.%2").arg(edit).arg(k));
+                ledger.made(TokenLedger::here, id, words.last());
+            }
+            lines.append(words.join(u' '));
+            done = QStringLiteral("appends '%1'").arg(lines.last());
+            ++result.appended;
+        }
+        const QString text = lines.join(u'\n');
+        here->updateNoteContent(id, text);
+        ledger.typed(TokenLedger::here, text);
+        if (tracing)
+            trace.append(QStringLiteral("%1: here %2").arg(id, done));
+    };
+    // The other device adds a token to a line or, when it deletes lines, deletes one (two times
+    // in five, where it holds a token), taking a line of a write of this computer whose answer
+    // was lost where it holds one.
+    const auto editThere = [&](const QString &id, int edit) {
+        const QSet<QString> lost = lostAnswerLines.take(id);
+        if (!lost.isEmpty()) {
+            // Read first, while the service's copy still holds those lines, most likely.
+            there->syncNow();
+            for (int step = 0; step < 400 && there->isSyncing(); ++step)
+                settle(std::chrono::milliseconds(100));
+        }
+        const Note *note = there->noteById(id);
+        if (!note)
+            return false;
+        QStringList lines = note->content.value_or(QString()).split(u'\n');
+        QList<int> taken;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lost.contains(lines.at(i)))
+                taken.append(i);
+        }
+        const int line = taken.isEmpty() ? pick(lines.size()) : taken.at(pick(taken.size()));
+        const QString was = lines.at(line);
+        const QStringList words = was.split(u' ');
+        const bool holdsToken = std::any_of(words.cbegin(), words.cend(), TokenLedger::isToken);
+        QString text;
+        QString done;
+        if (run.secondDeviceDeletesLines && holdsToken && chance(random) < 0.4) {
+            done = QStringLiteral("deletes");
+            lines.removeAt(line);
+            text = lines.join(u'\n');
+            for (const QString &word : words) {
+                if (TokenLedger::isToken(word))
+                    ledger.removed(TokenLedger::there, id, word, was, text);
+            }
+            ++result.theirDeletions;
+        } else {
+            const QString token = QStringLiteral("B-%1").arg(edit);
+            done = QStringLiteral("adds %1 to").arg(token);
+            lines[line] += u' ' + token;
+            text = lines.join(u'\n');
+            ledger.made(TokenLedger::there, id, token);
+            ++result.theirEdits;
+        }
+        result.lostAnswerLinesTaken += taken.isEmpty() ? 0 : 1;
+        there->updateNoteContent(id, text);
+        ledger.typed(TokenLedger::there, text);
+        if (tracing) {
+            trace.append(
+                QStringLiteral("%1: there %2 '%3'%4")
+                    .arg(id, done, was,
+                         taken.isEmpty() ? QString() : QStringLiteral(", a lost answer's")));
+        }
+        return true;
+    };
     std::uniform_int_distribution<int> pickNote(0, run.notes - 1);
     std::uniform_int_distribution<int> pause(0, 1600);
     for (int edit = 0; edit < run.edits; ++edit) {
         const QString id = ids.at(pickNote(random));
         if (const Note *note = here->noteById(id)) {
-            const QString token = QStringLiteral("A-%1").arg(edit);
-            here->updateNoteContent(id, note->content.value_or(QString()) + '\n' + token);
-            typed[id].insert(token);
+            if (run.hereShortensAndSplits) {
+                editHere(id, note->content.value_or(QString()), edit);
+            } else {
+                const QString token = QStringLiteral("A-%1").arg(edit);
+                here->updateNoteContent(id, note->content.value_or(QString()) + '\n' + token);
+                typed[id].insert(token);
+                if (run.removesTokens()) {
+                    ledger.made(TokenLedger::here, id, token);
+                    ledger.typed(TokenLedger::here, here->noteById(id)->content.value_or(""));
+                    ++result.appended;
+                }
+            }
             ++result.editsMade;
         }
-        if (edit % run.secondDeviceEvery == 0) {
+        if (edit % run.secondDeviceEvery == 0 && run.removesTokens()) {
+            if (editThere(id, edit))
+                ++result.renamesMade;
+        } else if (edit % run.secondDeviceEvery == 0) {
             const bool intoText = run.secondDeviceAppends || run.secondDeviceEditsLines;
             const QString other = intoText ? id : ids.at(pickNote(random));
             if (const Note *note = there->noteById(other)) {
@@ -190,7 +643,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             here.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             here = makeClient(QStringLiteral("u-1"));
-            countToasts(here.get());
+            countToasts(here.get(), QStringLiteral("here"));
             [](WorkspaceStore *store) -> QCoro::Task<> {
                 auto started = store->start();
                 co_await std::move(started);
@@ -255,7 +708,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         return counts;
     };
     const bool intoText = run.secondDeviceAppends || run.secondDeviceEditsLines;
-    for (const QString &id : std::as_const(ids)) {
+    for (const QString &id : run.removesTokens() ? QStringList() : ids) {
         const QJsonObject kept = notes.note(id);
         const QHash<QString, int> inText = countWords(kept.value("content").toString(), '\n');
         const QHash<QString, int> inTitle = countWords(kept.value("title").toString(), '\n');
@@ -274,13 +727,32 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
                 result.missing.append(id + u':' + token);
         }
     }
-    static const QRegularExpression notKept(QStringLiteral("(\\d+) of their lines not kept"));
-    static const QRegularExpression toCheck(QStringLiteral("(\\d+) lines? to check"));
-    for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it) {
-        for (const QRegularExpressionMatch &match : notKept.globalMatch(it.key()))
-            result.linesReported += match.captured(1).toInt() * it.value();
-        for (const QRegularExpressionMatch &match : toCheck.globalMatch(it.key()))
-            result.linesToCheck += match.captured(1).toInt() * it.value();
+    const TokenLedger::Told told = TokenLedger::Told::of(result.toasts);
+    result.linesReported = told.notKept;
+    result.linesToCheck = told.toCheck;
+    result.textKept = told.keptText;
+    for (const QString &id : run.removesTokens() ? ids : QStringList()) {
+        const QString text = notes.note(id).value("content").toString();
+        const FaultRunResult before = result;
+        QStringList details;
+        ledger.count(id, text, TokenLedger::Told::of(toastsByNote.value(id)), result, &details);
+        const bool troubled = result.doubledLines != before.doubledLines
+            || result.lostLines != before.lostLines
+            || result.resurrectedLines != before.resurrectedLines;
+        if (tracing && troubled) {
+            std::printf("%s: %d doubled, %d lost, %d resurrected lines, %d untold, in:\n%s\n",
+                        qPrintable(id), result.doubledLines - before.doubledLines,
+                        result.lostLines - before.lostLines,
+                        result.resurrectedLines - before.resurrectedLines,
+                        result.untoldDoubled + result.untoldLost + result.untoldResurrected
+                            - before.untoldDoubled - before.untoldLost - before.untoldResurrected,
+                        qPrintable(text));
+            std::printf("  (%s)\n", qPrintable(details.join(QStringLiteral("; "))));
+            for (const QString &event : std::as_const(trace)) {
+                if (event.startsWith(id + u':'))
+                    std::printf("  %s\n", qPrintable(event));
+            }
+        }
     }
     result.faults = notes.faults();
     result.conflicts = notes.conflicts();

@@ -728,6 +728,48 @@ TEST(FaultInjectionTest, LinesEditedOnOneDeviceWhileTheOtherAppendsAreAllKept)
     EXPECT_LE(result.doubled, result.linesToCheck);
 }
 
+TEST(FaultInjectionTest, LinesShortenedSplitOrDeletedAreKeptOnceOrTold)
+{
+    // One side takes away what was made while the other edits, under faults, the lines of a save
+    // whose answer was lost first; `store_fault_bench --shortening`, `--deleting` and `--mixed`
+    // make ten seeds at three fault rates. A token is there once, or gone where a side removed
+    // it; what went otherwise the toasts named, in lines.
+    struct Case
+    {
+        const char *name;
+        bool hereShortensAndSplits;
+        bool secondDeviceDeletesLines;
+    };
+    for (const Case &each : { Case { "this computer shortens and splits", true, false },
+                              Case { "the other device deletes", false, true } }) {
+        SCOPED_TRACE(each.name);
+        FaultRun run;
+        run.edits = 150;
+        run.faultRate = 0.3;
+        run.hereShortensAndSplits = each.hereShortensAndSplits;
+        run.secondDeviceDeletesLines = each.secondDeviceDeletesLines;
+        run.secondDeviceEvery = 2;
+        const FaultRunResult result = runFaultInjection(run);
+        std::printf("%s: tokens made %d + %d; doubled %d, lost %d, resurrected %d lines; told not "
+                    "kept %d, to check %d, your version kept %d\n",
+                    each.name, result.tokensHere.made, result.tokensThere.made, result.doubledLines,
+                    result.lostLines, result.resurrectedLines, result.linesReported,
+                    result.linesToCheck, result.textKept);
+        EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
+        if (each.hereShortensAndSplits) {
+            EXPECT_GT(result.shortened, 0);
+            EXPECT_GT(result.split, 0);
+        }
+        if (each.secondDeviceDeletesLines) {
+            EXPECT_GT(result.theirDeletions, 0);
+        }
+        EXPECT_GT(result.lostAnswerLinesTaken, 0) << "the run never met the sequence it is for";
+        EXPECT_EQ(result.untoldDoubled, 0);
+        EXPECT_EQ(result.untoldLost, 0);
+        EXPECT_EQ(result.untoldResurrected, 0);
+    }
+}
+
 // A save reached the service but its answer was lost; the other device then wrote into the
 // note, and this one typed on. The lines of the lost answer's write are on the service already:
 // they are never added a second time, also when the other device changed them since.

@@ -317,6 +317,12 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
           true },
         { "they deleted a neighbour of what we edited", "a\nb\nc", "a\nb, mine\nc", "a\nb",
           "a\nb, mine", 0, false },
+        { "they deleted what we edited and its neighbours", "a\nb\nc\nd", "a\nb\nc, mine\nd", "a",
+          "a\nc, mine", 0, true },
+        { "we deleted lines, they edited one of them", "a\nb\nc\nd", "a", "a\nb\nC\nd", "a", 1,
+          true },
+        { "they deleted lines around a line we added", "a\nb\nc", "a\nb\nnew\nc", "a", "a\nnew", 0,
+          false },
         // Endings: lines are the same lines whatever they end with.
         { "theirs converted to CR LF", "a\nb\nc", "a\nb, mine\nc", "a\r\nb\r\nc",
           "a\r\nb, mine\r\nc", 0, false },

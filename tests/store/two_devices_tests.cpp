@@ -11,6 +11,10 @@ using Fault = VersionedNotes::Fault;
 const QString kMerged
     = QStringLiteral("This note was also edited on another device. Changes merged.");
 
+const QString kKeptOurs
+    = QStringLiteral("This note was also edited on another device. Where you both changed the "
+                     "same lines, your version was kept: the text.");
+
 QString undecided(int lines)
 {
     return QStringLiteral("This note was also edited on another device. It is not known whether "
@@ -243,6 +247,36 @@ TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
           true,
           "Agenda\nCall Bob",
           undecided(1) },
+        // They removed a line of our write, which we edited since: whether or not the write
+        // arrived, our line stays, and the user hears that their removal may be undone.
+        { "a lost answer, they delete our line, we edit it",
+          "Agenda",
+          "Agenda\nCall Bob about budget",
+          { "Agenda" },
+          "Agenda\nCall Bob",
+          kAppliedAnswerLost,
+          false,
+          "Agenda\nCall Bob",
+          kKeptOurs },
+        { "nothing proves the write, they delete our line, we edit it",
+          "Agenda",
+          "Agenda\nCall Bob about budget",
+          { "Agenda" },
+          "Agenda\nCall Bob",
+          { Fault::dropAfterApply, Fault::malformedAfterApply },
+          true,
+          "Agenda\nCall Bob",
+          kKeptOurs },
+        // Their removal of lines we did not touch holds beside our edit of a line they removed.
+        { "they delete our edited line and its neighbour",
+          "Agenda\nCall Bob about budget\nBook the room",
+          "Agenda\nCall Bob\nBook the room",
+          { "Agenda" },
+          nullptr,
+          kNotTaken,
+          false,
+          "Agenda\nCall Bob",
+          kKeptOurs },
         { "nothing disproves the write, they edit twice",
           "Call Bob about budget\nBook the room",
           "Call Bob\nBook the room",
