@@ -38,7 +38,7 @@ bool isRawStringPrefix(const QString &source, qsizetype quote)
     if (quote < 1 || source[quote - 1] != u'R')
         return false;
     qsizetype start = quote - 1;
-    for (const QString prefix :
+    for (const QString &prefix :
          { QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"), QStringLiteral("L") }) {
         if (QStringView(source).left(start).endsWith(prefix)) {
             start -= prefix.size();

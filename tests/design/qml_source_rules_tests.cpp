@@ -182,9 +182,10 @@ TEST(SourceTree, ShownTextNamesNoOtherPlatform)
     ASSERT_GT(files.size(), 200) << "the sources were not found under " VESKO_SOURCE_DIR;
     for (const QString &path : files) {
         auto findings = otherPlatformWordFindings(read(path));
-        for (const auto &[end, words] : allowed) {
+        for (const auto &[end, allowedWords] : allowed) {
             if (!path.endsWith(end))
                 continue;
+            const QStringList &words = allowedWords;
             findings.removeIf([&](const QmlFinding &finding) {
                 return std::any_of(words.begin(), words.end(), [&](const QString &word) {
                     return finding.message.startsWith(u'"' + word + u'"');
