@@ -1,4 +1,5 @@
 #include "recording/meeting_coordinator.h"
+#include "recording/recording_track.h"
 
 #include "../store/store_fixture.h"
 #include "permission_gate.h"
@@ -15,8 +16,10 @@
 using namespace std::chrono_literals;
 using namespace vesko;
 using namespace vesko::test;
+using vesko::testing::audioServerPid;
 using vesko::testing::PermissionGate;
 using vesko::testing::PulseServer;
+using vesko::testing::StoppedServer;
 using CardKind = MeetingCoordinator::CardKind;
 using Action = MeetingCoordinator::MeetingCardAction;
 using Phase = MeetingRecorder::Phase;
@@ -111,6 +114,23 @@ protected:
         return QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
+    // Seconds of the microphone the running recording holds on disk.
+    double micSeconds() const
+    {
+        if (!recorder->manifest())
+            return 0;
+        const QString mic = recorder->store().folderPath(recorder->manifest()->id) + "/mic.pcm";
+        return double(std::max<qint64>(RecordingStore::fileSize(mic), 0)) / 2
+            / RecordingTrack::kSampleRate;
+    }
+
+    // Runs until the running recording holds `seconds` of the microphone: the audio server
+    // delivers it once it has started the stream, on a loaded machine a while after the start.
+    bool recorded(double seconds)
+    {
+        return waitUntil([&] { return micSeconds() >= seconds; });
+    }
+
     PulseServer server;
     QStringList inputs;
     QSet<QString> outputs;
@@ -149,8 +169,10 @@ TEST_F(MeetingCoordinatorTest, FakeMeetingAppIsOfferedRecordedStoppedAndUploaded
     EXPECT_FALSE(panelVisible());
     EXPECT_EQ(folders().size(), 1);
     // Two seconds of real audio, with the other side of the call talking.
-    server.playTone(2, 0.3);
-    waitUntil([] { return false; }, 2000ms);
+    QProcess *talk = server.playTone(2, 0.3);
+    ASSERT_TRUE(waitUntil([&] { return talk->state() == QProcess::NotRunning; }))
+        << "the other side never finished talking";
+    ASSERT_TRUE(recorded(2)) << "the recording never held two seconds of the microphone";
 
     // The meeting app goes; 20 s later the meeting ends and the countdown shows.
     server.stop(app);
@@ -173,14 +195,14 @@ TEST_F(MeetingCoordinatorTest, FakeMeetingAppIsOfferedRecordedStoppedAndUploaded
     EXPECT_FALSE(coordinator->autoStopAt());
     ASSERT_TRUE(waitUntil([&] { return recorder->phase() == Phase::Idle; }))
         << int(recorder->phase());
-    ASSERT_TRUE(waitUntil(
-        [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 10s))
-        << (store->toast() ? store->toast()->text.toStdString() : std::string("no toast"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !requestsTo(service, "POST", "/api/notes/process").isEmpty();
+    })) << (store->toast() ? store->toast()->text.toStdString() : std::string("no toast"));
     const auto upload = requestsTo(service, "POST", "/api/notes/process").first();
     EXPECT_EQ(fieldOf(upload, "templateId"), "tmpl-standup");
     EXPECT_TRUE(upload.body.contains("ftyp")); // the MPEG-4 file itself
     EXPECT_EQ(recorder->phase(), Phase::Idle);
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
     EXPECT_EQ(store->notes().first().title, "Standup");
 }
 
@@ -273,7 +295,7 @@ TEST_F(MeetingCoordinatorTest, StopWithoutWorkspaceKeepsTheRecordingOnDisk)
     makeCoordinator();
     coordinator->setSignedInUserId(QStringLiteral("u-1"));
     EXPECT_TRUE(run(coordinator->startRecording(std::nullopt)));
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(recorded(1)) << "the recording never held a second of the microphone";
 
     EXPECT_TRUE(run(coordinator->stopRecording()));
     EXPECT_EQ(folders().size(), 1);
@@ -298,12 +320,10 @@ TEST_F(MeetingCoordinatorTest, RecoveryUploadsLeftRecordingsAndCountsFailures)
     makeCoordinator();
     attach();
     run(coordinator->recoverPendingRecordings());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            auto stored = recorder->store().readManifest(manifest.id);
-            return stored && stored->attempts == 1;
-        },
-        10s));
+    ASSERT_TRUE(waitUntil([&] {
+        auto stored = recorder->store().readManifest(manifest.id);
+        return stored && stored->attempts == 1;
+    }));
     const auto upload = requestsTo(service, "POST", "/api/notes/process").first();
     EXPECT_EQ(fieldOf(upload, "templateId"), "tmpl-1");
     EXPECT_EQ(fieldOf(upload, "duration"), "3");
@@ -353,20 +373,31 @@ TEST_F(MeetingCoordinatorTest, StartCalledOffWhileAskingIsNoStart)
 
 TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
-    // A quiet microphone that delivers in real time (the test source's sine arrives two seconds
-    // at a time).
-    server.loadQuietMicrophone("vesko_quiet");
+    // A silent microphone that delivers a few hundredths of a second at a time (the test
+    // source's sine, and PulseAudio's null source, hand over seconds at once). Once the recording
+    // holds some of it the audio server is held still, so that it holds no more by the stop,
+    // however long the test takes to get there on a loaded machine.
+    server.loadMicrophone("vesko_quiet", 48000, 1, 0);
     server.setDefaultSource("vesko_quiet");
+    const pid_t audioServer = audioServerPid();
+    ASSERT_GT(audioServer, 0);
     makeCoordinator();
     attach();
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
     ASSERT_EQ(folders().size(), 1);
     const QString mic = path("Recordings") + "/" + folders().first() + "/mic.pcm";
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(mic).size() > 0; }));
-    ASSERT_LT(QFileInfo(mic).size(), 24000 / 2 * 2) << "more than a quarter of a second";
+    std::optional<StoppedServer> held;
+    ASSERT_TRUE(waitUntil([&] {
+        if (QFileInfo(mic).size() == 0)
+            return false;
+        held.emplace(audioServer, 30s);
+        return true;
+    })) << "the microphone delivered nothing";
+    ASSERT_LT(QFileInfo(mic).size(), 24000 / 2 * 2) << "half a second or more";
 
     // Some audio, but a mix of 0 whole seconds.
     EXPECT_FALSE(run(coordinator->stopRecording()));
+    held.reset();
     EXPECT_TRUE(waitUntil([&] { return folders().isEmpty(); })) << "removed off the main thread";
     ASSERT_TRUE(store->toast());
     EXPECT_EQ(store->toast()->text, QStringLiteral("The recording was empty, so it wasn’t saved."));
@@ -410,14 +441,14 @@ TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorks
     makeCoordinator();
     attach();
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(recorded(1)) << "the recording never held a second of the microphone";
 
     // The stop mixes in the background; a recovery pass meanwhile leaves its recording alone.
     auto stopping = coordinator->stopRecording();
     ASSERT_EQ(coordinator->card().kind, CardKind::Saving);
     run(coordinator->recoverPendingRecordings());
     EXPECT_TRUE(run(std::move(stopping)));
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);
 
     // A recording left on disk; the workspace goes while the pass mixes it.
@@ -439,7 +470,7 @@ TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorks
     // The next pass takes it up.
     coordinator->attachWorkspace(store.get());
     run(coordinator->recoverPendingRecordings());
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 2);
 }
 
@@ -547,14 +578,14 @@ TEST_F(MeetingCoordinatorTest, AStoppedRecordingIsMixedBeforeTheOnesRecoveryFind
         ASSERT_NO_FATAL_FAILURE(leaveRecording(left, 3));
     }
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(recorded(1)) << "the recording never held a second of the microphone";
 
     // The user stops while a recovery pass starts: the user's recording goes first.
     auto stopping = coordinator->stopRecording();
     auto recovering = coordinator->recoverPendingRecordings();
     EXPECT_TRUE(run(std::move(stopping)));
     run(std::move(recovering));
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
 
     const auto uploads = requestsTo(service, "POST", "/api/notes/process");
     ASSERT_EQ(uploads.size(), 3);
