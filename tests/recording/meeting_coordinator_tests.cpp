@@ -373,11 +373,11 @@ TEST_F(MeetingCoordinatorTest, StartCalledOffWhileAskingIsNoStart)
 
 TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
-    // A silent microphone that delivers a few hundredths of a second at a time (the test
-    // source's sine, and PulseAudio's null source, hand over seconds at once). Once the recording
-    // holds some of it the audio server is held still, so that it holds no more by the stop,
-    // however long the test takes to get there on a loaded machine.
-    server.loadMicrophone("vesko_quiet", 48000, 1, 0);
+    // A silent microphone that delivers small blocks in real time (the test source's sine hands
+    // over seconds at once on PulseAudio). Once the recording holds some of it the audio server
+    // is held still, so that it holds no more by the stop, however long the test takes to get
+    // there on a loaded machine.
+    server.loadQuietMicrophone("vesko_quiet");
     server.setDefaultSource("vesko_quiet");
     const pid_t audioServer = audioServerPid();
     ASSERT_GT(audioServer, 0);
@@ -393,7 +393,9 @@ TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
         held.emplace(audioServer, 30s);
         return true;
     })) << "the microphone delivered nothing";
-    ASSERT_LT(QFileInfo(mic).size(), 24000 / 2 * 2) << "half a second or more";
+    // Less than a whole second: a loaded machine may come round to the check a while after the
+    // first audio, and PulseAudio hands over several buffers at once.
+    ASSERT_LT(QFileInfo(mic).size(), 2 * RecordingTrack::kSampleRate) << "a second or more";
 
     // Some audio, but a mix of 0 whole seconds.
     EXPECT_FALSE(run(coordinator->stopRecording()));
