@@ -641,7 +641,23 @@ TEST_F(DictationControllerTest, AMicrophoneRestartedWhileTheHandshakeWaitsStillH
     ASSERT_TRUE(spinUntil([&] { return controller->hasSocket(); }))
         << "the dictation never connected to the provider";
 
-    // The restarted microphone is the one that delivers.
+    // The first microphone records from the silent source (the server opens the stream on its
+    // own clock), and the restarted one is the one that delivers.
+    const auto recordsFromTheSilentSource = [&] {
+        QString index;
+        for (const QString &line : server.pactl({ "list", "short", "sources" }).split('\n')) {
+            if (line.section('\t', 1, 1) == QLatin1String("vesko_late_mic"))
+                index = line.section('\t', 0, 0);
+        }
+        for (const QString &line :
+             server.pactl({ "list", "short", "source-outputs" }).split('\n')) {
+            if (!index.isEmpty() && line.section('\t', 1, 1) == index)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(spinUntil(recordsFromTheSilentSource))
+        << "the microphone never recorded from the silent source";
     server.setDefaultSource(sine);
     clock.advance(DictationController::kWatchdogDelay);
     EXPECT_EQ(log.count("No microphone audio after 1.5 s (attempt 1)"), 1);
