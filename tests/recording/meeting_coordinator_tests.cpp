@@ -16,10 +16,8 @@
 using namespace std::chrono_literals;
 using namespace vesko;
 using namespace vesko::test;
-using vesko::testing::audioServerPid;
 using vesko::testing::PermissionGate;
 using vesko::testing::PulseServer;
-using vesko::testing::StoppedServer;
 using CardKind = MeetingCoordinator::CardKind;
 using Action = MeetingCoordinator::MeetingCardAction;
 using Phase = MeetingRecorder::Phase;
@@ -373,33 +371,23 @@ TEST_F(MeetingCoordinatorTest, StartCalledOffWhileAskingIsNoStart)
 
 TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
-    // A silent microphone that delivers small blocks in real time (the test source's sine hands
-    // over seconds at once on PulseAudio). Once the recording holds some of it the audio server
-    // is held still, so that it holds no more by the stop, however long the test takes to get
-    // there on a loaded machine.
+    // A quiet microphone that delivers small blocks in real time (the test source's sine hands
+    // over seconds at once on PulseAudio).
     server.loadQuietMicrophone("vesko_quiet");
     server.setDefaultSource("vesko_quiet");
-    const pid_t audioServer = audioServerPid();
-    ASSERT_GT(audioServer, 0);
     makeCoordinator();
     attach();
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
     ASSERT_EQ(folders().size(), 1);
     const QString mic = path("Recordings") + "/" + folders().first() + "/mic.pcm";
-    std::optional<StoppedServer> held;
-    ASSERT_TRUE(waitUntil([&] {
-        if (QFileInfo(mic).size() == 0)
-            return false;
-        held.emplace(audioServer, 30s);
-        return true;
-    })) << "the microphone delivered nothing";
-    // Less than a whole second: a loaded machine may come round to the check a while after the
-    // first audio, and PulseAudio hands over several buffers at once.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(mic).size() > 0; }))
+        << "the microphone delivered nothing";
+    // Less than a whole second, what the discard needs: a loaded machine may come round to the
+    // check a few blocks after the first.
     ASSERT_LT(QFileInfo(mic).size(), 2 * RecordingTrack::kSampleRate) << "a second or more";
 
     // Some audio, but a mix of 0 whole seconds.
     EXPECT_FALSE(run(coordinator->stopRecording()));
-    held.reset();
     EXPECT_TRUE(waitUntil([&] { return folders().isEmpty(); })) << "removed off the main thread";
     ASSERT_TRUE(store->toast());
     EXPECT_EQ(store->toast()->text, QStringLiteral("The recording was empty, so it wasn’t saved."));
