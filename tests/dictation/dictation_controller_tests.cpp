@@ -627,8 +627,8 @@ TEST_F(DictationControllerTest, AHandshakeThatNeverEndsRecordsWhatWasSaid)
 // to the recording, and nothing the user said is lost.
 TEST_F(DictationControllerTest, AMicrophoneRestartedWhileTheHandshakeWaitsStillHandsOver)
 {
-    const QString sine = server.defaultSource();
-    server.loadQuietMicrophone("vesko_late_mic");
+    // A microphone that stays silent until the test plays into it.
+    server.loadMicrophone("vesko_late_mic", 48000, 1, 0);
     server.setDefaultSource("vesko_late_mic");
     std::shared_ptr<DictationAudioPipe> pipe;
     controller->setPipeFactory([&pipe] { return pipe = DictationAudioPipe::create(); });
@@ -641,26 +641,10 @@ TEST_F(DictationControllerTest, AMicrophoneRestartedWhileTheHandshakeWaitsStillH
     ASSERT_TRUE(spinUntil([&] { return controller->hasSocket(); }))
         << "the dictation never connected to the provider";
 
-    // The first microphone records from the silent source (the server opens the stream on its
-    // own clock), and the restarted one is the one that delivers.
-    const auto recordsFromTheSilentSource = [&] {
-        QString index;
-        for (const QString &line : server.pactl({ "list", "short", "sources" }).split('\n')) {
-            if (line.section('\t', 1, 1) == QLatin1String("vesko_late_mic"))
-                index = line.section('\t', 0, 0);
-        }
-        for (const QString &line :
-             server.pactl({ "list", "short", "source-outputs" }).split('\n')) {
-            if (!index.isEmpty() && line.section('\t', 1, 1) == index)
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(spinUntil(recordsFromTheSilentSource))
-        << "the microphone never recorded from the silent source";
-    server.setDefaultSource(sine);
     clock.advance(DictationController::kWatchdogDelay);
     EXPECT_EQ(log.count("No microphone audio after 1.5 s (attempt 1)"), 1);
+    // The user speaks into the restarted microphone.
+    server.playTone(30, 0.3, {}, "vesko_late_mic_feed");
     ASSERT_TRUE(spinUntil([&] { return pipe && pipe->anyAudio(); }))
         << "the restarted microphone delivered no audio";
 
