@@ -28,7 +28,8 @@ endfunction()
 # vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI|WIDGETS] [TIMEOUT s])
 # One GoogleTest binary is one CTest test. GUI binaries get a QGuiApplication, WIDGETS ones a
 # QApplication (widgets such as the tray's menu), the others a QCoreApplication; labels say which
-# real component a test needs (audio, keyring, x11, e2e).
+# real component a test needs (audio, keyring, x11, e2e), and "process" marks one that starts
+# programs of its own (scripts/stress-audio runs those again and again).
 function(vesko_test name)
   cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

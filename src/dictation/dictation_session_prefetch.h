@@ -62,6 +62,8 @@ public:
     // The held request when it is fresh and was made for `store`; the holder is emptied in
     // every case.
     std::optional<Handle> take(WorkspaceStore *store);
+    // The held request, left where it is (tests wait for it to come in).
+    std::optional<Handle> held() const { return m_ready; }
 
 private:
     Clock *m_clock;

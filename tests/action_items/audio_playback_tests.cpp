@@ -45,7 +45,9 @@ QByteArray aacTone(const QString &folder, double seconds)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+// The audio server and the loopback service keep their own pace on a loaded machine: the default
+// leaves them plenty of time, and costs nothing when they are quick.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 30s)
 {
     QElapsedTimer timer;
     timer.start();
@@ -64,7 +66,7 @@ TEST(HubPlayback, PlaysAnItemsMomentIntoTheAudioServerAndSeeks)
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
     VESKO_REQUIRE_COMPONENT(!qgetenv("VESKO_TEST_PULSE_SINK").isEmpty()
-                                && pactl.waitForFinished(5000) && pactl.exitCode() == 0,
+                                && pactl.waitForFinished(30000) && pactl.exitCode() == 0,
                             "The audio server");
     QTemporaryDir folder;
     const QByteArray audio = aacTone(folder.path(), 30);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,27 @@ QString fieldOf(const RecordedRequest &request, const QString &name)
     const QRegularExpression field("Content-Disposition: form-data; name=\"" + name
                                    + "\"\r\n\r\n([^\r]*)\r\n");
     return field.match(QString::fromUtf8(request.body)).captured(1);
+}
+
+// Runs the event loop, so that the service in this process answers, until `condition` holds or
+// the time is up. The processes, the audio server and the disk keep their own pace on a loaded
+// machine: the default leaves them plenty of it.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Whether the process has ended, waiting up to `timeoutMs` for it. QProcess answers a wait for a
+// process that ended before it was asked with false: one that is no longer running has ended.
+bool ended(QProcess *process, int timeoutMs = 30000)
+{
+    return process->state() == QProcess::NotRunning || process->waitForFinished(timeoutMs);
 }
 
 // Launches of the application by one user, each a real process: one runtime folder, one data
@@ -87,14 +109,14 @@ protected:
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(VESKO_INSTANCE_RECORDING_PROBE),
                        extra + QStringList { service.baseUrl().toString() });
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(30000)) << "the probe did not start";
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
     }
 
     // The first line of the process's output that starts with `prefix`, without it; runs the
     // event loop meanwhile, so that the service in this process answers.
-    QString lineStartingWith(QProcess *process, const QString &prefix, int timeoutMs = 20000)
+    QString lineStartingWith(QProcess *process, const QString &prefix, int timeoutMs = 30000)
     {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
@@ -132,7 +154,8 @@ TEST_F(InstanceRecordingTest, ASecondLaunchLeavesTheRecordingOfTheFirstToItAndIt
     // A second click on the launcher: handed over, gone before it built anything.
     QProcess *second = launch({ "--show" });
     EXPECT_EQ(lineStartingWith(second, "role:"), "forwarded");
-    EXPECT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(ended(second)) << "the second launch did not end";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(lineStartingWith(first, "received:"),
               QString("--show " + service.baseUrl().toString()));
@@ -143,33 +166,29 @@ TEST_F(InstanceRecordingTest, ASecondLaunchLeavesTheRecordingOfTheFirstToItAndIt
     EXPECT_EQ(lineStartingWith(rogue, "pending:"), "0");
     EXPECT_EQ(lineStartingWith(rogue, "uploads:"), "0");
     EXPECT_EQ(lineStartingWith(rogue, "done"), "");
-    EXPECT_TRUE(rogue->waitForFinished(10000));
+    EXPECT_TRUE(ended(rogue)) << "the unguarded launch did not end";
     const QString folder = recordings() + "/" + id;
     EXPECT_TRUE(QFileInfo::exists(folder + "/manifest.json"));
-    EXPECT_GT(RecordingStore::fileSize(folder + "/mic.pcm"), 0);
 
-    // The first stops once it holds more than a second of audio (a shorter recording is
-    // discarded as empty; PipeWire's microphone starts later than PulseAudio's): its recording
-    // goes up, once, and its folder goes.
+    // The first records on into its folder, and stops once it holds more than a second of audio
+    // (a shorter recording is discarded as empty). The microphone's audio comes when the audio
+    // server has started the stream, later on PipeWire than on PulseAudio and later still on a
+    // loaded machine. Its recording goes up, once, and its folder goes.
     constexpr qint64 kOneSecond = 24000 * 2; // the track's 16-bit samples at 24 kHz
-    QDeadlineTimer enough(10000);
-    while (RecordingStore::fileSize(folder + "/mic.pcm") <= kOneSecond && !enough.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GT(RecordingStore::fileSize(folder + "/mic.pcm"), kOneSecond);
+    ASSERT_TRUE(waitFor([&] { return RecordingStore::fileSize(folder + "/mic.pcm") > kOneSecond; }))
+        << "the first launch's recording never held a second of the microphone";
     first->write("stop\n");
     EXPECT_EQ(lineStartingWith(first, "stopped:"), "1");
     EXPECT_EQ(lineStartingWith(first, "uploaded"), "");
-    QDeadlineTimer removal(5000);
-    while (QFileInfo::exists(folder) && !removal.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(folder); }))
+        << "the uploaded recording's folder stayed";
 
     // Nothing is left for a later run either.
     QProcess *later = launch({ "--no-guard" });
     EXPECT_EQ(lineStartingWith(later, "pending:"), "0");
-    EXPECT_TRUE(later->waitForFinished(10000));
+    EXPECT_TRUE(ended(later)) << "the later launch did not end";
     first->write("quit\n");
-    EXPECT_TRUE(first->waitForFinished(10000));
+    EXPECT_TRUE(ended(first)) << "the first launch did not quit";
 
     const auto uploads = [&] {
         QList<RecordedRequest> found;

@@ -1,6 +1,7 @@
 #include "ask/ask_vesko_drawer_model.h"
 #include "ask/ask_vesko_tab_model.h"
 #include "ask_fixture.h"
+#include "dictation/audio_recorder.h"
 #include "dictation/dictation_audio_pipe.h"
 #include "dictation/dictation_controller.h"
 #include "platform/pulse_audio.h"
@@ -39,6 +40,20 @@ protected:
         dictation->setPipeFactory([] { return std::shared_ptr<DictationAudioPipe>(); });
     }
 
+    // Runs until the dictation's recording holds what the user says before the send. The
+    // microphone decides when that is: a new stream on a loaded audio server may take a while to
+    // deliver. The recorder's own meter step counts it, so that the clock stays where it is.
+    static bool spoken(DictationController *dictation)
+    {
+        return waitUntil([dictation] {
+            AudioRecorder *recorder = dictation->recorder();
+            if (!recorder)
+                return false;
+            recorder->tick();
+            return recorder->elapsed() >= 0.4;
+        });
+    }
+
     QString sentQuestion() const
     {
         const QJsonArray messages = chatRequests().last().json().value("messages").toArray();
@@ -57,13 +72,12 @@ TEST_F(AskDictationTest, TheDrawerSendsTheWordsSpokenForThisQuestion)
     recordOnly(model->chat()->dictation());
     model->chat()->setQuery("Tell me");
     model->toggleDictation(store.get());
-    ASSERT_TRUE(waitUntil([&] { return model->chat()->dictation()->hasRecorder(); }));
-    waitUntil([] { return false; }, 400ms);
+    ASSERT_TRUE(spoken(model->chat()->dictation())) << "the recording never heard the user";
 
     model->send(store.get());
     EXPECT_TRUE(model->chat()->isSending());
     EXPECT_TRUE(chatRequests().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !chatRequests().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !chatRequests().isEmpty(); })) << "nothing was sent";
     EXPECT_EQ(sentQuestion(), "Tell me and the budget");
     ASSERT_TRUE(waitUntil([&] { return !model->chat()->isAnswering(); }));
     waitUntil([] { return false; }, 600ms);
@@ -77,11 +91,10 @@ TEST_F(AskDictationTest, TheTabSendsTheWordsSpokenForThisQuestion)
     recordOnly(model.chat()->dictation());
     model.chat()->setQuery("Tell me");
     model.chat()->dictation()->toggle(model.chat(), "query", store.get());
-    ASSERT_TRUE(waitUntil([&] { return model.chat()->dictation()->hasRecorder(); }));
-    waitUntil([] { return false; }, 400ms);
+    ASSERT_TRUE(spoken(model.chat()->dictation())) << "the recording never heard the user";
 
     model.send(store.get());
-    ASSERT_TRUE(waitUntil([&] { return !chatRequests().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !chatRequests().isEmpty(); })) << "nothing was sent";
     EXPECT_EQ(sentQuestion(), "Tell me and the budget");
     ASSERT_TRUE(waitUntil([&] { return !model.isStreaming(); }));
     waitUntil([] { return false; }, 600ms);
@@ -90,12 +103,12 @@ TEST_F(AskDictationTest, TheTabSendsTheWordsSpokenForThisQuestion)
     // A new chat while the send still waits: nothing is sent.
     model.chat()->setQuery("Another");
     model.chat()->dictation()->toggle(model.chat(), "query", store.get());
-    ASSERT_TRUE(waitUntil([&] { return model.chat()->dictation()->hasRecorder(); }));
-    waitUntil([] { return false; }, 400ms);
+    ASSERT_TRUE(spoken(model.chat()->dictation())) << "the recording never heard the user";
     const qsizetype before = chatRequests().size();
     model.send(store.get());
     model.newChat();
-    ASSERT_TRUE(waitUntil([&] { return !model.chat()->dictation()->isTranscribing(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !model.chat()->dictation()->isTranscribing(); }))
+        << "the clip's transcription never ended";
     waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(chatRequests().size(), before);
     EXPECT_TRUE(model.messages().isEmpty());

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -134,8 +135,14 @@ protected:
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        { QStringLiteral("--session"), QStringLiteral("--nofork"),
                          QStringLiteral("--print-address") });
-        VESKO_REQUIRE_COMPONENT(m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000),
-                                "dbus-daemon");
+        // The address comes as one line once the daemon listens, which a loaded machine may
+        // take a while for.
+        QDeadlineTimer deadline(30000);
+        const bool started = m_daemon.waitForStarted(30000);
+        while (started && !m_daemon.canReadLine() && m_daemon.state() == QProcess::Running
+               && !deadline.hasExpired())
+            m_daemon.waitForReadyRead(100);
+        VESKO_REQUIRE_COMPONENT(m_daemon.canReadLine(), "dbus-daemon");
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         m_service = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(address, QStringLiteral("portal-service")));
@@ -189,7 +196,7 @@ TEST_F(PortalBus, AutoFollowsTheDesktopColourSchemeAndItsChanges)
     QSignalSpy appearance(&state, &ThemeState::appearanceChanged);
     settings.start();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state.isDark() && state.reduceMotion(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.isDark() && state.reduceMotion(); }, 30000));
     // Reduce motion stills what moves; a fade of opacity alone keeps its length.
     const Theme theme(&state);
     EXPECT_EQ(theme.motion(180), 0);
@@ -197,7 +204,7 @@ TEST_F(PortalBus, AutoFollowsTheDesktopColourSchemeAndItsChanges)
 
     emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
                QVariant(uint(2)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.isDark(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.isDark(); }, 30000));
 
     // A forced appearance does not move with the desktop.
     state.applyThemePreference(ThemePreference::Dark);
@@ -205,7 +212,7 @@ TEST_F(PortalBus, AutoFollowsTheDesktopColourSchemeAndItsChanges)
                QVariant(uint(2)));
     emitChange(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
                QVariant(true));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.reduceMotion(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.reduceMotion(); }, 30000));
     EXPECT_TRUE(state.isDark());
 }
 
@@ -219,7 +226,7 @@ TEST_F(PortalBus, NoPreferenceFallsBackToThePalette)
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return settings.colorScheme() == DesktopSettings::ColorScheme::noPreference; },
-        5000));
+        30000));
     ThemeState paletteOnly(nullptr);
     EXPECT_EQ(state.isDark(), paletteOnly.isDark());
     EXPECT_FALSE(state.reduceMotion()) << "an unreadable setting keeps animations on";

@@ -115,7 +115,11 @@ class Permission : public QObject
 public:
     std::function<QCoro::Task<bool>()> request()
     {
-        return [self = QPointer<Permission>(this)]() { return wait(self); };
+        return [self = QPointer<Permission>(this)]() {
+            if (self)
+                ++self->asked;
+            return wait(self);
+        };
     }
     void answer(bool allowed) { Q_EMIT answered(allowed); }
     static QCoro::Task<bool> wait(QPointer<Permission> self)
@@ -123,6 +127,8 @@ public:
         const bool allowed = co_await qCoro(self.data(), &Permission::answered);
         co_return allowed;
     }
+    int asked = 0;
+
 Q_SIGNALS:
     void answered(bool allowed);
 };
@@ -174,7 +180,7 @@ protected:
     }
 
     // Runs finishAndWait() to its end on the event loop.
-    bool finish(std::chrono::milliseconds timeout = 10s)
+    bool finish(std::chrono::milliseconds timeout = 30s)
     {
         bool done = false;
         const auto runner = [](DictationController *controller, bool &done) -> QCoro::Task<> {
@@ -206,6 +212,24 @@ protected:
             return file.fileName();
         }
         return {};
+    }
+
+    // What the fallback recorder holds now, what it began with included (after a meter step of
+    // its own, so that the clock stays where the test put it).
+    double recorderSeconds()
+    {
+        AudioRecorder *recorder = controller->recorder();
+        if (!recorder)
+            return 0;
+        recorder->tick();
+        return recorder->elapsed();
+    }
+
+    // Runs until the fallback recorder holds `seconds`. The microphone decides when that is: a
+    // new stream on a loaded audio server may take a while to deliver.
+    bool recorderHolds(double seconds)
+    {
+        return spinUntil([&] { return recorderSeconds() >= seconds; });
     }
 
     QStringList recorderFiles() const
@@ -317,7 +341,7 @@ TEST_F(DictationControllerTest, FramesCarryTheToneInOrderAtTheLevelAfterGain)
     provider.script().words.clear();
     grant(Protocol::assemblyai);
     start();
-    ASSERT_TRUE(provider.waitForBinaryFrames(40, 10s)); // four seconds
+    ASSERT_TRUE(provider.waitForBinaryFrames(40)); // four seconds
     controller->stop();
 
     const std::vector<float> audio = pcm(provider.last().audio());
@@ -400,8 +424,11 @@ TEST_F(DictationControllerTest, PrefetchedGrantSparesTheRequest)
 {
     grant(Protocol::assemblyai);
     controller->prewarm(store);
-    ASSERT_TRUE(service.waitForRequests(1));
-    spinFor(300ms); // the grant is in before the clock moves on
+    // The grant is in before the clock moves on past the request's own time limit.
+    ASSERT_TRUE(spinUntil([] {
+        const auto held = DictationSessionPrefetch::shared().held();
+        return held && held->isFinished();
+    })) << "the prefetched grant never came in";
     clock.advance(30s);
     start();
     ASSERT_TRUE(provider.waitForConnections(1));
@@ -439,9 +466,8 @@ TEST_F(DictationControllerTest, AFailedGrantRecordsInsteadAndTheServiceTranscrib
     EXPECT_EQ(recorderFiles().size(), 1);
     EXPECT_FALSE(store->toast());
 
-    // The meter follows the recorder's level.
-    spinFor(1500ms);
-    clock.advance(70ms);
+    // The meter follows the recorder's level; 1.5 s are recorded.
+    ASSERT_TRUE(recorderHolds(1.5)) << "the recorder never held 1.5 s of the microphone";
     EXPECT_GT(controller->meter()->latest(), 0.0f);
 
     ASSERT_TRUE(finish());
@@ -458,15 +484,10 @@ TEST_F(DictationControllerTest, AFailedGrantRecordsInsteadAndTheServiceTranscrib
     EXPECT_EQ(info.codecName, "aac");
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_EQ(info.channels, 1);
-    // 1.5 s waited, and up to two seconds PulseAudio's sine source hands over ahead when it
-    // starts. PipeWire hands over nothing ahead, and a new stream there delivers only once the
-    // session manager has linked it, which a loaded machine may keep waiting for a few tenths of
-    // a second.
-    const bool pipeWire
-        = qEnvironmentVariable("VESKO_TEST_AUDIO_SERVER") == QLatin1String("pipewire");
-    EXPECT_GE(info.durationSeconds, pipeWire ? 1.1 : 1.4);
-    // The clip also begins with what the failed live attempt had captured, up to another two
-    // seconds ahead.
+    // What the recorder counted: at least the 1.5 s (less what the encoder trims at the ends),
+    // beginning with what the failed live attempt had captured, and with up to two seconds that
+    // PulseAudio's sine source hands over ahead when it starts.
+    EXPECT_GE(info.durationSeconds, 1.4);
     EXPECT_LE(info.durationSeconds, 6.0);
 }
 
@@ -517,11 +538,13 @@ TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechRecor
         "POST", "/api/dictate",
         FakeReply::json(200, QJsonObject { { "success", true }, { "text", "and the rest" } }));
     start();
-    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }, 10s));
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }))
+        << "the recording never took over";
     EXPECT_EQ(composer.text(), "hello world");
     EXPECT_TRUE(controller->isDictating());
     EXPECT_EQ(issues, QList<Issue> { Issue::streamInterrupted });
-    spinFor(300ms);
+    // The user speaks on into the recording.
+    ASSERT_TRUE(recorderHolds(recorderSeconds() + 0.3)) << "the recorder heard nothing";
     ASSERT_TRUE(finish());
     EXPECT_EQ(composer.text(), "hello world and the rest");
     EXPECT_FALSE(controller->writesEnabled());
@@ -543,7 +566,8 @@ TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechRecor
     // before the connection drops.
     provider.script().dropAfterFrames = 60;
     start();
-    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }, 10s));
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }))
+        << "the recording never took over";
     EXPECT_EQ(composer.text(), "hello world");
     EXPECT_EQ(issues, QList<Issue> { Issue::streamInterrupted });
     controller->cancel();
@@ -553,6 +577,8 @@ TEST_F(DictationControllerTest, ProviderErrorBeforeSpeechRecordsAfterSpeechRecor
 // the attempt ends and the recording takes over, beginning with the audio captured meanwhile.
 TEST_F(DictationControllerTest, AHandshakeThatNeverEndsRecordsWhatWasSaid)
 {
+    std::shared_ptr<DictationAudioPipe> pipe;
+    controller->setPipeFactory([&pipe] { return pipe = DictationAudioPipe::create(); });
     for (const Protocol protocol : { Protocol::assemblyai, Protocol::soniox }) {
         SCOPED_TRACE(protocol == Protocol::soniox ? "soniox" : "assemblyai");
         provider.setStalled(true);
@@ -563,15 +589,23 @@ TEST_F(DictationControllerTest, AHandshakeThatNeverEndsRecordsWhatWasSaid)
         composer.setText(QString());
         const qsizetype uploadsBefore = requestsTo("/api/dictate");
         start();
-        ASSERT_TRUE(spinUntil([&] { return controller->hasSocket(); }));
-        // The user speaks while the provider keeps the handshake waiting.
-        spinFor(protocol == Protocol::assemblyai ? 3500ms : 500ms);
+        ASSERT_TRUE(spinUntil([&] { return controller->hasSocket(); }))
+            << "the dictation never connected to the provider";
+        // The user speaks while the provider keeps the handshake waiting: 3.5 s (0.5 s) of the
+        // microphone held back in the pipe. The deadline is reached by moving the clock on, past
+        // the no-audio checks too; only a microphone that has delivered by then keeps them quiet,
+        // however long the audio server took to start it.
+        const int said = protocol == Protocol::assemblyai ? 35 : 5;
+        ASSERT_TRUE(spinUntil([&] { return pipe && pipe->queuedCount() >= said; }))
+            << "the microphone's audio never reached the dictation";
         EXPECT_TRUE(controller->isDictating());
         EXPECT_FALSE(controller->hasRecorder());
         clock.advance(DictationController::kHandshakeDeadline);
-        ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
+        ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }))
+            << "the recording never took over";
         EXPECT_FALSE(controller->hasSocket());
-        spinFor(300ms);
+        // ... and on into the recording.
+        ASSERT_TRUE(recorderHolds(recorderSeconds() + 0.3)) << "the recorder heard nothing";
         ASSERT_TRUE(finish());
         EXPECT_EQ(composer.text(), "all of it");
         ASSERT_EQ(requestsTo("/api/dictate"), uploadsBefore + 1);
@@ -585,6 +619,42 @@ TEST_F(DictationControllerTest, AHandshakeThatNeverEndsRecordsWhatWasSaid)
         }
         provider.setStalled(false);
     }
+    EXPECT_TRUE(issues.isEmpty());
+}
+
+// An audio server that delivers late, on a busy machine: the first check finds no audio and
+// restarts the microphone, which is heard from then on. The handshake deadline still hands over
+// to the recording, and nothing the user said is lost.
+TEST_F(DictationControllerTest, AMicrophoneRestartedWhileTheHandshakeWaitsStillHandsOver)
+{
+    // A microphone that stays silent until the test plays into it.
+    server.loadMicrophone("vesko_late_mic", 48000, 1, 0);
+    server.setDefaultSource("vesko_late_mic");
+    std::shared_ptr<DictationAudioPipe> pipe;
+    controller->setPipeFactory([&pipe] { return pipe = DictationAudioPipe::create(); });
+    provider.setStalled(true);
+    grant(Protocol::soniox);
+    service.on("POST", "/api/dictate",
+               FakeReply::json(200, QJsonObject { { "success", true }, { "text", "all of it" } }));
+    LogCapture log;
+    start();
+    ASSERT_TRUE(spinUntil([&] { return controller->hasSocket(); }))
+        << "the dictation never connected to the provider";
+
+    clock.advance(DictationController::kWatchdogDelay);
+    EXPECT_EQ(log.count("No microphone audio after 1.5 s (attempt 1)"), 1);
+    // The user speaks into the restarted microphone.
+    server.playTone(30, 0.3, {}, "vesko_late_mic_feed");
+    ASSERT_TRUE(spinUntil([&] { return pipe && pipe->anyAudio(); }))
+        << "the restarted microphone delivered no audio";
+
+    clock.advance(DictationController::kHandshakeDeadline - DictationController::kWatchdogDelay);
+    ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }))
+        << "the recording never took over";
+    EXPECT_EQ(log.count("No microphone audio"), 1);
+    ASSERT_TRUE(recorderHolds(recorderSeconds() + 0.3)) << "the recorder heard nothing";
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(composer.text(), "all of it");
     EXPECT_TRUE(issues.isEmpty());
 }
 
@@ -610,7 +680,7 @@ TEST_F(DictationControllerTest, StopWhileTheGrantIsOnItsWayOpensNothing)
     // Finishing before the socket connected ends at once, without an end-of-stream frame.
     start();
     ASSERT_TRUE(service.waitForRequests(2));
-    ASSERT_TRUE(finish(1s));
+    ASSERT_TRUE(finish());
     EXPECT_FALSE(controller->isTranscribing());
     spinFor(600ms);
     EXPECT_TRUE(provider.connections().isEmpty());
@@ -718,8 +788,9 @@ TEST_F(DictationControllerTest, StopWhileTheFallbackRecorderStartsRecordsNothing
     service.on("POST", "/api/dictate/stream", FakeReply::json(500, QJsonObject()));
     start();
     permission.answer(true); // the dictation's own question
-    ASSERT_TRUE(spinUntil([&] { return requestsTo("/api/dictate/stream") == 1; }));
-    spinFor(200ms); // the grant failed; the recorder now asks
+    // The grant fails and the recorder asks in turn.
+    ASSERT_TRUE(spinUntil([&] { return permission.asked == 2; }))
+        << "the recorder never asked for the microphone";
     EXPECT_TRUE(controller->isDictating());
     EXPECT_FALSE(controller->hasRecorder());
     controller->stop();
@@ -760,10 +831,15 @@ TEST_F(DictationControllerTest, SilentMicrophoneRestartsTwiceThenGivesUp)
 
 TEST_F(DictationControllerTest, TheSineMicrophoneKeepsTheWatchdogQuiet)
 {
+    std::shared_ptr<DictationAudioPipe> pipe;
+    controller->setPipeFactory([&pipe] { return pipe = DictationAudioPipe::create(); });
     service.on("POST", "/api/dictate/stream", FakeReply::stall());
     LogCapture log;
     start();
-    spinFor(500ms);
+    // The checks come due when the clock moves on: by then the microphone has to have delivered,
+    // however long the audio server took to start it.
+    ASSERT_TRUE(spinUntil([&] { return pipe && pipe->anyAudio(); }))
+        << "the microphone delivered no audio";
     clock.advance(5s);
     EXPECT_EQ(log.count("No microphone audio"), 0);
     EXPECT_TRUE(controller->isDictating());
@@ -826,7 +902,7 @@ TEST_F(DictationControllerTest, RecordingEndsAndTranscriptionRunsOn)
     composer.setText("Keep");
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
-    spinFor(300ms);
+    ASSERT_TRUE(recorderHolds(0.3)) << "the recorder heard nothing";
     controller->stop();
     EXPECT_TRUE(controller->isTranscribing());
     controller->cancel();
@@ -841,7 +917,7 @@ TEST_F(DictationControllerTest, RecordingEndsAndTranscriptionRunsOn)
     service.on("POST", "/api/dictate", FakeReply::json(422, QJsonObject()));
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
-    spinFor(300ms);
+    ASSERT_TRUE(recorderHolds(0.3)) << "the recorder heard nothing";
     ASSERT_TRUE(finish());
     EXPECT_EQ(composer.text(), "Keep");
     EXPECT_FALSE(store->toast());
@@ -858,7 +934,7 @@ TEST_F(DictationControllerTest, AClipThatCouldNotBeSentIsKeptForTheNextDictation
     composer.setText("Notes:");
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
-    spinFor(300ms);
+    ASSERT_TRUE(recorderHolds(0.3)) << "the recorder heard nothing";
     ASSERT_TRUE(finish());
     EXPECT_EQ(composer.text(), "Notes:");
     EXPECT_EQ(issues, QList<Issue> { Issue::clipKept });
@@ -893,9 +969,11 @@ TEST_F(DictationControllerTest, ARecordingTheDiskCouldNotTakeIsReportedAndNotSen
     const QString path = *controller->recorder()->filePath();
     rlimit small { 24 * 1024, previous.rlim_max };
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    spinFor(3000ms);
+    // Three seconds are more than the limit allows at the recorder's bit rate.
+    const bool recorded = recorderHolds(3.0);
     const bool finished = finish();
     setrlimit(RLIMIT_FSIZE, &previous);
+    ASSERT_TRUE(recorded) << "the recorder never held three seconds";
     ASSERT_TRUE(finished);
     EXPECT_EQ(issues, QList<Issue> { Issue::recordingFailed });
     EXPECT_EQ(requestsTo("/api/dictate"), 0);
@@ -912,13 +990,13 @@ TEST_F(DictationControllerTest, RecordingWhoseStoreIsGoneIsDeletedUnsent)
     composer.setText("Kept");
     start();
     ASSERT_TRUE(spinUntil([&] { return controller->hasRecorder(); }));
-    spinFor(300ms);
+    ASSERT_TRUE(recorderHolds(0.3)) << "the recorder heard nothing";
     ASSERT_EQ(recorderFiles().size(), 1);
     stores.clear();
     bool transcribing = false;
     QObject::connect(controller.get(), &DictationController::isTranscribingChanged,
                      [&] { transcribing = transcribing || controller->isTranscribing(); });
-    ASSERT_TRUE(finish(1s));
+    ASSERT_TRUE(finish());
     EXPECT_FALSE(transcribing);
     EXPECT_FALSE(controller->isDictating());
     EXPECT_FALSE(controller->writesEnabled());

@@ -23,9 +23,11 @@ namespace vesko::test {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until `done` holds or the time is up.
+// Runs the event loop until `done` holds or the time is up. The audio server, the loopback
+// services and the recorder's threads take their time on a loaded machine: the default leaves
+// them plenty, and costs nothing when they are quick.
 inline bool spinUntil(const std::function<bool()> &done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     QDeadlineTimer deadline(timeout);
     while (!done()) {

@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
 from app_session import (OUT, find, keys, log, own_session, press, service_note, shoot,  # noqa: E402
-                         start_signed_in, stop_all, type_text, wait_for)
+                         start_signed_in, stop_all, wait_for)
 
 NOTE_ID = "note-seed-investor-update-prep"
 DRAFT = "Send Elif the investor update draft on Thursday"
@@ -82,8 +82,7 @@ def main():
     # "/" goes to the search; the meeting's title finds its items. Tab leaves the field, so that
     # Ctrl+Z below is the hub's and not the field's own.
     keys("slash")
-    time.sleep(0.3)
-    type_text("investor")
+    app_session.type_into(find(app, "Search", "text"), "investor")
     control(app, DRAFT, name="Mark task as completed")
     # The one day left is the pinned header's, named as the list names a day over a week ago.
     find(app, day_title(service_note(token)["createdAt"]), "heading", 10)

@@ -153,7 +153,10 @@ def start_signed_in(environment=None, service_args=()):
     type_text(EMAIL)
     keys("Return")
     code = wait_for("the sign-in code", latest_code)
-    time.sleep(1)
+    # Typed keys go where the keyboard is: into the code field once the view shows it with the
+    # focus, which a loaded machine may take a while for.
+    code_field = find(app, "6-digit verification code", "text", 30)
+    wait_for("the code field to have the keyboard focus", lambda: a11y.has_focus(code_field), 30)
     type_text(code)
     find(app, "Search notes", "push button", 40)
     return app
@@ -297,6 +300,13 @@ def keys(*names):
 
 def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+
+
+def type_into(field, text, timeout=15.0):
+    """Types `text` once `field` has the keyboard focus: keys typed before a field takes it, which
+    a loaded machine may take a while for, go elsewhere."""
+    wait_for("%r to have the keyboard focus" % field.name, lambda: a11y.has_focus(field), timeout)
+    type_text(text)
 
 
 def text_of(acc):

@@ -12,7 +12,6 @@ and chooses another note, which starts a fresh chat. A screenshot of each step i
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
@@ -45,9 +44,7 @@ def answer_text(app):
 def open_note(app, query, title):
     """Opens a note through the search palette, as a user who knows its name would."""
     press(find(app, "Search notes", "push button"))
-    find(app, "Search notes", "text")
-    time.sleep(0.5)
-    type_text(query)
+    app_session.type_into(find(app, "Search notes", "text"), query)
     find(app, title, "list item")
     keys("Return")
     wait_for("the note %r to open" % title,

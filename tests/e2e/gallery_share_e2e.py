@@ -53,9 +53,7 @@ def service_log():
 
 def open_note(app):
     press(find(app, "Search notes", "push button"))
-    find(app, "Search notes", "text")
-    time.sleep(0.5)
-    type_text("weekly product")
+    app_session.type_into(find(app, "Search notes", "text"), "weekly product")
     find(app, "Weekly product sync", "list item")
     keys("Return")
     find(app, "Note title", "text")
@@ -73,8 +71,8 @@ def gallery(app, token):
     press(find(app, "Regenerate summary", "push button"))
     find(app, "Regenerate summary", "dialog")
     shoot("01-gallery")
-    time.sleep(0.4)  # the search field takes the keyboard shortly after the gallery shows
-    type_text("sprint")
+    # The search field takes the keyboard shortly after the gallery shows.
+    app_session.type_into(find(app, "Search templates", "text"), "sprint")
     card = find(app, "Sprint Planning", "push button")
     wait_gone_name(app, "Standup", "push button")
     shoot("02-search")
@@ -128,8 +126,7 @@ def new_note_gallery(app, config_home):
     open_new_note(app)
     press(find(app, "Browse all templates", "push button"))
     find(app, "Summary templates", "dialog")
-    time.sleep(0.4)
-    type_text("lecture")
+    app_session.type_into(find(app, "Search templates", "text"), "lecture")
     press(find(app, "Lecture Notes", "push button"))
     press(find(app, "Use this template", "push button"))
     wait_for("the gallery to close", lambda: gone(app, "Summary templates", "dialog"))

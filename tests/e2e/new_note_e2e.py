@@ -10,6 +10,7 @@ modal and waits for the recorded note on the service. A screenshot of each step 
 
     new_note_e2e.py <build dir> <devservice binary> <out dir>
 """
+import glob
 import math
 import os
 import struct
@@ -37,6 +38,12 @@ def write_wav(path, seconds=3, rate=16000):
         f.write(b"RIFF" + struct.pack("<I", 36 + len(frames)) + b"WAVEfmt ")
         f.write(struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16))
         f.write(b"data" + struct.pack("<I", len(frames)) + frames)
+
+
+def recorded_seconds(data):
+    """Seconds of the microphone the recording under way holds on disk."""
+    tracks = glob.glob(os.path.join(data, "**", "Recordings", "*", "mic.pcm"), recursive=True)
+    return max((os.path.getsize(track) / 2 / 24000 for track in tracks), default=0)
 
 
 def open_modal(app):
@@ -101,7 +108,9 @@ def main():
     wait_for("the modal to close after the start",
              lambda: not pyatspi.findDescendant(app, lambda a: a and a.name == "Create Note"
                                                 and a.getRoleName() == "dialog"), 20)
-    time.sleep(4)
+    # Four seconds of the microphone: they come once the audio server has started the stream.
+    wait_for("four seconds of the microphone in the recording",
+             lambda: recorded_seconds(os.path.join(home, "data")) >= 4, 60)
     open_modal(app)
     stop = find(app, "Stop recording", "push button", 15)
     time.sleep(1.2)

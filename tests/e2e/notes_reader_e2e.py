@@ -31,9 +31,7 @@ def main():
 
     # Search and open the note.
     press(find(app, "Search notes", "push button"))
-    find(app, "Search notes", "text")
-    time.sleep(0.5)
-    type_text("release check")
+    app_session.type_into(find(app, "Search notes", "text"), "release check")
     result = find(app, "Release checklist", "list item")
     shoot("02-search")
     keys("Return")

@@ -36,9 +36,7 @@ def sidebar(app, name):
 
 def open_note(app, title):
     press(find(app, "Search notes", "push button"))
-    find(app, "Search notes", "text")
-    time.sleep(0.5)
-    type_text(title.lower())
+    app_session.type_into(find(app, "Search notes", "text"), title.lower())
     find(app, title, "list item")
     keys("Return")
     wait_for("the note %r to open" % title,

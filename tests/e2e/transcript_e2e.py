@@ -17,7 +17,6 @@ in <out> (the player bar, the speed menu, the highlighted turn, the edit card).
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
@@ -49,9 +48,7 @@ def main():
 
     # Open the note and its transcript.
     press(find(app, "Search notes", "push button"))
-    find(app, "Search notes", "text")
-    time.sleep(0.5)
-    type_text("standup")
+    app_session.type_into(find(app, "Search notes", "text"), "standup")
     find(app, "Engineering standup", "list item")
     keys("Return")
     title = find(app, "Note title", "text")

@@ -36,9 +36,11 @@ protected:
         QProcess forwarder;
         forwarder.setProcessEnvironment(environment());
         forwarder.start(program, arguments);
-        EXPECT_TRUE(forwarder.waitForStarted(5000));
+        EXPECT_TRUE(forwarder.waitForStarted(30000)) << "the forwarder did not start";
         m_forwarderPid = forwarder.processId();
-        EXPECT_TRUE(forwarder.waitForFinished(10000));
+        // One that ended before the question counts: QProcess answers a wait for it with false.
+        EXPECT_TRUE(forwarder.state() == QProcess::NotRunning || forwarder.waitForFinished(30000))
+            << "the forwarder did not end";
         return forwarder.exitStatus() == QProcess::NormalExit ? forwarder.exitCode() : -1;
     }
 
@@ -51,7 +53,7 @@ protected:
 
     static bool nextLine(const QByteArray &expected, QProcess *process, QByteArray *line = nullptr)
     {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             while (process->canReadLine()) {
                 const QByteArray read = process->readLine().trimmed();

@@ -45,7 +45,8 @@ qint64 durationOffTheMainThread(const QString &path)
         result = co_await reading;
     };
     runner(path, result);
-    QDeadlineTimer deadline(10000);
+    // The reading thread takes its time on a loaded machine.
+    QDeadlineTimer deadline(30000);
     while (!result && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     return result.value_or(-1);

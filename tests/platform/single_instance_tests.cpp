@@ -39,7 +39,9 @@ protected:
         qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
-    QProcess *launch(const QStringList &arguments, int timeoutMs = 3000)
+    // `timeoutMs` is how long the launch waits for the running process to answer: long enough by
+    // default that only a hung one is taken for one on a loaded machine.
+    QProcess *launch(const QStringList &arguments, int timeoutMs = 15000)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -47,13 +49,13 @@ protected:
         environment.insert(QStringLiteral("VESKO_PROBE_TIMEOUT_MS"), QString::number(timeoutMs));
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(VESKO_SINGLE_INSTANCE_PROBE), arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(30000)) << "the probe did not start";
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
     }
 
     // Reads the process's output until a line equal to `line` arrives; true when it did.
-    static bool waitForLine(QProcess *process, const QByteArray &line, int timeoutMs = 5000)
+    static bool waitForLine(QProcess *process, const QByteArray &line, int timeoutMs = 30000)
     {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
@@ -78,7 +80,10 @@ protected:
 
     static QByteArray finish(QProcess *process, int *exitCode)
     {
-        EXPECT_TRUE(process->waitForFinished(10000));
+        // A process that ended before the question counts: QProcess answers a wait for it with
+        // false.
+        EXPECT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(30000))
+            << "the launch did not end";
         *exitCode = process->exitCode();
         return process->readAllStandardOutput().trimmed();
     }
@@ -112,7 +117,7 @@ TEST_F(SingleInstanceTest, SocketLeftByAKilledProcessIsTakenOver)
 {
     QProcess *first = launchPrimary();
     ::kill(pid_t(first->processId()), SIGKILL);
-    first->waitForFinished(5000);
+    first->waitForFinished(30000);
     ASSERT_TRUE(QFile::exists(SingleInstance::socketPath()));
 
     QProcess *second = launch({});
@@ -138,12 +143,12 @@ TEST_F(SingleInstanceTest, RacingLaunchesMakeExactlyOneRunningProcess)
 {
     std::vector<QProcess *> launches;
     for (int i = 0; i < 6; ++i)
-        launches.push_back(launch({ QString::number(i) }, 8000));
+        launches.push_back(launch({ QString::number(i) }));
 
     QProcess *primary = nullptr;
     int forwarded = 0;
     for (QProcess *process : launches) {
-        if (waitForLine(process, "role:primary", 10000)) {
+        if (waitForLine(process, "role:primary")) {
             EXPECT_EQ(primary, nullptr) << "two launches became the running process";
             primary = process;
         } else {
@@ -155,7 +160,7 @@ TEST_F(SingleInstanceTest, RacingLaunchesMakeExactlyOneRunningProcess)
     EXPECT_EQ(forwarded, 5);
     // Some hand-overs may already sit in the buffer that waiting for the role line filled.
     int received = 0;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(30000);
     while (received < 5 && !deadline.hasExpired()) {
         while (primary->canReadLine())
             received += primary->readLine().startsWith("received:") ? 1 : 0;

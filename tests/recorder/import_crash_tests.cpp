@@ -61,9 +61,9 @@ protected:
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         helper.start(VESKO_IMPORT_CRASH_HELPER,
                      { path("support"), path("tmp"), service.baseUrl().toString(), file });
-        EXPECT_TRUE(helper.waitForStarted(5000));
+        EXPECT_TRUE(helper.waitForStarted(30000)) << "the import's process did not start";
         const bool sent = waitUntil(
-            [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 20s);
+            [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); });
         helper.kill(); // SIGKILL
         helper.waitForFinished(5000);
         EXPECT_TRUE(sent) << "the import never reached the service";
@@ -97,7 +97,8 @@ TEST_F(ImportCrashTest, AKilledImportGoesUpOnceAtTheNextStart)
     });
     storeWithNotes({});
     run(UnsentImports::of(store.get())->resume());
-    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(importsFile()); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(importsFile()); }))
+        << "the kept import was never done with";
     const QList<RecordedRequest> uploads = requestsTo(service, "POST", "/api/notes/process");
     ASSERT_EQ(uploads.size(), 2);
     EXPECT_EQ(fieldOf(uploads.last(), "noteId"), noteId);
@@ -131,6 +132,7 @@ TEST_F(ImportCrashTest, AKilledImportTheServiceAlreadyHasIsNotSentAgain)
     processing.insert("status", "processing");
     storeWithNotes({ processing });
     run(UnsentImports::of(store.get())->resume());
-    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(importsFile()); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(importsFile()); }))
+        << "the kept import was never done with";
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);
 }

@@ -6,6 +6,8 @@
 #include "recorder/meeting_menu_bar.h"
 #include "recorder/meeting_tray_menu.h"
 #include "recorder/recorder_rules.h"
+#include "recording/recording_store.h"
+#include "recording/recording_track.h"
 
 #include "../recording/pulse_server.h"
 #include "../store/store_fixture.h"
@@ -538,13 +540,20 @@ TEST_F(RecorderControlsTest, RecordTabStartsClosesLocksTemplateAndStopsWithIt)
     modal.setGalleryOpen(true);
     EXPECT_FALSE(modal.isGalleryOpen());
 
-    server.playTone(1, 0.3);
-    waitUntil([] { return false; }, 1500ms);
+    // A second and a half of the microphone, with a tone on the other side: the audio comes
+    // once the audio server has started the streams, which a loaded machine takes a while for.
+    QProcess *tone = server.playTone(1, 0.3);
+    const QString mic = recorder->store().folderPath(recorder->manifest()->id) + "/mic.pcm";
+    ASSERT_TRUE(waitUntil([&] {
+        return tone->state() == QProcess::NotRunning
+            && RecordingStore::fileSize(mic) >= 3 * RecordingTrack::kSampleRate;
+    })) << "the recording never held the tone and a second and a half of the microphone";
     store->setCreateOpen(true);
     modal.toggleRecording();
-    ASSERT_TRUE(waitUntil([&] { return !store->isCreateOpen(); }, 10s));
-    ASSERT_TRUE(waitUntil(
-        [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !store->isCreateOpen(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !requestsTo(service, "POST", "/api/notes/process").isEmpty();
+    })) << "the recording was never uploaded";
     EXPECT_EQ(fieldOf(requestsTo(service, "POST", "/api/notes/process").first(), "templateId"),
               "action-item-tracker");
 }

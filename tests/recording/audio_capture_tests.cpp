@@ -186,15 +186,16 @@ TEST_F(AudioCaptureTest, MicrophoneRetriesWithBackoffUntilAnInputReturns)
     // then 1 s and 2 s later.
     server.setDefaultSource(server.defaultSink() + ".monitor");
     server.unloadMicrophone(microphone);
-    ASSERT_TRUE(
-        waitUntil([&] { return onQueue(capture, &AudioCapture::restartAttempts) >= 2; }, 6000));
+    ASSERT_TRUE(waitUntil([&] { return onQueue(capture, &AudioCapture::restartAttempts) >= 2; }))
+        << "the capture never retried twice";
     EXPECT_TRUE(onQueue(capture, &AudioCapture::isRunning));
     EXPECT_FALSE(onQueue(capture, &AudioCapture::hasStream));
 
     received.clear();
     server.loadMicrophone("vesko_mic_usb2");
     server.setDefaultSource("vesko_mic_usb2");
-    ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }))
+        << "the capture never took the returning input";
     EXPECT_EQ(onQueue(capture, &AudioCapture::restartAttempts), 0);
     capture.stop();
 }

@@ -1,4 +1,5 @@
 #include "recording/meeting_coordinator.h"
+#include "recording/recording_track.h"
 
 #include "../store/store_fixture.h"
 #include "permission_gate.h"
@@ -111,6 +112,23 @@ protected:
         return QDir(path("Recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
+    // Seconds of the microphone the running recording holds on disk.
+    double micSeconds() const
+    {
+        if (!recorder->manifest())
+            return 0;
+        const QString mic = recorder->store().folderPath(recorder->manifest()->id) + "/mic.pcm";
+        return double(std::max<qint64>(RecordingStore::fileSize(mic), 0)) / 2
+            / RecordingTrack::kSampleRate;
+    }
+
+    // Runs until the running recording holds `seconds` of the microphone: the audio server
+    // delivers it once it has started the stream, on a loaded machine a while after the start.
+    bool recorded(double seconds)
+    {
+        return waitUntil([&] { return micSeconds() >= seconds; });
+    }
+
     PulseServer server;
     QStringList inputs;
     QSet<QString> outputs;
@@ -149,8 +167,10 @@ TEST_F(MeetingCoordinatorTest, FakeMeetingAppIsOfferedRecordedStoppedAndUploaded
     EXPECT_FALSE(panelVisible());
     EXPECT_EQ(folders().size(), 1);
     // Two seconds of real audio, with the other side of the call talking.
-    server.playTone(2, 0.3);
-    waitUntil([] { return false; }, 2000ms);
+    QProcess *talk = server.playTone(2, 0.3);
+    ASSERT_TRUE(waitUntil([&] { return talk->state() == QProcess::NotRunning; }))
+        << "the other side never finished talking";
+    ASSERT_TRUE(recorded(2)) << "the recording never held two seconds of the microphone";
 
     // The meeting app goes; 20 s later the meeting ends and the countdown shows.
     server.stop(app);
@@ -173,14 +193,14 @@ TEST_F(MeetingCoordinatorTest, FakeMeetingAppIsOfferedRecordedStoppedAndUploaded
     EXPECT_FALSE(coordinator->autoStopAt());
     ASSERT_TRUE(waitUntil([&] { return recorder->phase() == Phase::Idle; }))
         << int(recorder->phase());
-    ASSERT_TRUE(waitUntil(
-        [&] { return !requestsTo(service, "POST", "/api/notes/process").isEmpty(); }, 10s))
-        << (store->toast() ? store->toast()->text.toStdString() : std::string("no toast"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !requestsTo(service, "POST", "/api/notes/process").isEmpty();
+    })) << (store->toast() ? store->toast()->text.toStdString() : std::string("no toast"));
     const auto upload = requestsTo(service, "POST", "/api/notes/process").first();
     EXPECT_EQ(fieldOf(upload, "templateId"), "tmpl-standup");
     EXPECT_TRUE(upload.body.contains("ftyp")); // the MPEG-4 file itself
     EXPECT_EQ(recorder->phase(), Phase::Idle);
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
     EXPECT_EQ(store->notes().first().title, "Standup");
 }
 
@@ -273,7 +293,7 @@ TEST_F(MeetingCoordinatorTest, StopWithoutWorkspaceKeepsTheRecordingOnDisk)
     makeCoordinator();
     coordinator->setSignedInUserId(QStringLiteral("u-1"));
     EXPECT_TRUE(run(coordinator->startRecording(std::nullopt)));
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(recorded(1)) << "the recording never held a second of the microphone";
 
     EXPECT_TRUE(run(coordinator->stopRecording()));
     EXPECT_EQ(folders().size(), 1);
@@ -298,12 +318,10 @@ TEST_F(MeetingCoordinatorTest, RecoveryUploadsLeftRecordingsAndCountsFailures)
     makeCoordinator();
     attach();
     run(coordinator->recoverPendingRecordings());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            auto stored = recorder->store().readManifest(manifest.id);
-            return stored && stored->attempts == 1;
-        },
-        10s));
+    ASSERT_TRUE(waitUntil([&] {
+        auto stored = recorder->store().readManifest(manifest.id);
+        return stored && stored->attempts == 1;
+    }));
     const auto upload = requestsTo(service, "POST", "/api/notes/process").first();
     EXPECT_EQ(fieldOf(upload, "templateId"), "tmpl-1");
     EXPECT_EQ(fieldOf(upload, "duration"), "3");
@@ -353,8 +371,8 @@ TEST_F(MeetingCoordinatorTest, StartCalledOffWhileAskingIsNoStart)
 
 TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
 {
-    // A quiet microphone that delivers in real time (the test source's sine arrives two seconds
-    // at a time).
+    // A quiet microphone that delivers small blocks in real time (the test source's sine hands
+    // over seconds at once on PulseAudio).
     server.loadQuietMicrophone("vesko_quiet");
     server.setDefaultSource("vesko_quiet");
     makeCoordinator();
@@ -362,8 +380,11 @@ TEST_F(MeetingCoordinatorTest, StopOfAnAlmostEmptyRecordingDiscardsIt)
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
     ASSERT_EQ(folders().size(), 1);
     const QString mic = path("Recordings") + "/" + folders().first() + "/mic.pcm";
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(mic).size() > 0; }));
-    ASSERT_LT(QFileInfo(mic).size(), 24000 / 2 * 2) << "more than a quarter of a second";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(mic).size() > 0; }))
+        << "the microphone delivered nothing";
+    // Less than a whole second, what the discard needs: a loaded machine may come round to the
+    // check a few blocks after the first.
+    ASSERT_LT(QFileInfo(mic).size(), 2 * RecordingTrack::kSampleRate) << "a second or more";
 
     // Some audio, but a mix of 0 whole seconds.
     EXPECT_FALSE(run(coordinator->stopRecording()));
@@ -410,14 +431,14 @@ TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorks
     makeCoordinator();
     attach();
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(recorded(1)) << "the recording never held a second of the microphone";
 
     // The stop mixes in the background; a recovery pass meanwhile leaves its recording alone.
     auto stopping = coordinator->stopRecording();
     ASSERT_EQ(coordinator->card().kind, CardKind::Saving);
     run(coordinator->recoverPendingRecordings());
     EXPECT_TRUE(run(std::move(stopping)));
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 1);
 
     // A recording left on disk; the workspace goes while the pass mixes it.
@@ -439,7 +460,7 @@ TEST_F(MeetingCoordinatorTest, RecoverySkipsWhatAStopIsSavingAndEndsWhenTheWorks
     // The next pass takes it up.
     coordinator->attachWorkspace(store.get());
     run(coordinator->recoverPendingRecordings());
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
     EXPECT_EQ(requestsTo(service, "POST", "/api/notes/process").size(), 2);
 }
 
@@ -547,14 +568,14 @@ TEST_F(MeetingCoordinatorTest, AStoppedRecordingIsMixedBeforeTheOnesRecoveryFind
         ASSERT_NO_FATAL_FAILURE(leaveRecording(left, 3));
     }
     ASSERT_TRUE(run(coordinator->startRecording(std::nullopt)));
-    waitUntil([] { return false; }, 700ms);
+    ASSERT_TRUE(recorded(1)) << "the recording never held a second of the microphone";
 
     // The user stops while a recovery pass starts: the user's recording goes first.
     auto stopping = coordinator->stopRecording();
     auto recovering = coordinator->recoverPendingRecordings();
     EXPECT_TRUE(run(std::move(stopping)));
     run(std::move(recovering));
-    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return folders().isEmpty(); }));
 
     const auto uploads = requestsTo(service, "POST", "/api/notes/process");
     ASSERT_EQ(uploads.size(), 3);

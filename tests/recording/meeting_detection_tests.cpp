@@ -94,7 +94,7 @@ TEST_F(MeetingDetectionTest, APipeWireProgramIsKnownByTheProcessOfItsClient)
     QProcess recorder;
     recorder.setStandardOutputFile(QProcess::nullDevice());
     recorder.start(zoom, { "--record", "--rate=48000", "--channels=1", "-" });
-    ASSERT_TRUE(recorder.waitForStarted(3000));
+    ASSERT_TRUE(recorder.waitForStarted(30000)) << "pw-cat did not start";
 
     EXPECT_TRUE(waitUntil([] { return listsInput("us.zoom.xos"); }));
     recorder.kill();
@@ -128,13 +128,15 @@ TEST_F(MeetingDetectionTest, OwnStreamsAreNeverListed)
 {
     MicrophoneCapture capture;
     capture.queue().sync([&] { capture.start([](const AudioBuffer &, quint64) {}); });
-    // Our stream is in the server's table by now; give the event a moment to arrive.
-    waitUntil([] { return false; }, 300);
+    // Our stream is in the server's table once its event has arrived.
+    EXPECT_TRUE(waitUntil([] {
+        for (const AudioClient &client : PulseAudio::shared().audioClients()) {
+            if (client.applicationId == "ai.tarnwick.app")
+                return true;
+        }
+        return false;
+    })) << "our own stream never showed among the server's clients";
     for (const auto &[id, name] : snapshotAudioProcesses().inputs)
         EXPECT_FALSE(id.startsWith("ai.tarnwick.")) << id.toStdString();
-    bool listed = false;
-    for (const AudioClient &client : PulseAudio::shared().audioClients())
-        listed = listed || client.applicationId == "ai.tarnwick.app";
-    EXPECT_TRUE(listed);
     capture.stop();
 }

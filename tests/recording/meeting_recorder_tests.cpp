@@ -1,4 +1,5 @@
 #include "recording/meeting_recorder.h"
+#include "recording/recording_track.h"
 
 #include "audio_file_probe.h"
 #include "permission_gate.h"
@@ -91,6 +92,14 @@ protected:
         return *recorder.store().readManifest(recorder.manifest()->id);
     }
 
+    // Seconds in a track of the running recording ("mic" or "system") on disk.
+    double trackSeconds(const QString &track) const
+    {
+        const QString path = root.path() + "/" + recorder.manifest()->id + "/" + track + ".pcm";
+        return double(std::max<qint64>(RecordingStore::fileSize(path), 0)) / 2
+            / RecordingTrack::kSampleRate;
+    }
+
     PulseServer server;
     QTemporaryDir root;
     ManualClock clock;
@@ -112,12 +121,19 @@ TEST_F(MeetingRecorderTest, RecordsMicrophoneAndSystemAudioAndMixesThem)
     EXPECT_EQ(manifestOnDisk().createdAt, "2026-03-02T09:30:00.000Z");
     EXPECT_EQ(manifestOnDisk().meetingName, "Zoom");
 
-    // Half a second in, a tone of amplitude 0.5 plays for a second and a half.
-    QThread::msleep(500);
-    server.playTone(1.5, 0.5);
-    // A second past the tone: on a loaded machine the monitor's stream starts late, and the system
-    // track must still hold two and a half seconds.
-    QThread::msleep(3000);
+    // Half a second into the system track, a tone of amplitude 0.5 plays for a second and a half;
+    // the recording goes on for a second past it. The tracks grow once the audio server has
+    // started their streams, and the player plays once it has started its own: on a loaded
+    // machine a while after they were asked for.
+    ASSERT_TRUE(waitUntil([&] { return trackSeconds("system") >= 0.5; }))
+        << "the system track never began";
+    QProcess *tone = server.playTone(1.5, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return tone->state() == QProcess::NotRunning; }))
+        << "the tone never finished playing";
+    const double played = trackSeconds("system");
+    ASSERT_TRUE(waitUntil([&] {
+        return trackSeconds("system") >= played + 1 && trackSeconds("mic") >= 2;
+    })) << "the tracks never held the second after the tone";
     // The meter shows the microphone whenever a buffer came within the last half second.
     EXPECT_TRUE(waitUntil([&] {
         clock.advance(100ms);
@@ -128,16 +144,16 @@ TEST_F(MeetingRecorderTest, RecordsMicrophoneAndSystemAudioAndMixesThem)
     ASSERT_TRUE(finished);
     EXPECT_EQ(recorder.phase(), Phase::Idle);
     EXPECT_EQ(finished->manifest.state, RecordingManifest::State::Finished);
-    // Four and a half seconds of wall time; the duration counts what was written, which the start
-    // and the stop trim or the server's buffers stretch a little.
-    EXPECT_GE(finished->manifest.durationSeconds, 3);
-    EXPECT_LE(finished->manifest.durationSeconds, 6);
-    EXPECT_EQ(recorder.store().readManifest(id), finished->manifest);
-    EXPECT_FALSE(recorder.store().isLive(id));
-
+    // The duration counts what was written: the longer track, whole seconds.
     const QString folder = root.path() + "/" + id;
     const auto system = readTrack(folder + "/system.pcm");
     const auto mic = readTrack(folder + "/mic.pcm");
+    EXPECT_GE(finished->manifest.durationSeconds, 3);
+    EXPECT_NEAR(finished->manifest.durationSeconds,
+                double(std::max(system.size(), mic.size())) / RecordingTrack::kSampleRate, 0.5);
+    EXPECT_EQ(recorder.store().readManifest(id), finished->manifest);
+    EXPECT_FALSE(recorder.store().isLive(id));
+
     ASSERT_GT(system.size(), size_t(2.5 * 24000));
     // The tone's RMS, 0.5 / sqrt(2), somewhere in the middle of the track.
     double loudest = 0;
@@ -176,14 +192,21 @@ TEST_F(MeetingRecorderTest, ManifestShowsTheDurationInStepsOfTenSeconds)
 TEST_F(MeetingRecorderTest, DurationComesFromTheAudioWritten)
 {
     start();
-    QThread::msleep(500);
+    const auto longer = [&] { return std::max(trackSeconds("mic"), trackSeconds("system")); };
+    ASSERT_TRUE(waitUntil([&] { return longer() >= 0.5; })) << "the tracks never began";
     // The host clock jumps 87 s ahead: the tracks fill the gap with silence, and the next
     // buffers land 87 s later than the wall clock says.
     advanceHostTimeForTesting(87 * kSecond);
-    QThread::msleep(2500);
+    ASSERT_TRUE(waitUntil([&] { return longer() >= 89; })) << "the tracks never filled the gap";
     const auto finished = stop();
     ASSERT_TRUE(finished);
-    EXPECT_NEAR(finished->manifest.durationSeconds, 90, 1);
+    // A few seconds of wall time, and the duration of what was written.
+    const QString folder = root.path() + "/" + finished->manifest.id;
+    const double written = double(std::max(RecordingStore::fileSize(folder + "/mic.pcm"),
+                                           RecordingStore::fileSize(folder + "/system.pcm")))
+        / 2 / RecordingTrack::kSampleRate;
+    EXPECT_GE(finished->manifest.durationSeconds, 89);
+    EXPECT_NEAR(finished->manifest.durationSeconds, written, 0.5);
 }
 
 TEST_F(MeetingRecorderTest, SilentSystemAudioLooksBlockedAfterAMinute)
@@ -306,7 +329,8 @@ TEST_F(MeetingRecorderTest, CancelLeavesTheRecordingForRecovery)
     clock.advance(10s);
     const QString id = recorder.manifest()->id;
     ASSERT_TRUE(manifestShows(10));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return trackSeconds("mic") > 0; }))
+        << "the microphone's track stayed empty";
     recorder.cancel();
     EXPECT_EQ(recorder.phase(), Phase::Idle);
 

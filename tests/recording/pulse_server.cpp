@@ -7,7 +7,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vesko::testing {
 
@@ -47,7 +55,8 @@ QString PulseServer::pactl(const QStringList &arguments) const
 {
     QProcess process;
     process.start("pactl", arguments);
-    if (!process.waitForFinished(5000))
+    // A loaded server answers late, not never.
+    if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -79,9 +88,14 @@ void PulseServer::setDefaultSource(const QString &name)
 
 void PulseServer::waitForDefault(const QStringList &query, const QString &name) const
 {
-    QDeadlineTimer deadline(5000);
-    while (pactl(query) != name && !deadline.hasExpired())
+    QDeadlineTimer deadline(30000);
+    while (pactl(query) != name) {
+        if (deadline.hasExpired()) {
+            ADD_FAILURE() << "the audio server never made " << name.toStdString() << " its default";
+            return;
+        }
         QThread::msleep(10);
+    }
 }
 
 int PulseServer::loadModule(const QString &name, const QStringList &arguments)
@@ -116,7 +130,7 @@ QProcess *PulseServer::startRecorder(const QStringList &properties, const QStrin
     process->setArguments(arguments);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start();
-    process->waitForStarted(3000);
+    EXPECT_TRUE(process->waitForStarted(30000)) << program.toStdString() << " did not start";
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
 }
@@ -150,7 +164,7 @@ QProcess *PulseServer::playTone(double seconds, double amplitude, const QStringL
         arguments << "--latency-msec=" + QString::number(latencyMs);
     arguments << path;
     process->start("paplay", arguments);
-    process->waitForStarted(3000);
+    EXPECT_TRUE(process->waitForStarted(30000)) << "paplay did not start";
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
 }
@@ -210,6 +224,52 @@ void PulseServer::stop(QProcess *process)
         process->kill();
         process->waitForFinished(3000);
     }
+}
+
+pid_t audioServerPid()
+{
+    QString path = qEnvironmentVariable("PULSE_SERVER");
+    if (path.startsWith(QLatin1String("unix:")))
+        path = path.mid(5);
+    if (path.isEmpty())
+        path = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+    pid_t pid = -1;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        ucred credentials {};
+        socklen_t length = sizeof credentials;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0)
+            pid = credentials.pid;
+    }
+    ::close(fd);
+    return pid;
+}
+
+StoppedServer::StoppedServer(pid_t pid, std::chrono::milliseconds limit)
+    : m_pid(pid)
+{
+    ::kill(m_pid, SIGSTOP);
+    m_thread = std::thread([this, limit] {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_for(lock, limit, [this] { return m_done; });
+        ::kill(m_pid, SIGCONT);
+    });
+}
+
+StoppedServer::~StoppedServer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

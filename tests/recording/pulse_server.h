@@ -5,9 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace vesko::testing {
 
@@ -72,7 +78,31 @@ private:
     QString m_toneDir;
 };
 
-// Runs the event loop until `condition` holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The process of the audio server the tests talk to: the peer of a connection to its socket; -1
+// when none answers.
+pid_t audioServerPid();
+
+// Holds the audio server still (SIGSTOP) for as long as it lives, at most `limit`, so that a test
+// that waits on the server meanwhile fails instead of hanging the suite.
+class StoppedServer
+{
+public:
+    StoppedServer(pid_t pid, std::chrono::milliseconds limit);
+    ~StoppedServer();
+    StoppedServer(const StoppedServer &) = delete;
+    StoppedServer &operator=(const StoppedServer &) = delete;
+
+private:
+    pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// Runs the event loop until `condition` holds or the time is up. The audio server, its session
+// manager and the players start streams at their own pace on a loaded machine: the default leaves
+// them plenty of time, and costs nothing when they are quick.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000);
 
 } // namespace vesko::testing

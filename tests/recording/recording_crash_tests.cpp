@@ -80,13 +80,20 @@ TEST_F(RecordingCrashTest, EveryKilledRecordingIsRecoveredAndUploadedOnce)
     for (int kill = 0; kill < killCount(); ++kill) {
         QProcess helper;
         helper.start(VESKO_CRASH_HELPER, { root, "u-1" });
-        ASSERT_TRUE(helper.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return helper.canReadLine(); }, 10s));
+        ASSERT_TRUE(helper.waitForStarted(30000)) << "the helper did not start";
+        ASSERT_TRUE(waitUntil([&] { return helper.canReadLine(); }))
+            << "the helper never said it records";
         const QByteArray line = helper.readLine().trimmed();
         ASSERT_TRUE(line.startsWith("STARTED ")) << line.toStdString();
         QElapsedTimer elapsed;
         elapsed.start();
-        QThread::msleep(ulong(delays(random)));
+        // The kill comes at a random moment once the microphone has delivered, which on a loaded
+        // audio server may be later than the shortest delay.
+        const QString mic
+            = RecordingStore(root).folderPath(QString::fromLatin1(line.mid(8))) + "/mic.pcm";
+        ASSERT_TRUE(waitUntil([&] { return RecordingStore::fileSize(mic) > 0; }))
+            << "the helper's microphone track stayed empty";
+        QThread::msleep(ulong(std::max<qint64>(delays(random) - elapsed.elapsed(), 0)));
         helper.kill(); // SIGKILL
         const double seconds = elapsed.elapsed() / 1000.0;
         helper.waitForFinished(5000);

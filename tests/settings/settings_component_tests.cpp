@@ -80,7 +80,10 @@ TEST_F(VoiceCardMicrophoneTest, TheSampleIsTheMicrophoneInMonoAacOfTheRecordedLe
     card.goTo(VoiceProfileCardModel::Phase::Ready);
     card.startSampleRecording();
     ASSERT_TRUE(waitUntil([&] { return card.phase() == VoiceProfileCardModel::Phase::Recording; }));
-    spinFor(2500ms);
+    // Two and a half seconds of the microphone, counted as the recorder receives them: a new
+    // stream on a loaded audio server may take a while to deliver.
+    ASSERT_TRUE(waitUntil([&] { return card.elapsed() >= 2.5; }))
+        << "the card never recorded two and a half seconds";
     const double recorded = card.elapsed();
     EXPECT_GT(*std::max_element(card.levels().cbegin(), card.levels().cend()), 0.5)
         << "the sine microphone is loud";
@@ -244,7 +247,9 @@ TEST_F(AccountDeletionTest, RemovesThisUsersLocalDataAndNothingElse)
     // The account's meeting is being recorded.
     coordinator->startRecordingForCurrentMeeting();
     ASSERT_TRUE(waitUntil([&] { return recorder->phase() == MeetingRecorder::Phase::Recording; }));
-    spinFor(300ms);
+    const QString mic = recorder->store().folderPath(recorder->manifest()->id) + "/mic.pcm";
+    ASSERT_TRUE(waitUntil([&] { return RecordingStore::fileSize(mic) > 0; }))
+        << "the recording never held any of the microphone";
 
     const std::optional<QString> message = run(workspace->deleteAccount("ada@example.com"));
     EXPECT_EQ(message, std::nullopt);

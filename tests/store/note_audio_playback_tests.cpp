@@ -11,6 +11,8 @@
 #include "support/fake_service.h"
 #include "support/test_environment.h"
 
+#include "../recording/pulse_server.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,22 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using vesko::test::FakeReply;
 using vesko::test::FakeService;
 using vesko::test::RecordedRequest;
+using vesko::testing::audioServerPid;
+using vesko::testing::StoppedServer;
 
 namespace vesko {
 namespace {
@@ -60,7 +56,9 @@ QByteArray aacTone(const QString &folder, double seconds)
     return file.readAll();
 }
 
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s)
+// The audio server and the loopback service keep their own pace on a loaded machine: the default
+// leaves them plenty of time, and costs nothing when they are quick.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 30s)
 {
     QElapsedTimer timer;
     timer.start();
@@ -84,11 +82,23 @@ double advanceOver(NoteAudioPlayer &player, std::chrono::milliseconds wall)
     return moved * double(wall.count()) / double(std::max<qint64>(timer.elapsed(), 1));
 }
 
+// Media seconds the player's clock advances per second of real time: the middle of five windows
+// of a second each. On a loaded machine playback is held up now and then, and the audio server
+// takes a burst of it at once to catch up; a window with either does not decide.
+double rateOf(NoteAudioPlayer &player)
+{
+    std::vector<double> rates;
+    for (int window = 0; window < 5; ++window)
+        rates.push_back(advanceOver(player, 1000ms));
+    std::nth_element(rates.begin(), rates.begin() + 2, rates.end());
+    return rates[2];
+}
+
 QString pactlList(const QString &what)
 {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), { QStringLiteral("list"), QStringLiteral("short"), what });
-    pactl.waitForFinished(5000);
+    pactl.waitForFinished(30000);
     return QString::fromUtf8(pactl.readAllStandardOutput());
 }
 
@@ -112,65 +122,6 @@ QStringList sinkInputs()
     return inputs;
 }
 
-// The process of the audio server the tests play into: the peer of a connection to its socket.
-pid_t audioServerPid()
-{
-    QString path = qEnvironmentVariable("PULSE_SERVER");
-    if (path.startsWith(QLatin1String("unix:")))
-        path = path.mid(5);
-    if (path.isEmpty())
-        path = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
-    pid_t pid = -1;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        ucred credentials {};
-        socklen_t length = sizeof credentials;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0)
-            pid = credentials.pid;
-    }
-    ::close(fd);
-    return pid;
-}
-
-// Stops the audio server for as long as it lives (at most `limit`, so that a test that waits on
-// the server fails instead of hanging the suite).
-class StoppedServer
-{
-public:
-    StoppedServer(pid_t pid, std::chrono::milliseconds limit)
-        : m_pid(pid)
-    {
-        ::kill(m_pid, SIGSTOP);
-        m_thread = std::thread([this, limit] {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, limit, [this] { return m_done; });
-            ::kill(m_pid, SIGCONT);
-        });
-    }
-    ~StoppedServer()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    pid_t m_pid;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    std::thread m_thread;
-};
-
 class PlaybackTest : public ::testing::Test
 {
 protected:
@@ -181,7 +132,7 @@ protected:
         QProcess pactl;
         pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
         VESKO_REQUIRE_COMPONENT(!qgetenv("VESKO_TEST_PULSE_SINK").isEmpty()
-                                    && pactl.waitForFinished(5000) && pactl.exitCode() == 0,
+                                    && pactl.waitForFinished(30000) && pactl.exitCode() == 0,
                                 "The audio server");
     }
 
@@ -232,9 +183,9 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
         EXPECT_TRUE(request.header("Range").startsWith("bytes="));
     }
 
-    const double normal = advanceOver(*player, 2000ms);
-    EXPECT_GT(normal, 1.5);
-    EXPECT_LT(normal, 2.5);
+    const double normal = rateOf(*player);
+    EXPECT_GT(normal, 0.75);
+    EXPECT_LT(normal, 1.25);
 
     player->seek(25, false);
     ASSERT_TRUE(waitUntil([&] { return !player->progress()->isSeeking(); }));
@@ -244,12 +195,9 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
     ASSERT_TRUE(waitUntil([&] { return player->progress()->time() > 25.3; }));
 
     player->setSpeed(2);
-    // A busy machine only ever slows playback: the best of up to three windows counts.
-    double fast = 0;
-    for (int window = 0; window < 3 && fast / normal < 1.6; ++window)
-        fast = std::max(fast, advanceOver(*player, 2000ms));
-    EXPECT_GT(fast / normal, 1.6) << normal << " s at 1x, " << fast << " s at 2x";
-    EXPECT_LT(fast / normal, 2.4) << normal << " s at 1x, " << fast << " s at 2x";
+    const double fast = rateOf(*player);
+    EXPECT_GT(fast / normal, 1.6) << normal << " s a second at 1x, " << fast << " at 2x";
+    EXPECT_LT(fast / normal, 2.4) << normal << " s a second at 1x, " << fast << " at 2x";
 
     player->pause();
     const double paused = advanceOver(*player, 500ms);
@@ -297,7 +245,8 @@ TEST_F(PlaybackTest, TheEndOfTheRecordingStopsAtTheStart)
     player->prepare(0);
     player->play();
     ASSERT_TRUE(playing(*player));
-    ASSERT_TRUE(waitUntil([&] { return !player->isPlaying(); }, 8s));
+    ASSERT_TRUE(waitUntil([&] { return !player->isPlaying(); }))
+        << "playback never reached the end";
     ASSERT_TRUE(waitUntil([&] { return !player->progress()->isSeeking(); }));
     EXPECT_EQ(player->progress()->time(), 0);
 }
@@ -322,7 +271,7 @@ TEST_F(PlaybackTest, ALeftRecordingLetsGoOfItsAudioStreamOnce)
     };
     ASSERT_FALSE(ours().isEmpty());
     player.reset();
-    EXPECT_TRUE(waitUntil([&] { return ours().isEmpty(); }, 5s))
+    EXPECT_TRUE(waitUntil([&] { return ours().isEmpty(); }))
         << "the stopped stream stayed with the audio server";
     // Past the grace: the stopped output is deleted on its own thread while this one spins.
     waitUntil([] { return false; }, 1500ms);
@@ -365,7 +314,7 @@ TEST_F(PlaybackTest, ARejectedSessionIsReportedAsUnauthorized)
     player.onError = [this](std::exception_ptr error) { errors.push_back(error); };
     player.play();
     // Two reloads, 1 s and 2 s apart, then the report.
-    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !errors.empty(); })) << "no error was reported";
     try {
         std::rethrow_exception(errors.front());
     } catch (const VeskoAPIError &error) {

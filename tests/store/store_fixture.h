@@ -83,9 +83,11 @@ inline QStringList noteIds(const QList<Note> &notes)
     return ids;
 }
 
-// Runs the event loop until `done` holds or the time is up.
+// Runs the event loop until `done` holds or the time is up. Real files, the loopback service and
+// (for the recording tests) the audio server keep their own pace on a loaded machine: the default
+// leaves them plenty of time, and costs nothing when they are quick.
 inline bool waitUntil(const std::function<bool()> &done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     QDeadlineTimer deadline(timeout);
     while (!done()) {

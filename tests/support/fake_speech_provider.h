@@ -99,11 +99,14 @@ public:
 
     qint64 elapsedMs() const { return m_clock.elapsed(); }
 
-    // Each runs the event loop until the condition holds or the time is up.
-    bool waitForConnections(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Each runs the event loop until the condition holds or the time is up. The frames come from
+    // a real microphone, in real time and as late as a loaded audio server starts it: the
+    // default leaves plenty of time, and costs nothing when things are quick.
+    bool waitForConnections(int count,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool waitForBinaryFrames(int count,
-                             std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    bool waitForDisconnect(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                             std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool waitForDisconnect(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 Q_SIGNALS:
     void frameReceived();

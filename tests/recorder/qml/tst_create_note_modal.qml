@@ -201,11 +201,15 @@ Item {
             compare(button.Accessible.name, "Stop recording")
             verify(!chips(made.modal)[0].enabled)
             verify(!findChild(made.modal, "browseTemplates").enabled)
-            tryVerify(() => findChild(made.modal, "recorderTime").Accessible.name !== "Recording time 0 minutes 0 seconds", 3000)
+            tryVerify(() => findChild(made.modal, "recorderTime").Accessible.name !== "Recording time 0 minutes 0 seconds", 10000)
+            // A recording of less than half a second of audio is dropped as empty; the audio comes
+            // once the audio server has started the stream, on a loaded machine a while later.
+            tryVerify(() => made.fixture.capturedSeconds() >= 1, 30000,
+                      "a second of audio in the recording")
             shoot(made, "record-recording")
             mouseClick(button)
             tryVerify(() => !made.fixture.store.isCreateOpen, 10000)
-            tryVerify(() => made.fixture.uploadCount() === 1, 10000)
+            tryVerify(() => made.fixture.uploadCount() === 1, 30000, "the recording's upload")
             compare(made.fixture.lastUploadTemplate(), "action-item-tracker")
         }
     }

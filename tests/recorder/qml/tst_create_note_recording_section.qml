@@ -48,7 +48,7 @@ Item {
             tryVerify(() => /^Recording time 0 minutes [1-9][0-9]* seconds$/.test(
                           findChild(section, "recorderTime").Accessible.name), 10000)
             // A recording of less than half a second of audio is dropped as empty, with no upload.
-            tryVerify(() => fixture.capturedSeconds() >= 1, 15000)
+            tryVerify(() => fixture.capturedSeconds() >= 1, 30000, "a second of audio in the recording")
             // A click while recording stops it (and hands it over); the section goes back to idle.
             mouseClick(findChild(section, "recordButton"))
             tryVerify(() => fixture.recorderPhase() === "idle", 15000)
