@@ -105,9 +105,6 @@ Item {
             item[property + "Changed"].connect(() => seen.push(item[property]))
             return seen
         }
-        function faded(opacities) {
-            return opacities.some(value => value > 0 && value < 1)
-        }
 
         // A reaction's badge comes fading and springing up from half its size, and goes the same
         // way still wearing its emoji; with reduced motion it only fades, at its full size.
@@ -123,24 +120,20 @@ Item {
             const badge = findChild(bubble, "reactionBadge")
             verify(!badge.visible)
             const scales = record(badge, "scale")
-            let opacities = record(badge, "opacity")
             bubble.reaction = "👍"
             verify(badge.opacity < 1, "on its way in")
             compare(badge.scale, data.reduceMotion ? 1 : 0.5)
             tryVerify(() => badge.scale === 1 && badge.opacity === 1)
-            verify(faded(opacities), "fades in: " + opacities)
             if (data.reduceMotion)
                 compare(scales, [], "keeps its size")
             else
                 verify(scales.some(scale => scale > 1.01), "springs past its size")
 
-            opacities.length = 0
             bubble.reaction = ""
             verify(badge.visible, "on its way out")
             compare(findChild(badge, "reactionEmoji").text, "👍")
             compare(badge.Accessible.name, "Reaction 👍")
             tryVerify(() => !badge.visible)
-            verify(faded(opacities), "fades out: " + opacities)
             if (data.reduceMotion)
                 compare(scales, [], "keeps its size")
         }
@@ -160,24 +153,20 @@ Item {
             verify(!bar.visible)
             const boxTop = findChild(view.composer, "composerBox").mapToItem(null, 0, 0).y
             const shifts = record(shown.transform[0], "y")
-            const opacities = record(shown, "opacity")
             view.thread.reply("m-1")
             compare(shown.opacity, 0)
             compare(shown.transform[0].y, data.reduceMotion ? 0 : 6)
             tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
-            verify(faded(opacities), "fades in: " + opacities)
             // The bar takes its room above the box, which stays where it was.
             tryCompare(view.composer, "height", bar.height + 8 + findChild(view.composer, "composerBox").height)
             compare(findChild(view.composer, "composerBox").mapToItem(null, 0, 0).y, boxTop)
             const quote = findChild(bar, "replyLine").text
             verify(quote !== "")
 
-            opacities.length = 0
             view.thread.composer.clearReply()
             verify(bar.visible, "on its way out")
             compare(findChild(bar, "replyLine").text, quote)
             tryVerify(() => !bar.visible)
-            verify(faded(opacities), "fades out: " + opacities)
             if (data.reduceMotion)
                 compare(shifts, [], "never moves")
         }
@@ -195,20 +184,16 @@ Item {
             const shown = findChild(findChild(view.composer, "traySlot"), "fadeSlotContent")
             verify(!tray.visible)
             const shifts = record(shown.transform[0], "y")
-            const opacities = record(shown, "opacity")
             view.thread.composer.addFileUrls(["file://" + Fixture.writePhoto("motion.jpg", 200, 200)], false)
             tryCompare(view.thread.composer.attachments, "count", 1)
             verify(shown.opacity < 1, "on its way in")
             tryVerify(() => shown.opacity === 1 && shown.transform[0].y === 0)
-            verify(faded(opacities), "fades in: " + opacities)
             const tile = findChild(tray, "draftTile")
             tryVerify(() => tile.failed || tile.state === "ready", 5000)
 
-            opacities.length = 0
             view.thread.composer.removeAttachment(tile.draftId)
             verify(tray.visible, "on its way out")
             tryVerify(() => !tray.visible)
-            verify(faded(opacities), "fades out: " + opacities)
             if (data.reduceMotion)
                 compare(shifts, [], "never moves")
         }

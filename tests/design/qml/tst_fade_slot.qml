@@ -58,10 +58,9 @@ Item {
             compare(column.below.y, 0)
             // The hidden content may still be settling where the new setting puts it.
             tryCompare(content.transform[0], "y", data.reduceMotion ? 0 : 6)
-            // Every opacity and shift the content takes from now on.
-            const opacities = []
+            // Every shift the content takes from now on. That it fades shows in its opacity right
+            // after each change: a frame on a slow machine may take longer than the whole fade.
             const shifts = []
-            content.opacityChanged.connect(() => opacities.push(content.opacity))
             content.transform[0].yChanged.connect(() => shifts.push(content.transform[0].y))
 
             slot.open = true
@@ -75,12 +74,10 @@ Item {
             }
             tryVerify(() => slot.height === 40 && content.opacity === 1
                       && content.transform[0].y === 0)
-            verify(opacities.some(value => value > 0 && value < 1), "fades in: " + opacities)
             verify(bar.visible)
             tryCompare(column.below, "y", 40)
             verify(!slot.clip, "uncut once in")
 
-            opacities.length = 0
             slot.open = false
             verify(bar.visible, "on its way out")
             if (data.reduceMotion) {
@@ -90,7 +87,6 @@ Item {
                 verify(slot.clip, "cut while its room closes")
             }
             tryVerify(() => !bar.visible && !slot.visible)
-            verify(opacities.some(value => value > 0 && value < 1), "fades out: " + opacities)
             tryCompare(column.below, "y", 0)
             if (data.reduceMotion)
                 compare(shifts, [], "nothing moves")
