@@ -40,25 +40,14 @@ QString executeFallback(AgentOutput::Kind kind)
     return u"Something went wrong. Please try again."_s;
 }
 
-// The service answered and said no: nothing of that save was kept. Any other failure (the
-// connection dropped, no answer in time, an answer that does not read, the service failing on
-// its own side) may have come after the note was kept.
+// The service answered and said no: nothing of that save was kept. Any other failure may have
+// come after the note was kept.
 bool refusedOutright(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const VeskoAPIError &apiError) {
-        switch (apiError.kind()) {
-        case VeskoAPIError::Kind::http:
-            return apiError.statusCode() >= 400 && apiError.statusCode() < 500;
-        case VeskoAPIError::Kind::server:
-        case VeskoAPIError::Kind::conflict:
-        case VeskoAPIError::Kind::unauthorized:
-        case VeskoAPIError::Kind::invalidConfiguration:
-            return true;
-        default:
-            return false;
-        }
+        return apiError.isRefusal();
     } catch (...) {
     }
     return false;
