@@ -9,6 +9,8 @@ function(vesko_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE vesko_pch)
   vesko_warnings(${target})
   if(ARG_QML_URI)
+    # See cmake/qmlcachegen-stable.in: the same QML gives the same C++, so ccache can reuse it.
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE "${VESKO_QMLCACHEGEN}")
     qt_add_qml_module(${target}
       URI ${ARG_QML_URI}
       VERSION 1.0
