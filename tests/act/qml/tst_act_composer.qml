@@ -133,6 +133,12 @@ Item {
             let tile = null
             tryVerify(() => (tile = findChild(view.composer, "draftTile")) !== null && tile.failed,
                       5000)
+            // The pointer is placed once the tray has opened: the room growing around the tile
+            // moves it, and a pointer left where the tile was no longer hovers it.
+            const slot = findChild(view.composer, "traySlot")
+            tryVerify(() => slot.height === slot.contentHeight && !slot.clip
+                      && findChild(slot, "fadeSlotContent").opacity === 1)
+            waitForRendering(tile)
             mouseMove(tile, 20, 40)
             let help = null
             for (let i = 0; i < tile.children.length && !help; ++i) {
