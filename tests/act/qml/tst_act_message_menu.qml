@@ -2,7 +2,6 @@ import QtQuick
 import QtTest
 import ActTestFixture
 import Vesko.Act
-import Vesko.Design
 
 // A bubble's right-click menu in the real thread view: where it opens, how it goes away, and
 // what its actions do on the service and the clipboard.
@@ -35,7 +34,13 @@ Item {
         return message
     }
 
+    BubbleRest {
+        id: rest
+        test: testCase
+    }
+
     TestCase {
+        id: testCase
         name: "ActMessageMenu"
         when: windowShown
 
@@ -73,30 +78,11 @@ Item {
                 && candidate.visible)) !== null)
             return item
         }
-        // Once the list has stopped moving the bubble and the registry holds its frame as drawn:
-        // a right click is found by that frame, and the menu is placed beside it. A list still
-        // following its end, or a row still coming in, moves the bubble away from both.
-        function waitUntilStill(view, bubble) {
-            let row = bubble
-            while (row.parent !== view.list.contentItem)
-                row = row.parent
-            tryVerify(() => {
-                // A row comes in fading and rising together: full opacity, it is in its place.
-                if (row.opacity !== 1 || view.list.moving || view.list.ListEndFollower.gliding)
-                    return false
-                const at = sceneRect(bubble)
-                const hit = view.registry.hitTestPoint(Qt.point(at.x + 20, at.y + at.height / 2))
-                return hit !== undefined && hit.text === bubble.text
-                    && Math.abs(hit.frame.x - at.x) < 0.5 && Math.abs(hit.frame.y - at.y) < 0.5
-                    && Math.abs(hit.frame.width - at.width) < 0.5
-                    && Math.abs(hit.frame.height - at.height) < 0.5
-            }, 5000, "the bubble came to rest where the registry has it")
-        }
         // Right-clicks the bubble showing `text` once the list has settled; returns the bubble
         // and the menu's panel, once the menu has finished coming in.
         function openMenuOn(view, text) {
             const bubble = bubbleWithText(view, text)
-            waitUntilStill(view, bubble)
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
             const panel = findChild(view, "menuPanel")
@@ -164,7 +150,7 @@ Item {
         function test_theOverlayStaysInPlaceWhileTheMenuComesIn() {
             const view = makeView([row("m-1", "vesko", 1, 0, "Booked for Friday")])
             const bubble = bubbleWithText(view, "Booked for Friday")
-            waitUntilStill(view, bubble)
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
             const overlay = findChild(view, "menuBackdrop").parent
