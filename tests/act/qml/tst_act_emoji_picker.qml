@@ -28,7 +28,13 @@ Item {
         return message
     }
 
+    BubbleRest {
+        id: rest
+        test: testCase
+    }
+
     TestCase {
+        id: testCase
         name: "ActEmojiPicker"
         when: windowShown
 
@@ -62,8 +68,7 @@ Item {
                                { reactions: data.reactions })])
             const view = createTemporaryObject(viewComponent, stage, { thread: Fixture.newThread() })
             const bubble = bubbleWithText(view, "Anything else?")
-            tryVerify(() => view.registry.count > 1)
-            wait(50)
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
             verify(ActReactions.quickSet.indexOf(data.emoji) < 0)
@@ -95,8 +100,7 @@ Item {
             Fixture.reset([row("m-1", "vesko", 1, 0, "Booked.")])
             const view = createTemporaryObject(viewComponent, stage, { thread: Fixture.newThread() })
             const bubble = bubbleWithText(view, "Booked.")
-            tryVerify(() => view.registry.count > 0)
-            wait(50)
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
             mouseClick(findChild(findChild(view, "tapbackPill"), "moreReactions"))

@@ -34,7 +34,13 @@ Item {
         return message
     }
 
+    BubbleRest {
+        id: rest
+        test: testCase
+    }
+
     TestCase {
+        id: testCase
         name: "ActMessageMenu"
         when: windowShown
 
@@ -75,10 +81,8 @@ Item {
         // Right-clicks the bubble showing `text` once the list has settled; returns the bubble
         // and the menu's panel, once the menu has finished coming in.
         function openMenuOn(view, text) {
-            tryVerify(() => view.registry.count > 0)
-            // Rows that just came in have settled.
-            wait(400)
             const bubble = bubbleWithText(view, text)
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
             const panel = findChild(view, "menuPanel")
@@ -145,9 +149,8 @@ Item {
         // exactly in place, so the bubble never jumps under the pointer.
         function test_theOverlayStaysInPlaceWhileTheMenuComesIn() {
             const view = makeView([row("m-1", "vesko", 1, 0, "Booked for Friday")])
-            tryVerify(() => view.registry.count > 0)
-            wait(100)
             const bubble = bubbleWithText(view, "Booked for Friday")
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
             const overlay = findChild(view, "menuBackdrop").parent

@@ -26,7 +26,13 @@ Item {
         return message
     }
 
+    BubbleRest {
+        id: rest
+        test: testCase
+    }
+
     TestCase {
+        id: testCase
         name: "ActThreadView"
         when: windowShown
 
@@ -88,9 +94,7 @@ Item {
         }
 
         function openMenuOn(view, bubble) {
-            // The registry learns the bubble's frame as the window draws.
-            tryVerify(() => view.registry.count > 0)
-            wait(50)
+            rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
             tryVerify(() => view.menu !== null)
         }

@@ -94,11 +94,19 @@ Item {
             fuzzyCompare(menuCorner.x, triggerCorner.x, 0.5)
             fuzzyCompare(menuCorner.y, triggerCorner.y + 7, 0.5)
             compare(menu.height, 7 * 33.6 + 6 + 14)
-            wait(Theme.motion(250))
+            // The menu comes in growing and dropping into its place: a pointer put on a row
+            // before it is there ends on the row above.
+            const list = findChild(menu, "optionList")
+            const near = (a, b) => Math.abs(a - b) < 0.01
+            tryVerify(() => {
+                const from = list.mapToItem(menu, 0, 0)
+                const to = list.mapToItem(menu, list.width, list.height)
+                return near(from.x, list.x) && near(from.y, list.y) && near(to.x, list.x + list.width)
+                    && near(to.y, list.y + list.height) && list.parent.opacity === 1
+            }, 3000, "the menu came in")
             grabImage(root).save(fixture().screenshotDir + "/settings-select-open.png")
 
             // Hovering a row makes it active; Return then chooses it.
-            const list = findChild(menu, "optionList")
             mouseMove(list, list.width / 2, 6 + 5 * 34.6 + 10)
             tryCompare(rows.select.model, "activeIndex", 5)
             keyClick(Qt.Key_Return)
