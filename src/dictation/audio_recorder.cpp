@@ -238,10 +238,13 @@ std::optional<AudioRecorder::Recording> AudioRecorder::stop()
     m_meterTimer.reset();
     if (!m_capture || !m_session || !m_filePath)
         return std::nullopt;
-    const double seconds = m_session->seconds();
     m_capture->stop();
     m_capture.reset();
     std::shared_ptr<Session> session = std::move(m_session);
+    // Counted once the microphone has stopped: what the audio server still hands over while the
+    // stream closes (a backlog on a busy machine) goes into the file too, and the length
+    // reported is the file's.
+    const double seconds = session->seconds();
     bool failed = false;
     session->queue->sync([&] {
         if (!session->writeFailed) {
