@@ -165,6 +165,7 @@ void IntegrationsModel::setAccounts(const QList<ConnectedAccount> &accounts)
     if (m_accounts == accounts)
         return;
     m_accounts = accounts;
+    ++m_accountsChanges;
     Q_EMIT accountsChanged();
 }
 
@@ -173,6 +174,7 @@ void IntegrationsModel::setTools(const QList<ToolConnection> &tools)
     if (m_tools == tools)
         return;
     m_tools = tools;
+    ++m_toolsChanges;
     Q_EMIT toolsChanged();
 }
 
@@ -270,6 +272,8 @@ QCoro::Task<> IntegrationsModel::runLoad(QPointer<IntegrationsModel> model,
                                          CancellationToken token)
 {
     std::optional<IntegrationsList> list;
+    const quint64 accountsChanges = model ? model->m_accountsChanges : 0;
+    const quint64 toolsChanges = model ? model->m_toolsChanges : 0;
     try {
         auto call = service->fetchIntegrations(token);
         list = co_await std::move(call);
@@ -281,13 +285,17 @@ QCoro::Task<> IntegrationsModel::runLoad(QPointer<IntegrationsModel> model,
         if (model->m_loadTask == shared)
             model->m_loadTask.reset();
         if (list) {
-            model->setAccounts(list->accounts);
+            // A change answered while the list was on its way (a disconnect, a new default) is
+            // newer than what the service read for the list: that list is not applied over it.
+            if (model->m_accountsChanges == accountsChanges)
+                model->setAccounts(list->accounts);
             model->setProviders(list->providers);
-            model->setTools(list->tools);
+            if (model->m_toolsChanges == toolsChanges)
+                model->setTools(list->tools);
             model->setToolProviders(list->toolProviders);
             model->setLoaded(true);
             model->setError(std::nullopt);
-            result = list->accounts;
+            result = model->m_accounts;
         } else {
             // The lists keep what they held.
             model->setLoaded(true);

@@ -175,6 +175,10 @@ private:
     WebAuth m_webAuth;
     Clock *m_clock;
     std::shared_ptr<SharedLoad> m_loadTask;
+    // Counts every change of the lists, so that a list on its way does not undo a change the
+    // service answered after it read that list.
+    quint64 m_accountsChanges = 0;
+    quint64 m_toolsChanges = 0;
     int m_connectGeneration = 0;
     QHash<QString, CachedDirectory> m_directoryCache;
     // Cancelled once the model has gone: ends its service calls and a waiting sign-in.

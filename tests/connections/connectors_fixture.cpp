@@ -71,6 +71,7 @@ ConnectorsFixture::~ConnectorsFixture()
 {
     ProviderMarkAssets::setSearchFolders({});
     releaseChanges();
+    releaseLists();
     // The view under test may still hold the store for a moment: it goes on the next turn.
     WorkspaceStore *store = m_store.release();
     m_defaults.release()->setParent(store);
@@ -90,6 +91,14 @@ void ConnectorsFixture::setDirectory(const QString &toolId, const QJsonArray &ta
 void ConnectorsFixture::releaseChanges()
 {
     for (auto &[body, bytes] : std::exchange(m_held, {})) {
+        body->write(bytes);
+        body->end();
+    }
+}
+
+void ConnectorsFixture::releaseLists()
+{
+    for (auto &[body, bytes] : std::exchange(m_heldLists, {})) {
         body->write(bytes);
         body->end();
     }
@@ -208,12 +217,18 @@ FakeReply ConnectorsFixture::answer(const RecordedRequest &request)
     if (segments.size() == 2 && request.method == "GET") {
         if (m_listFails)
             return failure(500, u"Something broke on our side."_s);
-        return FakeReply::json(200,
-                               QJsonObject { { "success", true },
-                                             { "accounts", m_accounts },
-                                             { "providers", m_providers },
-                                             { "tools", m_tools },
-                                             { "toolProviders", m_toolProviders } });
+        const QJsonObject lists { { "success", true },
+                                  { "accounts", m_accounts },
+                                  { "providers", m_providers },
+                                  { "tools", m_tools },
+                                  { "toolProviders", m_toolProviders } };
+        if (!m_holdLists)
+            return FakeReply::json(200, lists);
+        auto body = std::make_shared<LiveBody>();
+        m_heldLists.append({ body, QJsonDocument(lists).toJson() });
+        FakeReply reply = FakeReply::liveEvents(body);
+        reply.headers = { { "Content-Type", "application/json" } };
+        return reply;
     }
     if (segments.size() == 3 && segments.at(2) == u"connect"_s && request.method == "POST") {
         const QString provider = request.json().value("provider"_L1).toString();

@@ -30,6 +30,8 @@ class ConnectorsFixture : public QObject
     Q_PROPERTY(QStringList failingIds MEMBER m_failingIds)
     // Changes and disconnects wait until releaseChanges().
     Q_PROPERTY(bool holdChanges MEMBER m_holdChanges)
+    // List requests are answered with the lists as they are when asked, sent at releaseLists().
+    Q_PROPERTY(bool holdLists MEMBER m_holdLists)
     Q_PROPERTY(int signInCount READ signInCount NOTIFY signInStarted)
 
 public:
@@ -56,6 +58,7 @@ public:
     // The list request answers 500 while set.
     Q_INVOKABLE void setListFails(bool fails) { m_listFails = fails; }
     Q_INVOKABLE void releaseChanges();
+    Q_INVOKABLE void releaseLists();
     // Logo images of these marks, in a folder of the fixture that the marks look in.
     Q_INVOKABLE void provideMarkImages(const QStringList &names);
 
@@ -105,6 +108,8 @@ private:
     bool m_holdChanges = false;
     bool m_listFails = false;
     QList<std::pair<std::shared_ptr<LiveBody>, QByteArray>> m_held;
+    bool m_holdLists = false;
+    QList<std::pair<std::shared_ptr<LiveBody>, QByteArray>> m_heldLists;
     int m_nextId = 1;
 };
 

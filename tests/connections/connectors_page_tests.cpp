@@ -311,6 +311,30 @@ TEST_F(ConnectorsPageTest, EveryRowActionSendsItsRequestAndTellsTheOutcome)
     EXPECT_EQ(fixture.serviceTool(u"slack-1"_s).value("access").toString(), u"read_write"_s);
 }
 
+// A list the service read before a disconnect, and answered after it, brings nothing back.
+TEST_F(ConnectorsPageTest, AListOnItsWayDoesNotUndoAChangeAnsweredMeanwhile)
+{
+    ConnectorsFixture &f = fixture;
+    const auto page = openPage();
+    const int lists = f.requestCount(u"GET"_s, u"/api/integrations"_s);
+    f.setProperty("holdLists", true);
+    f.integrations()->reloadIfLoaded();
+    ASSERT_TRUE(spinUntil([&] { return f.requestCount(u"GET"_s, u"/api/integrations"_s) > lists; }))
+        << "the list was never asked for";
+
+    page->disconnectTool(u"github-1"_s);
+    ASSERT_TRUE(waitIdle(*page));
+    ASSERT_TRUE(f.serviceTool(u"github-1"_s).isEmpty());
+    EXPECT_FALSE(cardIds(*page).contains(u"github-1"_s));
+
+    // Joins the list on its way, then lets its answer (still holding the tool) arrive.
+    auto loading = f.integrations()->load();
+    f.releaseLists();
+    QCoro::waitFor(std::move(loading));
+    EXPECT_FALSE(cardIds(*page).contains(u"github-1"_s));
+    EXPECT_EQ(cardIds(*page).size(), f.serviceAccounts().size() + f.serviceTools().size());
+}
+
 TEST_F(ConnectorsPageTest, AFailedActionKeepsTheRowAsItWasAndSaysSo)
 {
     fixture.setProperty("failingIds", QStringList { u"linear-1"_s });
