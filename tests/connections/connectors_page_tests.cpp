@@ -330,7 +330,7 @@ TEST_F(ConnectorsPageTest, AListOnItsWayDoesNotUndoAChangeAnsweredMeanwhile)
     // Joins the list on its way, then lets its answer (still holding the tool) arrive.
     auto loading = f.integrations()->load();
     f.releaseLists();
-    QCoro::waitFor(std::move(loading));
+    ASSERT_TRUE(spinUntil([&] { return loading.isReady(); })) << "the list never arrived";
     EXPECT_FALSE(cardIds(*page).contains(u"github-1"_s));
     EXPECT_EQ(cardIds(*page).size(), f.serviceAccounts().size() + f.serviceTools().size());
 }

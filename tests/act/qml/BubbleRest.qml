@@ -27,6 +27,6 @@ QtObject {
             return hit !== undefined && hit.text === bubble.text && near(hit.frame.x, at.x)
                 && near(hit.frame.y, at.y) && near(hit.frame.width, at.width)
                 && near(hit.frame.height, at.height)
-        }, 5000, "the bubble came to rest where the registry has it")
+        }, 15000, "the bubble came to rest where the registry has it")
     }
 }

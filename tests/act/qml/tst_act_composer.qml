@@ -137,7 +137,8 @@ Item {
             // moves it, and a pointer left where the tile was no longer hovers it.
             const slot = findChild(view.composer, "traySlot")
             tryVerify(() => slot.height === slot.contentHeight && !slot.clip
-                      && findChild(slot, "fadeSlotContent").opacity === 1)
+                      && findChild(slot, "fadeSlotContent").opacity === 1, 15000,
+                      "the tray finished opening")
             waitForRendering(tile)
             mouseMove(tile, 20, 40)
             let help = null

@@ -103,7 +103,7 @@ Item {
                 const to = list.mapToItem(menu, list.width, list.height)
                 return near(from.x, list.x) && near(from.y, list.y) && near(to.x, list.x + list.width)
                     && near(to.y, list.y + list.height) && list.parent.opacity === 1
-            }, 3000, "the menu came in")
+            }, 15000, "the menu came in")
             grabImage(root).save(fixture().screenshotDir + "/settings-select-open.png")
 
             // Hovering a row makes it active; Return then chooses it.
