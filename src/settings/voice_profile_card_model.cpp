@@ -96,6 +96,8 @@ QString VoiceCard::microphoneMessage(const std::exception_ptr &error)
             return QStringLiteral("No microphone was found. Connect one and try again.");
         case AudioRecorder::RecorderError::Code::failedToStart:
             break;
+        case AudioRecorder::RecorderError::Code::failedToSave:
+            return AudioRecorder::RecorderError::description(failure.code());
         }
     } catch (...) {
     }
@@ -270,7 +272,16 @@ void VoiceProfileCardModel::finishSampleRecording()
 {
     if (m_phase != Phase::Recording)
         return;
-    const std::optional<AudioRecorder::Recording> recording = m_recorder->stop();
+    std::optional<AudioRecorder::Recording> recording;
+    try {
+        recording = m_recorder->stop();
+    } catch (...) {
+        // The audio could not all be written (a full disk): the recorder has stopped and removed
+        // the unplayable file, so the user can only record again, once told why.
+        setError(VoiceCard::microphoneMessage(std::current_exception()));
+        setPhase(Phase::Ready);
+        return;
+    }
     if (!recording)
         return;
     upload(recording->path);

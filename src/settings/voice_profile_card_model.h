@@ -80,7 +80,7 @@ QString timeLabel(double elapsed);
 double progress(double elapsed);
 // "12 of 20 seconds".
 QString progressValue(double elapsed);
-// The message for a recorder that did not start.
+// The message for a recorder that did not start, or could not save what it recorded.
 QString microphoneMessage(const std::exception_ptr &error);
 } // namespace VoiceCard
 

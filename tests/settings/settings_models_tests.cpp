@@ -36,6 +36,8 @@ public:
     }
 
     std::optional<AudioRecorder::RecorderError::Code> failure;
+    // Stops as the real recorder does when the disk is full: stopped, file gone, then the error.
+    bool failToSave = false;
     int starts = 0;
 
     bool isRecording() const override { return m_recording; }
@@ -64,6 +66,10 @@ public:
         m_recording = false;
         m_level = 0;
         Q_EMIT isRecordingChanged();
+        if (std::exchange(failToSave, false)) {
+            QFile::remove(m_path);
+            throw AudioRecorder::RecorderError(AudioRecorder::RecorderError::Code::failedToSave);
+        }
         return AudioRecorder::Recording { m_path, std::llround(m_elapsed) };
     }
 
@@ -536,6 +542,33 @@ TEST_F(SettingsModelTest, AMicrophoneThatDoesNotStartLeavesTheConsentStep)
         ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Recording; }));
         EXPECT_EQ(card->error(), "");
     }
+}
+
+TEST_F(SettingsModelTest, ASampleThatCouldNotBeSavedSaysWhyAndLetsTheUserRecordAgain)
+{
+    service.on("PUT", "/api/user/voice-profile", FakeReply::json(200, profileReply(true, 20.5)));
+    makeStore();
+    auto card = makeCard();
+    startRecording(*card);
+    recorderOf->tick(12, 0.5);
+    recorderOf->failToSave = true;
+
+    card->finishSampleRecording();
+    EXPECT_EQ(card->phase(), Phase::Ready);
+    EXPECT_EQ(card->error(),
+              QString::fromUtf8("Your recording couldn’t be saved. Make sure your "
+                                "disk has free space, then try again."));
+    EXPECT_FALSE(card->canRetryUpload()) << "nothing playable is left to send again";
+    EXPECT_TRUE(uploads().isEmpty());
+
+    card->startSampleRecording();
+    ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Recording; }));
+    EXPECT_EQ(card->error(), "");
+    recorderOf->tick(12, 0.5);
+    card->finishSampleRecording();
+    ASSERT_TRUE(waitUntil([&] { return card->phase() == Phase::Idle; }));
+    EXPECT_EQ(uploads().size(), 1);
+    EXPECT_TRUE(store->settings().voiceProfileEnrolled);
 }
 
 TEST_F(SettingsModelTest, CancellingARecordingDeletesItAndSendsNothing)
