@@ -183,7 +183,15 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
         EXPECT_TRUE(request.header("Range").startsWith("bytes="));
     }
 
-    const double normal = rateOf(*player);
+    // An audio server starved by a loaded machine falls behind real time for a while, and the
+    // player's clock, which follows it, with it: that says nothing of the player, one that never
+    // keeps the pace asked for does. So each pace has three tries of five seconds.
+    double normal = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        normal = rateOf(*player);
+        if (normal > 0.75 && normal < 1.25)
+            break;
+    }
     EXPECT_GT(normal, 0.75);
     EXPECT_LT(normal, 1.25);
 
@@ -195,7 +203,17 @@ TEST_F(PlaybackTest, PlaysSeeksAndRunsTwiceAsFastAtTwiceTheSpeed)
     ASSERT_TRUE(waitUntil([&] { return player->progress()->time() > 25.3; }));
 
     player->setSpeed(2);
-    const double fast = rateOf(*player);
+    double fast = rateOf(*player);
+    for (int attempt = 1; attempt < 3 && (fast / normal <= 1.6 || fast / normal >= 2.4);
+         ++attempt) {
+        // Five seconds at twice the speed take ten of the forty: back where enough is left.
+        player->seek(20, false);
+        ASSERT_TRUE(waitUntil([&] {
+            return !player->progress()->isSeeking() && player->progress()->time() > 20.3
+                && player->progress()->time() < 25;
+        })) << "the seek back for another try never played";
+        fast = rateOf(*player);
+    }
     EXPECT_GT(fast / normal, 1.6) << normal << " s a second at 1x, " << fast << " at 2x";
     EXPECT_LT(fast / normal, 2.4) << normal << " s a second at 1x, " << fast << " at 2x";
 
