@@ -30,6 +30,10 @@ inline bool spinUntil(const std::function<bool()> &done,
     return done();
 }
 
+// How long a task may take before it counts as stuck: generous, since a large merge in the
+// sanitizer build on a loaded machine took over 30 s where it takes 11 s alone.
+inline constexpr std::chrono::seconds kTaskDeadline { 120 };
+
 // Runs a task to its end on the event loop and returns its result or throws its error.
 // (QCoro::waitFor loses a task's exception and then waits for ever.) What the task gives is kept
 // with the runner, not in this frame: a task that is still waiting when the time is up may end
@@ -52,8 +56,8 @@ template<typename T> T await(QCoro::Task<T> &&task)
         outcome->done = true;
     };
     runner(std::move(task), outcome);
-    if (!spinUntil([&] { return outcome->done; }, std::chrono::seconds(30)))
-        throw std::runtime_error("the task did not finish");
+    if (!spinUntil([&] { return outcome->done; }, kTaskDeadline))
+        throw std::runtime_error("the task did not finish in 120 s");
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return std::move(*outcome->result);
@@ -76,8 +80,8 @@ inline void await(QCoro::Task<> &&task)
         outcome->done = true;
     };
     runner(std::move(task), outcome);
-    if (!spinUntil([&] { return outcome->done; }, std::chrono::seconds(30)))
-        throw std::runtime_error("the task did not finish");
+    if (!spinUntil([&] { return outcome->done; }, kTaskDeadline))
+        throw std::runtime_error("the task did not finish in 120 s");
     if (outcome->error)
         std::rethrow_exception(outcome->error);
 }
