@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace vesko::test {
 
@@ -33,6 +34,11 @@ inline bool spinUntil(const std::function<bool()> &done,
 // How long a task may take before it counts as stuck: generous, since a large merge in the
 // sanitizer build on a loaded machine took over 30 s where it takes 11 s alone.
 inline constexpr std::chrono::seconds kTaskDeadline { 120 };
+
+inline std::string unfinishedTaskMessage()
+{
+    return "the task did not finish in " + std::to_string(kTaskDeadline.count()) + " s";
+}
 
 // Runs a task to its end on the event loop and returns its result or throws its error.
 // (QCoro::waitFor loses a task's exception and then waits for ever.) What the task gives is kept
@@ -57,7 +63,7 @@ template<typename T> T await(QCoro::Task<T> &&task)
     };
     runner(std::move(task), outcome);
     if (!spinUntil([&] { return outcome->done; }, kTaskDeadline))
-        throw std::runtime_error("the task did not finish in 120 s");
+        throw std::runtime_error(unfinishedTaskMessage());
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return std::move(*outcome->result);
@@ -81,7 +87,7 @@ inline void await(QCoro::Task<> &&task)
     };
     runner(std::move(task), outcome);
     if (!spinUntil([&] { return outcome->done; }, kTaskDeadline))
-        throw std::runtime_error("the task did not finish in 120 s");
+        throw std::runtime_error(unfinishedTaskMessage());
     if (outcome->error)
         std::rethrow_exception(outcome->error);
 }
