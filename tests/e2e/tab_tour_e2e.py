@@ -115,8 +115,10 @@ def main():
 
     # The drawer: an answer with a heading, bold, italics (the question is quoted in italics)
     # and code (the note's action item names a command) streams in and settles.
-    buttons = [b for b in showing(app, "Ask Vesko") if b.getRoleName() != "label"]
-    press(max(buttons, key=lambda b: b.queryComponent().getExtents(0)[0]))
+    def drawer_button():
+        buttons = [b for b in showing(app, "Ask Vesko") if b.getRoleName() != "label"]
+        return max(buttons, key=lambda b: b.queryComponent().getExtents(0)[0]) if buttons else None
+    press(wait_for("the note's Ask Vesko button", drawer_button))
     field = find(app, "Ask a question about this note", "text", 15)
     click(field)
     type_text("What was decided?")

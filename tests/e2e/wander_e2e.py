@@ -16,6 +16,8 @@ import subprocess
 import sys
 import time
 
+from gi.repository import GLib
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
 from app_session import (assert_alive, keys, log, shoot, showing, start_signed_in,  # noqa: E402
@@ -30,12 +32,21 @@ SETTINGS_PAGES = ["Account", "Preferences", "Personalization", "Notifications", 
 QUESTIONS = ["What was *decided*?", "Any `blockers` left?", "Summarise **the risks**"]
 
 
+def role_of(accessible):
+    """Its role, or None once it is gone: a list that filters as the user types takes its rows
+    away between the walk over the tree and the question."""
+    try:
+        return accessible.getRoleName()
+    except GLib.GError:
+        return None
+
+
 def look(app, name, role=None, timeout=4.0, side=min):
     """The control named `name` showing within `timeout`, the leftmost (or with side=max the
     rightmost) of several; None when there is none."""
     end = time.time() + timeout
     while time.time() < end:
-        found = [a for a in showing(app, name, role) if a.getRoleName() != "label"]
+        found = [a for a in showing(app, name, role) if role_of(a) not in (None, "label")]
         if found:
             try:
                 return side(found, key=lambda a: a.queryComponent().getExtents(0)[0])
@@ -156,9 +167,16 @@ def main():
     count = 0
     while time.time() < end:
         action = chance.choice(actions)
-        done = action()
+        try:
+            done = action()
+            skipped = "%s skipped" % action.__name__
+        except GLib.GError as error:
+            # Its control went away while the step used it; whether the application lives is
+            # asked below, as after every step.
+            done = None
+            skipped = "%s skipped (%s)" % (action.__name__, error.message)
         count += 1
-        log("step %d: %s" % (count, done or "%s skipped" % action.__name__))
+        log("step %d: %s" % (count, done or skipped))
         time.sleep(chance.uniform(0.0, 0.6))
         assert_alive("step %d (%s; seed %d)" % (count, done or action.__name__, seed))
     shoot("end")
