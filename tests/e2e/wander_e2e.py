@@ -32,13 +32,21 @@ SETTINGS_PAGES = ["Account", "Preferences", "Personalization", "Notifications", 
 QUESTIONS = ["What was *decided*?", "Any `blockers` left?", "Summarise **the risks**"]
 
 
+def gone(error):
+    """Whether the application answered that the control no longer exists (D-Bus's unknown
+    object); a call it never answered is something else: a hung window must still fail the walk."""
+    return isinstance(error, GLib.GError) and "No such object path" in (error.message or "")
+
+
 def role_of(accessible):
     """Its role, or None once it is gone: a list that filters as the user types takes its rows
     away between the walk over the tree and the question."""
     try:
         return accessible.getRoleName()
-    except GLib.GError:
-        return None
+    except GLib.GError as error:
+        if gone(error):
+            return None
+        raise
 
 
 def look(app, name, role=None, timeout=4.0, side=min):
@@ -171,6 +179,8 @@ def main():
             done = action()
             skipped = "%s skipped" % action.__name__
         except GLib.GError as error:
+            if not gone(error):
+                raise
             # Its control went away while the step used it; whether the application lives is
             # asked below, as after every step.
             done = None
