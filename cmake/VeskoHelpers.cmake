@@ -27,6 +27,24 @@ function(vesko_warnings target)
   target_compile_definitions(${target} PRIVATE QT_USE_QSTRINGBUILDER)
 endfunction()
 
+# A test's time-out only guards against a hang. A build that runs its programs several times
+# slower (the sanitizers) raises every time-out of the tree by this factor instead of each test
+# guessing the slow-down: a program that needs 100 s here has taken 300 s under the sanitizers on a
+# busy machine, and one of 3 s as many as 170 s.
+set(VESKO_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on every test's time-out (sanitizer builds)")
+
+# Deferred to the end of a folder's list file, after every test there has its own time-out.
+function(vesko_scale_test_timeouts)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT timeout)
+    if(timeout)
+      math(EXPR timeout "${timeout} * ${VESKO_TEST_TIMEOUT_FACTOR}")
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+    endif()
+  endforeach()
+endfunction()
+
 # vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI|WIDGETS] [TIMEOUT s])
 # One GoogleTest binary is one CTest test. GUI binaries get a QGuiApplication, WIDGETS ones a
 # QApplication (widgets such as the tray's menu), the others a QCoreApplication; labels say which
@@ -52,6 +70,11 @@ function(vesko_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  get_property(scaled DIRECTORY PROPERTY VESKO_TEST_TIMEOUTS_SCALED SET)
+  if(NOT scaled AND NOT VESKO_TEST_TIMEOUT_FACTOR EQUAL 1)
+    set_property(DIRECTORY PROPERTY VESKO_TEST_TIMEOUTS_SCALED TRUE)
+    cmake_language(DEFER CALL vesko_scale_test_timeouts)
+  endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     # Everything else renders offscreen; these need the real X display the test script starts.
