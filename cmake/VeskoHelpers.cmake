@@ -28,9 +28,10 @@ function(vesko_warnings target)
 endfunction()
 
 # A test's time-out only guards against a hang. A build that runs its programs several times
-# slower (the sanitizers) raises every time-out of the tree by this factor instead of each test
-# guessing the slow-down: a program that needs 100 s here has taken 300 s under the sanitizers on a
-# busy machine, and one of 3 s as many as 170 s.
+# slower (the sanitizers) raises by this factor every time-out in each folder that has a
+# vesko_test program, instead of each test guessing the slow-down: a program that needs 100 s here
+# has taken 300 s under the sanitizers on a busy machine, and one of 3 s as many as 170 s. (The
+# end-to-end tests keep theirs: that build does not run them.)
 set(VESKO_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on every test's time-out (sanitizer builds)")
 
 # Deferred to the end of a folder's list file, after every test there has its own time-out.

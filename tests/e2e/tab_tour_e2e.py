@@ -116,8 +116,11 @@ def main():
     # The drawer: an answer with a heading, bold, italics (the question is quoted in italics)
     # and code (the note's action item names a command) streams in and settles.
     def drawer_button():
+        # The sidebar's entry is always there; the note's own button is the other, rightmost one.
         buttons = [b for b in showing(app, "Ask Vesko") if b.getRoleName() != "label"]
-        return max(buttons, key=lambda b: b.queryComponent().getExtents(0)[0]) if buttons else None
+        if len(buttons) < 2:
+            return None
+        return max(buttons, key=lambda b: b.queryComponent().getExtents(0)[0])
     press(wait_for("the note's Ask Vesko button", drawer_button))
     field = find(app, "Ask a question about this note", "text", 15)
     click(field)
