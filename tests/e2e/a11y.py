@@ -15,6 +15,8 @@ import time
 
 import pyatspi
 
+from commands import run, typing_deadline
+
 DEFAULT_TIMEOUT = 15.0
 
 
@@ -37,7 +39,7 @@ def start_accessibility_bus():
                                 start_new_session=True)
 
     def owned():
-        reply = subprocess.run(
+        reply = run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
             capture_output=True, text=True)
@@ -45,7 +47,7 @@ def start_accessibility_bus():
 
     try:
         wait_for("the accessibility bus", owned, timeout=10)
-        subprocess.run(
+        run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"],
             check=True, stdout=subprocess.DEVNULL)
@@ -195,11 +197,11 @@ def move_pointer(x, y):
     """Puts the pointer at (x, y) and waits until it is there. xdotool's own wait (--sync) waits
     for the pointer to move, which it does not when it is there already: then the wait lasts
     until xdotool gives up, some 15 s later."""
-    location = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
-                              text=True, check=True).stdout
+    location = run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                   text=True, check=True).stdout
     here = dict(line.split("=", 1) for line in location.split())
     if (int(here["X"]), int(here["Y"])) != (x, y):
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
 
 
 def click(accessible, button=1):
@@ -207,15 +209,16 @@ def click(accessible, button=1):
     turns the wheel down a step)."""
     x, y = centre(accessible)
     move_pointer(x, y)
-    subprocess.run(["xdotool", "click", str(button)], check=True)
+    run(["xdotool", "click", str(button)], check=True)
 
 
 def type_text(text, delay_ms=40):
-    subprocess.run(["xdotool", "type", "--delay", str(delay_ms), text], check=True)
+    run(["xdotool", "type", "--delay", str(delay_ms), text], check=True,
+        timeout=typing_deadline(text, delay_ms))
 
 
 def key(*keys):
-    subprocess.run(["xdotool", "key", *keys], check=True)
+    run(["xdotool", "key", *keys], check=True)
 
 
 def has_focus(accessible):
@@ -248,8 +251,8 @@ def screenshot_on_failure(path, root=None):
         yield
     except BaseException:
         try:
-            subprocess.run(["import", "-window", "root", path], check=False,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            run(["import", "-window", "root", path], check=False,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             log(f"screenshot of the failure: {path}")
             if root is not None:
                 with open(os.path.splitext(path)[0] + "-tree.txt", "w", encoding="utf-8") as tree:

@@ -25,6 +25,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y  # noqa: E402
+import commands  # noqa: E402
 import pyatspi  # noqa: E402
 
 EMAIL = "dev@vesko.local"
@@ -38,8 +39,8 @@ def log(message):
 
 def fail(message):
     log(f"FAILED: {message}")
-    subprocess.run(["import", "-window", "root", os.path.join(out, "failure.png")], check=False,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    commands.run(["import", "-window", "root", os.path.join(out, "failure.png")], check=False,
+                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for name in ("devservice.log", "harness.log"):
         path = os.path.join(out, name)
         if os.path.exists(path):
@@ -86,11 +87,11 @@ def call(base, method, path, token=None, body=None):
 
 
 def shoot(name):
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vesko Act harness$"],
-                            capture_output=True, text=True).stdout.split()
+    window = commands.run(["xdotool", "search", "--onlyvisible", "--name", "^Vesko Act harness$"],
+                          capture_output=True, text=True).stdout.split()
     target = window[0] if window else "root"
-    subprocess.run(["import", "-window", target, os.path.join(out, f"mascot-{name}.png")],
-                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    commands.run(["import", "-window", target, os.path.join(out, f"mascot-{name}.png")],
+                 check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def selected(accessible):

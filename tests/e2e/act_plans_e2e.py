@@ -15,7 +15,6 @@ test's own XDG folders. A screenshot of each card state goes to <out>.
 """
 import os
 import re
-import subprocess
 import sys
 import time
 import urllib.error
@@ -23,6 +22,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 import pyatspi  # noqa: E402
 from app_session import (BUILD, click, fail, keys, log, own_session, press,  # noqa: E402
                          service_call, shoot, start_signed_in, stop_all, type_text, wait_for)
@@ -102,8 +102,8 @@ def ask_for(app, text, title):
     wait_for("the plan on the service", lambda: plan_message(title))
     # The card grows its row after the reply came: bring the end of the thread into view.
     x, y, w, h = field.queryComponent().getExtents(0)
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y - 150),
-                    "click", "--repeat", "20", "--delay", "20", "5"], check=True)
+    commands.run(["xdotool", "mousemove", str(x + w // 2), str(y - 150),
+                  "click", "--repeat", "20", "--delay", "20", "5"], check=True)
     time.sleep(0.3)
     return card
 

@@ -16,7 +16,6 @@ Each state is shot into <out>.
 import os
 import shutil
 import stat
-import subprocess
 import sys
 import time
 import urllib.request
@@ -24,6 +23,7 @@ import urllib.request
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (PORT, fail, find, keys, log, own_session, press, service_call,  # noqa: E402
                          shoot, start_signed_in, stop_all, type_text, wait_for)
 
@@ -58,12 +58,12 @@ def centre(accessible):
 
 def right_click(accessible):
     x, y = centre(accessible)
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
+    commands.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
 
 
 def left_click(accessible):
     x, y = centre(accessible)
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+    commands.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 
 def install_viewer():
@@ -81,8 +81,8 @@ def install_viewer():
     with open(os.path.join(applications, "vesko-e2e-viewer.desktop"), "w") as entry:
         entry.write("[Desktop Entry]\nType=Application\nName=Stand-in viewer\n"
                     "Exec=%s %%f\nMimeType=application/pdf;\nNoDisplay=true\n" % viewer)
-    subprocess.run(["xdg-mime", "default", "vesko-e2e-viewer.desktop", "application/pdf"],
-                   check=True)
+    commands.run(["xdg-mime", "default", "vesko-e2e-viewer.desktop", "application/pdf"],
+                 check=True)
     return opened_log
 
 

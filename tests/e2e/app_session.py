@@ -23,6 +23,7 @@ import time
 import urllib.request
 
 import a11y
+import commands
 
 BUILD, DEVSERVICE, OUT = sys.argv[1:4]
 PORT = int(os.environ.get("VESKO_E2E_PORT", "18787"))
@@ -81,8 +82,8 @@ def shoot(name):
     # With its window gone (the application ended) import waits for a click: it gets a deadline.
     if window_id:
         try:
-            subprocess.run(["import", "-window", window_id, out_path("%s.png" % name)],
-                           stderr=subprocess.DEVNULL, check=False, timeout=15)
+            commands.run(["import", "-window", window_id, out_path("%s.png" % name)],
+                         stderr=subprocess.DEVNULL, check=False, timeout=15)
         except subprocess.TimeoutExpired:
             log("no screenshot %s: the window did not answer" % name)
 
@@ -138,10 +139,10 @@ def start_signed_in(environment=None, service_args=()):
                                    stdout=open(out_path("app.log"), "w"),
                                    stderr=subprocess.STDOUT)
     processes.append(app_process)
-    window_id = wait_for("the main window", lambda: subprocess.run(
+    window_id = wait_for("the main window", lambda: commands.run(
         ["xdotool", "search", "--onlyvisible", "--name", "^Vesko$"], capture_output=True,
         text=True).stdout.split()[:1], 40)[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=False)
+    commands.run(["xdotool", "windowactivate", "--sync", window_id], check=False)
 
     import pyatspi
     desktop = pyatspi.Registry.getDesktop(0)
@@ -222,10 +223,10 @@ def install_with_browser(extra_handlers=()):
             fail(tool + " is missing (scripts/bootstrap installs it)")
     home = os.environ["HOME"]
     prefix = os.path.join(home, "prefix")
-    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["update-desktop-database", os.path.join(prefix, "share", "applications")],
-                   check=True)
+    commands.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                 stdout=subprocess.DEVNULL, timeout=commands.COPY_DEADLINE)
+    commands.run(["update-desktop-database", os.path.join(prefix, "share", "applications")],
+                 check=True)
     browser_dir = os.path.join(home, "browser")
     os.makedirs(browser_dir, exist_ok=True)
     browser = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_browser.py")
@@ -246,9 +247,9 @@ def install_with_browser(extra_handlers=()):
     }
     # xdg-mime writes the defaults into $XDG_CONFIG_HOME/mimeapps.list.
     for desktop, _, _, schemes in handlers:
-        subprocess.run(["xdg-mime", "default", desktop]
-                       + ["x-scheme-handler/" + scheme for scheme in schemes],
-                       check=True, env=dict(os.environ, **environment))
+        commands.run(["xdg-mime", "default", desktop]
+                     + ["x-scheme-handler/" + scheme for scheme in schemes],
+                     check=True, env=dict(os.environ, **environment))
     return environment, browser_dir
 
 
@@ -290,16 +291,17 @@ def press(acc):
 
 def click(acc):
     x, y, w, h = acc.queryComponent().getExtents(0)  # screen coordinates
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
-                   check=True)
+    commands.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"],
+                 check=True)
 
 
 def keys(*names):
-    subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(names), check=True)
+    commands.run(["xdotool", "key", "--clearmodifiers"] + list(names), check=True)
 
 
 def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+    commands.run(["xdotool", "type", "--delay", "30", text], check=True,
+                 timeout=commands.typing_deadline(text, 30))
 
 
 def type_into(field, text, timeout=15.0):

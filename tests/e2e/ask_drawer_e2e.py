@@ -10,11 +10,11 @@ and chooses another note, which starts a fresh chat. A screenshot of each step i
     ask_drawer_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (click, fail, find, keys, log, press, shoot, start_signed_in,  # noqa: E402
                          stop_all, text_of, type_text, wait_for)
 
@@ -62,8 +62,8 @@ def drawer_button(app):
 
 
 def clipboard():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                          text=True).stdout
+    return commands.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                        text=True).stdout
 
 
 def main():

@@ -10,12 +10,12 @@ appearance into <out>.
     ask_tab_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (click, fail, find, keys, log, own_session, press, service_call,  # noqa: E402
                          shoot, start_signed_in, stop_all, type_text, wait_for)
 
@@ -45,8 +45,8 @@ def leftmost(app, name):
 
 
 def clipboard():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                          text=True).stdout
+    return commands.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                        text=True).stdout
 
 
 TOKEN = []

@@ -21,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (OUT, click, fail, log, own_session, processes, service_call,  # noqa: E402
                          start_signed_in, stop_all, wait_for)
 
@@ -30,8 +31,8 @@ app_session.configure("card")
 
 def shoot(name):
     # The whole screen: the card is a window of its own beside the main window.
-    subprocess.run(["import", "-window", "root", os.path.join(OUT, "card-%s.png" % name)],
-                   stderr=subprocess.DEVNULL, check=False)
+    commands.run(["import", "-window", "root", os.path.join(OUT, "card-%s.png" % name)],
+                 stderr=subprocess.DEVNULL, check=False)
 
 
 def service_notes(token):
@@ -81,7 +82,7 @@ def recordings():
 
 
 def main():
-    if subprocess.run(["pactl", "info"], capture_output=True).returncode:
+    if commands.run(["pactl", "info"], capture_output=True).returncode:
         fail("no audio server (run under scripts/test-env)")
     os.makedirs(OUT, exist_ok=True)
     tone = tone_file()

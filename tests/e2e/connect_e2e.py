@@ -25,6 +25,8 @@ import sys
 import time
 import urllib.request
 
+import commands
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EMAIL = "dev@vesko.local"
 SHEET_TITLE = "Continue in your browser"
@@ -117,10 +119,10 @@ def main():
     # 1. The installed application, and a browser of our own.
     home = os.environ["HOME"]
     prefix = os.path.join(home, "prefix")
-    subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
-                   stdout=subprocess.DEVNULL)
+    commands.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
+                 stdout=subprocess.DEVNULL, timeout=commands.COPY_DEADLINE)
     applications = os.path.join(prefix, "share", "applications")
-    subprocess.run(["update-desktop-database", applications], check=True)
+    commands.run(["update-desktop-database", applications], check=True)
     browser_dir = os.path.join(home, "browser")
     os.makedirs(browser_dir, exist_ok=True)
     user_applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
@@ -134,10 +136,10 @@ def main():
     environment["XDG_DATA_DIRS"] = os.pathsep.join(
         [os.path.join(prefix, "share"), environment.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")])
     environment["VESKO_E2E_BROWSER_DIR"] = browser_dir
-    subprocess.run(["xdg-mime", "default", "vesko-e2e-browser.desktop", "x-scheme-handler/http",
-                    "x-scheme-handler/https"], check=True, env=environment)
-    handler = subprocess.run(["xdg-mime", "query", "default", "x-scheme-handler/ai.tarnwick.app"],
-                             capture_output=True, text=True, env=environment).stdout.strip()
+    commands.run(["xdg-mime", "default", "vesko-e2e-browser.desktop", "x-scheme-handler/http",
+                  "x-scheme-handler/https"], check=True, env=environment)
+    handler = commands.run(["xdg-mime", "query", "default", "x-scheme-handler/ai.tarnwick.app"],
+                           capture_output=True, text=True, env=environment).stdout.strip()
     if handler != "ai.tarnwick.app.callback.desktop":
         fail(f"the installed desktop entry does not handle the callback scheme ({handler!r})")
 
@@ -159,9 +161,9 @@ def main():
     # 3. The program that connects, readable through AT-SPI.
     # The test's private session bus activates nothing: start the accessibility bus ourselves.
     def accessibility_bus():
-        return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        return commands.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
     if not accessibility_bus():
         launcher = "/usr/libexec/at-spi-bus-launcher"
         if not os.path.exists(launcher):
@@ -215,13 +217,13 @@ def main():
         fail("the browser was not given the consent page")
     find(SHEET_TITLE, "dialog")
     find("Cancel", "push button")
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vesko connect test$"],
-                            capture_output=True, text=True).stdout.split()
+    window = commands.run(["xdotool", "search", "--onlyvisible", "--name", "^Vesko connect test$"],
+                          capture_output=True, text=True).stdout.split()
     if not window:
         fail("the program's window is not on screen")
     time.sleep(0.5)
-    subprocess.run(["import", "-window", window[0], os.path.join(out, "waiting-sheet.png")],
-                   check=True)
+    commands.run(["import", "-window", window[0], os.path.join(out, "waiting-sheet.png")],
+                 check=True)
     allow(1)
     wait_until("Slack to connect", lambda: line_matching(program_out, r"^connectTool slack: true tools=1$"))
     handed = line_matching(program_out, r"^launch arguments taken at (\d+) ms$")

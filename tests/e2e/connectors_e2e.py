@@ -13,12 +13,12 @@ to <out>.
     connectors_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (BUILD, OUT, click, fail, find, keys, log, own_session, press,  # noqa: E402
                          service_call, shoot, start_signed_in, stop_all, type_text, wait_for)
 
@@ -67,8 +67,8 @@ def choose(app, combo_name, entry):
 
 
 def window_size(width, height):
-    subprocess.run(["xdotool", "windowsize", "--sync", app_session.window_id, str(width), str(height)],
-                   check=False)
+    commands.run(["xdotool", "windowsize", "--sync", app_session.window_id, str(width), str(height)],
+                 check=False)
     time.sleep(0.8)
 
 

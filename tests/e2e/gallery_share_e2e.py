@@ -17,12 +17,12 @@ import configparser
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (OUT, click, fail, find, keys, log, own_session,  # noqa: E402
                          service_note, shoot, start_signed_in, stop_all, type_text, wait_for)
 
@@ -179,7 +179,7 @@ def share(app, token):
 
     # Copy the link: the X clipboard holds it.
     press(find(app, "Copy link", "push button"))
-    link = wait_for("the clipboard", lambda: subprocess.run(
+    link = wait_for("the clipboard", lambda: commands.run(
         ["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True).stdout)
     token_part = service_note(token).get("shareToken") or NOTE_ID
     if not link.endswith("/shared/notes/" + token_part):

@@ -14,12 +14,12 @@ import glob
 import math
 import os
 import struct
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (OUT, fail, find, keys, log, own_session, press, service_call,  # noqa: E402
                          shoot, start_signed_in, stop_all, type_text, wait_for)
 
@@ -60,7 +60,7 @@ def open_modal(app):
 
 
 def main():
-    if subprocess.run(["pactl", "info"], capture_output=True).returncode:
+    if commands.run(["pactl", "info"], capture_output=True).returncode:
         fail("no audio server (run under scripts/test-env)")
     # Settings, data and caches of its own: the login item and the recordings stay in the test's
     # folder.

@@ -11,12 +11,12 @@ exported file; a screenshot of each screen is kept in <out>.
     notes_reader_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (OUT, click, fail, find, keys, log, own_session, press,  # noqa: E402
                          service_note, shoot, start_signed_in, stop_all, text_of, type_text,
                          wait_for)
@@ -52,8 +52,8 @@ def main():
     # The web view below the title: its first line stands 28 points under the title field.
     time.sleep(3)  # the page loads and takes its Markdown
     x, y, w, h = title.queryComponent().getExtents(0)
-    subprocess.run(["xdotool", "mousemove", str(x + 60), str(y + h + 28 + 65), "click", "1"],
-                   check=True)
+    commands.run(["xdotool", "mousemove", str(x + 60), str(y + h + 28 + 65), "click", "1"],
+                 check=True)
     keys("ctrl+End")
     keys("Return")
     type_text("Edited end to end")
@@ -71,7 +71,7 @@ def main():
 
     # Copy the note as Markdown.
     press(find(app, "Copy note in Markdown format", "push button"))
-    clipboard = wait_for("the clipboard", lambda: subprocess.run(
+    clipboard = wait_for("the clipboard", lambda: commands.run(
         ["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True).stdout)
     # The note's content opens with its own heading, so the export is that content as it stands.
     if not clipboard.startswith("# Release 2.4\n\n") or "Edited end to end" not in clipboard:

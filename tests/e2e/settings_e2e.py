@@ -12,13 +12,13 @@ page, an open select, the recording card and the delete dialog is kept in <out>.
     settings_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 import time
 import urllib.error
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (EMAIL, OUT, click, fail, find, keys, log, own_session, press,  # noqa: E402
                          service_call, shoot, start_signed_in, stop_all, type_text, wait_for)
 
@@ -30,8 +30,8 @@ def settings_of(token):
 
 
 def keychain_has_session():
-    return subprocess.run(["secret-tool", "lookup", "server", "ai.tarnwick.app",
-                           "user", "vesko-session"], capture_output=True).returncode == 0
+    return commands.run(["secret-tool", "lookup", "server", "ai.tarnwick.app",
+                         "user", "vesko-session"], capture_output=True).returncode == 0
 
 
 def page(app, title, heading=None):
@@ -40,10 +40,10 @@ def page(app, title, heading=None):
 
 
 def main():
-    if subprocess.run(["pactl", "info"], capture_output=True).returncode:
+    if commands.run(["pactl", "info"], capture_output=True).returncode:
         fail("no audio server (run under scripts/test-env)")
     home = os.path.join(OUT, "settings-home")
-    subprocess.run(["rm", "-rf", home], check=False)
+    commands.run(["rm", "-rf", home], check=False)
     config = os.path.join(home, "config")
     data = os.path.join(home, "data")
     app = start_signed_in({"XDG_CONFIG_HOME": config, "XDG_DATA_HOME": data,

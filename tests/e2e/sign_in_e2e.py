@@ -16,6 +16,7 @@ import sys
 import time
 
 import a11y
+import commands
 
 EMAIL = "dev@vesko.local"
 
@@ -40,12 +41,12 @@ def printed_code(devservice_out):
 
 def activate_window():
     """Gives the main window the keyboard: Xvfb has no window manager to do it."""
-    window = a11y.wait_for("the main window", lambda: subprocess.run(
+    window = a11y.wait_for("the main window", lambda: commands.run(
         ["xdotool", "search", "--onlyvisible", "--name", "^Vesko$"],
         capture_output=True, text=True).stdout.split(), timeout=30)[0]
-    if subprocess.run(["xdotool", "windowactivate", "--sync", window],
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    if commands.run(["xdotool", "windowactivate", "--sync", window],
+                    stderr=subprocess.DEVNULL).returncode != 0:
+        commands.run(["xdotool", "windowfocus", "--sync", window], check=True)
 
 
 def no_error_card(app, where):

@@ -11,12 +11,12 @@ edit must be on the service.
     tab_tour_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (assert_alive, click, fail, find, keys, log, own_session, press,  # noqa: E402
                          service_note, shoot, showing, start_signed_in, stop_all, text_of,
                          type_text, wait_for)
@@ -61,8 +61,8 @@ def edit(app, token, marker):
     deadline = time.time() + 40
     while time.time() < deadline:
         x, y, w, h = title.queryComponent().getExtents(0)
-        subprocess.run(["xdotool", "mousemove", str(x + 60), str(y + h + 28 + 65), "click", "1"],
-                       check=True)
+        commands.run(["xdotool", "mousemove", str(x + 60), str(y + h + 28 + 65), "click", "1"],
+                     check=True)
         keys("ctrl+End")
         type_text(" " + marker)
         end = time.time() + 5

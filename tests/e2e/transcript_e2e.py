@@ -15,11 +15,11 @@ in <out> (the player bar, the speed menu, the highlighted turn, the edit card).
     transcript_e2e.py <build dir> <devservice binary> <out dir>
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (OUT, click, find, keys, log, own_session, press, service_call,  # noqa: E402
                          service_note, shoot, start_signed_in, stop_all, text_of, type_text,
                          wait_for)
@@ -64,7 +64,7 @@ def main():
     # title, so that Space reaches the player.
     strip = find(app, "Playback position", "slider")
     x, y, w, h = strip.queryComponent().getExtents(0)
-    subprocess.run(["xdotool", "mousemove", str(x + 1), str(y + h // 2), "click", "1"], check=True)
+    commands.run(["xdotool", "mousemove", str(x + 1), str(y + h // 2), "click", "1"], check=True)
     # The strip's first pixel is a few seconds into a 13-minute recording.
     wait_for("the position near the start",
              lambda: position(app).endswith(" of 13:00") and seconds(position(app)) < 20)

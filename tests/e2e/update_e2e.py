@@ -28,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import OUT, fail, log, processes, start_signed_in, stop_all, wait_for  # noqa: E402
 
 app_session.configure("update")
@@ -41,8 +42,8 @@ DEVELOPMENT_APP = app_session.APP
 
 
 def shoot(name):
-    subprocess.run(["import", "-window", "root", app_session.out_path("%s.png" % name)],
-                   stderr=subprocess.DEVNULL, check=False)
+    commands.run(["import", "-window", "root", app_session.out_path("%s.png" % name)],
+                 stderr=subprocess.DEVNULL, check=False)
 
 
 def named(name):
@@ -81,7 +82,7 @@ def application():
 
 
 def window_of(name_pattern):
-    return wait_for("a window named %s" % name_pattern, lambda: subprocess.run(
+    return wait_for("a window named %s" % name_pattern, lambda: commands.run(
         ["xdotool", "search", "--onlyvisible", "--name", name_pattern], capture_output=True,
         text=True).stdout.split()[:1], 40)[0]
 
@@ -98,7 +99,7 @@ def check_development_build():
                                    stderr=subprocess.STDOUT)
     try:
         window = window_of("^Vesko$")
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
+        commands.run(["xdotool", "windowactivate", "--sync", window], check=False)
         app = application()
         open_vesko_menu(app)
         shoot("development-menu")
@@ -151,8 +152,8 @@ def publish(site, program):
         with open(program, "rb") as f:
             add("bin/vesko", f.read(), 0o755)
         add("share/ai.tarnwick.app/update-e2e-marker", VERSION.encode(), 0o644)
-    signature = subprocess.run([TESTKIT, "sign", KEYS, archive], capture_output=True, text=True,
-                               check=True).stdout.strip()
+    signature = commands.run([TESTKIT, "sign", KEYS, archive], capture_output=True, text=True,
+                             check=True, timeout=commands.COPY_DEADLINE).stdout.strip()
     url = "https://127.0.0.1:%d/%s" % (UPDATE_PORT, os.path.basename(archive))
     feed = """<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0" xmlns:vesko="urn:ai.tarnwick.app:update">
@@ -182,7 +183,8 @@ def main():
     os.makedirs(site)
     # A smaller program to copy, install and ship: the same code without its debugging data.
     program = os.path.join(work, "vesko")
-    subprocess.run(["objcopy", "--strip-debug", UPDATE_APP, program], check=True)
+    commands.run(["objcopy", "--strip-debug", UPDATE_APP, program], check=True,
+                 timeout=commands.COPY_DEADLINE)
     installed = os.path.join(prefix, "bin", "vesko")
     shutil.copy2(program, installed)
     publish(site, program)
@@ -236,8 +238,8 @@ def main():
             fail("the install left %s" % leftovers)
 
         window = window_of("^Vesko$")
-        relaunched = int(subprocess.run(["xdotool", "getwindowpid", window], capture_output=True,
-                                        text=True, check=True).stdout)
+        relaunched = int(commands.run(["xdotool", "getwindowpid", window], capture_output=True,
+                                      text=True, check=True).stdout)
         if relaunched == old.pid:
             fail("the old process still shows its window")
         exe = os.path.realpath("/proc/%d/exe" % relaunched)

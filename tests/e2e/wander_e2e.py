@@ -12,7 +12,6 @@ the step does not apply) is skipped, not failed: only a dead application fails t
 """
 import os
 import random
-import subprocess
 import sys
 import time
 
@@ -20,6 +19,7 @@ from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_session  # noqa: E402
+import commands  # noqa: E402
 from app_session import (assert_alive, keys, log, shoot, showing, start_signed_in,  # noqa: E402
                          stop_all, type_text)
 
@@ -107,8 +107,8 @@ class Walk:
         if not field:
             return None
         x, y, w, h = field.queryComponent().getExtents(0)
-        subprocess.run(["xdotool", "mousemove", str(x + 60), str(y + h + 28 + 65), "click", "1"],
-                       check=False)
+        commands.run(["xdotool", "mousemove", str(x + 60), str(y + h + 28 + 65), "click", "1"],
+                     check=False)
         keys("ctrl+End")
         type_text(" wander%d" % self.chance.randrange(1000))
         return "typed into the note"
