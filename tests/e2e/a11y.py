@@ -15,7 +15,7 @@ import time
 
 import pyatspi
 
-from commands import run, typing_deadline
+from commands import run, screenshot, typing_deadline
 
 DEFAULT_TIMEOUT = 15.0
 
@@ -251,9 +251,10 @@ def screenshot_on_failure(path, root=None):
         yield
     except BaseException:
         try:
-            run(["import", "-window", "root", path], check=False,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            log(f"screenshot of the failure: {path}")
+            if screenshot("root", path):
+                log(f"screenshot of the failure: {path}")
+            else:
+                log("no screenshot of the failure: the display gave none")
             if root is not None:
                 with open(os.path.splitext(path)[0] + "-tree.txt", "w", encoding="utf-8") as tree:
                     tree.write(describe(root))

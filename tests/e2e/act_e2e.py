@@ -39,8 +39,8 @@ def log(message):
 
 def fail(message):
     log(f"FAILED: {message}")
-    commands.run(["import", "-window", "root", os.path.join(out, "failure.png")], check=False,
-                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not commands.screenshot("root", os.path.join(out, "failure.png")):
+        log("no screenshot of the failure: the display gave none")
     for name in ("devservice.log", "harness.log"):
         path = os.path.join(out, name)
         if os.path.exists(path):

@@ -79,13 +79,8 @@ def wait_for(what, check, timeout=20.0):
 
 
 def shoot(name):
-    # With its window gone (the application ended) import waits for a click: it gets a deadline.
-    if window_id:
-        try:
-            commands.run(["import", "-window", window_id, out_path("%s.png" % name)],
-                         stderr=subprocess.DEVNULL, check=False, timeout=15)
-        except subprocess.TimeoutExpired:
-            log("no screenshot %s: the window did not answer" % name)
+    if window_id and not commands.screenshot(window_id, out_path("%s.png" % name)):
+        log("no screenshot %s: the window gave none" % name)
 
 
 class _AccessibilityBus:
