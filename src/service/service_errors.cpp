@@ -206,17 +206,18 @@ std::exception_ptr mapTransportError(std::exception_ptr error)
         switch (transportFailure(transfer.code)) {
         case TransportFailure::cancelled:
             return std::make_exception_ptr(CancellationError());
-        case TransportFailure::notConnected:
         case TransportFailure::connectionLost:
             return std::make_exception_ptr(VeskoAPIError::offline());
         case TransportFailure::timedOut:
             return std::make_exception_ptr(VeskoAPIError::timedOut());
         // The account's client only talks to the service the account signed in with, which
         // answered then: a host that cannot be found or a connection refused now is no route
-        // to it, which is how Linux reports a missing network.
+        // to it, which is how Linux reports a missing network. Unlike a connection lost on the
+        // way, none of these let a byte of the request out.
+        case TransportFailure::notConnected:
         case TransportFailure::cannotConnect:
         case TransportFailure::cannotFindHost:
-            return std::make_exception_ptr(VeskoAPIError::offline());
+            return std::make_exception_ptr(VeskoAPIError::offlineUnsent());
         case TransportFailure::other:
             return std::make_exception_ptr(isOfflineNow() ? VeskoAPIError::offline()
                                                           : VeskoAPIError::network());

@@ -43,6 +43,14 @@ public:
     }
     static VeskoAPIError invalidResponse() { return VeskoAPIError(Kind::invalidResponse); }
     static VeskoAPIError offline() { return VeskoAPIError(Kind::offline); }
+    // Offline before the request could leave this machine: no network, the host not found, the
+    // connection refused. Nothing of it reached the service.
+    static VeskoAPIError offlineUnsent()
+    {
+        VeskoAPIError error(Kind::offline);
+        error.m_neverSent = true;
+        return error;
+    }
     static VeskoAPIError timedOut() { return VeskoAPIError(Kind::timedOut); }
     static VeskoAPIError network() { return VeskoAPIError(Kind::network); }
     static VeskoAPIError unauthorized() { return VeskoAPIError(Kind::unauthorized); }
@@ -58,6 +66,9 @@ public:
     // conflict). A request that failed otherwise may have been carried out before its answer
     // was lost.
     bool isRefusal() const;
+    // Whether the request provably never left this machine (see `offlineUnsent`); such a
+    // request is no write of unknown fate. Not part of equality.
+    bool wasNeverSent() const { return m_neverSent; }
     // `unreachable` only: the base URL that could not be reached.
     QString server() const { return m_message; }
     // `conflict` only: the service's current copy of the note.
@@ -77,6 +88,7 @@ private:
     Kind m_kind;
     int m_statusCode = 0;
     bool m_fromService = false;
+    bool m_neverSent = false;
     QString m_message;
     std::shared_ptr<const Note> m_note;
     mutable QByteArray m_what;

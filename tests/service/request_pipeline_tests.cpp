@@ -264,6 +264,47 @@ TEST_F(PipelineTest, TransportFailuresBecomeServiceErrors)
         << "a service that no longer answers is out of reach: offline, not a failure of its own";
 }
 
+// Both are offline to the store; only the refused connection proves that nothing of a save
+// reached the service, so only it may be forgotten as a write.
+TEST_F(PipelineTest, OnlyARequestThatNeverLeftIsToldAsUnsent)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    WorkspaceAPI nowhere(APIConfiguration { QUrl(QString("http://127.0.0.1:%1").arg(port)) },
+                         QStringLiteral("t"), &clock);
+    WorkspaceAPI noHost(APIConfiguration { QUrl("http://no-such-host.invalid") },
+                        QStringLiteral("t"), &clock);
+    service.on("POST", "/api/drop", FakeReply::dropMidBody("{\"note\":"));
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> call;
+        bool neverSent;
+    };
+    const Case cases[] = {
+        { "the connection refused",
+          [&] { return nowhere.send("/api/x", "POST", QByteArray("{}"), 30s); }, true },
+        { "the host not found",
+          [&] { return noHost.send("/api/x", "POST", QByteArray("{}"), 30s); }, true },
+        { "the connection dropped with the answer",
+          [&] { return api.send("/api/drop", "POST", QByteArray("{}"), 30s); }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::exception_ptr failure = errorOf(c.call());
+        try {
+            std::rethrow_exception(failure);
+        } catch (const VeskoAPIError &error) {
+            EXPECT_EQ(error.kind(), Kind::offline);
+            EXPECT_EQ(error.wasNeverSent(), c.neverSent);
+        } catch (...) {
+            ADD_FAILURE() << "not a service error";
+        }
+    }
+}
+
 TEST_F(PipelineTest, RedirectsKeepTheBearerOnlyOnTheServiceOrigin)
 {
     FakeService other;

@@ -187,7 +187,26 @@ FakeService::FakeService(QObject *parent)
     if (!m_server->listen(QHostAddress::LocalHost, 0))
         ADD_FAILURE() << "the fake service cannot listen: "
                       << m_server->errorString().toStdString();
+    m_port = m_server->serverPort();
     connect(m_server, &QTcpServer::newConnection, this, &FakeService::onNewConnection);
+}
+
+void FakeService::setRefusingConnections(bool refusing)
+{
+    if (m_refusing == refusing)
+        return;
+    m_refusing = refusing;
+    if (refusing) {
+        m_server->close();
+        for (Connection *connection : std::as_const(m_connections)) {
+            if (connection->socket)
+                connection->socket->abort();
+        }
+        return;
+    }
+    if (!m_server->listen(QHostAddress::LocalHost, m_port))
+        ADD_FAILURE() << "the fake service cannot listen again on its port: "
+                      << m_server->errorString().toStdString();
 }
 
 FakeService::~FakeService()
@@ -201,7 +220,7 @@ FakeService::~FakeService()
 
 quint16 FakeService::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 QUrl FakeService::baseUrl() const

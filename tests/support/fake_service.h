@@ -140,6 +140,11 @@ public:
     int openConnections() const;
     // Runs the event loop until every connection was closed by the client, or the time is up.
     bool waitForNoConnections(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // While refusing, the port is closed, as with a service that is down or a machine without
+    // a network: connections open now are cut, and a new one is refused before any byte of a
+    // request goes out. Listening again takes the same port.
+    void setRefusingConnections(bool refusing);
+    bool isRefusingConnections() const { return m_refusing; }
 
 Q_SIGNALS:
     void requestReceived(const vesko::test::RecordedRequest &request);
@@ -156,6 +161,8 @@ private:
     Handler handlerFor(const RecordedRequest &request) const;
 
     QTcpServer *m_server;
+    quint16 m_port = 0;
+    bool m_refusing = false;
     QHash<QByteArray, Handler> m_routes;
     Handler m_otherwise;
     QList<RecordedRequest> m_requests;
