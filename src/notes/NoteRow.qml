@@ -2,7 +2,8 @@ import QtQuick
 import Vesko.Design
 import Vesko.Notes
 
-// One note of the list: its title and, below it, its time and length or its processing state.
+// One note of the list: its title and, below it, its time and length or its processing state. A
+// note without a known length shows its time alone, where it always stands.
 HoverButton {
     id: root
 
@@ -73,8 +74,9 @@ HoverButton {
                  : root.statusKind === NotesListModel.Timed ? Theme.neutral500 : Theme.indigo
         }
         Text {
+            objectName: "rowSeparator"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.statusKind === NotesListModel.Timed
+            visible: root.statusKind === NotesListModel.Timed && root.durationText !== ""
             text: "|"
             textFormat: Text.PlainText
             font: Theme.appFont("Satoshi-Regular", 11.5)
@@ -84,7 +86,7 @@ HoverButton {
         Text {
             objectName: "rowDuration"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.statusKind === NotesListModel.Timed
+            visible: root.statusKind === NotesListModel.Timed && root.durationText !== ""
             text: root.durationText
             textFormat: Text.PlainText
             font: Theme.appFont("Satoshi-Regular", 11.5)

@@ -2,6 +2,8 @@
 
 #include "notes/note_search_text.h"
 
+#include <cmath>
+
 namespace vesko {
 
 using namespace NoteContent;
@@ -103,6 +105,11 @@ QString NotesListModel::timeTextOf(const Row &row, const QDateTime &now,
 QString NotesListModel::durationTextOf(const Row &row)
 {
     if (row.statusKind != StatusKind::Timed)
+        return {};
+    // A note without a known length (saved from Act, exported from Ask, or sent without one)
+    // reads as 0, which the label turns into a fixed stand-in figure: the row shows no length
+    // rather than one the note does not have. A negative or unreadable value is no length either.
+    if (!(row.durationSeconds > 0) || !std::isfinite(row.durationSeconds))
         return {};
     return compactDurationLabel(row.durationSeconds);
 }

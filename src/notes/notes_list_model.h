@@ -80,7 +80,8 @@ public:
     static QList<Row> rowsOf(const QList<Note> &notes, const QList<qsizetype> &indices,
                              const QDateTime &now, const NoteContent::NoteCalendar &calendar,
                              CreationDays &days);
-    // The texts a row shows for its time and duration.
+    // The texts a row shows for its time and duration; the duration text is empty for a note
+    // without a known length.
     static QString timeTextOf(const Row &row, const QDateTime &now,
                               const NoteContent::NoteCalendar &calendar);
     static QString durationTextOf(const Row &row);

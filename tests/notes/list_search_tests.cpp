@@ -134,6 +134,49 @@ TEST_F(NotesListTest, StatusTextFollowsTheNotesState)
     }
 }
 
+// A ready note shows its length only when it has one: no figure stands in for a missing one.
+TEST_F(NotesListTest, ARowShowsOnlyALengthTheNoteHas)
+{
+    struct Case
+    {
+        const char *id;
+        QJsonObject fields;
+        const char *durationText;
+    };
+    const Case cases[] = {
+        { "recorded", { { "durationSeconds", 245 } }, "4m 5s" },
+        { "under-a-second", { { "durationSeconds", 0.4 } }, "0s" },
+        { "long", { { "durationSeconds", 3600 } }, "1h 0m 0s" },
+        // Saved from Act: its create sends no length.
+        { "from-act",
+          { { "tags", QJsonArray { "Vesko AI", "Act" } }, { "content", "## Plan" } },
+          "" },
+        { "zero", { { "durationSeconds", 0 } }, "" },
+        { "missing", {}, "" },
+        { "negative", { { "durationSeconds", -12 } }, "" },
+        { "unreadable", { { "durationSeconds", "long" } }, "" },
+    };
+    QJsonArray notes;
+    int minute = 10;
+    for (const Case &c : cases)
+        notes.append(ownNote(
+            c.id, QStringLiteral("2026-03-04T09:%1:00Z").arg(minute--, 2, 10, QLatin1Char('0')),
+            "Row", c.fields));
+    storeWithNotes(notes);
+    NotesListModel rows;
+    QAbstractItemModelTester rowsTester(&rows);
+    rows.setStore(store.get());
+    ASSERT_EQ(rows.rowCount(), int(std::size(cases)));
+    for (const Case &c : cases) {
+        const QModelIndex row = rows.index(rows.rowOfNote(c.id));
+        EXPECT_EQ(rows.data(row, NotesListModel::DurationTextRole).toString(),
+                  QString::fromUtf8(c.durationText))
+            << c.id;
+        // The time stays whatever the length.
+        EXPECT_FALSE(rows.data(row, NotesListModel::StatusTextRole).toString().isEmpty()) << c.id;
+    }
+}
+
 TEST_F(NotesListTest, FilterEmptiesTheListAndShowAllBringsItBack)
 {
     DateFilter today;

@@ -4,7 +4,7 @@ import Vesko.Notes
 
 // One row of the notes list, built fresh per case from the roles the list model gives it: the
 // status line shows the model's text as it comes, the duration only for a timed note, titles stay
-// plain, and a click hands the note's id on.
+// plain, a note without a length shows its time alone, and a click hands the note's id on.
 Item {
     id: root
     width: 300
@@ -57,6 +57,31 @@ Item {
             compare(row.Accessible.name, "<b>Standup</b>");
             compare(row.Accessible.description, data.status);
             compare(row.Accessible.selected, data.selected);
+        }
+
+        // A note without a known length shows its time alone, with no separator left hanging,
+        // and nothing else in the row moves.
+        function test_no_length() {
+            const timed = { noteId: "n-1", title: "Standup", statusKind: NotesListModel.Timed,
+                            statusText: "Mar 4th, 10:00", isSelected: false };
+            const withLength = createTemporaryObject(rowComponent, root,
+                                                     Object.assign({ durationText: "4m 5s" }, timed));
+            const without = createTemporaryObject(rowComponent, root,
+                                                  Object.assign({ durationText: "" }, timed));
+            verify(findChild(withLength, "rowSeparator").visible);
+            verify(findChild(withLength, "rowDuration").visible);
+            verify(!findChild(without, "rowSeparator").visible);
+            verify(!findChild(without, "rowDuration").visible);
+            compare(without.height, withLength.height);
+            for (const name of ["rowTitle", "rowStatus"]) {
+                const shown = findChild(without, name);
+                const reference = findChild(withLength, name);
+                const at = shown.mapToItem(without, 0, 0);
+                const referenceAt = reference.mapToItem(withLength, 0, 0);
+                compare(at.x, referenceAt.x, name);
+                compare(at.y, referenceAt.y, name);
+            }
+            compare(findChild(without, "rowStatus").text, "Mar 4th, 10:00");
         }
 
         function test_click() {
