@@ -243,6 +243,13 @@ Item {
                     }
                 }
 
+                HoverHelp {
+                    objectName: "accountHelp"
+                    helpText: qsTr("Account options (Settings, Sign out)")
+                    // The open menu stands where the help would.
+                    shown: accountRow.hovered && !root.overlays.accountMenuOpen
+                }
+
                 FloatingMenuModifier {
                     id: accountMenu
                     alignment: Qt.AlignTop | Qt.AlignLeft

@@ -126,6 +126,28 @@ Item {
             compare(row.z, 0)
         }
 
+        // The row's help shows as the kit's hover help after the pointer rests on it, in plain
+        // text, and stands back while the menu is open.
+        function test_theAccountRowHasHoverHelp() {
+            const made = makeSidebar()
+            const row = findChild(made.sidebar, "accountRow")
+            const help = findChild(made.sidebar, "accountHelp")
+            verify(help, "the account row has hover help")
+            compare(help.helpText, "Account options (Settings, Sign out)")
+            compare(help.contentItem.textFormat, Text.PlainText)
+            verify(!help.visible)
+
+            mouseMove(row, row.width / 2, row.height / 2)
+            tryVerify(() => help.visible, 3000, "the help shows after a rest")
+            mouseClick(row)
+            verify(made.overlays.accountMenuOpen)
+            tryVerify(() => !help.visible, 3000, "the open menu takes the help's place")
+            mouseClick(row)
+            verify(!made.overlays.accountMenuOpen)
+            mouseMove(root, root.width - 2, 2)
+            tryVerify(() => !help.visible, 3000, "the help goes with the pointer")
+        }
+
         function test_theAccountNameIsPlainText_data() {
             return [
                 { tag: "markup", name: "<b>x</b>", shown: "<b>x</b>" },
