@@ -1,8 +1,10 @@
 import QtQuick
 import Vesko.Design
+import Vesko.Notes
 
-// One tab of a note's tab row: its title (capped in width when asked), a spinner while its summary
-// is written, and a chevron when it has a menu. Weight and colour alone mark the active tab.
+// One tab of a note's tab row: its title (capped in width when asked, and never wider than its row
+// leaves it), a spinner while its summary is written, and a chevron when it has a menu. Weight and
+// colour alone mark the active tab.
 HoverButton {
     id: root
 
@@ -14,6 +16,8 @@ HoverButton {
     // 0: no cap.
     required property real maxTitleWidth
     required property string tooltip
+    // The width the tab's row can give it; Infinity: the row sets no limit.
+    property real proposedWidth: Infinity
 
     readonly property color tint: root.isActive ? Theme.ink
                                 : root.hovered ? Theme.neutral900 : Theme.neutral500
@@ -29,6 +33,16 @@ HoverButton {
     Keys.onSpacePressed: root.clicked()
     Keys.onReturnPressed: root.clicked()
 
+    QtObject {
+        id: priv
+
+        // What the row's offer leaves the title once the padding, the spinner and the chevron
+        // have their room.
+        readonly property real titleProposal: root.proposedWidth - 12
+            - (root.showsSpinner ? spinner.implicitWidth + row.spacing : 0)
+            - (root.hasMenu ? chevron.implicitWidth + row.spacing : 0)
+    }
+
     Row {
         id: row
         x: 6
@@ -38,7 +52,9 @@ HoverButton {
         Text {
             id: label
             anchors.verticalCenter: parent.verticalCenter
-            width: root.maxTitleWidth > 0 ? Math.min(implicitWidth, root.maxTitleWidth) : implicitWidth
+            width: CappedWidthLayout.offeredWidth(implicitWidth,
+                                                  root.maxTitleWidth > 0 ? root.maxTitleWidth : Infinity,
+                                                  priv.titleProposal)
             text: root.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -48,6 +64,7 @@ HoverButton {
         }
 
         RingSpinner {
+            id: spinner
             anchors.verticalCenter: parent.verticalCenter
             visible: root.showsSpinner
             size: 11
@@ -61,6 +78,7 @@ HoverButton {
         }
 
         VeskoIcon {
+            id: chevron
             anchors.verticalCenter: parent.verticalCenter
             visible: root.hasMenu
             name: "chevronDown"

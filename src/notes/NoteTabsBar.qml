@@ -39,6 +39,7 @@ Item {
                 required property int index
 
                 z: tab.menuOpen ? 1 : 0
+                proposedWidth: layout.width
                 onClicked: tabs.clickTab(tab.key)
 
                 FloatingMenuModifier {

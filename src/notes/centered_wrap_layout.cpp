@@ -57,6 +57,12 @@ double cappedWidth(double idealWidth, double maxWidth, double proposed)
     return std::isinf(proposed) || proposed >= cap ? cap : proposed;
 }
 
+double CappedWidthLayout::offeredWidth(double idealWidth, double maxWidth, double proposed) const
+{
+    // A row narrower than what stands beside the title leaves it nothing, not a negative width.
+    return std::max(0.0, cappedWidth(idealWidth, maxWidth, proposed));
+}
+
 CenteredWrapLayout::CenteredWrapLayout(QQuickItem *parent)
     : ChildLayoutItem(parent)
 {

@@ -36,6 +36,21 @@ QList<QPointF> wrapPositions(const QList<WrapRow> &rows, double width, double sp
 double cappedWidth(double idealWidth, double maxWidth,
                    double proposed = std::numeric_limits<double>::infinity());
 
+// The capped-width rule as the views call it: a tab sizes its title by it.
+class CappedWidthLayout : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // The width of a title whose ideal width is idealWidth, no wider than maxWidth (Infinity: no
+    // cap) and taking a narrower `proposed` as it is (Infinity: nothing proposed); never below 0.
+    Q_INVOKABLE double offeredWidth(double idealWidth, double maxWidth, double proposed) const;
+};
+
 // A layout item that flows its visible children into centred rows: with a width set, rows wrap
 // at it; without one, everything stands on one row and the item takes that row's width.
 class CenteredWrapLayout : public ChildLayoutItem

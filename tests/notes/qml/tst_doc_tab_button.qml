@@ -68,26 +68,42 @@ Item {
             compare(label.textFormat, Text.PlainText);
         }
 
+        // The title's width: its own, capped when asked, and no more than what the row proposes
+        // leaves it beside the padding (12) and the chevron (12 and 5 of spacing).
         function test_title_cap_data() {
             return [
-                { tag: "no cap", cap: 0 },
-                { tag: "capped", cap: 60 }
+                { tag: "no cap", cap: 0, proposed: Infinity, menu: false, width: -1 },
+                { tag: "capped", cap: 60, proposed: Infinity, menu: false, width: 60 },
+                { tag: "capped in a wide row", cap: 170, proposed: 300, menu: false, width: 170 },
+                { tag: "row narrower than the cap", cap: 170, proposed: 100, menu: false, width: 88 },
+                { tag: "narrow row, with a chevron", cap: 170, proposed: 100, menu: true, width: 71 },
+                { tag: "narrow row, no cap", cap: 0, proposed: 100, menu: false, width: 88 },
+                { tag: "row too narrow for anything", cap: 170, proposed: 10, menu: true, width: 0 }
             ];
         }
 
         function test_title_cap(data) {
             const longTitle = "Quarterly planning with the whole sales team";
             const tab = createTemporaryObject(tabComponent, root, {
-                title: longTitle, isActive: false, hasMenu: false, menuOpen: false,
-                maxTitleWidth: data.cap });
+                title: longTitle, isActive: false, hasMenu: data.menu, menuOpen: false,
+                maxTitleWidth: data.cap, proposedWidth: data.proposed });
             const label = findText(tab, longTitle);
-            if (data.cap > 0) {
-                compare(label.width, data.cap);
+            if (data.width >= 0) {
+                compare(label.width, data.width);
                 compare(label.elide, Text.ElideRight);
                 verify(tab.implicitWidth < label.implicitWidth);
             } else {
                 compare(label.width, label.implicitWidth);
             }
+        }
+
+        // A short title keeps its own width in a row that has room for it.
+        function test_short_title_in_a_row() {
+            const tab = createTemporaryObject(tabComponent, root, {
+                title: "Minutes", isActive: false, hasMenu: true, menuOpen: false,
+                maxTitleWidth: 170, proposedWidth: 300 });
+            const label = findText(tab, "Minutes");
+            compare(label.width, label.implicitWidth);
         }
 
         function test_click_data() {

@@ -29,6 +29,18 @@ Item {
         return base;
     }
 
+    function findText(item, wanted) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (child.textFormat !== undefined && child.text === wanted)
+                return child;
+            const found = findText(child, wanted);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
     // The tab buttons, in layout order.
     function tabsOf(item) {
         const found = [];
@@ -99,6 +111,32 @@ Item {
                 tryCompare(shown.Accessible, "description", data.menu);
             else
                 verify(shown.Accessible.description !== "Menu open");
+        }
+
+        // A long template name truncates at 170, and sooner in a row that cannot give its tab
+        // that much: no tab is wider than its row.
+        function test_titles_fit_their_row_data() {
+            return [
+                { tag: "wide row", width: 900, title: 170 },
+                { tag: "row narrower than the cap", width: 32 + 120, title: 120 - 12 - 17 }
+            ];
+        }
+
+        function test_titles_fit_their_row(data) {
+            const name = "Quarterly planning with the whole sales team and the board";
+            Fixture.setNotes([note({ summaries: [{ id: "s9", templateName: name, content: "# M" }] })]);
+            const bar = createTemporaryObject(barComponent, root);
+            bar.width = data.width;
+            tryVerify(() => tabsOf(bar).length === 3 && tabsOf(bar)[2].width > 0);
+            const tab = tabsOf(bar)[2];
+            compare(tab.Accessible.name, name);
+            const label = findText(tab, name);
+            verify(label, "the title is shown");
+            compare(label.elide, Text.ElideRight);
+            tryCompare(label, "width", data.title);
+            verify(label.implicitWidth > data.title, "the title is cut short");
+            // The row places the tab at its new size when it is next laid out.
+            tryVerify(() => tab.width <= data.width - 32, 3000, "the tab fits its row");
         }
 
         function test_add_button() {
