@@ -6,12 +6,14 @@
 #include "design/clipboard.h"
 #include "model/act_tool_plan.h"
 #include "model/conversation_formatting.h"
+#include "model/note_cache.h"
 #include "model/user_characters.h"
 #include "platform/desktop_opener.h"
 #include "service/service_outcome.h"
 #include "service/workspace_api.h"
 #include "store/workspace_store.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace vesko {
@@ -40,14 +42,15 @@ QString executeFallback(AgentOutput::Kind kind)
     return u"Something went wrong. Please try again."_s;
 }
 
-// The service answered and said no: nothing of that save was kept. Any other failure may have
-// come after the note was kept.
-bool refusedOutright(const std::exception_ptr &error)
+// The failure settles the save: the service answered and said no, or the request never left
+// this machine; either way nothing of it was kept. Any other failure may have come after the note
+// was kept.
+bool settlesTheSave(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const VeskoAPIError &apiError) {
-        return apiError.isRefusal();
+        return apiError.isRefusal() || apiError.wasNeverSent();
     } catch (...) {
     }
     return false;
@@ -192,8 +195,19 @@ void ActPlanRunner::approveNote(const ActMessage &message, const AgentOutput &ou
         = beginRun(message.id, ActPlanRuns::Kind::savingNote);
     if (!run)
         return;
+    const ActPlanNoteMarks marks = noteMarks();
     runNoteSave(QPointer(this), m_thread.store(), *run, message, output,
-                m_runs.noteId(message.id, message.serverId), time, m_runs.noteMayExist(message.id));
+                m_runs.noteId(message.id, message.serverId, marks), time,
+                m_runs.noteMayExist(message.id, message.serverId, marks), marks);
+}
+
+ActPlanNoteMarks ActPlanRunner::noteMarks() const
+{
+    // Beside the account's note cache, in the account's own folder.
+    const WorkspaceStore *store = m_thread.store();
+    if (!store || !store->cache() || store->cache()->filePath().isEmpty())
+        return {};
+    return ActPlanNoteMarks::inAccountFolder(QFileInfo(store->cache()->filePath()).path());
 }
 
 QCoro::Task<QString> ActPlanRunner::placeNote(QPointer<WorkspaceStore> store, QString noteId,
@@ -229,23 +243,34 @@ QCoro::Task<QString> ActPlanRunner::placeNote(QPointer<WorkspaceStore> store, QS
 QCoro::Task<> ActPlanRunner::runNoteSave(QPointer<ActPlanRunner> plans,
                                          QPointer<WorkspaceStore> store, ActPlanRuns::Ticket run,
                                          ActMessage message, AgentOutput output, QString noteId,
-                                         QString time, bool mayExist)
+                                         QString time, bool mayExist, ActPlanNoteMarks marks)
 {
     const AgentOutput::Note &note = *output.as<AgentOutput::Note>();
+    // Marked before anything goes out, so that a save whose answer never comes, also when the
+    // application quits or crashes meanwhile, is looked for by the next one, whenever that runs.
+    // A plan the service has not named yet is met by no later start: this thread's mark will do.
+    if (message.serverId)
+        marks.record(*message.serverId, noteId);
     // Not cut short when the screen goes: the note may exist by then, and its plan must be
     // recorded done, or a second approval would save it again.
     auto placing = outcomeOf(placeNote(store, noteId, note.title, note.body, mayExist));
     const ServiceOutcome<QString> saved = co_await std::move(placing);
     if (saved.failed()) {
+        // A save settled now says nothing of one that was in doubt before it.
+        const bool mayExistNow = mayExist || !settlesTheSave(saved.error);
+        if (!mayExistNow && message.serverId)
+            marks.drop(*message.serverId);
         if (store && !threadPartEnded(plans))
             store->handleError(saved.error, true);
         if (threadPartEnded(plans))
             co_return;
-        plans->m_runs.setNoteMayExist(message.id, mayExist || !refusedOutright(saved.error));
+        plans->m_runs.setNoteMayExist(message.id, mayExistNow);
         plans->m_thread.showToast(u"Couldn\u2019t save the note. Try again."_s, false);
         plans->endRun(run);
         co_return;
     }
+    if (message.serverId)
+        marks.drop(*message.serverId);
     if (store) {
         auto syncing = store->sync();
         co_await std::move(syncing);

@@ -84,10 +84,12 @@ private:
     static QCoro::Task<> runEmailHandOff(QPointer<ActPlanRunner> plans, ActPlanRuns::Ticket run,
                                          AgentOutput output, QString time, QUrl link,
                                          CancellationToken life);
+    // The marks of the account's plan notes that may exist; kept nowhere without a store.
+    ActPlanNoteMarks noteMarks() const;
     static QCoro::Task<> runNoteSave(QPointer<ActPlanRunner> plans, QPointer<WorkspaceStore> store,
                                      ActPlanRuns::Ticket run, ActMessage message,
                                      AgentOutput output, QString noteId, QString time,
-                                     bool mayExist);
+                                     bool mayExist, ActPlanNoteMarks marks);
     static QCoro::Task<QString> placeNote(QPointer<WorkspaceStore> store, QString noteId,
                                           QString title, QString body, bool mayExist);
     static QCoro::Task<> runExecute(QPointer<ActPlanRunner> plans, QPointer<WorkspaceStore> store,

@@ -48,15 +48,26 @@ bool ActPlanRuns::any(Kind kind) const
                        [kind](const Run &run) { return run.kind == kind; });
 }
 
-QString ActPlanRuns::noteId(const QString &messageId, const std::optional<QString> &serverId)
+QString ActPlanRuns::noteId(const QString &messageId, const std::optional<QString> &serverId,
+                            const ActPlanNoteMarks &marks)
 {
     auto found = m_noteIds.constFind(messageId);
     if (found != m_noteIds.cend())
         return *found;
+    if (serverId) {
+        if (const std::optional<QString> recorded = marks.noteOf(*serverId))
+            return *m_noteIds.insert(messageId, *recorded);
+    }
     const QUuid id = serverId && !serverId->isEmpty()
         ? QUuid::createUuidV5(kPlanNoteNamespace, *serverId)
         : QUuid::createUuid();
     return *m_noteIds.insert(messageId, u"note-"_s + id.toString(QUuid::WithoutBraces).toLower());
+}
+
+bool ActPlanRuns::noteMayExist(const QString &messageId, const std::optional<QString> &serverId,
+                               const ActPlanNoteMarks &marks) const
+{
+    return m_uncertainNotes.contains(messageId) || (serverId && marks.noteOf(*serverId));
 }
 
 void ActPlanRuns::setNoteMayExist(const QString &messageId, bool mayExist)

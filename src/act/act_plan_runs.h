@@ -1,5 +1,7 @@
 #pragma once
 
+#include "act/act_plan_note_marks.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -14,6 +16,8 @@ namespace vesko {
 //
 // It also keeps the id under which a plan's note is saved, the same on every attempt, so that
 // saving the note again (a retry after a lost reply) lands on the same note instead of a copy.
+// What outlives this thread (the notes that may exist of plans the service named) is in the
+// account's marks, handed in by the caller.
 class ActPlanRuns
 {
 public:
@@ -43,17 +47,20 @@ public:
     bool any(Kind kind) const;
     bool isEmpty() const { return m_running.isEmpty(); }
 
-    // The id of the note this plan saves, the same on every call: derived from the plan's id on
-    // the service when it has one (so another screen of the thread finds the same), otherwise
-    // made at random the first time.
-    QString noteId(const QString &messageId, const std::optional<QString> &serverId);
+    // The id of the note this plan saves, the same on every call: the one the marks hold for
+    // the plan, else derived from the plan's id on the service when it has one (so another
+    // screen of the thread, or a later start, finds the same), otherwise made at random the
+    // first time. A plan the service has not named is met by this thread only: its id needs
+    // keeping no longer than the thread.
+    QString noteId(const QString &messageId, const std::optional<QString> &serverId,
+                   const ActPlanNoteMarks &marks = {});
     // Whether the service may hold this plan's note already: a save of it ended without an
-    // answer that says it was refused (the connection dropped, no answer, an answer that did not
-    // read, a failure of the service itself). Saving it again must then look first.
-    bool noteMayExist(const QString &messageId) const
-    {
-        return m_uncertainNotes.contains(messageId);
-    }
+    // answer that settled it (the connection dropped, no answer, an answer that did not read, a
+    // failure of the service itself), in this thread or, for a plan the service named, whenever
+    // the marks recorded it. Saving it again must then look first.
+    bool noteMayExist(const QString &messageId, const std::optional<QString> &serverId,
+                      const ActPlanNoteMarks &marks) const;
+    // In this thread; the marks on disk are kept by the save itself.
     void setNoteMayExist(const QString &messageId, bool mayExist);
 
 private:

@@ -66,6 +66,47 @@ public:
     {
         return requestsTo("PATCH", "/api/agent/messages/" + id.toUtf8());
     }
+
+    // The application quits and starts again: a new store and thread over the same folders, with
+    // nothing of the old ones in memory.
+    void restart(const QJsonArray &rows)
+    {
+        delete model.data();
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        makeStore();
+        model = new ActThreadModel(&clock);
+        startOn(rows);
+    }
+
+    QString planNotesPath() const
+    {
+        return m_dir.filePath("support/Vesko/Accounts/u-1/act-plan-notes.json");
+    }
+    // The notes of plans that the account's folder holds as possibly saved, by plan, as a start
+    // of the application reads them.
+    QHash<QString, QString> recordedPlanNotes() const
+    {
+        QFile file(planNotesPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QHash<QString, QString> notes;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        for (const QJsonValue &entry : document.object().value("plans").toArray())
+            notes.insert(entry["planId"].toString(), entry["noteId"].toString());
+        return notes;
+    }
+    // The methods of the requests to the notes list from the `from`-th request on: "GET" looks
+    // for the note, "POST" saves it.
+    QStringList notesCalls(qsizetype from) const
+    {
+        QStringList methods;
+        for (qsizetype i = from; i < service.requests().size(); ++i) {
+            if (service.requests().at(i).path == "/api/notes")
+                methods.append(QString::fromLatin1(service.requests().at(i).method));
+        }
+        return methods;
+    }
 };
 
 TEST_F(ActPlanRunnerTest, AnEmailOpensInTheMailAppAndIsRecordedDone)
@@ -682,6 +723,176 @@ TEST_F(ActPlanRunnerTest, ANewScreenFindsTheNoteItsPlanSaved)
         EXPECT_EQ(notes.note(id).value("version").toInt(), 2);
         delete model.data();
         model = new ActThreadModel(&clock);
+    }
+}
+
+struct Restart
+{
+    const char *name;
+    PlanNotes::Loss loss;
+    // The plan came in this run's stream, under an id of this thread's own, not from a page.
+    bool streamed;
+};
+
+const Restart kRestarts[] = {
+    { "after_the_answer_was_lost", PlanNotes::Loss::dropAfterKeeping, false },
+    { "while_the_note_was_being_saved", PlanNotes::Loss::noAnswerAfterKeeping, false },
+    { "for_a_plan_that_came_in_the_stream", PlanNotes::Loss::dropAfterKeeping, true },
+};
+
+class ActPlanNoteRestartTable : public ActPlanRunnerTest,
+                                public ::testing::WithParamInterface<Restart>
+{
+};
+
+// A save of a plan's note that may have reached the service is recorded in the account's folder
+// before it goes out, so that "Try again" after the application started again (or after it quit
+// in the middle of the save) looks for the note instead of posting over what was added to it.
+TEST_P(ActPlanNoteRestartTable, TryingAgainAfterARestartLooksFirst)
+{
+    PlanNotes notes(service, PlanNotes::Unversioned::replaces);
+    notes.firstSaveLost = GetParam().loss;
+    service.on("PATCH", "/api/agent/messages/m-1", FakeReply::json(200, QJsonObject {}));
+    const QJsonArray rows { plannedRow("m-1", 1, notePlan()) };
+    QString planId = u"m-1"_s;
+    if (GetParam().streamed) {
+        startOn({});
+        model->turns()->sendText(u"Save the decisions"_s);
+        agentReplies.append(FakeReply::events(
+            { ackEvent({ lastUserId() }), turnEvent(u"Here it is"_s, u"m-1"_s, notePlan()) }));
+        ASSERT_TRUE(idle());
+        planId = model->messages().last().id;
+        ASSERT_NE(planId, u"m-1"_s);
+        ASSERT_EQ(model->messages().last().serverId, u"m-1"_s);
+    } else {
+        startOn(rows);
+    }
+
+    model->plans()->approve(planId, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] { return notes.saves() == 1; })) << "the note was never sent";
+    // Quitting in the middle of the save, the answer still on its way, is the other case.
+    if (GetParam().loss == PlanNotes::Loss::dropAfterKeeping) {
+        ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(planId); }));
+    }
+    const QString id = requestsTo("POST", "/api/notes").first().json().value("id").toString();
+    const QHash<QString, QString> recorded { { u"m-1"_s, id } };
+    EXPECT_EQ(recordedPlanNotes(), recorded);
+    restart(rows);
+    EXPECT_EQ(recordedPlanNotes(), recorded);
+    notes.editElsewhere(id, kEditedElsewhere);
+
+    const qsizetype before = service.requests().size();
+    model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+    ASSERT_TRUE(waitUntil([&] {
+        return message("m-1")->planState == PlanState::done && !model->plans()->isRunning(u"m-1"_s);
+    })) << "the plan was never saved";
+    EXPECT_EQ(message("m-1")->doneInfo->noteId, id);
+    EXPECT_EQ(notesCalls(before), QStringList { u"GET"_s }) << "found, not posted over";
+    EXPECT_EQ(notes.count(), 1);
+    expectKeptEdits(notes.note(id));
+    EXPECT_EQ(notes.note(id).value("version").toInt(), 2);
+    EXPECT_TRUE(recordedPlanNotes().isEmpty()) << "the note is known to exist: nothing left";
+    EXPECT_FALSE(QFile::exists(planNotesPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, ActPlanNoteRestartTable, ::testing::ValuesIn(kRestarts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Only a failed save that may have reached the service makes the next try look first. One the
+// service refused, and one that never left this machine, leave no mark: the next try posts at once.
+TEST_F(ActPlanRunnerTest, OnlyASaveThatMayHaveArrivedIsLookedForNextTime)
+{
+    struct Case
+    {
+        const char *name;
+        QString plan;
+        std::optional<FakeReply> reply; // none: the service's port refuses connections
+        bool mayExist;
+    };
+    const Case cases[] = {
+        { "refused by the service", u"m-1"_s,
+          FakeReply::json(400, QJsonObject { { "error", "Bad note" } }), false },
+        { "never left the machine", u"m-2"_s, std::nullopt, false },
+        { "its answer lost", u"m-3"_s, FakeReply::dropMidBody("{\"note\":"), true },
+    };
+    service.on("GET", "/api/notes",
+               FakeReply::json(200, QJsonObject { { "notes", QJsonArray() } }));
+    service.on("GET", "/api/notes/changes",
+               FakeReply::json(200,
+                               QJsonObject { { "notes", QJsonArray() },
+                                             { "deletedIds", QJsonArray() },
+                                             { "cursor", "c" },
+                                             { "hasMore", false } }));
+    startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()),
+              plannedRow("m-3", 3, notePlan()) });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on("PATCH", "/api/agent/messages/" + c.plan.toUtf8(),
+                   FakeReply::json(200, QJsonObject {}));
+        if (c.reply)
+            service.on("POST", "/api/notes", *c.reply);
+        else
+            service.setRefusingConnections(true);
+        const qsizetype first = service.requests().size();
+        model->plans()->approve(c.plan, outputOf(notePlan()));
+        ASSERT_TRUE(waitUntil([&] { return !model->plans()->isRunning(c.plan); }));
+        ASSERT_EQ(message(c.plan)->planState, PlanState::pending);
+        EXPECT_EQ(notesCalls(first), c.reply ? QStringList { u"POST"_s } : QStringList());
+        EXPECT_EQ(recordedPlanNotes().contains(c.plan), c.mayExist);
+
+        service.setRefusingConnections(false);
+        service.on("POST", "/api/notes", FakeReply::json(200, QJsonObject {}));
+        const qsizetype before = service.requests().size();
+        model->plans()->approve(c.plan, outputOf(notePlan()));
+        ASSERT_TRUE(waitUntil([&] {
+            return message(c.plan)->planState == PlanState::done
+                && !model->plans()->isRunning(c.plan);
+        })) << "the plan was never saved";
+        EXPECT_EQ(notesCalls(before),
+                  c.mayExist ? (QStringList { u"GET"_s, u"POST"_s }) : QStringList { u"POST"_s });
+        EXPECT_FALSE(recordedPlanNotes().contains(c.plan));
+    }
+}
+
+// The record is read leniently: an entry that does not read costs only itself, and a file that
+// does not read at all is replaced by the next save.
+TEST_F(ActPlanRunnerTest, ADamagedRecordOfPlanNotesCostsOnlyItself)
+{
+    const QString id = ActPlanRuns().noteId(u"m-1"_s, u"m-1"_s);
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool looksFirst;
+    };
+    const Case cases[] = {
+        { "one entry damaged",
+          "{\"plans\":[{\"planId\":7},\"x\",{\"planId\":\"m-1\",\"noteId\":\"" + id.toUtf8()
+              + "\"}]}",
+          true },
+        { "not JSON", "{\"plans\":[{\"planId\":\"m-1\",", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanNotes notes(service, PlanNotes::Unversioned::replaces);
+        service.on("PATCH", "/api/agent/messages/m-1", FakeReply::json(200, QJsonObject {}));
+        QDir().mkpath(QFileInfo(planNotesPath()).path());
+        QFile file(planNotesPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        restart({ plannedRow("m-1", 1, notePlan()) });
+
+        const qsizetype before = service.requests().size();
+        model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
+        ASSERT_TRUE(waitUntil([&] {
+            return message("m-1")->planState == PlanState::done
+                && !model->plans()->isRunning(u"m-1"_s);
+        })) << "the plan was never saved";
+        EXPECT_EQ(notesCalls(before),
+                  c.looksFirst ? (QStringList { u"GET"_s, u"POST"_s }) : QStringList { u"POST"_s });
+        EXPECT_EQ(notes.count(), 1);
+        EXPECT_FALSE(QFile::exists(planNotesPath())) << "done: nothing left to record";
     }
 }
 

@@ -131,6 +131,22 @@ protected:
             return agentReplies.takeFirst();
         });
 
+        makeStore();
+        model = new ActThreadModel(&clock);
+    }
+
+    void TearDown() override
+    {
+        delete model.data();
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+public:
+    // The account's store, as a start of the application makes it: one made again finds what an
+    // earlier one left in the account's folder.
+    void makeStore()
+    {
         WorkspaceStore::Environment environment;
         environment.clock = &clock;
         environment.defaults = defaults.get();
@@ -143,17 +159,8 @@ protected:
             user, u"secret-token"_s, APIConfiguration { service.baseUrl() }, environment);
         integrations = new IntegrationsModel(store->api(), {}, &clock, store.get());
         store->setIntegrations(integrations);
-        model = new ActThreadModel(&clock);
     }
 
-    void TearDown() override
-    {
-        delete model.data();
-        store.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-public:
     // Starts the model on a first page of these rows and waits for it.
     void startOn(const QJsonArray &rows, bool hasMore = false)
     {
