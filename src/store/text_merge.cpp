@@ -47,6 +47,8 @@ public:
         return numbered;
     }
 
+    bool isBlank(int line) const { return m_texts.at(line).trimmed().isEmpty(); }
+
     QString join(const Lines &lines, bool crlf) const
     {
         QStringList texts;
@@ -206,6 +208,35 @@ Lines unionOf(const Lines &first, const Lines &second)
     return merged;
 }
 
+// What both sides inserted at one place, `first`'s before `second`'s. Where they share no line
+// of text (blank lines aside) and either inserted whole paragraphs, the two are set apart as
+// paragraphs, so that Markdown does not read their lines as one; otherwise their lines are
+// joined once each, as `unionOf` does.
+template<typename IsBlank>
+Lines insertedByBoth(const Lines &first, const Lines &second, const IsBlank &isBlank)
+{
+    const auto hasBlank
+        = [&](const Lines &lines) { return std::any_of(lines.cbegin(), lines.cend(), isBlank); };
+    bool shareText = false;
+    for (const int line : first) {
+        if (!isBlank(line) && std::find(second.cbegin(), second.cend(), line) != second.cend())
+            shareText = true;
+    }
+    if (shareText || first.empty() || second.empty() || (!hasBlank(first) && !hasBlank(second)))
+        return unionOf(first, second);
+    Lines merged = first;
+    const bool firstEndsBlank = isBlank(first.back());
+    const bool secondStartsBlank = isBlank(second.front());
+    auto from = second.cbegin();
+    if (firstEndsBlank && secondStartsBlank)
+        ++from; // one blank line between them is enough
+    else if (!firstEndsBlank && !secondStartsBlank)
+        merged.push_back(hasBlank(first) ? *std::find_if(first.cbegin(), first.cend(), isBlank)
+                                         : *std::find_if(second.cbegin(), second.cend(), isBlank));
+    merged.insert(merged.end(), from, second.cend());
+    return merged;
+}
+
 int missingFrom(const Lines &other, const Lines &kept)
 {
     QHash<int, int> held;
@@ -254,59 +285,108 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     const auto append
         = [&](const Lines &lines) { merged.insert(merged.end(), lines.begin(), lines.end()); };
     qsizetype done = 0; // base lines up to here are in `merged`
+    // Regions: the hunks that share base lines, where one side's insertion inside the other
+    // side's changed lines counts as shared, and so do two insertions at one place. Hunks that
+    // only touch each other (a changed line and its changed neighbour) are apart.
+    struct Region
+    {
+        size_t at = 0;
+        size_t end = 0;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        bool onlyInsertions = false;
+    };
+    std::vector<Region> regions;
     for (size_t at = 0; at < hunks.size();) {
-        // A region: the hunks that share base lines, where one side's insertion inside the other
-        // side's changed lines counts as shared, and so do two insertions at one place. Hunks
-        // that only touch each other (a changed line and its changed neighbour) are apart.
-        const qsizetype from = hunks[at].from;
-        qsizetype to = hunks[at].to;
-        size_t end = at + 1;
-        bool onlyInsertions = hunks[at].inserts();
-        while (end < hunks.size()) {
-            const Hunk &next = hunks[end];
-            const bool shares = next.inserts()
-                ? (next.from > from && next.from < to) || (onlyInsertions && next.from == from)
-                : next.from < to;
+        Region region { at, at + 1, hunks[at].from, hunks[at].to, hunks[at].inserts() };
+        while (region.end < hunks.size()) {
+            const Hunk &next = hunks[region.end];
+            const bool shares = next.inserts() ? (next.from > region.from && next.from < region.to)
+                    || (region.onlyInsertions && next.from == region.from)
+                                               : next.from < region.to;
             if (!shares)
                 break;
-            to = std::max(to, next.to);
-            onlyInsertions = onlyInsertions && next.inserts();
-            ++end;
+            region.to = std::max(region.to, next.to);
+            region.onlyInsertions = region.onlyInsertions && next.inserts();
+            ++region.end;
         }
-        append(slice(b.lines, done, from));
+        regions.push_back(region);
+        at = region.end;
+    }
 
-        // Each side's lines for the region: its hunks there, and the base lines it kept between.
-        const auto chunkOf = [&](bool local, bool &changed) {
-            const Lines &side = local ? l.lines : r.lines;
-            qsizetype first = -1;
-            qsizetype last = -1;
-            for (size_t k = at; k < end; ++k) {
-                if (hunks[k].local != local)
-                    continue;
-                if (first < 0)
-                    first = hunks[k].sideFrom - (hunks[k].from - from);
-                last = hunks[k].sideTo + (to - hunks[k].to);
-            }
-            changed = first >= 0;
-            return changed ? slice(side, first, last) : slice(b.lines, from, to);
-        };
+    // Each side's lines for a region: its hunks there, and the base lines it kept between.
+    const auto chunkOf = [&](const Region &region, bool local, bool &changed) {
+        const Lines &side = local ? l.lines : r.lines;
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (size_t k = region.at; k < region.end; ++k) {
+            if (hunks[k].local != local)
+                continue;
+            if (first < 0)
+                first = hunks[k].sideFrom - (hunks[k].from - region.from);
+            last = hunks[k].sideTo + (region.to - hunks[k].to);
+        }
+        changed = first >= 0;
+        return changed ? slice(side, first, last) : slice(b.lines, region.from, region.to);
+    };
+    // Where both changed the same lines and the local ones stay, a blank line the other side
+    // removed beside them goes with them: it parts them from the next paragraph, which would
+    // otherwise run into them.
+    const auto keepsLocalText = [&](const Region &region) {
         bool localChanged = false;
         bool remoteChanged = false;
-        const Lines localChunk = chunkOf(true, localChanged);
-        const Lines remoteChunk = chunkOf(false, remoteChanged);
+        const Lines localChunk = chunkOf(region, true, localChanged);
+        const Lines remoteChunk = chunkOf(region, false, remoteChanged);
+        return localChanged && remoteChanged && localChunk != remoteChunk && !region.onlyInsertions
+            && std::any_of(localChunk.cbegin(), localChunk.cend(),
+                           [&](int line) { return !numbers.isBlank(line); });
+    };
+    const auto isTheirBlankRemoval = [&](const Region &region) {
+        const Hunk &hunk = hunks[region.at];
+        return region.end - region.at == 1 && !hunk.local && !hunk.inserts()
+            && hunk.sideFrom == hunk.sideTo && hunk.to - hunk.from == 1
+            && numbers.isBlank(b.lines[size_t(hunk.from)]);
+    };
+    std::vector<Region> joined;
+    joined.reserve(regions.size());
+    for (size_t i = 0; i < regions.size(); ++i) {
+        Region region = regions[i];
+        if (keepsLocalText(region)) {
+            if (!joined.empty() && joined.back().to == region.from
+                && isTheirBlankRemoval(joined.back())) {
+                region.at = joined.back().at;
+                region.from = joined.back().from;
+                joined.pop_back();
+            }
+            if (i + 1 < regions.size() && regions[i + 1].from == region.to
+                && isTheirBlankRemoval(regions[i + 1])) {
+                region.end = regions[i + 1].end;
+                region.to = regions[i + 1].to;
+                ++i;
+            }
+        }
+        joined.push_back(region);
+    }
+
+    for (const Region &region : joined) {
+        append(slice(b.lines, done, region.from));
+        bool localChanged = false;
+        bool remoteChanged = false;
+        const Lines localChunk = chunkOf(region, true, localChanged);
+        const Lines remoteChunk = chunkOf(region, false, remoteChanged);
         if (!remoteChanged || localChunk == remoteChunk) {
             append(localChunk);
         } else if (!localChanged) {
             append(remoteChunk);
-        } else if (onlyInsertions) {
-            append(unionOf(remoteChunk, localChunk));
+        } else if (region.onlyInsertions) {
+            append(insertedByBoth(remoteChunk, localChunk,
+                                  [&](int line) { return numbers.isBlank(line); }));
         } else {
             ++result.overlaps;
             result.linesLost += missingFrom(remoteChunk, localChunk);
             append(localChunk);
         }
-        done = to;
-        at = end;
+        done = region.to;
     }
     append(slice(b.lines, done, qsizetype(b.lines.size())));
 
@@ -343,6 +423,36 @@ QStringList TextMerge::linesMissing(const QString &kept, const QString &other)
             --held[bare];
         else
             missing.append(bare);
+    }
+    return missing;
+}
+
+int TextMerge::theirLinesMissing(const QString &base, const QString &theirs, const QString &result,
+                                 const QStringList &ours)
+{
+    const auto counted = [](const QString &text) {
+        QHash<QString, int> lines;
+        for (const QString &line : text.split(u'\n'))
+            ++lines[line.endsWith(u'\r') ? line.chopped(1) : line];
+        return lines;
+    };
+    // A line counts as theirs as often as their text holds it more than every text it may come
+    // from.
+    QHash<QString, int> written = counted(theirs);
+    QHash<QString, int> before = counted(base);
+    for (const QString &text : ours) {
+        const QHash<QString, int> lines = counted(text);
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+            before[it.key()] = std::max(before.value(it.key()), it.value());
+    }
+    const QHash<QString, int> kept = counted(result);
+    int missing = 0;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.key().trimmed().isEmpty())
+            continue;
+        const int theirOwn = it.value() - before.value(it.key());
+        if (theirOwn > 0)
+            missing += std::max(0, std::min(theirOwn, it.value() - kept.value(it.key())));
     }
     return missing;
 }

@@ -31,6 +31,12 @@ struct TextMerge
 
     // The lines of `other` (with their repeats) that `kept` does not hold, without endings.
     static QStringList linesMissing(const QString &kept, const QString &other);
+
+    // How many lines the other side wrote are not in `result`: the lines of `theirs` that
+    // neither `base` nor any of `ours` holds (lines this side may have written itself), blank
+    // lines aside, that `result` lacks. What a toast may call "their lines not kept".
+    static int theirLinesMissing(const QString &base, const QString &theirs, const QString &result,
+                                 const QStringList &ours = {});
 };
 
 } // namespace vesko

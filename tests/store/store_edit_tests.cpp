@@ -323,6 +323,21 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
           true },
         { "they deleted lines around a line we added", "a\nb\nc", "a\nb\nnew\nc", "a", "a\nnew", 0,
           false },
+        // Paragraphs both sides add at one place stay paragraphs of their own.
+        { "a paragraph each between two", "Intro\n\nEnd", "Intro\n\nMine\n\nEnd",
+          "Intro\n\nTheirs\n\nEnd", "Intro\n\nTheirs\n\nMine\n\nEnd", 0, false },
+        { "a paragraph each at the end", "Intro", "Intro\n\nMine", "Intro\n\nTheirs",
+          "Intro\n\nTheirs\n\nMine", 0, false },
+        { "two paragraphs here, one there", "Intro\n\nEnd", "Intro\n\nMine\n\nMore\n\nEnd",
+          "Intro\n\nTheirs\n\nEnd", "Intro\n\nTheirs\n\nMine\n\nMore\n\nEnd", 0, false },
+        { "a list item each", "- a\n\nEnd", "- a\n- mine\n\nEnd", "- a\n- theirs\n\nEnd",
+          "- a\n- theirs\n- mine\n\nEnd", 0, false },
+        { "the same paragraph on both sides", "Intro\n\nEnd", "Intro\n\nSame\n\nEnd",
+          "Intro\n\nSame\n\nEnd", "Intro\n\nSame\n\nEnd", 0, false },
+        { "a paragraph they deleted, edited here", "One\n\nTwo\n\nThree",
+          "One\n\nTwo more\n\nThree", "One\n\nThree", "One\n\nTwo more\n\nThree", 0, true },
+        { "the last paragraph they deleted, edited here", "One\n\nTwo", "One\n\nTwo more", "One",
+          "One\n\nTwo more", 0, true },
         // Endings: lines are the same lines whatever they end with.
         { "theirs converted to CR LF", "a\nb\nc", "a\nb, mine\nc", "a\r\nb\r\nc",
           "a\r\nb, mine\r\nc", 0, false },
@@ -346,6 +361,9 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         int unaccounted = 0;
         for (const QStringList &side : { local, remote }) {
             for (const QString &line : side) {
+                // Blank lines only part paragraphs: two added ones need one between them.
+                if (line.trimmed().isEmpty())
+                    continue;
                 const qsizetype times = merged.count(line);
                 EXPECT_LE(times,
                           std::max({ base.count(line), local.count(line), remote.count(line) }))
