@@ -4,6 +4,8 @@
 #include "store/text_merge.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -24,6 +26,39 @@ QString summaryName(const NoteSummary &summary)
 QString itemName(const ActionItem &item)
 {
     return QStringLiteral("the action item \u201c%1\u201d").arg(item.text);
+}
+
+// A task list line without its box: "- [x] Send notes" and "- [ ] Send notes" are one item.
+std::optional<QString> taskKey(const QString &line)
+{
+    static const QRegularExpression task(QStringLiteral("^(\\s*[-*+]\\s+\\[)[ xX](\\].*)$"));
+    const QRegularExpressionMatch match = task.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1) + match.captured(2);
+}
+
+// `other` with each task line that `kept` holds with the other mark (and not with this one)
+// written as `kept` has it.
+QString withMarksOf(const QString &other, const QString &kept)
+{
+    QHash<QString, QString> keptTasks;
+    QSet<QString> keptLines;
+    for (const QString &line : kept.split(u'\n')) {
+        keptLines.insert(line);
+        if (const std::optional<QString> key = taskKey(line); key && !keptTasks.contains(*key))
+            keptTasks.insert(*key, line);
+    }
+    if (keptTasks.isEmpty())
+        return other;
+    QStringList lines = other.split(u'\n');
+    for (QString &line : lines) {
+        if (keptLines.contains(line))
+            continue;
+        if (const std::optional<QString> key = taskKey(line); key && keptTasks.contains(*key))
+            line = keptTasks.value(*key);
+    }
+    return lines.join(u'\n');
 }
 
 template<typename Item> const Item *findById(const QList<Item> &list, const QString &id)
@@ -71,38 +106,39 @@ QList<Item> mergeById(const QList<Item> &local, const QList<Item> &base, const Q
 QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<NoteSummary> &base,
                                   const QList<NoteSummary> &remote, MergeReport *report)
 {
-    const auto keep = [&](const QString &field, int linesLost) {
+    const auto keep = [&](const QString &field, int linesLost, const QString &id) {
         if (report)
-            report->kept.append({ field, linesLost });
+            report->kept.append({ field, linesLost, id });
     };
-    const auto both
-        = [&](const NoteSummary &mine, const NoteSummary *was, const NoteSummary &theirs) {
-              if (!was) {
-                  if (mine != theirs)
-                      keep(summaryName(mine),
-                           TextMerge::linesMissing(mine.content, theirs.content).size());
-                  return mine;
-              }
-              NoteSummary tab = theirs;
-              const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
-              tab.content = text.text;
-              bool keptMine = text.overlaps > 0;
-              const auto field = [&](auto NoteSummary::*member) {
-                  if (mine.*member == was->*member)
-                      return;
-                  keptMine = keptMine
-                      || (theirs.*member != was->*member && theirs.*member != mine.*member);
-                  tab.*member = mine.*member;
-              };
-              field(&NoteSummary::templateId);
-              field(&NoteSummary::templateName);
-              field(&NoteSummary::createdAt);
-              if (keptMine)
-                  keep(summaryName(tab), text.linesLost);
-              return tab;
-          };
+    const auto both = [&](const NoteSummary &mine, const NoteSummary *was,
+                          const NoteSummary &theirs) {
+        if (!was) {
+            if (mine != theirs)
+                keep(summaryName(mine),
+                     TextMerge::linesMissing(mine.content, theirs.content).size(), mine.id);
+            return mine;
+        }
+        NoteSummary tab = theirs;
+        const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
+        tab.content = text.text;
+        bool keptMine = text.overlaps > 0;
+        const auto field = [&](auto NoteSummary::*member) {
+            if (mine.*member == was->*member)
+                return;
+            keptMine
+                = keptMine || (theirs.*member != was->*member && theirs.*member != mine.*member);
+            tab.*member = mine.*member;
+        };
+        field(&NoteSummary::templateId);
+        field(&NoteSummary::templateName);
+        field(&NoteSummary::createdAt);
+        if (keptMine)
+            keep(summaryName(tab),
+                 TextMerge::theirLinesMissing(was->content, theirs.content, tab.content), tab.id);
+        return tab;
+    };
     return mergeById(local, base, remote, both,
-                     [&](const NoteSummary &mine) { keep(summaryName(mine), 0); });
+                     [&](const NoteSummary &mine) { keep(summaryName(mine), 0, mine.id); });
 }
 
 // Action items: an item changed on one side only takes that change (a tick here and a tick of
@@ -126,11 +162,21 @@ QList<ActionItem> mergeActionItems(const QList<ActionItem> &local, const QList<A
 
 } // namespace
 
-QString MergeReport::toastText() const
+QString MergeReport::toastText(Lead lead) const
 {
+    QString text;
+    switch (lead) {
+    case Lead::anotherDevice:
+        text = QStringLiteral("This note was also edited on another device.");
+        break;
+    case Lead::changedWhileEditing:
+        text = QStringLiteral("This note changed while you were editing it.");
+        break;
+    case Lead::none:
+        break;
+    }
     if (isEmpty())
-        return kMergedToast;
-    QString text = QStringLiteral("This note was also edited on another device.");
+        return text.isEmpty() ? text : text + QStringLiteral(" Changes merged.");
     if (!kept.isEmpty()) {
         QStringList fields;
         for (const Kept &field : kept) {
@@ -146,19 +192,31 @@ QString MergeReport::toastText() const
                     .arg(fields.join(QStringLiteral(", ")));
     }
     if (!undecided.isEmpty()) {
-        QStringList fields;
+        QStringList both;
+        QStringList yours;
         for (const Undecided &field : undecided) {
-            fields.append(
-                field.lines == 1 ? QStringLiteral("%1 (1 line to check)").arg(field.field)
-                    : field.lines > 1
-                    ? QStringLiteral("%1 (%2 lines to check)").arg(field.field).arg(field.lines)
-                    : field.field);
+            if (!field.bothKept)
+                yours.append(field.field);
+            else if (field.lines == 1)
+                both.append(QStringLiteral("%1 (1 line to check)").arg(field.field));
+            else if (field.lines > 1)
+                both.append(
+                    QStringLiteral("%1 (%2 lines to check)").arg(field.field).arg(field.lines));
+            else
+                both.append(field.field);
         }
-        text += QStringLiteral(" It is not known whether an earlier save of yours arrived, so "
-                               "both versions were kept where that matters: %1.")
-                    .arg(fields.join(QStringLiteral(", ")));
+        text += QStringLiteral(" It is not known whether an earlier save of yours arrived, so ");
+        if (!both.isEmpty())
+            text += QStringLiteral("both versions were kept where that matters: %1")
+                        .arg(both.join(QStringLiteral(", ")));
+        if (!both.isEmpty() && !yours.isEmpty())
+            text += QStringLiteral("; ");
+        if (!yours.isEmpty())
+            text += QStringLiteral("your version was kept: %1")
+                        .arg(yours.join(QStringLiteral(", ")));
+        text += u'.';
     }
-    return text;
+    return text.trimmed();
 }
 
 namespace NoteMerge {
@@ -187,6 +245,31 @@ bool changedElsewhere(const Note &local, const std::optional<Note> &base, const 
         || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
 }
 
+bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote)
+{
+    const auto movedFrom = [&](const std::optional<Note> &from) {
+        return !(from && sameEditableFields(*from, remote))
+            && changedElsewhere(local, from, remote);
+    };
+    if (base.isCertain())
+        return movedFrom(base.base);
+    // The service counts its writes: of those after the base, at most one per version our
+    // undecided writes were made on can be ours. More than that is another writer's, whatever
+    // the text shows (they may have removed what our write added).
+    if (remote.version && base.base && base.base->version) {
+        QSet<qint64> ours;
+        for (const Note &write : base.undecided) {
+            if (write.version && *write.version >= *base.base->version)
+                ours.insert(*write.version);
+        }
+        if (*remote.version - *base.base->version > ours.size())
+            return true;
+    }
+    return movedFrom(base.base)
+        && std::all_of(base.undecided.cbegin(), base.undecided.cend(),
+                       [&](const Note &write) { return movedFrom(write); });
+}
+
 Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const Note &remote,
                        MergeReport *report)
 {
@@ -211,10 +294,14 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                      .size());
         for (const NoteSummary &theirs : remote.summaries) {
             const NoteSummary *mine = findById(local.summaries, theirs.id);
-            if (!mine || *mine != theirs)
-                keep(summaryName(theirs),
-                     TextMerge::linesMissing(mine ? mine->content : QString(), theirs.content)
-                         .size());
+            if (!mine || *mine != theirs) {
+                if (report)
+                    report->kept.append({ summaryName(theirs),
+                                          int(TextMerge::linesMissing(
+                                                  mine ? mine->content : QString(), theirs.content)
+                                                  .size()),
+                                          theirs.id });
+            }
         }
         if (local.actionItems != remote.actionItems)
             keep(QStringLiteral("the action items"), 0);
@@ -252,7 +339,8 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                 if (!preview.isEmpty())
                     merged.summary = preview;
                 if (text.overlaps > 0)
-                    keep(kText, text.linesLost);
+                    keep(kText,
+                         TextMerge::theirLinesMissing(*b.content, *remote.content, text.text));
             } else {
                 keep(kText,
                      TextMerge::linesMissing(local.content.value_or(QString()),
@@ -368,21 +456,24 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         outcomeReports.append(MergeReport {});
         outcomes.append(mergeNoteVersions(local, write, remote, &outcomeReports.last()));
     }
-    const auto undecide = [&](const QString &field, int lines) {
+    const auto undecide = [&](const QString &field, int lines, bool bothKept) {
         if (report)
-            report->undecided.append({ field, lines });
+            report->undecided.append({ field, lines, bothKept });
     };
     // The text with the lines of every version once each, and how many of its lines are not in
-    // every version.
+    // every version. A task line that differs from one of `kept` in its mark alone is that item
+    // ticked one way or the other, not a second item: the box stays as `kept` has it, as the
+    // action items do.
     const auto keptText = [](const QString &kept, const QList<QString> &others) {
         TextMerge all;
         all.text = kept;
         for (const QString &other : others)
-            all.text = TextMerge::keepingBoth(all.text, other).text;
+            all.text = TextMerge::keepingBoth(all.text, withMarksOf(other, kept)).text;
         QHash<QString, int> toCheck;
         for (const QString &version : QList<QString> { kept } + others) {
             QHash<QString, int> missing;
-            for (const QString &line : TextMerge::linesMissing(version, all.text))
+            for (const QString &line : TextMerge::linesMissing(
+                     version == kept ? version : withMarksOf(version, kept), all.text))
                 ++missing[line];
             for (auto it = missing.cbegin(); it != missing.cend(); ++it)
                 toCheck[it.key()] = std::max(toCheck.value(it.key()), it.value());
@@ -406,7 +497,7 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
                 merged.summary = preview;
             // Outcomes that differ in the order of their lines alone leave nothing to check.
             if (text.undecided > 0)
-                undecide(kText, text.undecided);
+                undecide(kText, text.undecided, true);
         }
     }
     for (NoteSummary &tab : merged.summaries) {
@@ -422,9 +513,10 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
             const TextMerge text = keptText(tab.content, others);
             tab.content = text.text;
             if (text.undecided > 0)
-                undecide(summaryName(tab), text.undecided);
+                undecide(summaryName(tab), text.undecided, true);
         } else if (differs) {
-            undecide(summaryName(tab), 0);
+            // Its name or template: one value only, this side's.
+            undecide(summaryName(tab), 0, false);
         }
     }
     // A tab some outcome keeps and this one does not: kept too.
@@ -433,15 +525,16 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
             if (findById(merged.summaries, tab.id))
                 continue;
             merged.summaries.append(tab);
-            undecide(summaryName(tab), 0);
+            undecide(summaryName(tab), 0, true);
         }
     }
+    // Fields that hold one value: this side's outcome is kept, and the user is told so.
     const auto field = [&](auto Note::*member, const QString &name) {
         const bool differs
             = std::any_of(outcomes.cbegin(), outcomes.cend(),
                           [&](const Note &outcome) { return outcome.*member != merged.*member; });
         if (differs)
-            undecide(name, 0);
+            undecide(name, 0, false);
     };
     field(&Note::title, kTitle);
     field(&Note::actionItems, QStringLiteral("the action items"));
@@ -449,23 +542,67 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
     field(&Note::speakers, QStringLiteral("the speakers"));
     field(&Note::tags, QStringLiteral("the tags"));
     field(&Note::isFavourite, QStringLiteral("the favourite mark"));
+    if (!report)
+        return merged;
+
     // Where an outcome kept this side's version over a change of the other side (they removed a
     // line the user edited since), the same text may have undone that change: the user hears of
     // it, also when every outcome comes to the same text. A field named among what could not
     // be decided is not named twice.
-    if (report) {
-        for (const MergeReport &made : std::as_const(outcomeReports)) {
-            for (const MergeReport::Kept &kept : made.kept) {
-                const auto named = [&](const auto &entry) { return entry.field == kept.field; };
-                if (std::any_of(report->undecided.cbegin(), report->undecided.cend(), named))
-                    continue;
-                const auto same = std::find_if(report->kept.begin(), report->kept.end(), named);
-                if (same == report->kept.end())
-                    report->kept.append(kept);
-                else
-                    same->linesLost = std::max(same->linesLost, kept.linesLost);
-            }
+    for (const MergeReport &made : std::as_const(outcomeReports)) {
+        for (const MergeReport::Kept &kept : made.kept) {
+            const auto named = [&](const auto &entry) { return entry.field == kept.field; };
+            if (std::any_of(report->undecided.cbegin(), report->undecided.cend(), named))
+                continue;
+            if (std::none_of(report->kept.cbegin(), report->kept.cend(), named))
+                report->kept.append(kept);
         }
+    }
+    // What of the other side's lines is missing is counted on the text kept in the end, which
+    // holds the lines of every outcome: a line there is no line lost. Lines one of the undecided
+    // writes holds may be this side's own.
+    QStringList ourContents;
+    for (const Note &write : base.undecided)
+        ourContents.append(write.content.value_or(QString()));
+    for (qsizetype k = report->kept.size() - 1; k >= 0; --k) {
+        MergeReport::Kept &kept = report->kept[k];
+        // A field of one value that could not be decided is told once, as this side's kept.
+        if (std::any_of(
+                report->undecided.cbegin(), report->undecided.cend(),
+                [&](const auto &entry) { return entry.field == kept.field && !entry.bothKept; })) {
+            report->kept.removeAt(k);
+            continue;
+        }
+        if (kept.field == kText) {
+            if (!base.base || !merged.content)
+                continue;
+            kept.linesLost = TextMerge::theirLinesMissing(base.base->content.value_or(QString()),
+                                                          remote.content.value_or(QString()),
+                                                          *merged.content, ourContents);
+        } else if (!kept.summaryId.isEmpty()) {
+            const NoteSummary *now = findById(merged.summaries, kept.summaryId);
+            const NoteSummary *theirs = findById(remote.summaries, kept.summaryId);
+            if (!now || !theirs)
+                continue;
+            const NoteSummary *was
+                = base.base ? findById(base.base->summaries, kept.summaryId) : nullptr;
+            QStringList ours;
+            for (const Note &write : base.undecided) {
+                if (const NoteSummary *tab = findById(write.summaries, kept.summaryId))
+                    ours.append(tab->content);
+            }
+            kept.linesLost = TextMerge::theirLinesMissing(was ? was->content : QString(),
+                                                          theirs->content, now->content, ours);
+        } else {
+            continue;
+        }
+        // Nothing of theirs is missing where both versions are kept: that field is told as
+        // lines to check, not as a version kept over theirs.
+        const bool bothKept = std::any_of(
+            report->undecided.cbegin(), report->undecided.cend(),
+            [&](const auto &entry) { return entry.field == kept.field && entry.bothKept; });
+        if (kept.linesLost == 0 && bothKept)
+            report->kept.removeAt(k);
     }
     return merged;
 }

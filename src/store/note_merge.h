@@ -10,29 +10,39 @@
 namespace vesko {
 
 // What a merge decided against the service's copy: each field where this side's value was kept
-// over a different one the service held (with the service's lines not kept when the field is
-// text), and each field where it is not known which of two versions both sides share, so that
-// both were kept. Empty when everything of both sides is in the merged note.
+// over a different one the other side held (with the other side's lines not kept when the field
+// is text), and each field where it is not known which of two versions both sides share. Empty
+// when everything of both sides is in the merged note.
 struct MergeReport
 {
     struct Kept
     {
         QString field; // as a toast names it: "the title", "the summary “Notes”"
-        int linesLost = 0;
+        int linesLost = 0; // lines the other side wrote that are not in the result
+        QString summaryId; // the tab, when the field is a summary's text
     };
     QList<Kept> kept;
     struct Undecided
     {
         QString field;
         int lines = 0; // lines that are in one of the versions kept but not in the other
+        // Text keeps the lines of both versions; any other field can hold one value only, and
+        // keeps this side's.
+        bool bothKept = true;
     };
     QList<Undecided> undecided;
     bool withoutBase = false; // there was no common version to merge on
 
+    // Who changed the note besides this side, as the user is told: another device (proven by
+    // the service's copy), something while the user was editing (the editor's text moved), or
+    // nobody that is known (the toast only says what the merge did).
+    enum class Lead { anotherDevice, changedWhileEditing, none };
+
     bool isEmpty() const { return kept.isEmpty() && undecided.isEmpty(); }
-    // What the user is told: that the note was merged, what of the other side's work the merge
-    // did not keep, and what it could not decide.
-    QString toastText() const;
+    // What the user is told: who else changed the note, what of the other side's work the merge
+    // did not keep, and what it could not decide. Empty when there is nothing to say (an empty
+    // report without a lead).
+    QString toastText(Lead lead = Lead::anotherDevice) const;
 };
 
 namespace NoteMerge {
@@ -72,6 +82,10 @@ struct MergeBase
 // arrived. A write that nothing proves either way is undecided.
 MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note> &rebasedOnto,
                           const QList<Note> &writes, const QList<Note> &seen, const Note &remote);
+
+// Whether another writer changed the service's copy: it holds a change of its own over the base
+// and over every undecided write of this side, whichever of them arrived.
+bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote);
 
 // The merge on a chosen base. Where undecided writes would make the merge come out otherwise, the
 // text keeps the lines of every outcome once each, the other fields keep this side's outcome,

@@ -216,6 +216,121 @@ TEST(MergeOnBaseTest, AnUndecidedWriteKeepsBothOutcomesAndSaysSo)
     }
 }
 
+// What a merge tells the user is what it did, field by field: "N of their lines not kept" only
+// for lines of theirs that are not in the result, "both versions were kept" only where both are,
+// this side's version named where a field can hold one value only, and "another device" only
+// where the service's copy holds another writer's change.
+TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
+{
+    const auto item = [](bool done) {
+        ActionItem made;
+        made.id = QStringLiteral("i1");
+        made.text = QStringLiteral("a");
+        made.done = done;
+        return made;
+    };
+    struct Side
+    {
+        const char *title;
+        const char *content;
+        std::optional<bool> ticked; // the one action item, when there is one
+    };
+    struct Case
+    {
+        const char *name;
+        Side base;
+        std::optional<Side> write; // undecided, made on the base
+        Side local;
+        Side remote;
+        const char *merged;
+        const char *title;
+        std::optional<bool> ticked;
+        const char *toast;
+    };
+    const Case cases[] = {
+        { "they edited again the line our undecided write shortened",
+          { "Plan", "Call Bob about budget\nBook the room", {} },
+          Side { "Plan", "Call Bob\nBook the room", {} },
+          { "Plan", "Call Bob\nBook the room", {} },
+          { "Plan", "Call Bob, Friday\nBook the room", {} },
+          "Call Bob\nCall Bob, Friday\nBook the room",
+          "Plan",
+          {},
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so both versions were kept where that matters: the text (2 "
+          "lines to check)." },
+        { "a title renamed by an undecided write and there",
+          { "Plan", "x", {} },
+          Side { "Plan A", "x", {} },
+          { "Plan A", "x", {} },
+          { "Plan B", "x", {} },
+          "x",
+          "Plan A",
+          {},
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so your version was kept: the title." },
+        { "an item ticked by an undecided write",
+          { "Plan", "- [ ] a", false },
+          Side { "Plan", "- [x] a", true },
+          { "Plan", "- [x] a", true },
+          { "Plan B", "- [ ] a", false },
+          "- [x] a",
+          "Plan B",
+          true,
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so your version was kept: the action items." },
+        { "we deleted the line they edited",
+          { "Plan", "a\nb\nc", {} },
+          std::nullopt,
+          { "Plan", "a\nc", {} },
+          { "Plan", "a\nB\nc", {} },
+          "a\nc",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept)." },
+        { "a line of the base they left alone is no line of theirs",
+          { "Plan", "a\nb\nc\nd", {} },
+          std::nullopt,
+          { "Plan", "a\nX\nY\nd", {} },
+          { "Plan", "a\nB\nc\nd", {} },
+          "a\nX\nY\nd",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept)." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto note = [&](const Side &side, qint64 version) {
+            Note made = copy(side.content, version);
+            made.title = QString::fromUtf8(side.title);
+            if (side.ticked)
+                made.actionItems = { item(*side.ticked) };
+            return made;
+        };
+        NoteMerge::MergeBase base { note(c.base, 3), {} };
+        if (c.write)
+            base.undecided.append(note(*c.write, 3));
+        const Note local = note(c.local, 3);
+        const Note remote = note(c.remote, 5);
+        MergeReport report;
+
+        const Note merged = NoteMerge::mergeOnBase(local, base, remote, &report);
+
+        EXPECT_EQ(merged.content, QString::fromUtf8(c.merged));
+        EXPECT_EQ(merged.title, QString::fromUtf8(c.title));
+        if (c.ticked) {
+            ASSERT_EQ(merged.actionItems.size(), 1);
+            EXPECT_EQ(merged.actionItems.first().done, *c.ticked);
+        }
+        const bool another = NoteMerge::changedByAnother(local, base, remote);
+        EXPECT_EQ(
+            report.toastText(another ? MergeReport::Lead::anotherDevice : MergeReport::Lead::none),
+            QString::fromUtf8(c.toast));
+    }
+}
+
 // Summary tabs and action items are merged by id the same way: what one side added is kept, what
 // one side removed is gone unless the other changed it meanwhile, an item changed on one side takes
 // that change, and an item both changed differently keeps this side's, named in the report.
