@@ -55,11 +55,14 @@ QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
             writer.key("base"_L1);
             CachedNote::fromNote(*edit.base).writeJson(writer);
         }
-        if (!edit.unconfirmed.isEmpty()) {
-            writer.key("unconfirmed"_L1);
+        for (const auto &[key, copies] : { std::pair { "unconfirmed"_L1, &edit.unconfirmed },
+                                           std::pair { "seen"_L1, &edit.seen } }) {
+            if (copies->isEmpty())
+                continue;
+            writer.key(key);
             writer.beginArray();
-            for (const Note &written : edit.unconfirmed)
-                CachedNote::fromNote(written).writeJson(writer);
+            for (const Note &copy : *copies)
+                CachedNote::fromNote(copy).writeJson(writer);
             writer.endArray();
         }
         writer.endObject();
@@ -96,6 +99,10 @@ QList<NoteCache::PendingEdit> readPending(const QString &path)
         for (const QJsonValue &written : object.value("unconfirmed"_L1).toArray()) {
             if (const auto copy = CachedNote::fromJson(written))
                 edit.unconfirmed.append(copy->restoredNote());
+        }
+        for (const QJsonValue &shown : object.value("seen"_L1).toArray()) {
+            if (const auto copy = CachedNote::fromJson(shown))
+                edit.seen.append(copy->restoredNote());
         }
         edits.append(std::move(edit));
     }
@@ -314,6 +321,15 @@ void NoteCache::writePending(QList<PendingEdit> edits)
         else
             writeSnapshot(path, pendingText(*latest));
     });
+}
+
+QCoro::Task<void> NoteCache::pendingWritten()
+{
+    if (m_pendingPath.isEmpty())
+        co_return;
+    // The queue runs in order: once this has run, so has every write queued before it.
+    QCoro::Task<void> reached = m_queue->run([] {});
+    co_await reached;
 }
 
 QCoro::Task<QList<NoteCache::PendingEdit>> NoteCache::loadPending()

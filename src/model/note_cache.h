@@ -45,9 +45,12 @@ public:
     {
         Note note;
         std::optional<Note> base;
-        // Copies sent earlier whose answer never came, each with the version it was made on:
-        // whether the service holds one of them decides the merge when it has moved on.
+        // Copies sent whose answer never came (or has not come yet), each with the version it
+        // was made on: whether the service holds one of them decides the merge when it has
+        // moved on.
         QList<Note> unconfirmed;
+        // Copies the service showed since, which may prove whether one of those arrived.
+        QList<Note> seen;
 
         friend bool operator==(const PendingEdit &, const PendingEdit &) = default;
     };
@@ -79,6 +82,8 @@ public:
     // from the service's state, written atomically; an empty list removes the file. Returns at
     // once: the newest list handed in is the one written, older ones still waiting are skipped.
     void writePending(QList<PendingEdit> edits);
+    // Returns once every list handed to `writePending` before is on disk (or failed to be).
+    QCoro::Task<void> pendingWritten();
     // The edits of the file, each that reads; none without a file.
     QCoro::Task<QList<PendingEdit>> loadPending();
     QString pendingFilePath() const { return m_pendingPath; }

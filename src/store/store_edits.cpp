@@ -86,7 +86,7 @@ QList<NoteCache::PendingEdit> WorkspaceStore::pendingEditsWithBases() const
     for (auto it = m_pendingSaves.cbegin(); it != m_pendingSaves.cend(); ++it) {
         const auto base = m_serverBase.constFind(it.key());
         edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base),
-                       m_unconfirmedWrites.value(it.key()) });
+                       m_unconfirmedWrites.value(it.key()), m_seenCopies.value(it.key()) });
     }
     return edits;
 }
@@ -402,46 +402,107 @@ bool isLongText(const Note &local, const Note &remote)
 
 void WorkspaceStore::rememberUnconfirmedWrite(const Note &written)
 {
-    QList<Note> &writes = m_unconfirmedWrites[written.id];
-    writes.append(written);
-    // Any of them may be the one the service holds, also after a long run of failed saves that
-    // followed it; the texts mostly share their memory with the notes shown.
-    if (writes.size() > 32)
-        writes.removeFirst();
+    // Every one is kept until the service's copies prove it did not arrive: any of them may be
+    // the one the service holds, also after a long run of failed saves that followed it. The
+    // texts mostly share their memory with the notes shown.
+    m_unconfirmedWrites[written.id].append(written);
+    pruneDisprovedWrites(written.id);
     schedulePendingWrite();
+}
+
+void WorkspaceStore::forgetUnconfirmedWrite(const Note &written)
+{
+    const auto writes = m_unconfirmedWrites.find(written.id);
+    if (writes == m_unconfirmedWrites.end())
+        return;
+    // The last one of its kind is the one this save recorded: saves of a note take turns, and
+    // an earlier twin may still be of unknown fate.
+    for (qsizetype k = writes->size() - 1; k >= 0; --k) {
+        const Note &recorded = writes->at(k);
+        if (recorded.version == written.version
+            && NoteMerge::sameEditableFields(recorded, written)) {
+            writes->removeAt(k);
+            break;
+        }
+    }
+    if (writes->isEmpty())
+        m_unconfirmedWrites.erase(writes);
+    schedulePendingWrite();
+}
+
+QSet<qint64> WorkspaceStore::decidingVersions(const QString &noteId) const
+{
+    // A write made on version v that arrived became the service's copy v + 1: only that copy
+    // tells whether it did. Writes are made on the base, so its next version is asked for too,
+    // before any write of it was recorded.
+    QSet<qint64> versions;
+    for (const Note &write : m_unconfirmedWrites.value(noteId)) {
+        if (write.version)
+            versions.insert(*write.version + 1);
+    }
+    if (const auto base = m_serverBase.constFind(noteId);
+        base != m_serverBase.cend() && base->version)
+        versions.insert(*base->version + 1);
+    return versions;
 }
 
 void WorkspaceStore::rememberSeenCopy(const Note &copy)
 {
-    // Only a copy of the version one of them would have made can tell; the others are dropped
-    // when the list grows.
-    if (!m_unconfirmedWrites.contains(copy.id))
+    if (!copy.version
+        || (!m_unconfirmedWrites.contains(copy.id) && !m_pendingSaves.contains(copy.id)
+            && !m_inFlightSaves.contains(copy.id)))
+        return;
+    if (!decidingVersions(copy.id).contains(*copy.version))
         return;
     QList<Note> &seen = m_seenCopies[copy.id];
     if (std::any_of(seen.cbegin(), seen.cend(),
                     [&](const Note &known) { return known.version == copy.version; }))
         return;
     seen.append(copy);
-    if (seen.size() > 32)
-        seen.removeFirst();
+    pruneDisprovedWrites(copy.id);
+    schedulePendingWrite();
+}
+
+void WorkspaceStore::pruneDisprovedWrites(const QString &noteId)
+{
+    const auto writes = m_unconfirmedWrites.find(noteId);
+    if (writes == m_unconfirmedWrites.end())
+        return;
+    QList<Note> known = m_seenCopies.value(noteId);
+    if (const auto newest = m_newestRemote.constFind(noteId); newest != m_newestRemote.cend())
+        known.append(*newest);
+    // The service's copy of the version such a write would have made is another: it never
+    // arrived, and no later answer can change that.
+    writes->removeIf([&](const Note &write) {
+        if (!write.version)
+            return false;
+        return std::any_of(known.cbegin(), known.cend(), [&](const Note &copy) {
+            return copy.version == *write.version + 1
+                && !NoteMerge::sameEditableFields(copy, write);
+        });
+    });
+    if (writes->isEmpty())
+        m_unconfirmedWrites.erase(writes);
 }
 
 void WorkspaceStore::forgetWriteHistory(const QString &noteId)
 {
     const bool hadWrites = m_unconfirmedWrites.remove(noteId) > 0;
-    m_seenCopies.remove(noteId);
+    const bool hadSeen = m_seenCopies.remove(noteId) > 0;
     m_rebasedOnto.remove(noteId);
-    if (hadWrites)
+    if (hadWrites || hadSeen)
         schedulePendingWrite();
 }
 
 NoteMerge::MergeBase WorkspaceStore::mergeBaseFor(const Note &remote) const
 {
     const auto confirmed = m_serverBase.constFind(remote.id);
+    QList<Note> seen = m_seenCopies.value(remote.id);
+    if (const auto newest = m_newestRemote.constFind(remote.id); newest != m_newestRemote.cend())
+        seen.append(*newest);
     return NoteMerge::chooseMergeBase(
         confirmed == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*confirmed),
-        m_rebasedOnto.value(remote.id), m_unconfirmedWrites.value(remote.id),
-        m_seenCopies.value(remote.id), remote);
+        m_rebasedOnto.value(remote.id), m_unconfirmedWrites.value(remote.id), seen, remote);
 }
 
 QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &foreignChange,
@@ -480,11 +541,9 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
             merged = NoteMerge::mergeOnBase(local, base, remote, &decided);
         }
         // A conflict with our own earlier write (its answer lost on the way) is no change of
-        // another device; what could not be decided, and a change of theirs that the merge on one
-        // of our undecided writes undid, is said all the same.
-        foreignChange = !decided.undecided.isEmpty() || !decided.kept.isEmpty()
-            || (!(base.base && NoteMerge::sameEditableFields(*base.base, remote))
-                && NoteMerge::changedElsewhere(local, base.base, remote));
+        // another device: only a change the service holds over every version of ours it may
+        // hold is. What could not be decided is said all the same.
+        foreignChange = NoteMerge::changedByAnother(local, base, remote);
         report = std::move(decided);
         m_serverBase.insert(remote.id, remote);
         m_newestRemote.remove(remote.id);
@@ -532,6 +591,25 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         if (const auto base = m_serverBase.constFind(id);
             base != m_serverBase.cend() && base->version)
             baseVersion = base->version;
+
+        // On disk before it goes out, with the version it was made on: whatever cuts the answer
+        // off (a quit, a crash, a dead link), the next merge knows this may be the service's
+        // copy instead of taking it for another device's.
+        Note written = sending;
+        written.version = baseVersion;
+        rememberUnconfirmedWrite(written);
+        writePendingEdits();
+        auto recording = m_cache->pendingWritten();
+        co_await std::move(recording);
+        if (!guard)
+            co_return false;
+        if (m_isTornDown) {
+            // Nothing more reaches the account's files, so nothing may go out unrecorded; the
+            // edit itself is on disk for the next start.
+            forgetUnconfirmedWrite(written);
+            endSaveTurn(id);
+            co_return false;
+        }
 
         std::optional<Note> saved;
         std::exception_ptr failure;
@@ -583,6 +661,8 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         }
 
         if (remote) {
+            // Refused: this write is not the service's copy, whatever earlier ones may be.
+            forgetUnconfirmedWrite(written);
             const Note remoteNote = *remote;
             bool foreignChange = true;
             MergeReport report;
@@ -590,8 +670,10 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             co_await std::move(merging);
             if (!guard)
                 co_return false;
-            if (foreignChange)
-                showToast(report.toastText(), false, false);
+            if (foreignChange || !report.isEmpty())
+                showToast(report.toastText(foreignChange ? MergeReport::Lead::anotherDevice
+                                                         : MergeReport::Lead::none),
+                          false, false);
             if (resends == 2) {
                 if (updatesStatus)
                     setSaveStatus(SaveStatus::error);
@@ -602,25 +684,22 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             continue;
         }
 
+        // Refused outright, or never out of this machine: nothing of it reached the service.
+        // Any other failure may have come after the service kept it, and its record stays.
         bool refused = false;
         try {
             std::rethrow_exception(failure);
         } catch (const VeskoAPIError &apiError) {
-            refused = apiError.isRefusal();
+            refused = apiError.isRefusal() || apiError.wasNeverSent();
         } catch (...) {
         }
+        if (refused)
+            forgetUnconfirmedWrite(written);
         handleError(failure, true);
         if (!guard)
             co_return false;
         if (updatesStatus && !isCancellation(failure))
             setSaveStatus(SaveStatus::error);
-        if (!refused) {
-            // The request may have reached the service before its answer was lost: the write is
-            // kept with the version it was made on.
-            Note written = sending;
-            written.version = baseVersion;
-            rememberUnconfirmedWrite(written);
-        }
         endSaveTurn(id);
         adoptNewestRemote(id);
         if (!refused && !isCancellation(failure)) {

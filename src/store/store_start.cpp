@@ -73,8 +73,12 @@ void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &ed
         }
         if (edit.base)
             m_serverBase.insert(edit.note.id, *edit.base);
+        // Writes recorded and never answered, also those still out when the run ended: each
+        // may be the service's copy.
         if (!edit.unconfirmed.isEmpty())
             m_unconfirmedWrites.insert(edit.note.id, edit.unconfirmed);
+        if (!edit.seen.isEmpty())
+            m_seenCopies.insert(edit.note.id, edit.seen);
         m_pendingSaves.insert(edit.note.id, restored);
         const qsizetype index = [&] {
             for (qsizetype i = 0; i < notes.size(); ++i) {

@@ -13,6 +13,13 @@ const QString kDefaultTemplateId = QStringLiteral("default-summary");
 const QString kNoTranscript = QStringLiteral("This note has no transcript to summarise.");
 const QString kGenerateFailed = QStringLiteral("Could not generate the summary.");
 
+// What a summary's toast says, and after it what merging it into an unsaved edit could not keep
+// or decide.
+QString withMergeNews(const QString &done, const QString &merged)
+{
+    return merged.isEmpty() ? done : done + QStringLiteral(". ") + merged;
+}
+
 } // namespace
 
 bool WorkspaceStore::canRegenerate(const Note &note) const
@@ -21,16 +28,21 @@ bool WorkspaceStore::canRegenerate(const Note &note) const
         && (!m_regenerating || m_regenerating->noteId != note.id) && !note.transcript.isEmpty();
 }
 
-void WorkspaceStore::applyServerNote(const Note &note)
+QString WorkspaceStore::applyServerNote(const Note &note)
 {
     const qsizetype index = indexOfNote(note.id);
+    QString told;
     if (protectedIds().contains(note.id)) {
         // An edit typed while the summary was written is still unconfirmed and was made on the
         // older version, which stays its base: the note shows both, and the next save meets the
         // service's version as a conflict and merges it in instead of overwriting it.
         if (index >= 0) {
             const Note local = pendingSave(note.id).value_or(m_notes.at(index));
-            const Note shown = NoteMerge::mergeOnBase(local, mergeBaseFor(note), note);
+            MergeReport report;
+            const Note shown = NoteMerge::mergeOnBase(local, mergeBaseFor(note), note, &report);
+            // The service wrote this copy at our asking; only what the merge could not keep or
+            // decide is news.
+            told = report.toastText(MergeReport::Lead::none);
             replaceNote(index, shown);
             if (m_pendingSaves.contains(note.id))
                 setPendingSave(shown);
@@ -48,6 +60,7 @@ void WorkspaceStore::applyServerNote(const Note &note)
     }
     bumpSummaryRevision();
     scheduleCacheSave();
+    return told;
 }
 
 QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
@@ -72,9 +85,9 @@ QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
     if (!guard)
         co_return;
     if (!result.failed()) {
-        applyServerNote(result.value->note);
+        const QString merged = applyServerNote(result.value->note);
         setActiveNoteTab(QStringLiteral("summary"));
-        showToast(QStringLiteral("Summary generated"), false, false);
+        showToast(withMergeNews(QStringLiteral("Summary generated"), merged), false, false);
     } else {
         handleError(result.error, true);
         showToast(errorMessage(result.error, kGenerateFailed), false, false);
@@ -127,13 +140,13 @@ QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString temp
     if (!guard)
         co_return;
     if (!result.failed()) {
-        applyServerNote(result.value->note);
+        const QString merged = applyServerNote(result.value->note);
         const QString tab = result.value->summaryId ? QString("summary:" + *result.value->summaryId)
                                                     : QString("summary");
         setActiveNoteTab(tab);
         const QString done = isAppend ? QString("Added a " + templateName + " tab")
                                       : QString("Summary rewritten as " + templateName);
-        showToast(done, false, false);
+        showToast(withMergeNews(done, merged), false, false);
     } else {
         handleError(result.error, true);
         showToast(errorMessage(result.error, kGenerateFailed), false, false);

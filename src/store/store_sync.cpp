@@ -248,6 +248,11 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
         m_newestRemote.remove(note.id);
         m_versionLearned.insert(note.id, read);
         m_serverBase.insert(note.id, note);
+        // Nothing local holds the note back: the service's copy is the base of whatever comes
+        // next, and a write of ours is in it or nowhere.
+        if (m_unconfirmedWrites.contains(note.id) || m_seenCopies.contains(note.id)
+            || m_rebasedOnto.contains(note.id))
+            forgetWriteHistory(note.id);
         if (at == position.cend()) {
             position.insert(note.id, working.size());
             working.append(std::move(note));
@@ -352,26 +357,41 @@ QCoro::Task<bool> WorkspaceStore::readChanges()
 {
     QPointer<WorkspaceStore> guard(this);
     m_isReadingChanges = true;
-    bool merged = false;
-    if (m_supportsChangesFeed) {
-        auto awaited = runFeedPass();
-        merged = co_await std::move(awaited);
-    } else {
-        auto awaited = runListPass();
-        merged = co_await std::move(awaited);
+    bool mergedAny = false;
+    for (;;) {
+        m_readAgain = false;
+        bool merged = false;
+        if (m_supportsChangesFeed) {
+            auto awaited = runFeedPass();
+            merged = co_await std::move(awaited);
+        } else {
+            auto awaited = runListPass();
+            merged = co_await std::move(awaited);
+        }
+        if (!guard)
+            co_return mergedAny;
+        mergedAny = mergedAny || merged;
+        // A save's answer was lost while this read was on its way: only a read asked for after
+        // that write can show whether it arrived.
+        if (!m_readAgain || m_isTornDown || !merged)
+            break;
     }
-    if (guard)
-        m_isReadingChanges = false;
-    co_return merged;
+    m_readAgain = false;
+    m_isReadingChanges = false;
+    co_return mergedAny;
 }
 
 QCoro::Task<> WorkspaceStore::readAfterLostAnswer()
 {
     // A read of its own, without sending the failed edits again at its end: that is what just
     // failed. It may come at the end of a pass, whose read is done by then; a read under way
-    // was asked for before the write went out and cannot tell.
-    if (m_isReadingChanges || m_isTornDown)
+    // was asked for before the write went out and cannot tell, so it reads once more after.
+    if (m_isTornDown)
         co_return;
+    if (m_isReadingChanges) {
+        m_readAgain = true;
+        co_return;
+    }
     const bool ownPass = !m_isSyncing;
     m_isSyncing = true;
     QPointer<WorkspaceStore> guard(this);

@@ -415,7 +415,8 @@ public:
     // Throws VeskoAPIError::server when the note has no transcript.
     QCoro::Task<> regenerateSummary(QString templateId, QString templateName);
     Q_INVOKABLE void removeSummaryTab(const QString &noteId, const QString &summaryId);
-    void applyServerNote(const Note &note);
+    // Returns what the user is to hear of merging it into an unsaved edit (empty: nothing).
+    QString applyServerNote(const Note &note);
 
     // --- Sharing, templates, deletion ----------------------------------------------------
     QString shareURL(const Note &note) const;
@@ -661,20 +662,29 @@ private:
     bool m_isTornDown = false;
     bool m_pendingWriteScheduled = false;
     QHash<QString, std::deque<std::coroutine_handle<>>> m_saveWaiters;
-    // What a conflict's merge is based on, per note: writes of ours whose answer never came
-    // (each with the version it was made on), copies of the service the text shown was merged
-    // onto since its base (a summary written while an edit waited), and copies the service
-    // showed meanwhile, which may prove whether such a write arrived. Forgotten once the
+    // What a conflict's merge is based on, per note: writes of ours of unknown fate (recorded
+    // before each goes out and dropped at a definite answer, each with the version it was made
+    // on), copies of the service the text shown was merged onto since its base (a summary
+    // written while an edit waited), and copies the service showed meanwhile of the version
+    // such a write would have made, which prove whether it arrived. Forgotten once the
     // service's answer settles the note's base again.
     QHash<QString, QList<Note>> m_unconfirmedWrites;
     QHash<QString, QList<Note>> m_rebasedOnto;
     QHash<QString, QList<Note>> m_seenCopies;
     void rememberUnconfirmedWrite(const Note &written);
+    // The service answered the save of `written` for certain (it refused it, or it never left).
+    void forgetUnconfirmedWrite(const Note &written);
     void rememberSeenCopy(const Note &copy);
+    // The versions of the service's copies that can tell whether a write of ours arrived.
+    QSet<qint64> decidingVersions(const QString &noteId) const;
+    // Drops the writes that a copy of the service proves never arrived.
+    void pruneDisprovedWrites(const QString &noteId);
     void forgetWriteHistory(const QString &noteId);
     NoteMerge::MergeBase mergeBaseFor(const Note &remote) const;
-    // After a save whose answer was lost: one pass that learns what the service holds now.
+    // After a save whose answer was lost: one pass that learns what the service holds now. A
+    // read under way then was asked for before the write and cannot tell: it reads once more.
     QCoro::Task<> readAfterLostAnswer();
+    bool m_readAgain = false;
     QList<QMetaObject::Connection> m_lifecycleObservers;
     QHash<QString, Note> m_pendingSaves;
     std::map<QString, std::unique_ptr<KeptTask>> m_saveTasks;

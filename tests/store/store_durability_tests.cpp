@@ -814,38 +814,48 @@ TEST_F(DurabilityTest, LinesOfASaveWhoseAnswerWasLostAreNotWrittenTwice)
     }
 }
 
-// The save whose answer was lost is followed by many saves that never arrived: it is still the
-// one the service holds, and its line, edited there since, is not added again.
+// The save whose answer was lost is followed by a long run of saves that failed: dropped on the
+// way (each of unknown fate until the service's copies disprove it) or never out of the machine.
+// It is still the one the service holds, and its line, edited there since, is not added again.
 TEST_F(DurabilityTest, ALostAnswerIsFoundBehindManyFailedSaves)
 {
-    notes->put(edited("a", "content", "Start"));
-    started();
-    watchToasts();
-    notes->fault = [](const RecordedRequest &request) {
-        return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
-                                        : VersionedNotes::Fault::none;
-    };
-    QString typed = "Start\nA here";
-    store->updateNoteContent("a", typed);
-    EXPECT_FALSE(run(store->flushPendingSave()));
-    notes->fault = [](const RecordedRequest &request) {
-        return request.method == "POST" ? VersionedNotes::Fault::dropBeforeApply
-                                        : VersionedNotes::Fault::none;
-    };
-    for (int i = 0; i < 12; ++i) {
-        typed += QStringLiteral("\nx%1").arg(i);
+    for (const bool offline : { false, true }) {
+        SCOPED_TRACE(offline ? "offline" : "dropped");
+        notes = std::make_unique<VersionedNotes>(service);
+        notes->put(noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Start" } }));
+        started();
+        watchToasts();
+        notes->fault = [](const RecordedRequest &request) {
+            return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
+                                            : VersionedNotes::Fault::none;
+        };
+        QString typed = "Start\nA here";
         store->updateNoteContent("a", typed);
         EXPECT_FALSE(run(store->flushPendingSave()));
+        notes->fault = [](const RecordedRequest &request) {
+            return request.method == "POST" ? VersionedNotes::Fault::dropBeforeApply
+                                            : VersionedNotes::Fault::none;
+        };
+        service.setRefusingConnections(offline);
+        for (int i = 0; i < 40; ++i) {
+            typed += QStringLiteral("\nx%1").arg(i);
+            store->updateNoteContent("a", typed);
+            EXPECT_FALSE(run(store->flushPendingSave()));
+        }
+        service.setRefusingConnections(false);
+        notes->fault = {};
+        notes->put(edited("a", "content", "Start\nA here, seen there"));
+        store->updateNoteContent("a", typed + "\nB here");
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(),
+                  QString(typed + "\nB here").replace("A here", "A here, seen there"));
+        EXPECT_EQ(toasts, QStringList { kMerged });
+        toasts.clear();
+        store->teardown();
+        store.reset();
     }
-    notes->fault = {};
-    notes->put(edited("a", "content", "Start\nA here, seen there"));
-    store->updateNoteContent("a", typed + "\nB here");
-
-    EXPECT_TRUE(run(store->flushPendingSave()));
-
-    EXPECT_EQ(notes->note("a").value("content").toString(),
-              QString(typed + "\nB here").replace("A here", "A here, seen there"));
-    EXPECT_EQ(toasts, QStringList { kMerged });
 }
 
 // Two devices tick neighbouring checklist items: both ticks stay, in the text and in the items.
@@ -982,4 +992,247 @@ TEST_F(DurabilityTest, ALongNoteIsMergedAndAnEditTypedMeanwhileIsKept)
     kept.append(QStringLiteral("typed meanwhile"));
     EXPECT_EQ(notes->note("a").value("content").toString(), kept.join(u'\n'));
     EXPECT_EQ(toasts, QStringList { kMerged });
+}
+
+// A save still out when the process ends, by a quit whose wait ran out or by a kill, is found at
+// the next start as a write of unknown fate: where the service holds it, it is our own copy, not
+// another device's, and what was typed after it goes on top of it once, with nothing to tell.
+TEST_F(DurabilityTest, ASaveStillOutWhenTheProcessEndsIsNoOtherDevice)
+{
+    using Fault = VersionedNotes::Fault;
+    struct Case
+    {
+        const char *name;
+        Fault fault; // what became of the save at the service
+        bool typedOn;
+        bool killed; // else the quit's bounded wait runs out
+    };
+    const Case cases[] = {
+        { "arrived, quit", Fault::stallAfterApply, false, false },
+        { "arrived, typed on, quit", Fault::stallAfterApply, true, false },
+        { "arrived, typed on, killed", Fault::stallAfterApply, true, true },
+        { "arrived, killed", Fault::stallAfterApply, false, true },
+        { "not arrived, typed on, quit", Fault::stallBeforeApply, true, false },
+        { "not arrived, typed on, killed", Fault::stallBeforeApply, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes = std::make_unique<VersionedNotes>(service);
+        notes->put(noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Agenda" } }));
+        started();
+        notes->fault = [&](const RecordedRequest &request) {
+            return request.method == "POST" ? c.fault : Fault::none;
+        };
+        const qsizetype sent = saves().size();
+        store->updateNoteContent("a", "Agenda\nCall Bob");
+        store->requestFlushPendingSave();
+        ASSERT_TRUE(waitUntil([&] { return saves().size() > sent; }));
+        QString typed = "Agenda\nCall Bob";
+        if (c.typedOn) {
+            typed = "Agenda\nCall Bob about budget";
+            store->updateNoteContent("a", typed);
+        }
+        const QString pendingPath = store->cache()->pendingFilePath();
+        if (c.killed) {
+            // Killed once the typing reached the disk: what is there is all there is.
+            ASSERT_TRUE(waitUntil([&] {
+                QFile file(pendingPath);
+                return file.open(QIODevice::ReadOnly)
+                    && file.readAll().contains(typed.section(u'\n', -1).toUtf8());
+            }));
+        } else {
+            EXPECT_FALSE(store->applicationWillTerminate(200ms));
+        }
+        store->teardown();
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The process is gone, and its request with it (left alone, the network layer of this
+        // one test process would send it again on a new connection).
+        clock.advance(std::chrono::seconds(31));
+        ASSERT_TRUE(service.waitForNoConnections());
+
+        notes->fault = {};
+        makeStore();
+        watchToasts();
+        run(store->start());
+        ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(), typed);
+        EXPECT_EQ(store->noteById("a")->content, typed);
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
+        toasts.clear();
+        store->teardown();
+        store.reset();
+    }
+}
+
+// Saves that fail because nothing could leave the machine (the service's port is closed, as
+// without a network) are no writes of unknown fate: what the other device changed meanwhile is
+// merged as it is, with nothing to check.
+TEST_F(DurabilityTest, SavesThatNeverLeftAreNoWritesOfUnknownFate)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<const char *, const char *>> theirs; // field, value, one save each
+        const char *content;
+        const char *title;
+    };
+    const Case cases[] = {
+        { "they edit a line twice",
+          { { "content", "Agenda\nBudget, draft" }, { "content", "Agenda\nBudget approved" } },
+          "Agenda\nBudget approved\nCall Bob about budget",
+          "Alpha" },
+        { "they rename the note twice",
+          { { "title", "Alpha, draft" }, { "title", "Alpha approved" } },
+          "Agenda\nBudget\nCall Bob about budget",
+          "Alpha approved" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes = std::make_unique<VersionedNotes>(service);
+        notes->put(
+            noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Agenda\nBudget" } }));
+        started();
+        watchToasts();
+        const qsizetype sent = saves().size();
+        service.setRefusingConnections(true);
+        for (const char *text : { "Agenda\nBudget\nCall", "Agenda\nBudget\nCall Bob",
+                                  "Agenda\nBudget\nCall Bob about budget" }) {
+            store->updateNoteContent("a", QString::fromUtf8(text));
+            EXPECT_FALSE(run(store->flushPendingSave()));
+        }
+        EXPECT_TRUE(store->isOffline());
+        EXPECT_EQ(saves().size(), sent);
+        // On disk the edit waits, and no write of it is recorded as possibly arrived.
+        const QString pendingPath = store->cache()->pendingFilePath();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QFile file(pendingPath);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray held = file.readAll();
+                return held.contains("Call Bob about budget") && !held.contains("\"unconfirmed\"");
+            },
+            5s));
+        service.setRefusingConnections(false);
+        for (const auto &[field, value] : c.theirs)
+            notes->put(edited("a", QString::fromUtf8(field), QString::fromUtf8(value)));
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(), QString::fromUtf8(c.content));
+        EXPECT_EQ(notes->note("a").value("title").toString(), QString::fromUtf8(c.title));
+        EXPECT_EQ(toasts, QStringList { kMerged });
+        toasts.clear();
+        store->teardown();
+        store.reset();
+    }
+}
+
+// The copy of the service that proves a write arrived is kept with the edit across a restart:
+// the next start merges on that write, not beside it.
+TEST_F(DurabilityTest, TheCopyThatProvesAWriteOutlivesTheProcess)
+{
+    notes->put(edited("a", "content", "Agenda"));
+    started();
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteContent("a", "Agenda\nCall Bob");
+    EXPECT_FALSE(run(store->flushPendingSave())); // and the service read after it
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropBeforeApply
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
+    const QString pendingPath = store->cache()->pendingFilePath();
+    ASSERT_TRUE(waitUntil([&] {
+        QFile file(pendingPath);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Send notes");
+    }));
+    store->teardown();
+    store.reset();
+
+    notes->fault = {};
+    notes->put(edited("a", "content", "Agenda\nCall Rob"));
+    makeStore();
+    watchToasts();
+    run(store->start());
+    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Agenda\nCall Rob\nSend notes");
+    EXPECT_EQ(toasts, QStringList { kMerged });
+    store->teardown();
+}
+
+// A save's answer is lost while a read of the service is on its way; that read was asked for
+// before the write and cannot tell whether it arrived. Another read follows it, and tells.
+TEST_F(DurabilityTest, AReadUnderWayWhenAnAnswerIsLostIsFollowedByAnother)
+{
+    using Fault = VersionedNotes::Fault;
+    notes->put(edited("a", "content", "Agenda"));
+    started();
+    watchToasts();
+    bool holdFeed = true;
+    Fault save = Fault::dropAfterApply;
+    notes->fault = [&](const RecordedRequest &request) {
+        if (request.method == "POST")
+            return save;
+        return std::exchange(holdFeed, false) ? Fault::heldAnswer : Fault::none;
+    };
+    store->syncNow();
+    ASSERT_TRUE(waitUntil([&] { return notes->isHolding(); }));
+    store->updateNoteContent("a", "Agenda\nCall Bob");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    // What the pass sends again at its end is turned down: only a read can tell.
+    save = Fault::refused;
+    notes->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !store->isSyncing(); }));
+    notes->fault = {};
+    notes->put(edited("a", "content", "Agenda\nCall Rob"));
+    store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Agenda\nCall Rob\nSend notes");
+    EXPECT_EQ(toasts, QStringList { kMerged });
+}
+
+// A summary written while an edit waits is merged into it; where it is not known whether an
+// earlier save of that edit arrived, the user hears what could not be decided.
+TEST_F(DurabilityTest, ASummaryMergedOntoWritesOfUnknownFateSaysWhatItCouldNotDecide)
+{
+    notes->put(edited("a", "content", "Agenda"));
+    notes->put(edited(
+        "a", "transcript",
+        QJsonArray { QJsonObject { { "speakerId", "s1" }, { "text", "Hello" }, { "start", 0 } } }));
+    started();
+    watchToasts();
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropAfterApply
+                                        : VersionedNotes::Fault::dropBeforeApply;
+    };
+    store->updateNoteContent("a", "Agenda\nCall Bob");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    notes->fault = {};
+    // The other device edits the line; the summary is then written on the service's copy.
+    notes->put(edited("a", "content", "Agenda\nCall Rob"));
+    service.on("POST", "/api/notes/a/regenerate", [&](const RecordedRequest &) {
+        notes->put(edited("a", "summary", "Written"));
+        return FakeReply::json(200, QJsonObject { { "note", notes->note("a") } });
+    });
+    // The flush before the summary is turned down: the edit stays unsaved.
+    service.on("POST", "/api/notes",
+               FakeReply::json(400, QJsonObject { { "success", false }, { "error", "No" } }));
+    store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
+
+    run(store->generateDefaultSummary(*store->noteById("a")));
+
+    EXPECT_EQ(store->noteById("a")->content, QString("Agenda\nCall Rob\nCall Bob\nSend notes"));
+    ASSERT_FALSE(toasts.isEmpty());
+    EXPECT_EQ(toasts.last(),
+              "Summary generated. It is not known whether an earlier save of yours arrived, so "
+              "both versions were kept where that matters: the text (1 line to check).");
 }

@@ -44,6 +44,10 @@ const char *faultName(Fault fault)
         return "late answer";
     case Fault::unauthorized:
         return "401";
+    case Fault::refused:
+        return "refused by the service";
+    case Fault::heldAnswer:
+        return "answer held back";
     }
     return "?";
 }

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace vesko::test {
 
@@ -29,6 +31,10 @@ public:
         malformedAfterApply, // applied, then a 200 whose body is no JSON
         delayedAnswer, // applied, answered late (the client waits)
         unauthorized, // 401: the session expired, nothing applied
+        refused, // 400 with the service's envelope: turned down, nothing applied
+        // Served as it stands now, and its body held back until `releaseHeld()`: a read asked
+        // for before what happens meanwhile.
+        heldAnswer,
     };
     // Asked once per request; `none` serves it as it is.
     std::function<Fault(const RecordedRequest &)> fault;
@@ -61,6 +67,17 @@ public:
     }
 
     QJsonObject note(const QString &id) const { return m_notes.value(id); }
+
+    // Writes the body of the answer held back, as it was when it was asked for.
+    void releaseHeld()
+    {
+        if (!m_held)
+            return;
+        const auto held = std::exchange(m_held, {});
+        held->write(m_heldBody);
+        held->end();
+    }
+    bool isHolding() const { return m_held && m_held->isOpen(); }
     int saves() const { return m_saves; }
     int conflicts() const { return m_conflicts; }
     int faults() const { return m_faults; }
@@ -131,8 +148,8 @@ private:
     FakeReply serve(const RecordedRequest &request, Served served)
     {
         const Fault chosen = fault ? fault(request) : Fault::none;
-        if (chosen != Fault::none && chosen != Fault::delayedAnswer
-            && chosen != Fault::unauthorized)
+        if (chosen != Fault::none && chosen != Fault::delayedAnswer && chosen != Fault::unauthorized
+            && chosen != Fault::heldAnswer)
             ++m_faults;
         const auto apply = [&] {
             if (served.apply)
@@ -146,6 +163,20 @@ private:
             return FakeReply::json(500, QJsonObject { { "error", "Injected failure" } });
         case Fault::unauthorized:
             return FakeReply::json(401, QJsonObject { { "error", "Session expired" } });
+        case Fault::refused:
+            return FakeReply::json(
+                400, QJsonObject { { "success", false }, { "error", "Not accepted" } });
+        case Fault::heldAnswer: {
+            apply();
+            m_held = std::make_shared<LiveBody>();
+            m_heldBody
+                = served.reply.chunks.isEmpty() ? QByteArray() : served.reply.chunks.first().bytes;
+            FakeReply held;
+            held.status = served.reply.status;
+            held.headers = served.reply.headers;
+            held.live = m_held;
+            return held;
+        }
         case Fault::dropBeforeApply:
             return FakeReply::dropMidBody("{\"succ");
         case Fault::dropAfterApply:
@@ -170,6 +201,8 @@ private:
         return served.reply;
     }
 
+    std::shared_ptr<LiveBody> m_held;
+    QByteArray m_heldBody;
     QHash<QString, QJsonObject> m_notes;
     QHash<QString, qint64> m_changed;
     qint64 m_sequence = 0;
