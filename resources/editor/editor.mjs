@@ -15,8 +15,9 @@
 // a time: {rev, steps, markdown}. The application takes it when its text is still the one agreed
 // on ("accepted": those steps are confirmed); otherwise it sends its new text ("update") and
 // refuses the change ("rejected"), and the page lays its steps onto the new text and sends them
-// again. A change marked "final" (the page leaves the document, or is going away) is never
-// refused: the application merges it into its text from the text it was made on.
+// again. A change marked "final" (the page leaves the document, or is going away, or cannot lay
+// what was typed onto the application's new text) is never refused: the application merges it
+// into its text from the text it was made on.
 // The Markdown arrives as a channel argument and is parsed here with HTML off, so nothing in a
 // note is ever run or fetched.
 import { EditorState, Plugin } from "prosemirror-state";
@@ -36,7 +37,7 @@ import {
 } from "prosemirror-inputrules";
 import { schema, parseDocument, serializeDocument } from "./markdown.mjs";
 import { openingSelection, keepBlocksWhileTyping } from "./caret.mjs";
-import { stepsBetween } from "./rebase.mjs";
+import { receiveDocument } from "./rebase.mjs";
 
 let bridge = null;
 let editable = false;
@@ -134,15 +135,19 @@ function rejected(number, from) {
 
 // The application's text moved on: the steps from the text agreed on to the new one are received
 // as another's, and the page's own unconfirmed steps are laid onto them, the caret with them.
+// Where a step of the page's own no longer fits (it typed into a paragraph the new text deleted),
+// nothing typed is dropped: the page hands its text over as final, on the text it was made on,
+// and the application merges it, keeping the user's line, and answers with the merged text.
 function updated(number, next, markdown, answersFinal) {
   if (number !== doc || !view) return;
   // Until a final change is answered, the answer holds whatever came before it.
   if (waiting && waiting.final && !answersFinal) return;
   const parsed = parseDocument(String(markdown || ""));
-  const steps = stepsBetween(confirmed, parsed.doc);
-  const tr = receiveTransaction(view.state, steps, steps.map(() => hostClient), {
-    mapSelectionBackward: true,
-  });
+  const tr = receiveDocument(view.state, confirmed, parsed.doc, hostClient);
+  if (!tr) {
+    sendFinal();
+    return;
+  }
   original = parsed.original;
   confirmed = parsed.doc;
   rev = next;

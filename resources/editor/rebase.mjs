@@ -7,6 +7,7 @@
 // gets that number changed, in place.
 import { Fragment, Mark, Slice } from "prosemirror-model";
 import { Transform } from "prosemirror-transform";
+import { receiveTransaction, sendableSteps } from "prosemirror-collab";
 import { diffArrays } from "diff";
 
 // Beyond this many differences a stretch is replaced whole rather than searched further.
@@ -193,4 +194,25 @@ export function stepsBetween(from, to) {
   const tr = new Transform(from);
   tr.replaceWith(0, from.content.size, to.content);
   return tr.steps;
+}
+
+function ownSteps(state) {
+  const sendable = sendableSteps(state);
+  return sendable ? sendable.steps.length : 0;
+}
+
+// The application's new document `incoming` arrives while the page holds `state`, whose own steps
+// not yet confirmed were made on `confirmed`: the steps to it are received as `client`'s, and the
+// page's own are laid onto them, the caret with them. Returns that transaction, or null where one
+// of the page's own steps no longer fits the new document (what it typed lies in a place the new
+// document deleted): laid on, it would be dropped without a word. The page then keeps its text
+// and hands it over, on the document it was made on, for the application to merge.
+export function receiveDocument(state, confirmed, incoming, client) {
+  const steps = stepsBetween(confirmed, incoming);
+  const tr = receiveTransaction(state, steps, steps.map(() => client), {
+    mapSelectionBackward: true,
+  });
+  const own = ownSteps(state);
+  if (own && ownSteps(state.apply(tr)) < own) return null;
+  return tr;
 }

@@ -1,15 +1,17 @@
 // The page keeps what the user types while the application changes the text under it: the steps
 // from the text agreed on to the application's new text touch only what changed, the letters
 // typed meanwhile are laid onto them in place with the caret behind them, and what neither side
-// touched is written back as it was. Run by ctest with node, over some notes of our own and the
-// notes of the development service (the seed file given as the first argument).
+// touched is written back as it was. Letters typed where the new text has nothing are never
+// dropped: the page keeps its text and hands it over for the application to merge. Run by ctest
+// with node, over some notes of our own and the notes of the development service (the seed file
+// given as the first argument).
 //   node rebase_test.mjs <seed.json>
 import { readFileSync } from "node:fs";
 import { EditorState, TextSelection } from "prosemirror-state";
 import { collab, receiveTransaction, sendableSteps } from "prosemirror-collab";
 import { splitBlock } from "prosemirror-commands";
 import { parseDocument, serializeDocument, schema } from "./markdown.mjs";
-import { stepsBetween } from "./rebase.mjs";
+import { receiveDocument, stepsBetween } from "./rebase.mjs";
 
 // Each case by name, and what went wrong in it.
 const cases = new Map();
@@ -48,17 +50,30 @@ function caretAt(p, pos) {
   p.state = p.state.apply(p.state.tr.setSelection(TextSelection.create(p.state.doc, pos)));
 }
 
-// The application's new text arrives: what the page does with an update.
+// The application's new text arrives: what the page does with an update. `taken` is false where
+// the page kept its own text instead, to hand it over.
 function update(p, markdown) {
   const parsed = parseDocument(markdown);
   const steps = stepsBetween(p.confirmed, parsed.doc);
   let check = p.confirmed;
   for (const step of steps) check = step.apply(check).doc;
-  const tr = receiveTransaction(p.state, steps, steps.map(() => "host"), { mapSelectionBackward: true });
+  const exact = !!check && check.eq(parsed.doc);
+  const tr = receiveDocument(p.state, p.confirmed, parsed.doc, "host");
+  if (!tr) return { taken: false, exact };
   p.state = p.state.apply(tr);
   p.confirmed = parsed.doc;
   p.original = parsed.original;
-  return { steps, exact: !!check && check.eq(parsed.doc) };
+  return { taken: true, exact };
+}
+
+// The page hands its text over as its last word on the text agreed on: it holds it as agreed on
+// until the application answers. Returns the text sent.
+function handOver(p) {
+  const sent = markdownOf(p);
+  const steps = sendableSteps(p.state).steps;
+  p.confirmed = p.state.doc;
+  p.state = p.state.apply(receiveTransaction(p.state, steps, steps.map(() => "page")));
+  return sent;
 }
 
 const markdownOf = (p) => serializeDocument(p.state.doc, p.original);
@@ -147,7 +162,8 @@ for (const c of table) {
   const p = page(c.agreed);
   caretAt(p, after(p.state.doc, c.caretAfter));
   type(p, c.typed);
-  const { exact } = update(p, c.incoming);
+  const { taken, exact } = update(p, c.incoming);
+  if (!taken) fail(c.name, "the new text was not taken");
   if (!exact) fail(c.name, "the steps do not give the new text's document");
   const got = markdownOf(p);
   if (got !== c.expected) fail(c.name, "got      " + show(got) + "\nexpected " + show(c.expected));
@@ -186,7 +202,7 @@ for (const c of table) {
     typed += letters;
     // The application has confirmed what came before; its new text has another line on top.
     text = text.replace("# Log\n\n", "# Log\n\nOther line " + round + "\n\n");
-    update(p, text);
+    if (!update(p, text).taken) fail("twenty updates", "round " + round + " not taken");
     // The page's text goes to the application, which takes it.
     const sendable = sendableSteps(p.state);
     if (sendable) {
@@ -199,6 +215,62 @@ for (const c of table) {
   if (!last.endsWith("Typed:" + typed)) fail("twenty updates", "typed " + show(typed) + " but got " + show(last));
   for (let round = 0; round < 20; round++)
     if (!last.includes("Other line " + round + "\n")) fail("twenty updates", "line " + round + " lost: " + show(last));
+}
+
+// Where the new text deleted the place of what was typed and is not yet confirmed, the page
+// takes nothing of it: it holds its own text, letters and caret, and hands that over on the text
+// agreed on; the application's merge comes back as the answer, which the page takes with nothing
+// left to send. Each case: the text agreed on, where the letters were typed (each a list of
+// [after, letters]), the application's new text, and its answer to the text handed over.
+const handOvers = [
+  {
+    name: "letters typed into a paragraph the update deletes",
+    agreed: "One\n\nTwo\n\nThree",
+    typing: [["Two", " more"]],
+    incoming: "One\n\nThree",
+    handed: "One\n\nTwo more\n\nThree",
+    answer: "One\n\nTwo more\n\nThree",
+  },
+  {
+    name: "a list item typed into, removed with a line added elsewhere",
+    agreed: "## Actions\n\n- [ ] Send deck\n- [ ] Book room",
+    typing: [["Book room", " 4"]],
+    incoming: "## Actions\n\n- [ ] Send deck\n\nOther device",
+    handed: "## Actions\n\n- [ ] Send deck\n- [ ] Book room 4",
+    answer: "## Actions\n\n- [ ] Send deck\n- [ ] Book room 4\n\nOther device",
+  },
+  {
+    name: "letters typed in two places, one of them deleted",
+    agreed: "Alpha\n\nBeta\n\nGamma",
+    typing: [["Alpha", "1"], ["Beta", "2"]],
+    incoming: "Alpha\n\nGamma",
+    handed: "Alpha1\n\nBeta2\n\nGamma",
+    answer: "Alpha1\n\nBeta2\n\nGamma",
+  },
+];
+
+for (const c of handOvers) {
+  begin(c.name);
+  const p = page(c.agreed);
+  for (const [where, letters] of c.typing) {
+    caretAt(p, after(p.state.doc, where));
+    type(p, letters);
+  }
+  const caret = p.state.selection.head;
+  const { taken } = update(p, c.incoming);
+  if (taken) {
+    fail(c.name, "the new text was taken: the page holds " + show(markdownOf(p)));
+    continue;
+  }
+  if (p.state.selection.head !== caret) fail(c.name, "the caret moved");
+  const handed = handOver(p);
+  if (handed !== c.handed) fail(c.name, "handed over " + show(handed) + "\nexpected    " + show(c.handed));
+  if (pending(p)) fail(c.name, pending(p) + " steps left to send after handing over");
+  if (!update(p, c.answer).taken) fail(c.name, "the answer was not taken");
+  if (markdownOf(p) !== c.answer) fail(c.name, "after the answer the page holds " + show(markdownOf(p)));
+  if (pending(p)) fail(c.name, pending(p) + " steps left to send after the answer");
+  type(p, "!");
+  if (pending(p) !== 1) fail(c.name, "typing after the answer leaves " + pending(p) + " steps to send");
 }
 
 // Over the development service's notes: a letter typed at the end of any text block survives a
@@ -243,9 +315,10 @@ function seedCheck(name, markdown) {
         const p = page(markdown);
         caretAt(p, end.pos);
         type(p, "Q");
-        const { exact } = update(p, incoming);
+        const { taken, exact } = update(p, incoming);
         const label = name + " " + change + " block " + other + ", typing in block " + end.index;
         begin(label);
+        if (!taken) fail(label, "the new text was not taken");
         if (!exact) fail(label, "the steps do not give the new text's document");
         // What the page must hold: the new document with the letter where it was typed.
         const typedFirst = EditorState.create({ doc: agreed.doc }).tr.insertText("Q", end.pos);

@@ -505,7 +505,13 @@ void EditorBridge::post(const QJsonValue &body)
         // A page loaded afresh (first or after its process ended): it holds nothing yet, and
         // nothing more comes of the page before it. It starts from the text agreed last.
         m_earlier.clear();
-        m_revisions.reset(m_markdown, m_revisions.current().store);
+        {
+            // The store's copy of the text agreed last goes with it only when that is the text
+            // the page is given: an edit of any other text is not to be taken over the store's.
+            const EditorRevisions::Agreed last = m_revisions.current();
+            m_revisions.reset(m_markdown,
+                              m_markdown == last.page ? last.store : std::optional<QString>());
+        }
         m_shownDocument = -1;
         m_readyTimer->stop();
         m_loadProblem.clear();
@@ -566,7 +572,7 @@ void EditorBridge::receiveChange(const Message &message, int document)
     const EditorRevisions::Decision decision = doc.revisions.decide(change, shown, storeNow);
     switch (decision.verdict) {
     case EditorRevisions::Verdict::accept: {
-        writeToStore(doc.target, change.markdown, shown);
+        writeToStore(doc.target, decision.written.text, shown);
         const int next = doc.revisions.accept(change, storeText(doc.target));
         keep();
         m_markdown = change.markdown;
@@ -584,9 +590,10 @@ void EditorBridge::receiveChange(const Message &message, int document)
         if (!decision.baseKnown)
             qCWarning(lcEditor) << "an edit of the editor page names revision" << change.revision
                                 << "which was never given; merged from the latest";
-        const QString text = EditorRevisions::merged(decision.base, change.markdown, storeNow);
+        const QString text = decision.written.text;
         writeToStore(doc.target, text, shown);
-        doc.revisions.took(change, storeText(doc.target));
+        doc.revisions.took(change, text, storeText(doc.target));
+        tellMerge(doc.target, decision);
         if (!shown) {
             keep();
             return;
@@ -600,6 +607,26 @@ void EditorBridge::receiveChange(const Message &message, int document)
         return;
     }
     }
+}
+
+void EditorBridge::tellMerge(const Target &target, const EditorRevisions::Decision &decision)
+{
+    if (!m_store)
+        return;
+    QString field = QStringLiteral("the text");
+    if (!target.summaryId.isEmpty()) {
+        const Note *note = m_store->noteById(target.noteId);
+        const auto summaries = note ? note->summaries : QList<NoteSummary>();
+        const auto summary
+            = std::find_if(summaries.cbegin(), summaries.cend(),
+                           [&](const NoteSummary &it) { return it.id == target.summaryId; });
+        field = summary == summaries.cend()
+            ? QStringLiteral("the summary")
+            : QStringLiteral("the summary \u201c%1\u201d").arg(summary->templateName);
+    }
+    const QString text = decision.toastText(field);
+    if (!text.isEmpty())
+        m_store->showToast(text, false, false);
 }
 
 void EditorBridge::writeToStore(const Target &target, const QString &markdown, bool shown)

@@ -59,7 +59,8 @@ private:
 // The store's text of the shown note and tab may move while the user types (a merge, a box ticked
 // elsewhere, a sync). The bridge watches it and hands each new text to the page as an update,
 // which lays the steps typed meanwhile onto it; an edit is written only when it was made on the
-// store's text as it stands when the edit arrives (see EditorRevisions).
+// store's text as it stands when the edit arrives, else merged into it (see EditorRevisions),
+// and what a merge could not keep the user is told through the store.
 class EditorBridge : public QObject
 {
     Q_OBJECT
@@ -210,6 +211,9 @@ private:
     void followStore();
     void receiveChange(const Message &message, int document);
     void writeToStore(const Target &target, const QString &markdown, bool shown);
+    // Tells the user what a merge of the page's text into the store's could not keep, as the
+    // store tells its own merges.
+    void tellMerge(const Target &target, const EditorRevisions::Decision &decision);
     void setReady(bool ready);
     void setFailed(bool failed);
     void readyTimedOut();

@@ -1,6 +1,6 @@
 #include "notes/editor_revisions.h"
 
-#include "store/text_merge.h"
+#include "store/note_merge.h"
 
 namespace vesko {
 
@@ -30,11 +30,14 @@ EditorRevisions::Decision EditorRevisions::decide(const Change &change, bool pag
 {
     Decision decision;
     if (pageHoldsIt && !change.final) {
-        // Taken only on the text agreed last, and only while the store still holds it: the
-        // store's text is read as the change arrives, not when a view shows it.
+        // Taken only on the text agreed last, and only while the store still holds it as agreed
+        // (read as the change arrives, not when a view shows it): taken over anything else, it
+        // would write over lines the page never had.
         decision.verdict = change.revision == m_revision && storeNow == current().store
             ? Verdict::accept
             : Verdict::reject;
+        if (decision.verdict == Verdict::accept)
+            decision.written.text = change.markdown;
         return decision;
     }
     decision.verdict = Verdict::merge;
@@ -46,29 +49,50 @@ EditorRevisions::Decision EditorRevisions::decide(const Change &change, bool pag
         decision.base = current();
         decision.baseKnown = false;
     }
+    decision.written = merged(decision.base, change.markdown, storeNow);
     return decision;
 }
 
-QString EditorRevisions::merged(const Agreed &base, const QString &markdown,
-                                const std::optional<QString> &storeNow)
+QString EditorRevisions::Decision::toastText(const QString &field) const
 {
-    if (!storeNow || storeNow == base.store)
-        return markdown;
-    return TextMerge::of(base.page, markdown, *storeNow).text;
+    if (written.overlaps == 0 && written.linesLost == 0)
+        return {};
+    // Who moved the store's text (a sync, a tick in the hub, a merge of a save) is not known here.
+    MergeReport report;
+    report.kept.append({ field, written.linesLost });
+    return report.toastText(MergeReport::Lead::changedWhileEditing);
+}
+
+TextMerge EditorRevisions::merged(const Agreed &base, const QString &markdown,
+                                  const std::optional<QString> &storeNow)
+{
+    // With no such note or tab there is nothing to merge into; the store's text not moved from
+    // the one the change was made on takes the change as it is.
+    if (!storeNow || storeNow == base.store || *storeNow == base.page)
+        return TextMerge { markdown };
+    TextMerge merge = TextMerge::of(base.page, markdown, *storeNow);
+    merge.linesLost = TextMerge::theirLinesMissing(base.page, *storeNow, merge.text);
+    return merge;
 }
 
 int EditorRevisions::accept(const Change &change, const std::optional<QString> &storeAfter)
 {
-    took(change, storeAfter);
+    took(change, change.markdown, storeAfter);
     return advance(change.markdown, storeAfter);
 }
 
-void EditorRevisions::took(const Change &change, const std::optional<QString> &storeAfter)
+void EditorRevisions::took(const Change &change, const QString &written,
+                           const std::optional<QString> &storeAfter)
 {
     // The page never goes back to an older revision of a document.
     if (m_agreed.contains(change.revision))
         forgetBefore(change.revision);
-    m_latestOn.insert(change.revision, Agreed { change.markdown, storeAfter });
+    // What a later change holding this one was made on: the page's text, which the store holds
+    // only when it took it as it was. A merge that brought other lines in left the store with
+    // none of it, so that change is merged onto them, never written over them.
+    m_latestOn.insert(
+        change.revision,
+        Agreed { change.markdown, written == change.markdown ? storeAfter : std::nullopt });
 }
 
 int EditorRevisions::advance(const QString &page, const std::optional<QString> &store)

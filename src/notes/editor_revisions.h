@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/text_merge.h"
+
 #include <QMap>
 #include <QString>
 
@@ -14,12 +16,16 @@ namespace vesko {
 // store's text may move meanwhile (another device's lines merged in, a box ticked in the hub, a
 // sync): the change is then not applied over it. While the page still holds the document it is
 // refused, and the page lays its steps onto the store's new text and sends them again. A change
-// the page cannot send again (its last word on a document it leaves, or before it goes) is merged
-// into the store's text, line by line, from the text it was made on.
+// the page cannot send again (its last word on a document it leaves, or before it goes, or one it
+// could not lay onto the store's new text) is merged into the store's text, line by line, from the
+// text it was made on; what of the store's text the merge could not keep, the user is told.
 class EditorRevisions
 {
 public:
-    // A text as the page held it, and the store's text at that moment (none: no such note or tab).
+    // A text as the page held it, and that text as the store holds it: the store took it from the
+    // page, or gave it to the page (the two may differ in form: a note's text left empty reads
+    // back as its summary). None when the store holds no such text: no such note or tab, or a
+    // merge brought in lines the page never had.
     struct Agreed
     {
         QString page;
@@ -45,6 +51,12 @@ public:
         Agreed base;
         // False when the change names a revision never agreed on: the base is then a guess.
         bool baseKnown = true;
+        // For `accept` and `merge`: the text to write, and what the merge did (see `merged`).
+        TextMerge written;
+
+        // What the user is told of it, the edited text being `field` as a toast names it ("the
+        // text", "the summary “Minutes”"): empty when everything of both sides was kept.
+        QString toastText(const QString &field) const;
     };
 
     explicit EditorRevisions(const QString &page = {}, const std::optional<QString> &store = {});
@@ -56,20 +68,25 @@ public:
     // `pageHoldsIt`: the page still holds this document and lays its steps onto a new text.
     Decision decide(const Change &change, bool pageHoldsIt,
                     const std::optional<QString> &storeNow) const;
-    // The text to write for a change to be merged.
-    static QString merged(const Agreed &base, const QString &markdown,
-                          const std::optional<QString> &storeNow);
+    // The text to write for a change to be merged: the change laid, line by line, onto the
+    // store's text now from the text it was made on, unless the store still holds that very
+    // text. `overlaps` counts where both sides changed the same lines (the page's were kept),
+    // `linesLost` the lines the store's side wrote since that are not in the result.
+    static TextMerge merged(const Agreed &base, const QString &markdown,
+                            const std::optional<QString> &storeNow);
 
     // The change was applied as it is: the page's text and the store's agree on it at the next
     // revision, which is returned.
     int accept(const Change &change, const std::optional<QString> &storeAfter);
-    // The change was merged into the store's text, which became `storeAfter`.
-    void took(const Change &change, const std::optional<QString> &storeAfter);
+    // The change was merged into the store's text: `written` was written, which the store holds
+    // as `storeAfter`.
+    void took(const Change &change, const QString &written,
+              const std::optional<QString> &storeAfter);
     // The store's text moved on, or a merge is answered: the page is to take `page`, which the
     // store holds as `store`. Returns the new revision.
     int advance(const QString &page, const std::optional<QString> &store);
-    // Starts over at revision 0 (a page loaded afresh). Taken by value: the text may be one of
-    // those let go here.
+    // Starts over at revision 0 (a page loaded afresh), `store` being `page` as the store holds
+    // it (see Agreed). Taken by value: the text may be one of those let go here.
     void reset(QString page, std::optional<QString> store);
 
 private:

@@ -673,5 +673,76 @@ TEST_F(EditorWebTest, TypingFastWhileMergesLandLosesNoMergeAndNoLetter)
     }
 }
 
+// The application's new text deletes the paragraph the user is typing in before the letters
+// typed reached it: the page does not drop them. It hands its text over, the application's merge
+// keeps the user's line against the deletion, and the user is told so. The page's messages are
+// held on their way until the new text is out, as on a busy machine.
+TEST_F(EditorWebTest, LettersTypedIntoAParagraphANewTextDeletesAreKeptAndTold)
+{
+    const QString agreed = QStringLiteral("One\n\nTwo\n\nThree");
+    store->updateNoteContent("n-1", agreed);
+    EditorBridge *bridge = open(agreed);
+    auto *web = view->findChild<QObject *>(QStringLiteral("editorWebView"));
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(waitUntil([&] { return bridge->isShowingDocument(); }, std::chrono::seconds(10)));
+    QStringList toasts;
+    QObject::connect(store.get(), &WorkspaceStore::toastChanged, bridge, [&] {
+        if (store->toast())
+            toasts.append(store->toast()->text);
+    });
+
+    QMetaObject::invokeMethod(web, "runJavaScript", Q_ARG(QString, QStringLiteral(R"(
+        (function () {
+          var transport = qt.webChannelTransport, send = transport.send;
+          window.held = [];
+          transport.send = function (message) { window.held.push(String(message)); };
+          window.release = function () {
+            transport.send = send;
+            window.held.forEach(function (message) { send.call(transport, message); });
+            window.held = [];
+          };
+          var e = document.querySelector('.ProseMirror'); e.focus();
+          var r = document.createRange();
+          r.selectNodeContents(e.querySelectorAll('p')[1]); r.collapse(false);
+          var s = window.getSelection(); s.removeAllRanges(); s.addRange(r);
+          document.execCommand('insertText', false, ' more');
+        })();)")),
+                              Q_ARG(QJSValue, QJSValue()));
+    const auto holds = [&](const char *what) {
+        return waitUntil(
+            [&] {
+                return pageValue(engine, web,
+                                 QStringLiteral("window.held && window.held.some(function (m) {"
+                                                " return m.indexOf('%1') >= 0; })")
+                                     .arg(QLatin1String(what)))
+                    == "true";
+            },
+            std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(holds(R"(\"type\":\"change\")")) << "the letters typed were not sent";
+
+    const QString theirs = QStringLiteral("One\n\nThree");
+    store->updateNoteContent("n-1", theirs);
+    ASSERT_TRUE(holds(R"(\"final\":true)")) << "the page held nothing back for a merge";
+    QMetaObject::invokeMethod(web, "runJavaScript", Q_ARG(QString, "window.release()"),
+                              Q_ARG(QJSValue, QJSValue()));
+
+    QString onPage;
+    const auto inStore = [&] { return store->noteById("n-1")->content.value_or(QString()); };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            onPage = pageValue(engine, web, "window.veskoEditor.markdown()");
+            return inStore() != theirs && onPage == inStore();
+        },
+        std::chrono::seconds(20)))
+        << "the page holds " << onPage.toStdString() << "\nthe store " << inStore().toStdString();
+    const QStringList lines = inStore().split(u'\n');
+    EXPECT_TRUE(lines.contains("Two more")) << inStore().toStdString();
+    EXPECT_TRUE(lines.contains("One") && lines.contains("Three")) << inStore().toStdString();
+    EXPECT_EQ(toasts,
+              QStringList { "This note changed while you were editing it. Where you both changed "
+                            "the same lines, your version was kept: the text." });
+}
+
 } // namespace
 } // namespace vesko::test
