@@ -279,6 +279,11 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
             throw CancellationError();
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
             send(*manager, request), [](QNetworkReply *r) { r->deleteLater(); });
+        // Whether a try of this request went out: only then can a failure of the last try be
+        // one that the service may have acted on all the same.
+        auto sent = std::make_shared<bool>(redirects > 0);
+        QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(),
+                         [sent] { *sent = true; });
         ReplyWatch watch(reply.get(), clock, request.timeout, options.ceiling, options.sink,
                          options.stream, options.bodyLimit);
         co_await awaitReply(reply.get(), token);
@@ -304,7 +309,7 @@ QCoro::Task<HttpReply> performTransfer(std::shared_ptr<QNetworkAccessManager> ma
             // Something answered, but not with HTTP.
             if (error == QNetworkReply::NoError || (int(error) >= 300 && int(error) < 400))
                 throw VeskoAPIError::invalidResponse();
-            throw TransferError(error);
+            throw TransferError(error, false, *sent);
         }
         HttpReply result;
         result.status = statusAttribute.toInt();

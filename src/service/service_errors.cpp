@@ -217,7 +217,8 @@ std::exception_ptr mapTransportError(std::exception_ptr error)
         case TransportFailure::notConnected:
         case TransportFailure::cannotConnect:
         case TransportFailure::cannotFindHost:
-            return std::make_exception_ptr(VeskoAPIError::offlineUnsent());
+            return std::make_exception_ptr(transfer.mayHaveLeft ? VeskoAPIError::offline()
+                                                                : VeskoAPIError::offlineUnsent());
         case TransportFailure::other:
             return std::make_exception_ptr(isOfflineNow() ? VeskoAPIError::offline()
                                                           : VeskoAPIError::network());

@@ -149,13 +149,19 @@ public:
 class TransferError : public std::exception
 {
 public:
-    explicit TransferError(QNetworkReply::NetworkError code, bool ownTimeout = false)
+    explicit TransferError(QNetworkReply::NetworkError code, bool ownTimeout = false,
+                           bool mayHaveLeft = true)
         : code(code)
         , ownTimeout(ownTimeout)
+        , mayHaveLeft(mayHaveLeft)
     {
     }
     QNetworkReply::NetworkError code;
     bool ownTimeout;
+    // False only where it is known that no try of the request was sent: the network layer tries
+    // again by itself on a connection that closed under a request, and the error of the last try
+    // (a refused connection, say) says nothing of the first.
+    bool mayHaveLeft;
     const char *what() const noexcept override { return "transfer error"; }
 };
 

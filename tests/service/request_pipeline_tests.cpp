@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -277,6 +278,14 @@ TEST_F(PipelineTest, OnlyARequestThatNeverLeftIsToldAsUnsent)
     WorkspaceAPI noHost(APIConfiguration { QUrl("http://no-such-host.invalid") },
                         QStringLiteral("t"), &clock);
     service.on("POST", "/api/drop", FakeReply::dropMidBody("{\"note\":"));
+    // The request arrives, and the service goes away before it answers: the network layer may
+    // try once more, and find the port closed. The first try left all the same.
+    FakeService goesAway;
+    goesAway.on("POST", "/api/x", [&](const RecordedRequest &) {
+        QTimer::singleShot(0, &goesAway, [&] { goesAway.setRefusingConnections(true); });
+        return FakeReply::stall();
+    });
+    WorkspaceAPI leaving(APIConfiguration { goesAway.baseUrl() }, QStringLiteral("t"), &clock);
     struct Case
     {
         const char *name;
@@ -290,6 +299,8 @@ TEST_F(PipelineTest, OnlyARequestThatNeverLeftIsToldAsUnsent)
           [&] { return noHost.send("/api/x", "POST", QByteArray("{}"), 30s); }, true },
         { "the connection dropped with the answer",
           [&] { return api.send("/api/drop", "POST", QByteArray("{}"), 30s); }, false },
+        { "refused when tried again after it arrived",
+          [&] { return leaving.send("/api/x", "POST", QByteArray("{}"), 30s); }, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
