@@ -646,11 +646,20 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
             if (!newerHeldBack)
                 m_newestRemote.remove(id);
             // Only what was actually sent is confirmed; an edit made meanwhile stays pending.
-            if (const auto pending = pendingSave(id); pending && *pending == sending)
+            const auto pending = pendingSave(id);
+            const bool confirmsPending = pending && *pending == sending;
+            if (confirmsPending)
                 clearPendingSave(id);
             else if (pending)
                 schedulePendingWrite(); // its base moved on
             applySavedNote(*saved);
+            if (confirmsPending && !m_isTornDown) {
+                // The pending file forgets the edit on the next turn, and with it the version it
+                // was made on: the notes file holds the saved copy before that (the cache writes
+                // in order), or a crash in between would leave the older copy as the base of what
+                // comes next, and our own write would meet us as another device's.
+                m_cache->save(notesForCache(), m_cursor);
+            }
             if (updatesStatus && !m_pendingSaves.contains(id))
                 setSaveStatus(SaveStatus::saved);
             scheduleCacheSave();

@@ -1236,3 +1236,37 @@ TEST_F(DurabilityTest, ASummaryMergedOntoWritesOfUnknownFateSaysWhatItCouldNotDe
               "Summary generated. It is not known whether an earlier save of yours arrived, so "
               "both versions were kept where that matters: the text (1 line to check).");
 }
+
+// A save is confirmed and the process is killed before the notes file caught up, and the next
+// start cannot reach the service: the saved copy is still what the note shows and what the next
+// save is made on, or our own write would meet us as another device's.
+TEST_F(DurabilityTest, ASavedCopyOutlivesAKillThatTheNextStartCannotMakeUpFor)
+{
+    notes->put(edited("a", "content", "Agenda"));
+    started();
+    clock.advance(800ms); // the notes file holds the service's copy
+    NoteCache reader(user().id);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto snapshot = run(reader.load());
+        return snapshot && snapshot->cursor == store->cursor();
+    }));
+    store->updateNoteContent("a", "Agenda\nCall Bob");
+    ASSERT_TRUE(run(store->flushPendingSave()));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(store->cache()->pendingFilePath()); }));
+    store->teardown(); // killed inside the cache's next debounce
+    store.reset();
+
+    service.setRefusingConnections(true);
+    makeStore();
+    watchToasts();
+    run(store->start());
+    ASSERT_TRUE(store->noteById("a"));
+    EXPECT_EQ(store->noteById("a")->content, QString("Agenda\nCall Bob"));
+    store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
+    service.setRefusingConnections(false);
+
+    ASSERT_TRUE(run(store->flushPendingSave()));
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Agenda\nCall Bob\nSend notes");
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
+    store->teardown();
+}
