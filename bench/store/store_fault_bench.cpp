@@ -22,6 +22,15 @@
 //         deleting lines
 //     store_fault_bench --mixed [edits] [seeds] [first seed] [fault %]
 //         the same, both: lines shortened, split, edited and deleted
+//     store_fault_bench --unsure [edits] [seeds] [first seed] [fault %]
+//         saves whose fate is unknown and saves that never left: this computer's process quits
+//         or is killed in the middle of a save every 25 edits (before it leaves, once the service
+//         has it, once the service applied it) and loses its network now and then, at 10, 30 and
+//         50 % faults (or the one given) over several seeds; once with nobody else writing, once
+//         with the other device editing and deleting lines. It prints the lines kept, doubled,
+//         lost and what the users were told, and fails when a trouble went untold, a toast
+//         claimed what did not happen (any toast with nobody else writing, another device named
+//         for a note no other device saved), or a run did not settle
 #include "store/fault_injection_run.h"
 
 #include <QGuiApplication>
@@ -263,6 +272,106 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
     return whole ? 0 : 1;
 }
 
+// Saves of unknown fate and saves that never left: the process of this computer ends mid-save
+// every 25 edits and it loses its network now and then, alone and beside the other device.
+int unsure(int count, int seeds, unsigned firstSeed, double onlyRate)
+{
+    using Result = vesko::test::FaultRunResult;
+    bool whole = true;
+    for (const double rate : { 0.10, 0.30, 0.50 }) {
+        if (onlyRate > 0 && std::abs(rate - onlyRate) > 1e-9)
+            continue;
+        for (const bool alone : { true, false }) {
+            Result sum;
+            ToastKinds kinds;
+            int unsettled = 0;
+            QStringList claims;
+            for (int i = 0; i < seeds; ++i) {
+                vesko::test::FaultRun run;
+                run.edits = count;
+                run.seed = firstSeed + unsigned(i);
+                run.faultRate = rate;
+                run.hereShortensAndSplits = true;
+                run.secondDeviceDeletesLines = !alone;
+                run.secondDeviceEvery = 2;
+                run.alone = alone;
+                run.restartEvery = 25;
+                run.endsMidSave = true;
+                run.offlineRate = 0.05;
+                const Result result = vesko::test::runFaultInjection(run);
+                ToastKinds told;
+                told.add(result.toasts);
+                const Result::Tokens &a = result.tokensHere;
+                const Result::Tokens &b = result.tokensThere;
+                std::printf("  %s %.0f %% seed %u: %d quits, %d kills mid-save, %d times "
+                            "offline; tokens made %d, removed %d, kept once %d, doubled %d, "
+                            "lost %d, back %d; lines doubled %d, lost %d, back %d; toasts "
+                            "merged %d, not kept %d, to check %d, other %d; untold %d; false "
+                            "claims %d; faults %d, conflicts %d, settled %s, %.1f s\n",
+                            alone ? "alone" : "beside the other device", rate * 100, run.seed,
+                            result.quits, result.kills, result.offlineSpells, a.made + b.made,
+                            a.removed + b.removed, a.keptOnce + b.keptOnce, a.doubled + b.doubled,
+                            a.lost + b.lost, a.resurrected + b.resurrected, result.doubledLines,
+                            result.lostLines, result.resurrectedLines, told.merged, told.notKept,
+                            told.toCheck, told.other,
+                            result.untoldDoubled + result.untoldLost + result.untoldResurrected,
+                            result.falseClaims, result.faults, result.conflicts,
+                            result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+                if (!result.settled)
+                    std::printf("    unsettled: %s\n", result.unsettled.toUtf8().constData());
+                for (const QString &claim : result.falseClaimTexts)
+                    std::printf("    false claim: %s\n", claim.toUtf8().constData());
+                std::fflush(stdout);
+                for (const Result::Tokens *tokens : { &a, &b }) {
+                    sum.tokensHere.made += tokens->made;
+                    sum.tokensHere.keptOnce += tokens->keptOnce;
+                    sum.tokensHere.doubled += tokens->doubled;
+                    sum.tokensHere.lost += tokens->lost;
+                    sum.tokensHere.removed += tokens->removed;
+                    sum.tokensHere.resurrected += tokens->resurrected;
+                }
+                sum.quits += result.quits;
+                sum.kills += result.kills;
+                sum.offlineSpells += result.offlineSpells;
+                sum.doubledLines += result.doubledLines;
+                sum.lostLines += result.lostLines;
+                sum.resurrectedLines += result.resurrectedLines;
+                sum.linesReported += result.linesReported;
+                sum.linesToCheck += result.linesToCheck;
+                sum.untoldDoubled += result.untoldDoubled;
+                sum.untoldLost += result.untoldLost;
+                sum.untoldResurrected += result.untoldResurrected;
+                sum.falseClaims += result.falseClaims;
+                claims += result.falseClaimTexts;
+                unsettled += result.settled ? 0 : 1;
+                kinds.add(result.toasts);
+            }
+            const Result::Tokens &t = sum.tokensHere;
+            std::printf(
+                "%s, %.0f %% of requests failing, %d seeds of %d edits, %d quits and %d kills "
+                "mid-save, %d times offline:\n"
+                "  tokens made %d, removed %d; kept once %d, doubled %d, lost %d, removed yet "
+                "back %d\n"
+                "  lines doubled %d, lost %d, removed yet back %d\n"
+                "  told: %d times \"Changes merged.\" alone, %d times lines not kept (%d lines), "
+                "%d times lines to check (%d lines), %d other toasts\n"
+                "  not told: doubled %d, lost %d, back %d lines; false claims %d; unsettled "
+                "runs %d\n",
+                alone ? "this computer alone"
+                      : "beside the other device editing and deleting lines",
+                rate * 100, seeds, count, sum.quits, sum.kills, sum.offlineSpells, t.made,
+                t.removed, t.keptOnce, t.doubled, t.lost, t.resurrected, sum.doubledLines,
+                sum.lostLines, sum.resurrectedLines, kinds.merged, kinds.notKept, sum.linesReported,
+                kinds.toCheck, sum.linesToCheck, kinds.other, sum.untoldDoubled, sum.untoldLost,
+                sum.untoldResurrected, sum.falseClaims, unsettled);
+            std::fflush(stdout);
+            whole = whole && sum.untoldDoubled == 0 && sum.untoldLost == 0
+                && sum.untoldResurrected == 0 && sum.falseClaims == 0 && unsettled == 0;
+        }
+    }
+    return whole ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -276,6 +385,10 @@ int main(int argc, char **argv)
             || std::strcmp(argv[1], "--mixed") == 0))
         return judged(argv[1], argc > 2 ? std::atoi(argv[2]) : 300,
                       argc > 3 ? std::atoi(argv[3]) : 10,
+                      argc > 4 ? unsigned(std::strtoul(argv[4], nullptr, 10)) : 20260311,
+                      argc > 5 ? std::atof(argv[5]) / 100 : 0);
+    if (argc > 1 && std::strcmp(argv[1], "--unsure") == 0)
+        return unsure(argc > 2 ? std::atoi(argv[2]) : 300, argc > 3 ? std::atoi(argv[3]) : 10,
                       argc > 4 ? unsigned(std::strtoul(argv[4], nullptr, 10)) : 20260311,
                       argc > 5 ? std::atof(argv[5]) / 100 : 0);
     const bool appending = argc > 1 && std::strcmp(argv[1], "--appending") == 0;

@@ -11,13 +11,18 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <random>
+#include <utility>
 
 namespace vesko::test {
 
@@ -48,6 +53,16 @@ struct FaultRun
     // The second device deletes lines of the note just typed into as well as adding a token to
     // them, instead of renaming notes.
     bool secondDeviceDeletesLines = false;
+    // Every restart (see `restartEvery`) comes while a save of this computer is out: the process
+    // quits (its bounded wait runs out) or is killed, before the save left, once the service has
+    // it, or once the service applied it; the answer never comes.
+    bool endsMidSave = false;
+    // The chance, at each edit, that this computer loses its network for the next few edits: its
+    // requests are refused before a byte leaves, while the other device's go on.
+    double offlineRate = 0;
+    // No other device writes: whatever this computer tells of another device or of versions to
+    // check is a false claim.
+    bool alone = false;
 
     // The runs where a side removes what was made: tokens are judged by what became of them,
     // in `FaultRunResult::tokensHere` and `tokensThere`. In these the second device adds a token
@@ -94,6 +109,15 @@ struct FaultRunResult
     // The other device's edits and deletions of a line that a save of this computer wrote whose
     // answer was lost.
     int lostAnswerLinesTaken = 0;
+
+    // How the process of this computer ended mid-save, and its spells without a network.
+    int quits = 0;
+    int kills = 0;
+    int offlineSpells = 0;
+    // Toasts that claimed what did not happen: any toast of a run where nobody else wrote, and
+    // another device named for a note that no other device saved.
+    int falseClaims = 0;
+    QStringList falseClaimTexts;
 
     int editsMade = 0;
     int editsFound = 0;
@@ -315,6 +339,77 @@ private:
     QHash<QString, QString> m_lastLine; // token: its line when its side last typed it
 };
 
+// A hop between one client and the loopback service, which can take that client off the network:
+// while refusing, its port is closed, so a connection is refused before any byte of a request
+// leaves, and the connections open are cut, as when a machine loses its network.
+class LoopbackRelay : public QObject
+{
+public:
+    explicit LoopbackRelay(quint16 upstream)
+        : m_upstream(upstream)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        m_port = m_server.serverPort();
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+    bool isRefusing() const { return m_refusing; }
+
+    void setRefusing(bool refusing)
+    {
+        if (m_refusing == refusing)
+            return;
+        m_refusing = refusing;
+        if (!refusing) {
+            m_server.listen(QHostAddress::LocalHost, m_port);
+            return;
+        }
+        m_server.close();
+        for (const QPointer<QTcpSocket> &socket : std::as_const(m_sockets)) {
+            if (socket)
+                socket->abort();
+        }
+        m_sockets.clear();
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *client = m_server.nextPendingConnection()) {
+            auto *service = new QTcpSocket(client);
+            auto pending = std::make_shared<QByteArray>();
+            m_sockets.append(client);
+            m_sockets.append(service);
+            QObject::connect(client, &QTcpSocket::readyRead, client, [client, service, pending] {
+                const QByteArray bytes = client->readAll();
+                if (service->state() == QAbstractSocket::ConnectedState)
+                    service->write(bytes);
+                else
+                    pending->append(bytes);
+            });
+            QObject::connect(service, &QTcpSocket::connected, service, [service, pending] {
+                service->write(*pending);
+                pending->clear();
+            });
+            QObject::connect(service, &QTcpSocket::readyRead, client,
+                             [client, service] { client->write(service->readAll()); });
+            QObject::connect(client, &QTcpSocket::disconnected, service,
+                             [service] { service->disconnectFromHost(); });
+            QObject::connect(service, &QTcpSocket::disconnected, client,
+                             [client] { client->disconnectFromHost(); });
+            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            service->connectToHost(QHostAddress::LocalHost, m_upstream);
+        }
+    }
+
+    QTcpServer m_server;
+    quint16 m_upstream;
+    quint16 m_port = 0;
+    bool m_refusing = false;
+    QList<QPointer<QTcpSocket>> m_sockets;
+};
+
 inline FaultRunResult runFaultInjection(const FaultRun &run)
 {
     FaultRunResult result;
@@ -350,15 +445,28 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     // device takes them when it holds them.
     QHash<QString, QSet<QString>> lostAnswerLines;
     const QByteArray hereToken = "token-here";
+    // The fault of the next save of this computer, where its process ends mid-save.
+    std::optional<VersionedNotes::Fault> nextSaveHere;
+    int savesHere = 0;
+    QSet<QString> savedThere; // the notes the other device sent a save of
+    // What this computer told of another device, by note.
+    QHash<QString, int> anotherDeviceHere;
     notes.fault = [&](const RecordedRequest &request) {
         VersionedNotes::Fault fault = VersionedNotes::Fault::none;
         if (failing && chance(random) < run.faultRate)
             fault = kinds[std::uniform_int_distribution<int>(0, std::size(kinds) - 1)(random)];
+        const bool fromHere = request.header("Authorization") == "Bearer " + hereToken;
+        if (request.method == "POST" && fromHere) {
+            ++savesHere;
+            if (nextSaveHere)
+                fault = *std::exchange(nextSaveHere, std::nullopt);
+        } else if (request.method == "POST") {
+            savedThere.insert(request.json().value("id").toString());
+        }
         if (!run.removesTokens() || request.method != "POST")
             return fault;
         const QJsonObject sent = request.json();
         const QString id = sent.value("id").toString();
-        const bool fromHere = request.header("Authorization") == "Bearer " + hereToken;
         const bool appliedAnswerLost = fault == VersionedNotes::Fault::dropAfterApply
             || fault == VersionedNotes::Fault::stallAfterApply
             || fault == VersionedNotes::Fault::malformedAfterApply;
@@ -386,6 +494,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         return fault;
     };
 
+    LoopbackRelay relay(service.port());
     const auto makeClient = [&](const QString &userId) {
         VeskoUser user;
         user.id = userId; // its own cache folder: another device has its own disk
@@ -397,7 +506,9 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         // A token of its own, so that the service's log tells the devices apart.
         const QString token = userId == QLatin1String("u-1") ? QString::fromLatin1(hereToken)
                                                              : QStringLiteral("token-there");
-        return std::make_unique<WorkspaceStore>(user, token, APIConfiguration { service.baseUrl() },
+        // This computer reaches the service through a relay that can take it off the network.
+        const QUrl address = userId == QLatin1String("u-1") ? relay.baseUrl() : service.baseUrl();
+        return std::make_unique<WorkspaceStore>(user, token, APIConfiguration { address },
                                                 environment);
     };
     auto here = makeClient(QStringLiteral("u-1"));
@@ -429,6 +540,8 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             const QString &text = store->toast()->text;
             ++result.toasts[text];
             ++toastsByNote[watch->lastChanged][text];
+            if (device == QLatin1String("here") && text.contains(QLatin1String("another device")))
+                ++anotherDeviceHere[watch->lastChanged];
             if (tracing) {
                 trace.append(
                     QStringLiteral("%1: toast %2: %3").arg(watch->lastChanged, device, text));
@@ -584,24 +697,66 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     };
     std::uniform_int_distribution<int> pickNote(0, run.notes - 1);
     std::uniform_int_distribution<int> pause(0, 1600);
-    for (int edit = 0; edit < run.edits; ++edit) {
-        const QString id = ids.at(pickNote(random));
-        if (const Note *note = here->noteById(id)) {
-            if (run.hereShortensAndSplits) {
-                editHere(id, note->content.value_or(QString()), edit);
-            } else {
-                const QString token = QStringLiteral("A-%1").arg(edit);
-                here->updateNoteContent(id, note->content.value_or(QString()) + '\n' + token);
-                typed[id].insert(token);
-                if (run.removesTokens()) {
-                    ledger.made(TokenLedger::here, id, token);
-                    ledger.typed(TokenLedger::here, here->noteById(id)->content.value_or(""));
-                    ++result.appended;
-                }
+    const auto typeHere = [&](const QString &id, int edit) {
+        const Note *note = here->noteById(id);
+        if (!note)
+            return;
+        if (run.hereShortensAndSplits) {
+            editHere(id, note->content.value_or(QString()), edit);
+        } else {
+            const QString token = QStringLiteral("A-%1").arg(edit);
+            here->updateNoteContent(id, note->content.value_or(QString()) + '\n' + token);
+            typed[id].insert(token);
+            if (run.removesTokens()) {
+                ledger.made(TokenLedger::here, id, token);
+                ledger.typed(TokenLedger::here, here->noteById(id)->content.value_or(""));
+                ++result.appended;
             }
-            ++result.editsMade;
         }
-        if (edit % run.secondDeviceEvery == 0 && run.removesTokens()) {
+        ++result.editsMade;
+    };
+    // The process of this computer ends while a save of it is out: quit (its bounded wait runs
+    // out) or killed, before the save left, once the service has it, or once the service
+    // applied it. The next start finds what reached the disk.
+    const auto endMidSave = [&](int edit) {
+        const QString id = ids.at(pickNote(random));
+        typeHere(id, run.edits + edit); // tokens of their own, never typed again
+        const int point = std::uniform_int_distribution<int>(0, 2)(random);
+        const bool quits = chance(random) < 0.5;
+        const int before = savesHere;
+        if (point == 1)
+            nextSaveHere = VersionedNotes::Fault::stallBeforeApply;
+        else if (point == 2)
+            nextSaveHere = VersionedNotes::Fault::stallAfterApply;
+        here->requestFlushPendingSave();
+        if (point > 0 && !relay.isRefusing())
+            waitUntil([&] { return savesHere > before; }, std::chrono::seconds(2));
+        nextSaveHere.reset();
+        if (quits) {
+            here->applicationWillTerminate(std::chrono::milliseconds(200));
+            ++result.quits;
+        } else {
+            ++result.kills;
+        }
+        if (tracing)
+            trace.append(QStringLiteral("%1: here %2 at point %3 of a save")
+                             .arg(id, quits ? "quits" : "is killed")
+                             .arg(point));
+    };
+    int offlineLeft = 0;
+    for (int edit = 0; edit < run.edits; ++edit) {
+        if (offlineLeft > 0 && --offlineLeft == 0)
+            relay.setRefusing(false);
+        if (offlineLeft == 0 && run.offlineRate > 0 && chance(random) < run.offlineRate) {
+            offlineLeft = 1 + pick(5);
+            relay.setRefusing(true);
+            ++result.offlineSpells;
+        }
+        const QString id = ids.at(pickNote(random));
+        typeHere(id, edit);
+        if (run.alone) {
+            // Nobody else writes.
+        } else if (edit % run.secondDeviceEvery == 0 && run.removesTokens()) {
             if (editThere(id, edit))
                 ++result.renamesMade;
         } else if (edit % run.secondDeviceEvery == 0) {
@@ -631,9 +786,14 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             there->syncNow();
         }
         if (run.restartEvery > 0 && (edit + 1) % run.restartEvery == 0) {
-            // Killed: no quit handler, no last write; what reached the disk is all there is.
-            // (An edit reaches the disk within a turn of the event loop, which runs here first.)
-            QCoreApplication::processEvents();
+            if (run.endsMidSave) {
+                endMidSave(edit);
+            } else {
+                // Killed: no quit handler, no last write; what reached the disk is all there
+                // is. (An edit reaches the disk within a turn of the event loop, which runs
+                // here first.)
+                QCoreApplication::processEvents();
+            }
             here->teardown();
             // The kill comes once the disk has what was asked of it: the worker that writes the
             // files finishes its queue (a load waits behind every write). Without this, the old
@@ -642,14 +802,23 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             await(here->cache()->load());
             here.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (run.endsMidSave) {
+                // A save of the ended process still waits for its answer in this one test
+                // process; it ends with its time-out, as it would have with the process (left
+                // alone, the network layer would send it again on the next connection).
+                clock.advance(std::chrono::seconds(31));
+                QCoreApplication::processEvents();
+            }
             here = makeClient(QStringLiteral("u-1"));
             countToasts(here.get(), QStringLiteral("here"));
             [](WorkspaceStore *store) -> QCoro::Task<> {
                 auto started = store->start();
                 co_await std::move(started);
             }(here.get());
-            waitUntil([&] { return !here->notes().isEmpty() && !here->isSyncing(); },
-                      std::chrono::seconds(30));
+            // Clock time passes while it starts: a request of its first pass that the service
+            // stalls on ends with its time-out, not with the patience of this run.
+            for (int step = 0; step < 600 && (here->notes().isEmpty() || here->isSyncing()); ++step)
+                settle(std::chrono::milliseconds(100));
             ++result.restarts;
             if (qEnvironmentVariableIsSet("VESKO_FAULT_RUN_TRACE")) {
                 for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
@@ -674,6 +843,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
 
     // The service recovers; both clients go on syncing and resending until nothing waits.
     failing = false;
+    relay.setRefusing(false);
     for (int round = 0; round < 400; ++round) {
         here->syncNow();
         there->syncNow();
@@ -731,6 +901,30 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     result.linesReported = told.notKept;
     result.linesToCheck = told.toCheck;
     result.textKept = told.keptText;
+    // Claims that did not hold: where nobody else wrote, every toast; elsewhere, another device
+    // named for a note it never sent a save of.
+    if (run.alone) {
+        for (auto it = result.toasts.cbegin(); it != result.toasts.cend(); ++it) {
+            result.falseClaims += it.value();
+            result.falseClaimTexts.append(it.key());
+        }
+        for (auto it = toastsByNote.cbegin(); tracing && it != toastsByNote.cend(); ++it) {
+            std::printf("%s: told with nobody else writing\n", qPrintable(it.key()));
+            for (const QString &event : std::as_const(trace)) {
+                if (event.startsWith(it.key() + u':')
+                    || event.contains(QLatin1String(" at point ")))
+                    std::printf("  %s\n", qPrintable(event));
+            }
+        }
+    } else {
+        for (auto it = anotherDeviceHere.cbegin(); it != anotherDeviceHere.cend(); ++it) {
+            if (savedThere.contains(it.key()))
+                continue;
+            result.falseClaims += it.value();
+            result.falseClaimTexts.append(
+                QStringLiteral("%1: another device named, which never saved it").arg(it.key()));
+        }
+    }
     for (const QString &id : run.removesTokens() ? ids : QStringList()) {
         const QString text = notes.note(id).value("content").toString();
         const FaultRunResult before = result;
