@@ -234,6 +234,7 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
         const char *title;
         const char *content;
         std::optional<bool> ticked; // the one action item, when there is one
+        const char *tab = nullptr; // the text of the one summary tab, when there is one
     };
     struct Case
     {
@@ -246,6 +247,7 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
         const char *title;
         std::optional<bool> ticked;
         const char *toast;
+        const char *tab = nullptr;
     };
     const Case cases[] = {
         { "they edited again the line our undecided write shortened",
@@ -279,6 +281,18 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           true,
           "This note was also edited on another device. It is not known whether an earlier "
           "save of yours arrived, so your version was kept: the action items." },
+        { "a summary tab our undecided write and they both rewrote",
+          { "Plan", "x", {}, "Decisions\nShip it" },
+          Side { "Plan", "x", {}, "Decisions\nShip it Friday" },
+          { "Plan", "x", {}, "Decisions\nShip it Friday" },
+          { "Plan", "x", {}, "Decisions\nShip it Monday" },
+          "x",
+          "Plan",
+          {},
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so both versions were kept where that matters: the summary "
+          "\u201cNotes\u201d (2 lines to check).",
+          "Decisions\nShip it Friday\nShip it Monday" },
         { "we deleted the line they edited",
           { "Plan", "a\nb\nc", {} },
           std::nullopt,
@@ -307,6 +321,13 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
             made.title = QString::fromUtf8(side.title);
             if (side.ticked)
                 made.actionItems = { item(*side.ticked) };
+            if (side.tab) {
+                NoteSummary tab;
+                tab.id = QStringLiteral("s1");
+                tab.templateName = QStringLiteral("Notes");
+                tab.content = QString::fromUtf8(side.tab);
+                made.summaries = { tab };
+            }
             return made;
         };
         NoteMerge::MergeBase base { note(c.base, 3), {} };
@@ -323,6 +344,10 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
         if (c.ticked) {
             ASSERT_EQ(merged.actionItems.size(), 1);
             EXPECT_EQ(merged.actionItems.first().done, *c.ticked);
+        }
+        if (c.tab) {
+            ASSERT_EQ(merged.summaries.size(), 1);
+            EXPECT_EQ(merged.summaries.first().content, QString::fromUtf8(c.tab));
         }
         const bool another = NoteMerge::changedByAnother(local, base, remote);
         EXPECT_EQ(
