@@ -173,9 +173,19 @@ def main():
     wait_for("the date popover to close",
              lambda: not [a for a in showing(app, "", prefix=True)
                           if re.fullmatch(r"\d{4}-\d{2}-\d{2}", a.name or "")])
-    priority = showing(app, "Priority", root=card)
-    press(priority[0])
-    click(shown(app, "Urgent"))
+    priority = showing(app, "Priority", root=card)[0]
+    press(priority)
+
+    # A click on a menu still moving into place on a loaded machine may miss: the choice is
+    # awaited where it lands, the picker's current value, and clicked again while the menu shows.
+    def urgent_picked():
+        if (priority.description or "") == "Urgent":
+            return True
+        items = showing(app, "Urgent")
+        if items:
+            click(items[0])
+        return (priority.description or "") == "Urgent"
+    wait_for("the priority Urgent picked", urgent_picked, 15)
     shoot("06-tasks-editing")
     approve = shown(app, "Create 2 ", "push button", prefix=True, root=card)
     press(approve)
