@@ -22,7 +22,7 @@
 //         deleting lines
 //     store_fault_bench --mixed [edits] [seeds] [first seed] [fault %]
 //         the same, both: lines shortened, split, edited and deleted
-//     store_fault_bench --unsure [edits] [seeds] [first seed] [fault %]
+//     store_fault_bench --unsure [edits] [seeds] [first seed] [fault %] [alone | beside]
 //         saves whose fate is unknown and saves that never left: this computer's process quits
 //         or is killed in the middle of a save every 25 edits (before it leaves, once the service
 //         has it, once the service applied it) and loses its network now and then, at 10, 30 and
@@ -274,7 +274,7 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
 
 // Saves of unknown fate and saves that never left: the process of this computer ends mid-save
 // every 25 edits and it loses its network now and then, alone and beside the other device.
-int unsure(int count, int seeds, unsigned firstSeed, double onlyRate)
+int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char *onlyMode)
 {
     using Result = vesko::test::FaultRunResult;
     bool whole = true;
@@ -282,6 +282,8 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate)
         if (onlyRate > 0 && std::abs(rate - onlyRate) > 1e-9)
             continue;
         for (const bool alone : { true, false }) {
+            if (onlyMode && std::strcmp(onlyMode, alone ? "alone" : "beside") != 0)
+                continue;
             Result sum;
             ToastKinds kinds;
             int unsettled = 0;
@@ -390,7 +392,7 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--unsure") == 0)
         return unsure(argc > 2 ? std::atoi(argv[2]) : 300, argc > 3 ? std::atoi(argv[3]) : 10,
                       argc > 4 ? unsigned(std::strtoul(argv[4], nullptr, 10)) : 20260311,
-                      argc > 5 ? std::atof(argv[5]) / 100 : 0);
+                      argc > 5 ? std::atof(argv[5]) / 100 : 0, argc > 6 ? argv[6] : nullptr);
     const bool appending = argc > 1 && std::strcmp(argv[1], "--appending") == 0;
     if (appending || (argc > 1 && std::strcmp(argv[1], "--editing") == 0))
         return intoText(!appending, argc > 2 ? std::atoi(argv[2]) : 300,
