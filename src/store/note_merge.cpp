@@ -110,33 +110,35 @@ QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<N
         if (report)
             report->kept.append({ field, linesLost, id });
     };
-    const auto both = [&](const NoteSummary &mine, const NoteSummary *was,
-                          const NoteSummary &theirs) {
-        if (!was) {
-            if (mine != theirs)
-                keep(summaryName(mine),
-                     TextMerge::linesMissing(mine.content, theirs.content).size(), mine.id);
-            return mine;
-        }
-        NoteSummary tab = theirs;
-        const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
-        tab.content = text.text;
-        bool keptMine = text.overlaps > 0;
-        const auto field = [&](auto NoteSummary::*member) {
-            if (mine.*member == was->*member)
-                return;
-            keptMine
-                = keptMine || (theirs.*member != was->*member && theirs.*member != mine.*member);
-            tab.*member = mine.*member;
-        };
-        field(&NoteSummary::templateId);
-        field(&NoteSummary::templateName);
-        field(&NoteSummary::createdAt);
-        if (keptMine)
-            keep(summaryName(tab),
-                 TextMerge::theirLinesMissing(was->content, theirs.content, tab.content), tab.id);
-        return tab;
-    };
+    const auto both
+        = [&](const NoteSummary &mine, const NoteSummary *was, const NoteSummary &theirs) {
+              if (!was) {
+                  if (mine != theirs)
+                      keep(summaryName(mine),
+                           TextMerge::linesMissing(mine.content, theirs.content).size(), mine.id);
+                  return mine;
+              }
+              NoteSummary tab = theirs;
+              const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
+              tab.content = text.text;
+              bool keptMine = text.overlaps > 0;
+              const auto field = [&](auto NoteSummary::*member) {
+                  if (mine.*member == was->*member)
+                      return;
+                  keptMine = keptMine
+                      || (theirs.*member != was->*member && theirs.*member != mine.*member);
+                  tab.*member = mine.*member;
+              };
+              field(&NoteSummary::templateId);
+              field(&NoteSummary::templateName);
+              field(&NoteSummary::createdAt);
+              if (keptMine && report)
+                  report->kept.append(
+                      { summaryName(tab),
+                        TextMerge::theirLinesMissing(was->content, theirs.content, tab.content),
+                        tab.id, text.removalsUndone > 0 });
+              return tab;
+          };
     return mergeById(local, base, remote, both,
                      [&](const NoteSummary &mine) { keep(summaryName(mine), 0, mine.id); });
 }
@@ -338,9 +340,11 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                 const QString preview = NoteContent::notePreviewText(text.text, QString());
                 if (!preview.isEmpty())
                     merged.summary = preview;
-                if (text.overlaps > 0)
-                    keep(kText,
-                         TextMerge::theirLinesMissing(*b.content, *remote.content, text.text));
+                if (text.overlaps > 0 && report)
+                    report->kept.append(
+                        { kText,
+                          TextMerge::theirLinesMissing(*b.content, *remote.content, text.text),
+                          QString(), text.removalsUndone > 0 });
             } else {
                 keep(kText,
                      TextMerge::linesMissing(local.content.value_or(QString()),
@@ -596,12 +600,12 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         } else {
             continue;
         }
-        // Nothing of theirs is missing where both versions are kept: that field is told as
-        // lines to check, not as a version kept over theirs.
+        // Nothing of theirs is missing where both versions are kept, and no removal of theirs
+        // was undone: that field is told as lines to check, not as a version kept over theirs.
         const bool bothKept = std::any_of(
             report->undecided.cbegin(), report->undecided.cend(),
             [&](const auto &entry) { return entry.field == kept.field && entry.bothKept; });
-        if (kept.linesLost == 0 && bothKept)
+        if (kept.linesLost == 0 && bothKept && !kept.undoesRemoval)
             report->kept.removeAt(k);
     }
     return merged;

@@ -20,6 +20,8 @@ struct MergeReport
         QString field; // as a toast names it: "the title", "the summary “Notes”"
         int linesLost = 0; // lines the other side wrote that are not in the result
         QString summaryId; // the tab, when the field is a summary's text
+        // Lines the other side removed stay, as this side changed them.
+        bool undoesRemoval = false;
     };
     QList<Kept> kept;
     struct Undecided

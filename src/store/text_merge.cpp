@@ -48,6 +48,7 @@ public:
     }
 
     bool isBlank(int line) const { return m_texts.at(line).trimmed().isEmpty(); }
+    const QString &text(int line) const { return m_texts.at(line); }
 
     QString join(const Lines &lines, bool crlf) const
     {
@@ -134,11 +135,59 @@ struct Hunk
     bool inserts() const { return from == to; }
 };
 
+QStringList wordsOf(const QString &line)
+{
+    return line.split(u' ', Qt::SkipEmptyParts);
+}
+
+// How many words two lines have in common, each word of one matched once.
+qsizetype commonWords(const QStringList &a, const QStringList &b)
+{
+    QHash<QString, int> held;
+    for (const QString &word : a)
+        ++held[word];
+    qsizetype common = 0;
+    for (const QString &word : b) {
+        if (held.value(word) > 0) {
+            --held[word];
+            ++common;
+        }
+    }
+    return common;
+}
+
+// Whether two lines are one line edited rather than two lines: at least half the words of the
+// longer one are words of the other ("Call Bob" and "Call Bob about budget", "A-44" and "A-44
+// B-90"), blank lines aside.
+bool alike(const QString &a, const QString &b)
+{
+    const QStringList wordsA = wordsOf(a);
+    const QStringList wordsB = wordsOf(b);
+    if (wordsA.isEmpty() || wordsB.isEmpty())
+        return false;
+    return commonWords(wordsA, wordsB) * 2 >= std::max(wordsA.size(), wordsB.size());
+}
+
+// Whether a line is a piece of another, as when a line is split: at least half its words are
+// words of that line.
+bool pieceOf(const QString &whole, const QString &piece)
+{
+    const QStringList words = wordsOf(piece);
+    return !words.isEmpty() && commonWords(wordsOf(whole), words) * 2 >= words.size();
+}
+
+// Beyond this many pairs of lines a changed stretch is left whole rather than searched for lines
+// edited in place.
+constexpr qsizetype kMostPairsToCompare = 40000;
+
 // A side's changes. Lines a side only removed are removed one by one: a removal of several
 // lines is as many removals, so that where the other side changed one of them, the region both
-// changed is that line alone, and the removal of its neighbours holds.
-void addHunks(const std::vector<qsizetype> &matches, qsizetype sideSize, bool local,
-              std::vector<Hunk> &hunks)
+// changed is that line alone, and the removal of its neighbours holds. Likewise a stretch whose
+// lines were edited in place (no line of it kept as it was) is taken apart into those edits and
+// the removals and insertions between them, so that the other side's change of one of its lines
+// meets that edit alone, not the whole stretch.
+void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Lines &side,
+              const LineNumbers &numbers, bool local, std::vector<Hunk> &hunks)
 {
     const auto add = [&](qsizetype from, qsizetype to, qsizetype sideFrom, qsizetype sideTo) {
         if (sideFrom < sideTo) {
@@ -148,6 +197,79 @@ void addHunks(const std::vector<qsizetype> &matches, qsizetype sideSize, bool lo
         for (qsizetype line = from; line < to; ++line)
             hunks.push_back({ line, line + 1, sideFrom, sideFrom, local });
     };
+    const auto addChanged = [&](qsizetype from, qsizetype to, qsizetype sideFrom,
+                                qsizetype sideTo) {
+        const qsizetype rows = to - from;
+        const qsizetype columns = sideTo - sideFrom;
+        if (rows == 0 || columns == 0 || (rows == 1 && columns == 1)
+            || rows * columns > kMostPairsToCompare) {
+            add(from, to, sideFrom, sideTo);
+            return;
+        }
+        // The longest run of lines edited in place, in order.
+        std::vector<int> longest(size_t((rows + 1) * (columns + 1)), 0);
+        const auto at = [&](qsizetype r, qsizetype c) -> int & {
+            return longest[size_t(r * (columns + 1) + c)];
+        };
+        for (qsizetype r = rows - 1; r >= 0; --r) {
+            for (qsizetype c = columns - 1; c >= 0; --c) {
+                const bool edited = alike(numbers.text(base[size_t(from + r)]),
+                                          numbers.text(side[size_t(sideFrom + c)]));
+                at(r, c) = edited ? at(r + 1, c + 1) + 1 : std::max(at(r + 1, c), at(r, c + 1));
+            }
+        }
+        if (at(0, 0) == 0) {
+            add(from, to, sideFrom, sideTo);
+            return;
+        }
+        // The pairs, each with the lines next to its edit that are pieces of its base line (the
+        // line split in two or more), so that a split meets the other side's change whole.
+        struct Edit
+        {
+            qsizetype row;
+            qsizetype sideFrom;
+            qsizetype sideTo;
+        };
+        std::vector<Edit> edits;
+        for (qsizetype r = 0, c = 0; r < rows && c < columns;) {
+            const bool edited = alike(numbers.text(base[size_t(from + r)]),
+                                      numbers.text(side[size_t(sideFrom + c)]));
+            if (edited && at(r, c) == at(r + 1, c + 1) + 1) {
+                edits.push_back({ r, c, c + 1 });
+                ++r;
+                ++c;
+            } else if (at(r + 1, c) >= at(r, c + 1)) {
+                ++r;
+            } else {
+                ++c;
+            }
+        }
+        const auto isPiece = [&](qsizetype r, qsizetype c) {
+            return pieceOf(numbers.text(base[size_t(from + r)]),
+                           numbers.text(side[size_t(sideFrom + c)]));
+        };
+        for (size_t k = 0; k < edits.size(); ++k) {
+            Edit &edit = edits[k];
+            const qsizetype before = k == 0 ? 0 : edits[k - 1].sideTo;
+            const qsizetype after = k + 1 == edits.size() ? columns : edits[k + 1].sideFrom;
+            while (edit.sideFrom > before && isPiece(edit.row, edit.sideFrom - 1))
+                --edit.sideFrom;
+            while (edit.sideTo < after && isPiece(edit.row, edit.sideTo))
+                ++edit.sideTo;
+        }
+        qsizetype gapRow = 0;
+        qsizetype gapColumn = 0;
+        for (const Edit &edit : edits) {
+            if (edit.row > gapRow || edit.sideFrom > gapColumn)
+                add(from + gapRow, from + edit.row, sideFrom + gapColumn, sideFrom + edit.sideFrom);
+            add(from + edit.row, from + edit.row + 1, sideFrom + edit.sideFrom,
+                sideFrom + edit.sideTo);
+            gapRow = edit.row + 1;
+            gapColumn = edit.sideTo;
+        }
+        if (rows > gapRow || columns > gapColumn)
+            add(from + gapRow, to, sideFrom + gapColumn, sideTo);
+    };
     qsizetype i = 0;
     qsizetype j = 0;
     const qsizetype n = qsizetype(matches.size());
@@ -156,12 +278,12 @@ void addHunks(const std::vector<qsizetype> &matches, qsizetype sideSize, bool lo
         if (match < 0)
             continue;
         if (at > i || match > j)
-            add(i, at, j, match);
+            addChanged(i, at, j, match);
         i = at + 1;
         j = match + 1;
     }
-    if (i < n || j < sideSize)
-        add(i, n, j, sideSize);
+    if (i < n || j < qsizetype(side.size()))
+        addChanged(i, n, j, qsizetype(side.size()));
 }
 
 Lines slice(const Lines &lines, qsizetype from, qsizetype to)
@@ -271,8 +393,8 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     const NumberedText l = numbers.number(local);
     const NumberedText r = numbers.number(remote);
     std::vector<Hunk> hunks;
-    addHunks(matchesOf(b.lines, l.lines), qsizetype(l.lines.size()), true, hunks);
-    addHunks(matchesOf(b.lines, r.lines), qsizetype(r.lines.size()), false, hunks);
+    addHunks(matchesOf(b.lines, l.lines), b.lines, l.lines, numbers, true, hunks);
+    addHunks(matchesOf(b.lines, r.lines), b.lines, r.lines, numbers, false, hunks);
     // By place in the base; an insertion before a line comes before a change of that line.
     std::stable_sort(hunks.begin(), hunks.end(), [](const Hunk &x, const Hunk &y) {
         if (x.from != y.from)
@@ -384,6 +506,12 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         } else {
             ++result.overlaps;
             result.linesLost += missingFrom(remoteChunk, localChunk);
+            for (size_t k = region.at; k < region.end; ++k) {
+                const Hunk &hunk = hunks[k];
+                if (!hunk.local && hunk.sideFrom == hunk.sideTo
+                    && !numbers.isBlank(b.lines[size_t(hunk.from)]))
+                    ++result.removalsUndone;
+            }
             append(localChunk);
         }
         done = region.to;

@@ -323,6 +323,19 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
           true },
         { "they deleted lines around a line we added", "a\nb\nc", "a\nb\nnew\nc", "a", "a\nnew", 0,
           false },
+        // Lines edited in place are edits of those lines, not one stretch rewritten whole: the
+        // other side's change of one of them meets that edit alone.
+        { "they edited lines and removed others, we changed one they removed",
+          "Intro\nCall Bob\nBook room\nDraft", "Intro\nCall Bob\nBook room\nDraft one\nDraft two",
+          "Call Bob today\nBook room Friday",
+          "Call Bob today\nBook room Friday\nDraft one\nDraft two", 0, true },
+        { "both edited a line of a stretch they rewrote", "a b\nc d", "a b\nc d mine",
+          "a b theirs\nc d theirs", "a b theirs\nc d mine", 1, true },
+        // A line split in two is one change of that line: where the other side edited it, the
+        // pieces are not added beside its edit.
+        { "we edited a line they split", "Agenda\nCall Bob and Ann",
+          "Agenda\nCall Bob and Ann today", "Agenda\nCall Bob\nand Ann\nBook room",
+          "Agenda\nCall Bob and Ann today\nBook room", 2, true },
         // Paragraphs both sides add at one place stay paragraphs of their own.
         { "a paragraph each between two", "Intro\n\nEnd", "Intro\n\nMine\n\nEnd",
           "Intro\n\nTheirs\n\nEnd", "Intro\n\nTheirs\n\nMine\n\nEnd", 0, false },
