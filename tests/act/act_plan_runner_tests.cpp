@@ -79,6 +79,16 @@ public:
         startOn(rows);
     }
 
+    // A pass of the notes' changes that finds none.
+    static FakeReply noNoteChanges()
+    {
+        return FakeReply::json(200,
+                               QJsonObject { { "notes", QJsonArray() },
+                                             { "deletedIds", QJsonArray() },
+                                             { "cursor", "c" },
+                                             { "hasMore", false } });
+    }
+
     QString planNotesPath() const
     {
         return m_dir.filePath("support/Vesko/Accounts/u-1/act-plan-notes.json");
@@ -179,12 +189,7 @@ TEST_F(ActPlanRunnerTest, ANoteIsSavedAndItsPlanRecordedEvenWithTheScreenGone)
     FakeReply held = FakeReply::liveEvents(created);
     held.headers = { { "Content-Type", "application/json" } };
     service.on("POST", "/api/notes", held);
-    service.on("GET", "/api/notes/changes",
-               FakeReply::json(200,
-                               QJsonObject { { "notes", QJsonArray() },
-                                             { "deletedIds", QJsonArray() },
-                                             { "cursor", "c" },
-                                             { "hasMore", false } }));
+    service.on("GET", "/api/notes/changes", noNoteChanges());
     startOn({ plannedRow("m-1", 1, notePlan()) });
     model->plans()->approve(u"m-1"_s, outputOf(notePlan()));
     EXPECT_EQ(model->plans()->runs().kindOf(u"m-1"_s), ActPlanRuns::Kind::savingNote);
@@ -303,12 +308,7 @@ public:
         held.insert("m-1", holdFirst("/api/agent/messages/m-1/execute"));
         held.insert("m-3", holdFirst("/api/agent/messages/m-3/execute"));
         held.insert("m-2", holdFirst("/api/notes"));
-        service.on("GET", "/api/notes/changes",
-                   FakeReply::json(200,
-                                   QJsonObject { { "notes", QJsonArray() },
-                                                 { "deletedIds", QJsonArray() },
-                                                 { "cursor", "c" },
-                                                 { "hasMore", false } }));
+        service.on("GET", "/api/notes/changes", noNoteChanges());
         for (const char *id : { "m-2", "m-4" })
             service.on("PATCH", QByteArray("/api/agent/messages/") + id,
                        FakeReply::json(200, QJsonObject {}));
@@ -817,12 +817,7 @@ TEST_F(ActPlanRunnerTest, OnlyASaveThatMayHaveArrivedIsLookedForNextTime)
     };
     service.on("GET", "/api/notes",
                FakeReply::json(200, QJsonObject { { "notes", QJsonArray() } }));
-    service.on("GET", "/api/notes/changes",
-               FakeReply::json(200,
-                               QJsonObject { { "notes", QJsonArray() },
-                                             { "deletedIds", QJsonArray() },
-                                             { "cursor", "c" },
-                                             { "hasMore", false } }));
+    service.on("GET", "/api/notes/changes", noNoteChanges());
     startOn({ plannedRow("m-1", 1, notePlan()), plannedRow("m-2", 2, notePlan()),
               plannedRow("m-3", 3, notePlan()) });
     for (const Case &c : cases) {

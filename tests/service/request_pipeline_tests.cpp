@@ -36,6 +36,16 @@ TEST(APIConfigurationTest, BuildsTheBaseURLFromTheInfoKeys)
 
 class PipelineTest : public ServiceTest
 {
+protected:
+    // The address of a port nobody listens on: a connection there is refused.
+    static QUrl closedPort()
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        return QUrl(QString("http://127.0.0.1:%1").arg(port));
+    }
 };
 
 TEST_F(PipelineTest, ResolvesPathsAgainstTheBaseURL)
@@ -255,12 +265,7 @@ TEST_F(PipelineTest, TransportFailuresBecomeServiceErrors)
     service.on("GET", "/api/garbage", FakeReply::raw("SSH-2.0-OpenSSH\r\n\r\n"));
     EXPECT_EQ(kindOf(api.send("/api/garbage", "GET", std::nullopt, 30s)), Kind::offline);
 
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = closed.serverPort();
-    closed.close();
-    WorkspaceAPI nowhere(APIConfiguration { QUrl(QString("http://127.0.0.1:%1").arg(port)) },
-                         QStringLiteral("t"), &clock);
+    WorkspaceAPI nowhere(APIConfiguration { closedPort() }, QStringLiteral("t"), &clock);
     EXPECT_EQ(kindOf(nowhere.send("/api/x", "GET", std::nullopt, 30s)), Kind::offline)
         << "a service that no longer answers is out of reach: offline, not a failure of its own";
 }
@@ -269,12 +274,7 @@ TEST_F(PipelineTest, TransportFailuresBecomeServiceErrors)
 // reached the service, so only it may be forgotten as a write.
 TEST_F(PipelineTest, OnlyARequestThatNeverLeftIsToldAsUnsent)
 {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = closed.serverPort();
-    closed.close();
-    WorkspaceAPI nowhere(APIConfiguration { QUrl(QString("http://127.0.0.1:%1").arg(port)) },
-                         QStringLiteral("t"), &clock);
+    WorkspaceAPI nowhere(APIConfiguration { closedPort() }, QStringLiteral("t"), &clock);
     WorkspaceAPI noHost(APIConfiguration { QUrl("http://no-such-host.invalid") },
                         QStringLiteral("t"), &clock);
     service.on("POST", "/api/drop", FakeReply::dropMidBody("{\"note\":"));

@@ -44,6 +44,13 @@ protected:
 
     QList<RecordedRequest> saves() const { return requestsTo(service, "POST", "/api/notes"); }
 
+    // What the edits waiting on disk hold: all that a process killed now leaves behind.
+    QByteArray pendingOnDisk() const
+    {
+        QFile file(store->cache()->pendingFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QJsonObject edited(const QString &id, const QString &key, const QJsonValue &value)
     {
         QJsonObject note = notes->note(id);
@@ -312,11 +319,7 @@ TEST_F(DurabilityTest, AWriteOfUnknownFateOutlivesTheProcess)
     store->updateNoteContent("a", "Agenda\nCall Bob");
     EXPECT_FALSE(run(store->flushPendingSave()));
     store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
-    const QString pendingPath = store->cache()->pendingFilePath();
-    ASSERT_TRUE(waitUntil([&] {
-        QFile file(pendingPath);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Send notes");
-    }));
+    ASSERT_TRUE(waitUntil([&] { return pendingOnDisk().contains("Send notes"); }));
     store->teardown();
     store.reset();
 
@@ -1032,14 +1035,10 @@ TEST_F(DurabilityTest, ASaveStillOutWhenTheProcessEndsIsNoOtherDevice)
             typed = "Agenda\nCall Bob about budget";
             store->updateNoteContent("a", typed);
         }
-        const QString pendingPath = store->cache()->pendingFilePath();
         if (c.killed) {
             // Killed once the typing reached the disk: what is there is all there is.
-            ASSERT_TRUE(waitUntil([&] {
-                QFile file(pendingPath);
-                return file.open(QIODevice::ReadOnly)
-                    && file.readAll().contains(typed.section(u'\n', -1).toUtf8());
-            }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return pendingOnDisk().contains(typed.section(u'\n', -1).toUtf8()); }));
         } else {
             EXPECT_FALSE(store->applicationWillTerminate(200ms));
         }
@@ -1105,13 +1104,9 @@ TEST_F(DurabilityTest, SavesThatNeverLeftAreNoWritesOfUnknownFate)
         EXPECT_TRUE(store->isOffline());
         EXPECT_EQ(saves().size(), sent);
         // On disk the edit waits, and no write of it is recorded as possibly arrived.
-        const QString pendingPath = store->cache()->pendingFilePath();
         EXPECT_TRUE(waitUntil(
             [&] {
-                QFile file(pendingPath);
-                if (!file.open(QIODevice::ReadOnly))
-                    return false;
-                const QByteArray held = file.readAll();
+                const QByteArray held = pendingOnDisk();
                 return held.contains("Call Bob about budget") && !held.contains("\"unconfirmed\"");
             },
             5s));
@@ -1147,11 +1142,7 @@ TEST_F(DurabilityTest, TheCopyThatProvesAWriteOutlivesTheProcess)
                                         : VersionedNotes::Fault::none;
     };
     store->updateNoteContent("a", "Agenda\nCall Bob\nSend notes");
-    const QString pendingPath = store->cache()->pendingFilePath();
-    ASSERT_TRUE(waitUntil([&] {
-        QFile file(pendingPath);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Send notes");
-    }));
+    ASSERT_TRUE(waitUntil([&] { return pendingOnDisk().contains("Send notes"); }));
     store->teardown();
     store.reset();
 
