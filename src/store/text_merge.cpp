@@ -201,6 +201,17 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
                                 qsizetype sideTo) {
         const qsizetype rows = to - from;
         const qsizetype columns = sideTo - sideFrom;
+        // Lines that became blank lines only were removed, and the blank lines added after them;
+        // a text emptied whole keeps nothing of its one empty line. Either way, where the other
+        // side changed one of those lines, that line alone meets the removal.
+        const bool blanked = std::all_of(side.begin() + sideFrom, side.begin() + sideTo,
+                                         [&](int line) { return numbers.isBlank(line); });
+        if (rows > 0 && columns > 0 && blanked) {
+            add(from, to, sideFrom, sideFrom);
+            if (side.size() > 1)
+                add(to, to, sideFrom, sideTo);
+            return;
+        }
         if (rows == 0 || columns == 0 || (rows == 1 && columns == 1)
             || rows * columns > kMostPairsToCompare) {
             add(from, to, sideFrom, sideTo);
@@ -506,10 +517,28 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         } else {
             ++result.overlaps;
             result.linesLost += missingFrom(remoteChunk, localChunk);
+            // A line they removed is back where a changed line of ours that replaces it still
+            // holds any of its words.
             for (size_t k = region.at; k < region.end; ++k) {
                 const Hunk &hunk = hunks[k];
-                if (!hunk.local && hunk.sideFrom == hunk.sideTo
-                    && !numbers.isBlank(b.lines[size_t(hunk.from)]))
+                if (hunk.local || hunk.sideFrom != hunk.sideTo
+                    || numbers.isBlank(b.lines[size_t(hunk.from)]))
+                    continue;
+                const QStringList removed = wordsOf(numbers.text(b.lines[size_t(hunk.from)]));
+                const bool back = std::any_of(
+                    hunks.cbegin() + qsizetype(region.at), hunks.cbegin() + qsizetype(region.end),
+                    [&](const Hunk &ours) {
+                        if (!ours.local || ours.inserts() || ours.to <= hunk.from
+                            || ours.from >= hunk.to)
+                            return false;
+                        for (qsizetype line = ours.sideFrom; line < ours.sideTo; ++line) {
+                            if (commonWords(removed, wordsOf(numbers.text(l.lines[size_t(line)])))
+                                > 0)
+                                return true;
+                        }
+                        return false;
+                    });
+                if (back)
                     ++result.removalsUndone;
             }
             append(localChunk);

@@ -321,6 +321,11 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
           "a\nc, mine", 0, true },
         { "we deleted lines, they edited one of them", "a\nb\nc\nd", "a", "a\nb\nC\nd", "a", 1,
           true },
+        // A text they emptied is every line of it removed: the line we changed alone stays.
+        { "they emptied the text, we edited a line", "Start\nCall Bob", "Start\nCall Bob today", "",
+          "Call Bob today", 0, true },
+        { "they blanked lines, we edited one", "a\nb\nc\nd", "a\nb, mine\nc\nd", "a\n\nd",
+          "a\nb, mine\n\nd", 0, true },
         { "they deleted lines around a line we added", "a\nb\nc", "a\nb\nnew\nc", "a", "a\nnew", 0,
           false },
         // Lines edited in place are edits of those lines, not one stretch rewritten whole: the
