@@ -212,7 +212,7 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
                 "edited %d, deleted %d, of a lost answer %d; tokens made %d (here %d), "
                 "removed %d, kept once %d, doubled %d, lost %d, resurrected %d; lines "
                 "doubled %d, lost %d, resurrected %d; toasts merged %d, not kept %d, to "
-                "check %d, other %d; lines said not kept %d, to check %d, text kept %d; "
+                "check %d, other %d; lines said not kept %d, to check %d, back %d; "
                 "untold doubled %d, lost %d, resurrected %d; faults %d, conflicts %d, "
                 "settled %s, %.1f s\n",
                 mode + 2, rate * 100, run.seed, result.appended, result.shortened, result.split,
@@ -220,7 +220,7 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
                 result.tokensHere.made, tokens.removed, tokens.keptOnce, tokens.doubled,
                 tokens.lost, tokens.resurrected, result.doubledLines, result.lostLines,
                 result.resurrectedLines, told.merged, told.notKept, told.toCheck, told.other,
-                result.linesReported, result.linesToCheck, result.textKept, result.untoldDoubled,
+                result.linesReported, result.linesToCheck, result.linesBack, result.untoldDoubled,
                 result.untoldLost, result.untoldResurrected, result.faults, result.conflicts,
                 result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
             if (!result.settled)
@@ -239,7 +239,7 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             sum.resurrectedLines += result.resurrectedLines;
             sum.linesReported += result.linesReported;
             sum.linesToCheck += result.linesToCheck;
-            sum.textKept += result.textKept;
+            sum.linesBack += result.linesBack;
             sum.untoldDoubled += result.untoldDoubled;
             sum.untoldLost += result.untoldLost;
             sum.untoldResurrected += result.untoldResurrected;
@@ -255,14 +255,15 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             "  tokens made %d here + %d there, removed %d; kept once %d, doubled %d, lost %d, "
             "removed yet back %d\n"
             "  lines doubled %d, lost %d, removed yet back %d\n"
-            "  told: %d times \"Changes merged.\" alone, %d times lines not kept (%d lines, the "
-            "text kept %d times), %d times lines to check (%d lines), %d other toasts\n"
+            "  told: %d times \"Changes merged.\" alone, %d times your version kept (%d lines "
+            "not kept, %d deleted lines back), %d times lines to check (%d lines), %d other "
+            "toasts\n"
             "  not told: doubled %d, lost %d, back %d lines; unsettled runs %d\n",
             what, rate * 100, seeds, count, sum.appended, sum.shortened, sum.split, sum.theirEdits,
             sum.theirDeletions, sum.lostAnswerLinesTaken, a.made, b.made, a.removed + b.removed,
             a.keptOnce + b.keptOnce, a.doubled + b.doubled, a.lost + b.lost,
             a.resurrected + b.resurrected, sum.doubledLines, sum.lostLines, sum.resurrectedLines,
-            kinds.merged, kinds.notKept, sum.linesReported, sum.textKept, kinds.toCheck,
+            kinds.merged, kinds.notKept, sum.linesReported, sum.linesBack, kinds.toCheck,
             sum.linesToCheck, kinds.other, sum.untoldDoubled, sum.untoldLost, sum.untoldResurrected,
             unsettled);
         std::fflush(stdout);
@@ -340,6 +341,7 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char
                 sum.resurrectedLines += result.resurrectedLines;
                 sum.linesReported += result.linesReported;
                 sum.linesToCheck += result.linesToCheck;
+                sum.linesBack += result.linesBack;
                 sum.untoldDoubled += result.untoldDoubled;
                 sum.untoldLost += result.untoldLost;
                 sum.untoldResurrected += result.untoldResurrected;
@@ -355,8 +357,9 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char
                 "  tokens made %d, removed %d; kept once %d, doubled %d, lost %d, removed yet "
                 "back %d\n"
                 "  lines doubled %d, lost %d, removed yet back %d\n"
-                "  told: %d times \"Changes merged.\" alone, %d times lines not kept (%d lines), "
-                "%d times lines to check (%d lines), %d other toasts\n"
+                "  told: %d times \"Changes merged.\" alone, %d times your version kept (%d lines "
+                "not kept, %d deleted lines back), %d times lines to check (%d lines), %d other "
+                "toasts\n"
                 "  not told: doubled %d, lost %d, back %d lines; false claims %d; unsettled "
                 "runs %d\n",
                 alone ? "this computer alone"
@@ -364,8 +367,8 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char
                 rate * 100, seeds, count, sum.quits, sum.kills, sum.offlineSpells, t.made,
                 t.removed, t.keptOnce, t.doubled, t.lost, t.resurrected, sum.doubledLines,
                 sum.lostLines, sum.resurrectedLines, kinds.merged, kinds.notKept, sum.linesReported,
-                kinds.toCheck, sum.linesToCheck, kinds.other, sum.untoldDoubled, sum.untoldLost,
-                sum.untoldResurrected, sum.falseClaims, unsettled);
+                sum.linesBack, kinds.toCheck, sum.linesToCheck, kinds.other, sum.untoldDoubled,
+                sum.untoldLost, sum.untoldResurrected, sum.falseClaims, unsettled);
             std::fflush(stdout);
             whole = whole && sum.untoldDoubled == 0 && sum.untoldLost == 0
                 && sum.untoldResurrected == 0 && sum.falseClaims == 0 && unsettled == 0;

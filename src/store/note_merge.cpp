@@ -136,7 +136,7 @@ QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<N
                   report->kept.append(
                       { summaryName(tab),
                         TextMerge::theirLinesMissing(was->content, theirs.content, tab.content),
-                        tab.id, text.removalsUndone > 0 });
+                        tab.id, text.removalsUndone });
               return tab;
           };
     return mergeById(local, base, remote, both,
@@ -182,10 +182,17 @@ QString MergeReport::toastText(Lead lead) const
     if (!kept.isEmpty()) {
         QStringList fields;
         for (const Kept &field : kept) {
-            fields.append(field.linesLost > 0 ? QStringLiteral("%1 (%2 of their lines not kept)")
-                                                    .arg(field.field)
-                                                    .arg(field.linesLost)
-                                              : field.field);
+            QStringList counts;
+            if (field.linesLost > 0)
+                counts.append(QStringLiteral("%1 of their lines not kept").arg(field.linesLost));
+            if (field.linesBack == 1)
+                counts.append(QStringLiteral("1 line they deleted is back"));
+            else if (field.linesBack > 1)
+                counts.append(
+                    QStringLiteral("%1 lines they deleted are back").arg(field.linesBack));
+            fields.append(counts.isEmpty() ? field.field
+                                           : QStringLiteral("%1 (%2)").arg(
+                                               field.field, counts.join(QStringLiteral("; "))));
         }
         text += (withoutBase ? QStringLiteral(" With no earlier version to merge on, your version "
                                               "was kept: %1.")
@@ -344,7 +351,7 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                     report->kept.append(
                         { kText,
                           TextMerge::theirLinesMissing(*b.content, *remote.content, text.text),
-                          QString(), text.removalsUndone > 0 });
+                          QString(), text.removalsUndone });
             } else {
                 keep(kText,
                      TextMerge::linesMissing(local.content.value_or(QString()),
@@ -605,7 +612,7 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         const bool bothKept = std::any_of(
             report->undecided.cbegin(), report->undecided.cend(),
             [&](const auto &entry) { return entry.field == kept.field && entry.bothKept; });
-        if (kept.linesLost == 0 && bothKept && !kept.undoesRemoval)
+        if (kept.linesLost == 0 && bothKept && kept.linesBack == 0)
             report->kept.removeAt(k);
     }
     return merged;

@@ -20,8 +20,8 @@ struct MergeReport
         QString field; // as a toast names it: "the title", "the summary “Notes”"
         int linesLost = 0; // lines the other side wrote that are not in the result
         QString summaryId; // the tab, when the field is a summary's text
-        // Lines the other side removed stay, as this side changed them.
-        bool undoesRemoval = false;
+        // Lines the other side removed that are back, as this side changed them.
+        int linesBack = 0;
     };
     QList<Kept> kept;
     struct Undecided

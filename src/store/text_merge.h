@@ -20,7 +20,7 @@ struct TextMerge
     // of the other side are not in the result because of that.
     int overlaps = 0;
     int linesLost = 0;
-    // Lines the other side removed there that stay, as the local side changed them.
+    // Lines the other side removed there that are back, as the local side changed them.
     int removalsUndone = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;

@@ -93,9 +93,8 @@ struct FaultRunResult
     int doubledLines = 0;
     int resurrectedLines = 0;
     int lostLines = 0;
-    // Toasts that said "your version was kept: … the text": the other side's change of those
-    // lines undone, which may have been a removal of lines that are back now.
-    int textKept = 0;
+    // Lines the toasts said the other side deleted and are back, as this side changed them.
+    int linesBack = 0;
     // Lines of trouble the toasts did not account for (see `TokenLedger::count` for the rule).
     int untoldDoubled = 0;
     int untoldLost = 0;
@@ -185,31 +184,23 @@ public:
     {
         int notKept = 0; // "N of their lines not kept"
         int toCheck = 0; // "N lines to check"
-        // "your version was kept: … the text", with or without a count: the other side's change
-        // there undone, which may have been a removal.
-        int keptText = 0;
+        int back = 0; // "N lines they deleted are back"
 
         static Told of(const QMap<QString, int> &toasts)
         {
             static const QRegularExpression notKept(
                 QStringLiteral("(\\d+) of their lines not kept"));
             static const QRegularExpression toCheck(QStringLiteral("(\\d+) lines? to check"));
-            static const QRegularExpression keptFields(
-                QStringLiteral("your version was kept: (.*?)\\.( |$)"));
+            static const QRegularExpression back(
+                QStringLiteral("(\\d+) lines? they deleted (?:is|are) back"));
             Told told;
             for (auto it = toasts.cbegin(); it != toasts.cend(); ++it) {
                 for (const QRegularExpressionMatch &match : notKept.globalMatch(it.key()))
                     told.notKept += match.captured(1).toInt() * it.value();
                 for (const QRegularExpressionMatch &match : toCheck.globalMatch(it.key()))
                     told.toCheck += match.captured(1).toInt() * it.value();
-                const QRegularExpressionMatch kept = keptFields.match(it.key());
-                if (!kept.hasMatch())
-                    continue;
-                for (const QString &field : kept.captured(1).split(QStringLiteral(", "))) {
-                    if (field == QLatin1String("the text")
-                        || field.startsWith(QLatin1String("the text (")))
-                        told.keptText += it.value();
-                }
+                for (const QRegularExpressionMatch &match : back.globalMatch(it.key()))
+                    told.back += match.captured(1).toInt() * it.value();
             }
             return told;
         }
@@ -328,8 +319,8 @@ public:
         result.resurrectedLines += back;
         result.untoldDoubled += std::max(0, doubled - told.toCheck);
         result.untoldLost += std::max(0, lost - told.notKept);
-        const int spare = std::max(0, told.toCheck - doubled) + std::max(0, told.notKept - lost)
-            + told.keptText;
+        const int spare
+            = std::max(0, told.toCheck - doubled) + std::max(0, told.notKept - lost) + told.back;
         result.untoldResurrected += std::max(0, back - spare);
     }
 
@@ -900,7 +891,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     const TokenLedger::Told told = TokenLedger::Told::of(result.toasts);
     result.linesReported = told.notKept;
     result.linesToCheck = told.toCheck;
-    result.textKept = told.keptText;
+    result.linesBack = told.back;
     // Claims that did not hold: where nobody else wrote, every toast; elsewhere, another device
     // named for a note it never sent a save of.
     if (run.alone) {

@@ -313,6 +313,28 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           {},
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (1 of their lines not kept)." },
+        // Each line they deleted that is back as we changed it is counted: one split, one edited.
+        { "they deleted two lines we changed",
+          { "Plan", "Agenda\nCall Bob and Ann\nBook room\nEnd", {} },
+          std::nullopt,
+          { "Plan", "Agenda\nCall Bob\nand Ann\nBook room Friday\nEnd", {} },
+          { "Plan", "Agenda\nEnd", {} },
+          "Agenda\nCall Bob\nand Ann\nBook room Friday\nEnd",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (2 lines they deleted are back)." },
+        { "they edited one line we deleted and deleted one we edited",
+          { "Plan", "a\nb\nkeep\nc two\nd", {} },
+          std::nullopt,
+          { "Plan", "a\nkeep\nc two more\nd", {} },
+          { "Plan", "a\nB\nkeep\nd", {} },
+          "a\nkeep\nc two more\nd",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept; 1 line they "
+          "deleted is back)." },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

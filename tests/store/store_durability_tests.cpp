@@ -754,10 +754,10 @@ TEST(FaultInjectionTest, LinesShortenedSplitOrDeletedAreKeptOnceOrTold)
         run.secondDeviceEvery = 2;
         const FaultRunResult result = runFaultInjection(run);
         std::printf("%s: tokens made %d + %d; doubled %d, lost %d, resurrected %d lines; told not "
-                    "kept %d, to check %d, your version kept %d\n",
+                    "kept %d, to check %d, deleted yet back %d\n",
                     each.name, result.tokensHere.made, result.tokensThere.made, result.doubledLines,
                     result.lostLines, result.resurrectedLines, result.linesReported,
-                    result.linesToCheck, result.textKept);
+                    result.linesToCheck, result.linesBack);
         EXPECT_TRUE(result.settled) << result.unsettled.toStdString();
         if (each.hereShortensAndSplits) {
             EXPECT_GT(result.shortened, 0);

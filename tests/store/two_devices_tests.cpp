@@ -11,9 +11,10 @@ using Fault = VersionedNotes::Fault;
 const QString kMerged
     = QStringLiteral("This note was also edited on another device. Changes merged.");
 
+// Our edit of a line they deleted: the line is back, and the user hears how many.
 const QString kKeptOurs
     = QStringLiteral("This note was also edited on another device. Where you both changed the "
-                     "same lines, your version was kept: the text.");
+                     "same lines, your version was kept: the text (1 line they deleted is back).");
 
 QString undecided(int lines)
 {
