@@ -517,29 +517,38 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         } else {
             ++result.overlaps;
             result.linesLost += missingFrom(remoteChunk, localChunk);
-            // A line they removed is back where a changed line of ours that replaces it still
-            // holds any of its words.
+            // A line they deleted (removed, or rewritten into fewer lines that hold none of its
+            // words) is back where we left it as it was, or where a changed line of ours in its
+            // place holds any of its words.
+            const auto holdsWordOf
+                = [&](const QStringList &words, const Lines &side, qsizetype from, qsizetype to) {
+                      for (qsizetype line = from; line < to; ++line) {
+                          if (commonWords(words, wordsOf(numbers.text(side[size_t(line)]))) > 0)
+                              return true;
+                      }
+                      return false;
+                  };
             for (size_t k = region.at; k < region.end; ++k) {
                 const Hunk &hunk = hunks[k];
-                if (hunk.local || hunk.sideFrom != hunk.sideTo
-                    || numbers.isBlank(b.lines[size_t(hunk.from)]))
+                if (hunk.local || hunk.inserts()
+                    || hunk.sideTo - hunk.sideFrom >= hunk.to - hunk.from)
                     continue;
-                const QStringList removed = wordsOf(numbers.text(b.lines[size_t(hunk.from)]));
-                const bool back = std::any_of(
-                    hunks.cbegin() + qsizetype(region.at), hunks.cbegin() + qsizetype(region.end),
-                    [&](const Hunk &ours) {
-                        if (!ours.local || ours.inserts() || ours.to <= hunk.from
-                            || ours.from >= hunk.to)
-                            return false;
-                        for (qsizetype line = ours.sideFrom; line < ours.sideTo; ++line) {
-                            if (commonWords(removed, wordsOf(numbers.text(l.lines[size_t(line)])))
-                                > 0)
-                                return true;
-                        }
-                        return false;
-                    });
-                if (back)
-                    ++result.removalsUndone;
+                for (qsizetype line = hunk.from; line < hunk.to; ++line) {
+                    if (numbers.isBlank(b.lines[size_t(line)]))
+                        continue;
+                    const QStringList words = wordsOf(numbers.text(b.lines[size_t(line)]));
+                    if (holdsWordOf(words, r.lines, hunk.sideFrom, hunk.sideTo))
+                        continue; // theirs is an edit of it
+                    const auto ours = std::find_if(hunks.cbegin() + qsizetype(region.at),
+                                                   hunks.cbegin() + qsizetype(region.end),
+                                                   [&](const Hunk &hunk) {
+                                                       return hunk.local && !hunk.inserts()
+                                                           && hunk.from <= line && line < hunk.to;
+                                                   });
+                    if (ours == hunks.cbegin() + qsizetype(region.end)
+                        || holdsWordOf(words, l.lines, ours->sideFrom, ours->sideTo))
+                        ++result.removalsUndone;
+                }
             }
             append(localChunk);
         }

@@ -324,6 +324,29 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           {},
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (2 lines they deleted are back)." },
+        // Their deletion and their edit of the next line came as one rewrite of both.
+        { "they deleted a line we split and rewrote the next one",
+          { "Plan", "Agenda\nCall Bob and Ann\nBudget", {} },
+          std::nullopt,
+          { "Plan", "Agenda\nCall Bob\nand Ann\nBudget", {} },
+          { "Plan", "Agenda\nBudget approved by all", {} },
+          "Agenda\nCall Bob\nand Ann\nBudget",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept; 1 line they "
+          "deleted is back)." },
+        { "they rewrote three lines into one, we edited the middle one",
+          { "Plan", "Agenda\nBudget\nCall Bob and Ann\nBook room", {} },
+          std::nullopt,
+          { "Plan", "Agenda\nBudget\nCall Bob\nBook room", {} },
+          { "Plan", "Agenda\nBudget approved by all", {} },
+          "Agenda\nBudget\nCall Bob\nBook room",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept; 2 lines they "
+          "deleted are back)." },
         { "they edited one line we deleted and deleted one we edited",
           { "Plan", "a\nb\nkeep\nc two\nd", {} },
           std::nullopt,
