@@ -59,7 +59,7 @@ QString EditorRevisions::Decision::toastText(const QString &field) const
         return {};
     // Who moved the store's text (a sync, a tick in the hub, a merge of a save) is not known here.
     MergeReport report;
-    report.kept.append({ field, written.linesLost });
+    report.kept.append({ field, written.linesLost, QString(), written.removalsUndone });
     return report.toastText(MergeReport::Lead::changedWhileEditing);
 }
 

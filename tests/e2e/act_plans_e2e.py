@@ -162,7 +162,19 @@ def main():
     owner = wait_for("the owner picker with the directory",
                      lambda: [a for a in showing(app, "Owner", root=card) if enabled(a)])
     press(owner[0])
-    click(shown(app, "Grace Hopper"))
+
+    # A click on a menu still moving into place on a loaded machine may miss: each choice is
+    # awaited where it lands, the picker's current value, and clicked again while the menu shows.
+    def picked(picker, choice):
+        def landed():
+            if (picker.description or "") == choice:
+                return True
+            items = showing(app, choice)
+            if items:
+                click(items[0])
+            return (picker.description or "") == choice
+        wait_for("the %s %s picked" % (picker.name, choice), landed, 15)
+    picked(owner[0], "Grace Hopper")
     press(shown(app, "Add due date", "push button", root=card))
     press(shown(app, "Due date", root=card))
     day = wait_for("a day of the month", lambda: [
@@ -175,17 +187,7 @@ def main():
                           if re.fullmatch(r"\d{4}-\d{2}-\d{2}", a.name or "")])
     priority = showing(app, "Priority", root=card)[0]
     press(priority)
-
-    # A click on a menu still moving into place on a loaded machine may miss: the choice is
-    # awaited where it lands, the picker's current value, and clicked again while the menu shows.
-    def urgent_picked():
-        if (priority.description or "") == "Urgent":
-            return True
-        items = showing(app, "Urgent")
-        if items:
-            click(items[0])
-        return (priority.description or "") == "Urgent"
-    wait_for("the priority Urgent picked", urgent_picked, 15)
+    picked(priority, "Urgent")
     shoot("06-tasks-editing")
     approve = shown(app, "Create 2 ", "push button", prefix=True, root=card)
     press(approve)

@@ -209,7 +209,7 @@ TEST(EditorRevisions, EachChangeIsWrittenOrMergedAndToldWhatWasNotKept)
           "- One\n- Three",
           Verdict::merge,
           "- One\n- Two more\n- Three",
-          overwritten + "." },
+          overwritten + " (1 line they deleted is back)." },
         { "a last word on a text the store holds in another form",
           { "", "Summary of the meeting" },
           { 0, "A first line", true },
@@ -379,7 +379,7 @@ TEST_F(EditorLastWordTest, WhatAMergeCouldNotKeepIsToldThroughTheStore)
           "- One\n- Two more\n- Three",
           "- One\n- Two more\n- Three",
           { "This note changed while you were editing it. Where you both changed the same lines, "
-            "your version was kept: the text." } },
+            "your version was kept: the text (1 line they deleted is back)." } },
         { "lines of both sides apart",
           "",
           "Agenda\n\nHiring",

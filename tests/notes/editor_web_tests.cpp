@@ -741,7 +741,8 @@ TEST_F(EditorWebTest, LettersTypedIntoAParagraphANewTextDeletesAreKeptAndTold)
     EXPECT_TRUE(lines.contains("One") && lines.contains("Three")) << inStore().toStdString();
     EXPECT_EQ(toasts,
               QStringList { "This note changed while you were editing it. Where you both changed "
-                            "the same lines, your version was kept: the text." });
+                            "the same lines, your version was kept: the text (1 line they "
+                            "deleted is back)." });
 }
 
 } // namespace
