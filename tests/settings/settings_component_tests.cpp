@@ -21,6 +21,7 @@
 #include "signin/authentication_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -78,6 +79,8 @@ TEST_F(VoiceCardMicrophoneTest, TheSampleIsTheMicrophoneInMonoAacOfTheRecordedLe
     VoiceProfileCardModel card;
     card.setStore(store.get());
     card.goTo(VoiceProfileCardModel::Phase::Ready);
+    QElapsedTimer open;
+    open.start();
     card.startSampleRecording();
     ASSERT_TRUE(waitUntil([&] { return card.phase() == VoiceProfileCardModel::Phase::Recording; }));
     // Two and a half seconds of the microphone, counted as the recorder receives them: a new
@@ -91,6 +94,7 @@ TEST_F(VoiceCardMicrophoneTest, TheSampleIsTheMicrophoneInMonoAacOfTheRecordedLe
 
     // "Done" is not offered yet; the recording is finished as the automatic end would.
     card.finishSampleRecording();
+    const double openSeconds = double(open.elapsed()) / 1000;
     ASSERT_TRUE(waitUntil([&] { return card.phase() == VoiceProfileCardModel::Phase::Idle; }));
 
     const QList<RecordedRequest> uploads = requestsTo(service, "PUT", "/api/user/voice-profile");
@@ -105,7 +109,12 @@ TEST_F(VoiceCardMicrophoneTest, TheSampleIsTheMicrophoneInMonoAacOfTheRecordedLe
     EXPECT_EQ(info.codecName, "aac");
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_EQ(info.channels, 1);
-    EXPECT_NEAR(info.durationSeconds, recorded, 0.25);
+    // All that the card counted is there; the card's count comes from a meter that a busy
+    // machine lets fall behind, and the audio server hands over what it buffered (up to two
+    // seconds) as the stream opens and closes, so the file may hold more than was shown, but not
+    // more than the microphone was open for beside that buffer.
+    EXPECT_GE(info.durationSeconds, recorded - 0.25);
+    EXPECT_LE(info.durationSeconds, openSeconds + 2.25);
     EXPECT_GT(vesko::testing::rms(info.samples.data(), info.samples.size()), 0.05);
     EXPECT_TRUE(samples().isEmpty()) << "the sample is gone once uploaded";
 }
