@@ -159,10 +159,8 @@ qsizetype commonWords(const QStringList &a, const QStringList &b)
 // Whether two lines are one line edited rather than two lines: at least half the words of the
 // longer one are words of the other ("Call Bob" and "Call Bob about budget", "A-44" and "A-44
 // B-90"), blank lines aside.
-bool alike(const QString &a, const QString &b)
+bool alike(const QStringList &wordsA, const QStringList &wordsB)
 {
-    const QStringList wordsA = wordsOf(a);
-    const QStringList wordsB = wordsOf(b);
     if (wordsA.isEmpty() || wordsB.isEmpty())
         return false;
     return commonWords(wordsA, wordsB) * 2 >= std::max(wordsA.size(), wordsB.size());
@@ -170,10 +168,9 @@ bool alike(const QString &a, const QString &b)
 
 // Whether a line is a piece of another, as when a line is split: at least half its words are
 // words of that line.
-bool pieceOf(const QString &whole, const QString &piece)
+bool pieceOf(const QStringList &whole, const QStringList &words)
 {
-    const QStringList words = wordsOf(piece);
-    return !words.isEmpty() && commonWords(wordsOf(whole), words) * 2 >= words.size();
+    return !words.isEmpty() && commonWords(whole, words) * 2 >= words.size();
 }
 
 // Beyond this many pairs of lines a changed stretch is left whole rather than searched for lines
@@ -217,6 +214,15 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
             add(from, to, sideFrom, sideTo);
             return;
         }
+        // Each line's words once: every pair of the stretch compares them.
+        std::vector<QStringList> baseWords;
+        baseWords.reserve(size_t(rows));
+        for (qsizetype r = 0; r < rows; ++r)
+            baseWords.push_back(wordsOf(numbers.text(base[size_t(from + r)])));
+        std::vector<QStringList> sideWords;
+        sideWords.reserve(size_t(columns));
+        for (qsizetype c = 0; c < columns; ++c)
+            sideWords.push_back(wordsOf(numbers.text(side[size_t(sideFrom + c)])));
         // The longest run of lines edited in place, in order.
         std::vector<int> longest(size_t((rows + 1) * (columns + 1)), 0);
         const auto at = [&](qsizetype r, qsizetype c) -> int & {
@@ -224,8 +230,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
         };
         for (qsizetype r = rows - 1; r >= 0; --r) {
             for (qsizetype c = columns - 1; c >= 0; --c) {
-                const bool edited = alike(numbers.text(base[size_t(from + r)]),
-                                          numbers.text(side[size_t(sideFrom + c)]));
+                const bool edited = alike(baseWords[size_t(r)], sideWords[size_t(c)]);
                 at(r, c) = edited ? at(r + 1, c + 1) + 1 : std::max(at(r + 1, c), at(r, c + 1));
             }
         }
@@ -243,8 +248,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
         };
         std::vector<Edit> edits;
         for (qsizetype r = 0, c = 0; r < rows && c < columns;) {
-            const bool edited = alike(numbers.text(base[size_t(from + r)]),
-                                      numbers.text(side[size_t(sideFrom + c)]));
+            const bool edited = alike(baseWords[size_t(r)], sideWords[size_t(c)]);
             if (edited && at(r, c) == at(r + 1, c + 1) + 1) {
                 edits.push_back({ r, c, c + 1 });
                 ++r;
@@ -256,8 +260,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
             }
         }
         const auto isPiece = [&](qsizetype r, qsizetype c) {
-            return pieceOf(numbers.text(base[size_t(from + r)]),
-                           numbers.text(side[size_t(sideFrom + c)]));
+            return pieceOf(baseWords[size_t(r)], sideWords[size_t(c)]);
         };
         for (size_t k = 0; k < edits.size(); ++k) {
             Edit &edit = edits[k];
@@ -541,9 +544,9 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
                         continue; // theirs is an edit of it
                     const auto ours = std::find_if(hunks.cbegin() + qsizetype(region.at),
                                                    hunks.cbegin() + qsizetype(region.end),
-                                                   [&](const Hunk &hunk) {
-                                                       return hunk.local && !hunk.inserts()
-                                                           && hunk.from <= line && line < hunk.to;
+                                                   [&](const Hunk &mine) {
+                                                       return mine.local && !mine.inserts()
+                                                           && mine.from <= line && line < mine.to;
                                                    });
                     if (ours == hunks.cbegin() + qsizetype(region.end)
                         || holdsWordOf(words, l.lines, ours->sideFrom, ours->sideTo))

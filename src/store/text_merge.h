@@ -20,7 +20,8 @@ struct TextMerge
     // of the other side are not in the result because of that.
     int overlaps = 0;
     int linesLost = 0;
-    // Lines the other side removed there that are back, as the local side changed them.
+    // Lines the other side deleted there that are back with the local side's lines, as it left
+    // or changed them.
     int removalsUndone = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;
