@@ -4,10 +4,9 @@
 //   getting back to its event loop during the pass (a 1 ms heartbeat measures it);
 // - the merge alone, as a full snapshot and as a delta of 1 % changed notes, which should grow
 //   linearly with the account;
-// - the three-way merge of one note's text on a version conflict, which runs inside the save on
-//   the main thread and must stay within a frame (16 ms) for notes of 10,000 lines: one side
-//   rewrites every line, or every other line, or both edit lines all over, or one side converts
-//   the endings to CR LF.
+// - the three-way merge of one note's text on a version conflict, in every shape found to cost it
+//   most (see `Rewrite`), at 1,000, 5,000 and 10,000 lines: a merge of texts `TextMerge::isQuick`
+//   lets run on the main thread must stay within a frame (16 ms), the others run on a worker.
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
@@ -25,6 +24,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <array>
 
 #include <benchmark/benchmark.h>
 
@@ -266,18 +268,33 @@ BENCHMARK(BM_MergeDelta)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-enum class Rewrite { everyLine, everyOtherLine, bothEditing, endings, reversed };
+enum class Rewrite {
+    everyLine,
+    everyOtherLine,
+    bothEditing,
+    endings,
+    reversed,
+    // The worst shapes found for the merge's own searches:
+    deletedAgainstRewrite, // they deleted half the lines, we rewrote them into lines of no word
+                           // of theirs (ids, figures, a script without spaces)
+    deletedAgainstCommonWords, // the same, our lines sharing a common word with every one
+    editedAllOver, // we edited every line in place, they deleted every other one and edited the
+                   // rest
+    shuffledBoth, // each side moved every line about, in another order
+    insertedByBoth, // both inserted as many lines again at one place
+};
 
-void BM_TextMergeOfALongNote(benchmark::State &state)
+// Base, local and remote texts of `count` lines in one of the shapes above.
+std::array<QString, 3> textsOf(int count, Rewrite rewrite)
 {
-    const int count = int(state.range(0));
-    const auto rewrite = Rewrite(state.range(1));
     QStringList base;
     for (int i = 0; i < count; ++i)
         base.append(i % 7 == 0 ? QString()
                                : QStringLiteral("- line %1 of the meeting notes").arg(i));
     QStringList local = base;
     QStringList remote = base;
+    const int half = count / 2;
+    const int from = count / 4;
     switch (rewrite) {
     case Rewrite::everyLine:
         for (QString &line : local)
@@ -302,21 +319,69 @@ void BM_TextMergeOfALongNote(benchmark::State &state)
         std::reverse(local.begin(), local.end());
         remote.append(QStringLiteral("- added on the other device"));
         break;
+    case Rewrite::deletedAgainstRewrite:
+    case Rewrite::deletedAgainstCommonWords:
+        remote.remove(from, half);
+        for (int i = from; i < from + half; ++i)
+            local[i] = rewrite == Rewrite::deletedAgainstRewrite
+                ? QStringLiteral("%1").arg(quint64(i) * 2654435761u, 0, 16)
+                : QStringLiteral("see the item %1").arg(i);
+        break;
+    case Rewrite::editedAllOver:
+        for (int i = 0; i < count; ++i)
+            local[i] += QStringLiteral(" mine");
+        for (int i = count - 1; i >= 0; --i) {
+            if (i % 2 == 0)
+                remote.removeAt(i);
+            else
+                remote[i] += QStringLiteral(" theirs");
+        }
+        break;
+    case Rewrite::shuffledBoth: {
+        QRandomGenerator random(7);
+        std::shuffle(local.begin(), local.end(), random);
+        std::shuffle(remote.begin(), remote.end(), random);
+        break;
     }
-    const QString baseText = base.join(u'\n');
-    const QString localText = local.join(u'\n');
-    const QString remoteText
-        = remote.join(rewrite == Rewrite::endings ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    case Rewrite::insertedByBoth:
+        for (int i = 0; i < count; ++i) {
+            local.insert(half + i, QStringLiteral("- mine %1").arg(i));
+            remote.insert(half + i, QStringLiteral("- theirs %1").arg(i));
+        }
+        break;
+    }
+    return { base.join(u'\n'), local.join(u'\n'),
+             remote.join(rewrite == Rewrite::endings ? QStringLiteral("\r\n")
+                                                     : QStringLiteral("\n")) };
+}
+
+constexpr std::initializer_list<int64_t> kEveryRewrite = { int(Rewrite::everyLine),
+                                                           int(Rewrite::everyOtherLine),
+                                                           int(Rewrite::bothEditing),
+                                                           int(Rewrite::endings),
+                                                           int(Rewrite::reversed),
+                                                           int(Rewrite::deletedAgainstRewrite),
+                                                           int(Rewrite::deletedAgainstCommonWords),
+                                                           int(Rewrite::editedAllOver),
+                                                           int(Rewrite::shuffledBoth),
+                                                           int(Rewrite::insertedByBoth) };
+
+// The merge of one note's text and what it tells. "quick" says whether the texts are small enough
+// for the merge to run on the main thread (every case of 1,000 lines must then stay well within a
+// frame); larger ones run on a worker.
+void BM_TextMergeOfALongNote(benchmark::State &state)
+{
+    const auto [baseText, localText, remoteText]
+        = textsOf(int(state.range(0)), Rewrite(state.range(1)));
     for (auto _ : state) {
         const TextMerge merged = TextMerge::of(baseText, localText, remoteText);
         benchmark::DoNotOptimize(merged.text);
     }
+    state.counters["quick"] = TextMerge::isQuick(baseText, localText, remoteText) ? 1 : 0;
 }
 BENCHMARK(BM_TextMergeOfALongNote)
     ->ArgNames({ "lines", "rewrite" })
-    ->ArgsProduct({ { 1000, 10000 },
-                    { int(Rewrite::everyLine), int(Rewrite::everyOtherLine),
-                      int(Rewrite::bothEditing), int(Rewrite::endings), int(Rewrite::reversed) } })
+    ->ArgsProduct({ { 1000, 5000, 10000 }, kEveryRewrite })
     ->Unit(benchmark::kMillisecond);
 
 // A save of a 10,000-line note meets a version conflict: the other device rewrote every line (or

@@ -70,9 +70,7 @@ TextMerge EditorRevisions::merged(const Agreed &base, const QString &markdown,
     // the one the change was made on takes the change as it is.
     if (!storeNow || storeNow == base.store || *storeNow == base.page)
         return TextMerge { markdown };
-    TextMerge merge = TextMerge::of(base.page, markdown, *storeNow);
-    merge.linesLost = TextMerge::theirLinesMissing(base.page, *storeNow, merge.text);
-    return merge;
+    return TextMerge::of(base.page, markdown, *storeNow);
 }
 
 int EditorRevisions::accept(const Change &change, const std::optional<QString> &storeAfter)

@@ -61,6 +61,13 @@ QString withMarksOf(const QString &other, const QString &kept)
     return lines.join(u'\n');
 }
 
+// Where this side's text is kept whole over theirs with nothing to merge on: the lines of
+// theirs, blank lines aside, that it lacks.
+int theirsMissingFromOurs(const QString &ours, const QString &theirs)
+{
+    return TextMerge::theirLinesMissing(QString(), ours, theirs, ours);
+}
+
 template<typename Item> const Item *findById(const QList<Item> &list, const QString &id)
 {
     const auto at
@@ -110,35 +117,32 @@ QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<N
         if (report)
             report->kept.append({ field, linesLost, id });
     };
-    const auto both
-        = [&](const NoteSummary &mine, const NoteSummary *was, const NoteSummary &theirs) {
-              if (!was) {
-                  if (mine != theirs)
-                      keep(summaryName(mine),
-                           TextMerge::linesMissing(mine.content, theirs.content).size(), mine.id);
-                  return mine;
-              }
-              NoteSummary tab = theirs;
-              const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
-              tab.content = text.text;
-              bool keptMine = text.overlaps > 0;
-              const auto field = [&](auto NoteSummary::*member) {
-                  if (mine.*member == was->*member)
-                      return;
-                  keptMine = keptMine
-                      || (theirs.*member != was->*member && theirs.*member != mine.*member);
-                  tab.*member = mine.*member;
-              };
-              field(&NoteSummary::templateId);
-              field(&NoteSummary::templateName);
-              field(&NoteSummary::createdAt);
-              if (keptMine && report)
-                  report->kept.append(
-                      { summaryName(tab),
-                        TextMerge::theirLinesMissing(was->content, theirs.content, tab.content),
-                        tab.id, text.removalsUndone });
-              return tab;
-          };
+    const auto both = [&](const NoteSummary &mine, const NoteSummary *was,
+                          const NoteSummary &theirs) {
+        if (!was) {
+            if (mine != theirs)
+                keep(summaryName(mine), theirsMissingFromOurs(mine.content, theirs.content),
+                     mine.id);
+            return mine;
+        }
+        NoteSummary tab = theirs;
+        const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
+        tab.content = text.text;
+        bool keptMine = text.overlaps > 0 || text.linesLost > 0;
+        const auto field = [&](auto NoteSummary::*member) {
+            if (mine.*member == was->*member)
+                return;
+            keptMine
+                = keptMine || (theirs.*member != was->*member && theirs.*member != mine.*member);
+            tab.*member = mine.*member;
+        };
+        field(&NoteSummary::templateId);
+        field(&NoteSummary::templateName);
+        field(&NoteSummary::createdAt);
+        if (keptMine && report)
+            report->kept.append({ summaryName(tab), text.linesLost, tab.id, text.removalsUndone });
+        return tab;
+    };
     return mergeById(local, base, remote, both,
                      [&](const NoteSummary &mine) { keep(summaryName(mine), 0, mine.id); });
 }
@@ -298,18 +302,16 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
             keep(kTitle, 0);
         if (local.content != remote.content)
             keep(kText,
-                 TextMerge::linesMissing(local.content.value_or(QString()),
-                                         remote.content.value_or(QString()))
-                     .size());
+                 theirsMissingFromOurs(local.content.value_or(QString()),
+                                       remote.content.value_or(QString())));
         for (const NoteSummary &theirs : remote.summaries) {
             const NoteSummary *mine = findById(local.summaries, theirs.id);
             if (!mine || *mine != theirs) {
                 if (report)
-                    report->kept.append({ summaryName(theirs),
-                                          int(TextMerge::linesMissing(
-                                                  mine ? mine->content : QString(), theirs.content)
-                                                  .size()),
-                                          theirs.id });
+                    report->kept.append(
+                        { summaryName(theirs),
+                          theirsMissingFromOurs(mine ? mine->content : QString(), theirs.content),
+                          theirs.id });
             }
         }
         if (local.actionItems != remote.actionItems)
@@ -347,16 +349,13 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                 const QString preview = NoteContent::notePreviewText(text.text, QString());
                 if (!preview.isEmpty())
                     merged.summary = preview;
-                if (text.overlaps > 0 && report)
-                    report->kept.append(
-                        { kText,
-                          TextMerge::theirLinesMissing(*b.content, *remote.content, text.text),
-                          QString(), text.removalsUndone });
+                if ((text.overlaps > 0 || text.linesLost > 0) && report)
+                    report->kept.append({ kText, text.linesLost, QString(), text.removalsUndone });
             } else {
+                const QString ours = local.content.value_or(QString());
                 keep(kText,
-                     TextMerge::linesMissing(local.content.value_or(QString()),
-                                             remote.content.value_or(QString()))
-                         .size());
+                     TextMerge::theirLinesMissing(b.content.value_or(QString()), ours,
+                                                  remote.content.value_or(QString()), ours));
             }
         }
     }
@@ -450,6 +449,24 @@ MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note
             choice.undecided.append(write);
     }
     return choice;
+}
+
+bool isQuick(const Note &local, const MergeBase &base, const Note &remote)
+{
+    TextMerge::Work work;
+    const auto addTexts = [&](const Note &note, qsizetype times) {
+        work.add(note.content.value_or(QString()), times);
+        for (const NoteSummary &tab : note.summaries)
+            work.add(tab.content, times);
+    };
+    const qsizetype merges = 1 + base.undecided.size();
+    addTexts(local, merges);
+    addTexts(remote, merges);
+    if (base.base)
+        addTexts(*base.base, 1);
+    for (const Note &write : base.undecided)
+        addTexts(write, 1);
+    return work.isQuick();
 }
 
 Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, MergeReport *report)
@@ -587,9 +604,9 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         if (kept.field == kText) {
             if (!base.base || !merged.content)
                 continue;
-            kept.linesLost = TextMerge::theirLinesMissing(base.base->content.value_or(QString()),
-                                                          remote.content.value_or(QString()),
-                                                          *merged.content, ourContents);
+            kept.linesLost = TextMerge::theirLinesMissing(
+                base.base->content.value_or(QString()), local.content.value_or(QString()),
+                remote.content.value_or(QString()), *merged.content, ourContents);
         } else if (!kept.summaryId.isEmpty()) {
             const NoteSummary *now = findById(merged.summaries, kept.summaryId);
             const NoteSummary *theirs = findById(remote.summaries, kept.summaryId);
@@ -602,7 +619,9 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
                 if (const NoteSummary *tab = findById(write.summaries, kept.summaryId))
                     ours.append(tab->content);
             }
+            const NoteSummary *mine = findById(local.summaries, kept.summaryId);
             kept.linesLost = TextMerge::theirLinesMissing(was ? was->content : QString(),
+                                                          mine ? mine->content : QString(),
                                                           theirs->content, now->content, ours);
         } else {
             continue;

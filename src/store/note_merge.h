@@ -89,6 +89,10 @@ MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note
 // and over every undecided write of this side, whichever of them arrived.
 bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote);
 
+// Whether `mergeOnBase` of these is sure to end within a frame (see `TextMerge::Work`): every
+// text it merges, once for the base and once more for each undecided write.
+bool isQuick(const Note &local, const MergeBase &base, const Note &remote);
+
 // The merge on a chosen base. Where undecided writes would make the merge come out otherwise, the
 // text keeps the lines of every outcome once each, the other fields keep this side's outcome,
 // and the report names what could not be decided.

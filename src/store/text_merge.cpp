@@ -1,10 +1,12 @@
 #include "store/text_merge.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vesko {
@@ -44,11 +46,31 @@ public:
         }
         // The last line has no ending; a text holds CR LF when most of its endings are.
         numbered.crlf = crlf * 2 > split.size() - 1;
+        m_words.resize(size_t(m_texts.size()));
         return numbered;
     }
 
     bool isBlank(int line) const { return m_texts.at(line).trimmed().isEmpty(); }
     const QString &text(int line) const { return m_texts.at(line); }
+
+    // The words of a line (parted by spaces) by number, sorted, split once per line: two lines'
+    // common words are then one walk over both, however often the pair is compared.
+    const std::vector<int> &words(int line)
+    {
+        std::optional<std::vector<int>> &words = m_words[size_t(line)];
+        if (!words) {
+            words.emplace();
+            for (const QStringView word :
+                 QStringView(m_texts.at(line)).split(u' ', Qt::SkipEmptyParts)) {
+                auto it = m_wordNumbers.find(word.toString());
+                if (it == m_wordNumbers.end())
+                    it = m_wordNumbers.insert(word.toString(), int(m_wordNumbers.size()));
+                words->push_back(*it);
+            }
+            std::sort(words->begin(), words->end());
+        }
+        return *words;
+    }
 
     QString join(const Lines &lines, bool crlf) const
     {
@@ -62,7 +84,68 @@ public:
 private:
     QHash<QString, int> m_numbers;
     QStringList m_texts;
+    QHash<QString, int> m_wordNumbers;
+    std::vector<std::optional<std::vector<int>>> m_words;
 };
+
+// The work of a search for the common lines of two runs of lines: it grows with their lines
+// times the lines changed, which is at most the shorter run.
+qsizetype searchWork(size_t a, size_t b)
+{
+    return qsizetype(a + b) * qsizetype(std::min(a, b));
+}
+
+// Beyond this much work the search for common lines is taken apart (see `matchesOf`): enough for
+// any text rewritten in part, bounded for one whose lines were all moved about.
+constexpr qsizetype kMostSearchWork = 500'000;
+
+// The lines of `a` and `b` that each holds once, matched where they keep one order: the longest
+// run of them whose places rise in both, as pairs of places.
+std::vector<std::pair<size_t, size_t>> anchorsOf(const Lines &a, const Lines &b)
+{
+    QHash<int, qsizetype> onceA; // a line's place, or -1 where it is there more than once
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto it = onceA.find(a[i]);
+        if (it == onceA.end())
+            onceA.insert(a[i], qsizetype(i));
+        else
+            *it = -1;
+    }
+    QHash<int, qsizetype> onceB;
+    for (size_t j = 0; j < b.size(); ++j) {
+        auto it = onceB.find(b[j]);
+        if (it == onceB.end())
+            onceB.insert(b[j], qsizetype(j));
+        else
+            *it = -1;
+    }
+    std::vector<std::pair<size_t, size_t>> pairs; // in the order of `a`
+    for (size_t i = 0; i < a.size(); ++i) {
+        const qsizetype j = onceB.value(a[i], -1);
+        if (onceA.value(a[i]) == qsizetype(i) && j >= 0)
+            pairs.emplace_back(i, size_t(j));
+    }
+    // The longest run rising in `b` as well: patience sorting, each pile's top kept with the pair
+    // before it.
+    std::vector<size_t> tops; // per pile, the pair on top
+    std::vector<qsizetype> before(pairs.size(), -1);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const auto pile
+            = std::lower_bound(tops.begin(), tops.end(), pairs[k].second,
+                               [&](size_t top, size_t place) { return pairs[top].second < place; });
+        if (pile != tops.begin())
+            before[k] = qsizetype(*(pile - 1));
+        if (pile == tops.end())
+            tops.push_back(k);
+        else
+            *pile = k;
+    }
+    std::vector<std::pair<size_t, size_t>> run;
+    for (qsizetype k = tops.empty() ? -1 : qsizetype(tops.back()); k >= 0; k = before[size_t(k)])
+        run.push_back(pairs[size_t(k)]);
+    std::reverse(run.begin(), run.end());
+    return run;
+}
 
 // For every line of `a`, the line of `b` it stays as, or -1 where it was changed or removed:
 // the common lines of a shortest edit script. The common ends are taken first, and lines that
@@ -111,14 +194,40 @@ std::vector<qsizetype> matchesOf(const Lines &a, const Lines &b)
     }
     if (shortA.empty() || shortB.empty())
         return matches;
-    dtl::Diff<int, Lines> diff(shortA, shortB);
-    if (shortA.size() + shortB.size() > 4000)
-        diff.onHuge();
-    diff.compose();
-    for (const auto &[line, info] : diff.getSes().getSequence()) {
-        if (info.type == dtl::SES_COMMON && info.beforeIdx > 0 && info.afterIdx > 0)
-            matches[size_t(fromA[size_t(info.beforeIdx - 1)])] = fromB[size_t(info.afterIdx - 1)];
+    qsizetype workLeft = kMostSearchWork;
+    const auto search = [&](size_t aFrom, size_t aTo, size_t bFrom, size_t bTo) {
+        const qsizetype work = searchWork(aTo - aFrom, bTo - bFrom);
+        if (work == 0 || work > workLeft)
+            return;
+        workLeft -= work;
+        const Lines partA(shortA.begin() + qsizetype(aFrom), shortA.begin() + qsizetype(aTo));
+        const Lines partB(shortB.begin() + qsizetype(bFrom), shortB.begin() + qsizetype(bTo));
+        dtl::Diff<int, Lines> diff(partA, partB);
+        if (partA.size() + partB.size() > 4000)
+            diff.onHuge();
+        diff.compose();
+        for (const auto &[line, info] : diff.getSes().getSequence()) {
+            if (info.type == dtl::SES_COMMON && info.beforeIdx > 0 && info.afterIdx > 0)
+                matches[size_t(fromA[aFrom + size_t(info.beforeIdx - 1)])]
+                    = fromB[bFrom + size_t(info.afterIdx - 1)];
+        }
+    };
+    if (searchWork(shortA.size(), shortB.size()) <= workLeft) {
+        search(0, shortA.size(), 0, shortB.size());
+        return matches;
     }
+    // Too much for one search (lines moved about all over a long text): the lines each text holds
+    // once and both keep in one order hold their place, and the stretches between them are
+    // searched while the work allows; lines of a stretch left over stay changed.
+    size_t aFrom = 0;
+    size_t bFrom = 0;
+    for (const auto &[atA, atB] : anchorsOf(shortA, shortB)) {
+        matches[size_t(fromA[atA])] = fromB[atB];
+        search(aFrom, atA, bFrom, atB);
+        aFrom = atA + 1;
+        bFrom = atB + 1;
+    }
+    search(aFrom, shortA.size(), bFrom, shortB.size());
     return matches;
 }
 
@@ -135,22 +244,20 @@ struct Hunk
     bool inserts() const { return from == to; }
 };
 
-QStringList wordsOf(const QString &line)
+// How many words two lines have in common, each word of one matched once: their sorted word
+// numbers walked side by side.
+qsizetype commonWords(const std::vector<int> &a, const std::vector<int> &b)
 {
-    return line.split(u' ', Qt::SkipEmptyParts);
-}
-
-// How many words two lines have in common, each word of one matched once.
-qsizetype commonWords(const QStringList &a, const QStringList &b)
-{
-    QHash<QString, int> held;
-    for (const QString &word : a)
-        ++held[word];
     qsizetype common = 0;
-    for (const QString &word : b) {
-        if (held.value(word) > 0) {
-            --held[word];
+    for (auto x = a.cbegin(), y = b.cbegin(); x != a.cend() && y != b.cend();) {
+        if (*x < *y) {
+            ++x;
+        } else if (*y < *x) {
+            ++y;
+        } else {
             ++common;
+            ++x;
+            ++y;
         }
     }
     return common;
@@ -159,23 +266,47 @@ qsizetype commonWords(const QStringList &a, const QStringList &b)
 // Whether two lines are one line edited rather than two lines: at least half the words of the
 // longer one are words of the other ("Call Bob" and "Call Bob about budget", "A-44" and "A-44
 // B-90"), blank lines aside.
-bool alike(const QStringList &wordsA, const QStringList &wordsB)
+bool alike(const std::vector<int> &wordsA, const std::vector<int> &wordsB)
 {
-    if (wordsA.isEmpty() || wordsB.isEmpty())
+    if (wordsA.empty() || wordsB.empty())
         return false;
-    return commonWords(wordsA, wordsB) * 2 >= std::max(wordsA.size(), wordsB.size());
+    return commonWords(wordsA, wordsB) * 2 >= qsizetype(std::max(wordsA.size(), wordsB.size()));
 }
 
-// Whether a line is a piece of another, as when a line is split: at least half its words are
-// words of that line.
-bool pieceOf(const QStringList &whole, const QStringList &words)
+// Whether a line is a piece of another, as when a line is split or shortened: at least half its
+// words are words of that line.
+bool pieceOf(const std::vector<int> &whole, const std::vector<int> &words)
 {
-    return !words.isEmpty() && commonWords(whole, words) * 2 >= words.size();
+    return !words.empty() && commonWords(whole, words) * 2 >= qsizetype(words.size());
 }
 
 // Beyond this many pairs of lines a changed stretch is left whole rather than searched for lines
-// edited in place.
+// edited in place; beyond this many in one merge, every further stretch is. A merge costs then
+// little more than its texts' length, whatever their shape.
 constexpr qsizetype kMostPairsToCompare = 40000;
+constexpr qsizetype kMostPairsInAMerge = 160000;
+
+// The most lines and characters of the texts of merges that run on the main thread: their worst
+// shapes take a few milliseconds there (see store_sync_bench).
+constexpr qsizetype kQuickLines = 4000;
+constexpr qsizetype kQuickCharacters = 300000;
+
+// The pairs of lines one merge may still compare.
+class PairBudget
+{
+public:
+    // Takes `pairs` when that many are left.
+    bool take(qsizetype pairs)
+    {
+        if (pairs > kMostPairsToCompare || pairs > m_left)
+            return false;
+        m_left -= pairs;
+        return true;
+    }
+
+private:
+    qsizetype m_left = kMostPairsInAMerge;
+};
 
 // A side's changes. Lines a side only removed are removed one by one: a removal of several
 // lines is as many removals, so that where the other side changed one of them, the region both
@@ -184,7 +315,7 @@ constexpr qsizetype kMostPairsToCompare = 40000;
 // the removals and insertions between them, so that the other side's change of one of its lines
 // meets that edit alone, not the whole stretch.
 void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Lines &side,
-              const LineNumbers &numbers, bool local, std::vector<Hunk> &hunks)
+              LineNumbers &numbers, PairBudget &budget, bool local, std::vector<Hunk> &hunks)
 {
     const auto add = [&](qsizetype from, qsizetype to, qsizetype sideFrom, qsizetype sideTo) {
         if (sideFrom < sideTo) {
@@ -210,19 +341,18 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
             return;
         }
         if (rows == 0 || columns == 0 || (rows == 1 && columns == 1)
-            || rows * columns > kMostPairsToCompare) {
+            || !budget.take(rows * columns)) {
             add(from, to, sideFrom, sideTo);
             return;
         }
-        // Each line's words once: every pair of the stretch compares them.
-        std::vector<QStringList> baseWords;
+        std::vector<const std::vector<int> *> baseWords;
         baseWords.reserve(size_t(rows));
         for (qsizetype r = 0; r < rows; ++r)
-            baseWords.push_back(wordsOf(numbers.text(base[size_t(from + r)])));
-        std::vector<QStringList> sideWords;
+            baseWords.push_back(&numbers.words(base[size_t(from + r)]));
+        std::vector<const std::vector<int> *> sideWords;
         sideWords.reserve(size_t(columns));
         for (qsizetype c = 0; c < columns; ++c)
-            sideWords.push_back(wordsOf(numbers.text(side[size_t(sideFrom + c)])));
+            sideWords.push_back(&numbers.words(side[size_t(sideFrom + c)]));
         // The longest run of lines edited in place, in order.
         std::vector<int> longest(size_t((rows + 1) * (columns + 1)), 0);
         const auto at = [&](qsizetype r, qsizetype c) -> int & {
@@ -230,7 +360,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
         };
         for (qsizetype r = rows - 1; r >= 0; --r) {
             for (qsizetype c = columns - 1; c >= 0; --c) {
-                const bool edited = alike(baseWords[size_t(r)], sideWords[size_t(c)]);
+                const bool edited = alike(*baseWords[size_t(r)], *sideWords[size_t(c)]);
                 at(r, c) = edited ? at(r + 1, c + 1) + 1 : std::max(at(r + 1, c), at(r, c + 1));
             }
         }
@@ -248,7 +378,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
         };
         std::vector<Edit> edits;
         for (qsizetype r = 0, c = 0; r < rows && c < columns;) {
-            const bool edited = alike(baseWords[size_t(r)], sideWords[size_t(c)]);
+            const bool edited = alike(*baseWords[size_t(r)], *sideWords[size_t(c)]);
             if (edited && at(r, c) == at(r + 1, c + 1) + 1) {
                 edits.push_back({ r, c, c + 1 });
                 ++r;
@@ -260,7 +390,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
             }
         }
         const auto isPiece = [&](qsizetype r, qsizetype c) {
-            return pieceOf(baseWords[size_t(r)], sideWords[size_t(c)]);
+            return pieceOf(*baseWords[size_t(r)], *sideWords[size_t(c)]);
         };
         for (size_t k = 0; k < edits.size(); ++k) {
             Edit &edit = edits[k];
@@ -353,11 +483,10 @@ Lines insertedByBoth(const Lines &first, const Lines &second, const IsBlank &isB
 {
     const auto hasBlank
         = [&](const Lines &lines) { return std::any_of(lines.cbegin(), lines.cend(), isBlank); };
-    bool shareText = false;
-    for (const int line : first) {
-        if (!isBlank(line) && std::find(second.cbegin(), second.cend(), line) != second.cend())
-            shareText = true;
-    }
+    const QSet<int> inSecond(second.cbegin(), second.cend());
+    const bool shareText = std::any_of(first.cbegin(), first.cend(), [&](int line) {
+        return !isBlank(line) && inSecond.contains(line);
+    });
     if (shareText || first.empty() || second.empty() || (!hasBlank(first) && !hasBlank(second)))
         return unionOf(first, second);
     Lines merged = first;
@@ -388,6 +517,42 @@ int missingFrom(const Lines &other, const Lines &kept)
     return missing;
 }
 
+// How many lines of `theirs` are not in `result` where this side did not remove them: every
+// line they hold, written or kept (a line neither side deleted included), blank lines aside,
+// unless `ours` dropped it from what it was made on (`before`: the base, and writes of ours the
+// service may hold).
+int theirsNotKept(const LineNumbers &numbers, const std::vector<const Lines *> &before,
+                  const Lines &ours, const Lines &theirs, const Lines &result)
+{
+    const auto counted = [](const Lines &lines) {
+        QHash<int, int> times;
+        for (const int line : lines)
+            ++times[line];
+        return times;
+    };
+    const QHash<int, int> inTheirs = counted(theirs);
+    const QHash<int, int> inOurs = counted(ours);
+    const QHash<int, int> inResult = counted(result);
+    std::vector<QHash<int, int>> inBefore;
+    inBefore.reserve(before.size());
+    for (const Lines *text : before)
+        inBefore.push_back(counted(*text));
+    int notKept = 0;
+    for (auto it = inTheirs.cbegin(); it != inTheirs.cend(); ++it) {
+        if (numbers.isBlank(it.key()))
+            continue;
+        const int missing = it.value() - inResult.value(it.key());
+        if (missing <= 0)
+            continue;
+        int held = 0;
+        for (const QHash<int, int> &times : inBefore)
+            held = std::max(held, times.value(it.key()));
+        const int removedByUs = std::max(0, held - inOurs.value(it.key()));
+        notKept += std::max(0, missing - removedByUs);
+    }
+    return notKept;
+}
+
 } // namespace
 
 TextMerge TextMerge::of(const QString &base, const QString &local, const QString &remote)
@@ -406,9 +571,10 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     const NumberedText b = numbers.number(base);
     const NumberedText l = numbers.number(local);
     const NumberedText r = numbers.number(remote);
+    PairBudget budget;
     std::vector<Hunk> hunks;
-    addHunks(matchesOf(b.lines, l.lines), b.lines, l.lines, numbers, true, hunks);
-    addHunks(matchesOf(b.lines, r.lines), b.lines, r.lines, numbers, false, hunks);
+    addHunks(matchesOf(b.lines, l.lines), b.lines, l.lines, numbers, budget, true, hunks);
+    addHunks(matchesOf(b.lines, r.lines), b.lines, r.lines, numbers, budget, false, hunks);
     // By place in the base; an insertion before a line comes before a change of that line.
     std::stable_sort(hunks.begin(), hunks.end(), [](const Hunk &x, const Hunk &y) {
         if (x.from != y.from)
@@ -504,6 +670,72 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         joined.push_back(region);
     }
 
+    // The lines they deleted in a region both changed whose line is back with ours: base lines of
+    // their changes there that nothing of theirs keeps, as it was or edited in place (a piece of
+    // it), while ours holds it as it was or such a piece of it. Each line of ours stands for one.
+    const auto linesBack = [&](const Region &region, const Lines &ours) {
+        Lines deleted;
+        for (size_t k = region.at; k < region.end; ++k) {
+            const Hunk &hunk = hunks[k];
+            // One line for one is that line edited, as the merge takes it everywhere.
+            if (hunk.local || hunk.inserts()
+                || (hunk.to - hunk.from == 1 && hunk.sideTo - hunk.sideFrom == 1))
+                continue;
+            const bool compare = budget.take((hunk.to - hunk.from) * (hunk.sideTo - hunk.sideFrom));
+            for (qsizetype line = hunk.from; line < hunk.to; ++line) {
+                const int was = b.lines[size_t(line)];
+                if (numbers.isBlank(was))
+                    continue;
+                bool kept = false;
+                for (qsizetype j = hunk.sideFrom; !kept && j < hunk.sideTo; ++j) {
+                    const int theirs = r.lines[size_t(j)];
+                    kept = theirs == was
+                        || (compare && pieceOf(numbers.words(was), numbers.words(theirs)));
+                }
+                if (!kept)
+                    deleted.push_back(was);
+            }
+        }
+        if (deleted.empty())
+            return 0;
+        // As it was first, so that a line kept whole is not taken for a piece of another.
+        QHash<int, int> unused;
+        for (const int line : ours)
+            ++unused[line];
+        int back = 0;
+        Lines edited;
+        for (const int was : deleted) {
+            if (unused.value(was) > 0) {
+                --unused[was];
+                ++back;
+            } else {
+                edited.push_back(was);
+            }
+        }
+        if (edited.empty() || !budget.take(qsizetype(edited.size() * ours.size())))
+            return back;
+        std::vector<bool> taken(ours.size(), false);
+        QHash<int, int> wholeLeft = unused;
+        for (size_t j = 0; j < ours.size(); ++j) {
+            // Lines of ours that stood for a line as it was stand for no piece.
+            const int line = ours[j];
+            if (wholeLeft.value(line) > 0)
+                --wholeLeft[line];
+            else
+                taken[j] = true;
+        }
+        for (const int was : edited) {
+            for (size_t j = 0; j < ours.size(); ++j) {
+                if (!taken[j] && pieceOf(numbers.words(was), numbers.words(ours[j]))) {
+                    taken[j] = true;
+                    ++back;
+                    break;
+                }
+            }
+        }
+        return back;
+    };
+
     for (const Region &region : joined) {
         append(slice(b.lines, done, region.from));
         bool localChanged = false;
@@ -519,40 +751,7 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
                                   [&](int line) { return numbers.isBlank(line); }));
         } else {
             ++result.overlaps;
-            result.linesLost += missingFrom(remoteChunk, localChunk);
-            // A line they deleted (removed, or rewritten into fewer lines that hold none of its
-            // words) is back where we left it as it was, or where a changed line of ours in its
-            // place holds any of its words.
-            const auto holdsWordOf
-                = [&](const QStringList &words, const Lines &side, qsizetype from, qsizetype to) {
-                      for (qsizetype line = from; line < to; ++line) {
-                          if (commonWords(words, wordsOf(numbers.text(side[size_t(line)]))) > 0)
-                              return true;
-                      }
-                      return false;
-                  };
-            for (size_t k = region.at; k < region.end; ++k) {
-                const Hunk &hunk = hunks[k];
-                if (hunk.local || hunk.inserts()
-                    || hunk.sideTo - hunk.sideFrom >= hunk.to - hunk.from)
-                    continue;
-                for (qsizetype line = hunk.from; line < hunk.to; ++line) {
-                    if (numbers.isBlank(b.lines[size_t(line)]))
-                        continue;
-                    const QStringList words = wordsOf(numbers.text(b.lines[size_t(line)]));
-                    if (holdsWordOf(words, r.lines, hunk.sideFrom, hunk.sideTo))
-                        continue; // theirs is an edit of it
-                    const auto ours = std::find_if(hunks.cbegin() + qsizetype(region.at),
-                                                   hunks.cbegin() + qsizetype(region.end),
-                                                   [&](const Hunk &mine) {
-                                                       return mine.local && !mine.inserts()
-                                                           && mine.from <= line && line < mine.to;
-                                                   });
-                    if (ours == hunks.cbegin() + qsizetype(region.end)
-                        || holdsWordOf(words, l.lines, ours->sideFrom, ours->sideTo))
-                        ++result.removalsUndone;
-                }
-            }
+            result.removalsUndone += linesBack(region, localChunk);
             append(localChunk);
         }
         done = region.to;
@@ -560,7 +759,27 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     append(slice(b.lines, done, qsizetype(b.lines.size())));
 
     result.text = numbers.join(merged, l.crlf != b.crlf ? l.crlf : r.crlf);
+    result.linesLost = theirsNotKept(numbers, { &b.lines }, l.lines, r.lines, merged);
     return result;
+}
+
+void TextMerge::Work::add(const QString &text, qsizetype times)
+{
+    lines += times * (text.count(u'\n') + 1);
+    characters += times * text.size();
+}
+
+bool TextMerge::Work::isQuick() const
+{
+    return lines <= kQuickLines && characters <= kQuickCharacters;
+}
+
+bool TextMerge::isQuick(const QString &base, const QString &local, const QString &remote)
+{
+    Work work;
+    for (const QString *text : { &base, &local, &remote })
+        work.add(*text);
+    return work.isQuick();
 }
 
 TextMerge TextMerge::keepingBoth(const QString &kept, const QString &other)
@@ -596,34 +815,22 @@ QStringList TextMerge::linesMissing(const QString &kept, const QString &other)
     return missing;
 }
 
-int TextMerge::theirLinesMissing(const QString &base, const QString &theirs, const QString &result,
-                                 const QStringList &ours)
+int TextMerge::theirLinesMissing(const QString &base, const QString &ours, const QString &theirs,
+                                 const QString &result, const QStringList &oursBefore)
 {
-    const auto counted = [](const QString &text) {
-        QHash<QString, int> lines;
-        for (const QString &line : text.split(u'\n'))
-            ++lines[line.endsWith(u'\r') ? line.chopped(1) : line];
-        return lines;
-    };
-    // A line counts as theirs as often as their text holds it more than every text it may come
-    // from.
-    QHash<QString, int> written = counted(theirs);
-    QHash<QString, int> before = counted(base);
-    for (const QString &text : ours) {
-        const QHash<QString, int> lines = counted(text);
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-            before[it.key()] = std::max(before.value(it.key()), it.value());
-    }
-    const QHash<QString, int> kept = counted(result);
-    int missing = 0;
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        if (it.key().trimmed().isEmpty())
-            continue;
-        const int theirOwn = it.value() - before.value(it.key());
-        if (theirOwn > 0)
-            missing += std::max(0, std::min(theirOwn, it.value() - kept.value(it.key())));
-    }
-    return missing;
+    LineNumbers numbers;
+    const NumberedText b = numbers.number(base);
+    const NumberedText l = numbers.number(ours);
+    const NumberedText r = numbers.number(theirs);
+    const NumberedText m = numbers.number(result);
+    std::vector<NumberedText> earlier;
+    earlier.reserve(size_t(oursBefore.size()));
+    for (const QString &text : oursBefore)
+        earlier.push_back(numbers.number(text));
+    std::vector<const Lines *> before { &b.lines };
+    for (const NumberedText &text : earlier)
+        before.push_back(&text.lines);
+    return theirsNotKept(numbers, before, l.lines, r.lines, m.lines);
 }
 
 } // namespace vesko

@@ -16,17 +16,33 @@ namespace vesko {
 struct TextMerge
 {
     QString text;
-    // Regions both sides changed, where the local side's lines were kept, and how many lines
-    // of the other side are not in the result because of that.
+    // Regions both sides changed, where the local side's lines were kept.
     int overlaps = 0;
+    // Lines of the other side's text that are not in the result, though this side did not remove
+    // them: what a toast may call "their lines not kept" (see `theirLinesMissing`).
     int linesLost = 0;
-    // Lines the other side deleted there that are back with the local side's lines, as it left
-    // or changed them.
+    // Lines the other side deleted where both changed the same lines (removed, or rewrote with
+    // other lines, none of them a piece of it), that are back with the local side's: as they
+    // were, or edited in place (a line of ours that is a piece of one, at least half its words
+    // being that line's, stands for it once).
     int removalsUndone = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;
 
     static TextMerge of(const QString &base, const QString &local, const QString &remote);
+
+    // What merges cost, by the texts they read: each step of a merge is bounded by their lines
+    // and characters, so up to so many a merge ends within a frame and may run on the main
+    // thread; larger ones run on a worker.
+    struct Work
+    {
+        qsizetype lines = 0;
+        qsizetype characters = 0;
+
+        void add(const QString &text, qsizetype times = 1);
+        bool isQuick() const;
+    };
+    static bool isQuick(const QString &base, const QString &local, const QString &remote);
 
     // Two texts where it is not known which one holds: every line of either, once, those of
     // `kept` in its order with the lines only `other` has at their place beside them.
@@ -35,11 +51,12 @@ struct TextMerge
     // The lines of `other` (with their repeats) that `kept` does not hold, without endings.
     static QStringList linesMissing(const QString &kept, const QString &other);
 
-    // How many lines the other side wrote are not in `result`: the lines of `theirs` that
-    // neither `base` nor any of `ours` holds (lines this side may have written itself), blank
-    // lines aside, that `result` lacks. What a toast may call "their lines not kept".
-    static int theirLinesMissing(const QString &base, const QString &theirs, const QString &result,
-                                 const QStringList &ours = {});
+    // How many lines of `theirs` are not in `result`, blank lines aside: every line they hold,
+    // written or kept, unless `ours` removed it from what it was made on (`base`, or one of
+    // `oursBefore`: writes of this side the other side may hold). What a toast may call "their
+    // lines not kept".
+    static int theirLinesMissing(const QString &base, const QString &ours, const QString &theirs,
+                                 const QString &result, const QStringList &oursBefore = {});
 };
 
 } // namespace vesko

@@ -324,7 +324,8 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           {},
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (2 lines they deleted are back)." },
-        // Their deletion and their edit of the next line came as one rewrite of both.
+        // Their deletion and their edit of the next line came as one rewrite of both: neither
+        // line is in theirs, and both are back with ours, one split, one as it was.
         { "they deleted a line we split and rewrote the next one",
           { "Plan", "Agenda\nCall Bob and Ann\nBudget", {} },
           std::nullopt,
@@ -334,8 +335,8 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "Plan",
           {},
           "This note was also edited on another device. Where you both changed the same "
-          "lines, your version was kept: the text (1 of their lines not kept; 1 line they "
-          "deleted is back)." },
+          "lines, your version was kept: the text (1 of their lines not kept; 2 lines they "
+          "deleted are back)." },
         { "they rewrote three lines into one, we edited the middle one",
           { "Plan", "Agenda\nBudget\nCall Bob and Ann\nBook room", {} },
           std::nullopt,
@@ -345,7 +346,7 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "Plan",
           {},
           "This note was also edited on another device. Where you both changed the same "
-          "lines, your version was kept: the text (1 of their lines not kept; 2 lines they "
+          "lines, your version was kept: the text (1 of their lines not kept; 3 lines they "
           "deleted are back)." },
         { "they edited one line we deleted and deleted one we edited",
           { "Plan", "a\nb\nkeep\nc two\nd", {} },
@@ -358,6 +359,29 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (1 of their lines not kept; 1 line they "
           "deleted is back)." },
+        // A line neither side deleted, lost where the rewrite we kept met their move of it, is
+        // one of their lines not kept.
+        { "they moved a line into a stretch we rewrote",
+          { "Plan", "Intro\nAgenda\nNotes\nX\nEnd", {} },
+          std::nullopt,
+          { "Plan", "Overview\nNotes\nX\nEnd", {} },
+          { "Plan", "Intro\nX\nAgenda\nNotes\nEnd", {} },
+          "Overview\nNotes\nEnd",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept)." },
+        // A word in common ("the") makes no line of ours one they deleted.
+        { "we rewrote lines they deleted into one sharing a common word",
+          { "Plan", "Call Ann about the venue\nBook the room\nPay the deposit\nEnd", {} },
+          std::nullopt,
+          { "Plan", "Check the weather\nEnd", {} },
+          { "Plan", "End", {} },
+          "Check the weather\nEnd",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text." },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
 
 using namespace vesko;
@@ -336,6 +337,14 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
           "Call Bob today\nBook room Friday\nDraft one\nDraft two", 0, true },
         { "both edited a line of a stretch they rewrote", "a b\nc d", "a b\nc d mine",
           "a b theirs\nc d theirs", "a b theirs\nc d mine", 1, true },
+        // A line neither side deleted, which they moved into a stretch we rewrote, is lost there:
+        // one of their lines not kept, whether it moved up into it or down.
+        { "a line they moved up into our rewrite", "Intro\nAgenda\nNotes\nX\nEnd",
+          "Overview\nNotes\nX\nEnd", "Intro\nX\nAgenda\nNotes\nEnd", "Overview\nNotes\nEnd", 1,
+          true },
+        { "a line they moved down into our rewrite", "Intro\nX\nAgenda\nNotes\nEnd",
+          "Intro\nX\nAgenda\nSummary", "Intro\nAgenda\nNotes\nX\nEnd", "Intro\nAgenda\nSummary", 1,
+          true },
         // A line split in two is one change of that line: where the other side edited it, the
         // pieces are not added beside its edit.
         { "we edited a line they split", "Agenda\nCall Bob and Ann",
@@ -376,21 +385,66 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         const QStringList base = linesOf(text(c.base));
         const QStringList local = linesOf(text(c.local));
         const QStringList remote = linesOf(text(c.remote));
-        int unaccounted = 0;
         for (const QStringList &side : { local, remote }) {
             for (const QString &line : side) {
                 // Blank lines only part paragraphs: two added ones need one between them.
                 if (line.trimmed().isEmpty())
                     continue;
-                const qsizetype times = merged.count(line);
-                EXPECT_LE(times,
+                EXPECT_LE(merged.count(line),
                           std::max({ base.count(line), local.count(line), remote.count(line) }))
                     << "doubled: " << line.toStdString();
-                if (times == 0 && !base.contains(line))
-                    ++unaccounted;
             }
         }
+        // Every line of theirs the result lacks is counted, unless ours removed it.
+        int unaccounted = 0;
+        for (const QString &line : QSet<QString>(remote.cbegin(), remote.cend())) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const qsizetype missing = remote.count(line) - merged.count(line);
+            const qsizetype removedHere
+                = std::max<qsizetype>(0, base.count(line) - local.count(line));
+            unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
+        }
         EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+    }
+}
+
+// A line they deleted is back only where ours holds it: as it was, or edited in place (a line of
+// ours at least half of whose words are its own), each line of ours standing for one; a line they
+// replaced one for one is their edit, not a deletion.
+TEST(TextMergeTest, LinesTheyDeletedAreBackOnlyWhereOursHoldsThem)
+{
+    struct Case
+    {
+        const char *name;
+        const char *base;
+        const char *local;
+        const char *remote;
+        int back;
+    };
+    const Case cases[] = {
+        { "rewritten into a line sharing a common word",
+          "Call Ann about the venue\nBook the room\nPay the deposit\nEnd", "Check the weather\nEnd",
+          "End", 0 },
+        { "one edited, one rewritten", "Call Ann about the venue\nBook the room\nEnd",
+          "Call Ann about the venue today\nCheck the weather\nEnd", "End", 1 },
+        { "split in three", "one two three four five six\nEnd",
+          "one two\nthree four\nfive six\nEnd", "End", 1 },
+        { "one short line of ours for two", "alpha beta\nalpha gamma\nEnd", "alpha\nEnd", "End",
+          1 },
+        { "replaced one for one there", "Call Bob about budget", "Call Bob", "Call Bob, Friday",
+          0 },
+        { "rewritten three into one there", "Agenda\nBudget\nCall Bob and Ann\nBook room",
+          "Agenda\nBudget\nCall Bob\nBook room", "Agenda\nBudget approved by all", 3 },
+        { "ids of no word of theirs", "- line 1 of the notes\n- line 2 of the notes\nEnd",
+          "9e3779b9\n3c6ef372\nEnd", "End", 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMerge merge = TextMerge::of(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
+                                              QString::fromUtf8(c.remote));
+        EXPECT_EQ(merge.text, QString::fromUtf8(c.local)) << "ours kept where both changed";
+        EXPECT_EQ(merge.removalsUndone, c.back);
     }
 }
 

@@ -418,3 +418,54 @@ TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
         }
     }
 }
+
+// Every count a merge's toast gives is what the service's copy holds in the end: a line of theirs
+// lost where it met our rewrite is counted though neither side deleted it, and a line they deleted
+// is back only where ours holds it, not where a line of ours shares a common word with it.
+TEST_F(TwoDevicesTest, EveryCountAToastGivesIsWhatTheResultHolds)
+{
+    const QString keptOurs = QStringLiteral("This note was also edited on another device. Where "
+                                            "you both changed the same lines, your version was "
+                                            "kept: the text");
+    const struct
+    {
+        const char *name;
+        const char *start;
+        const char *ours;
+        const char *theirs;
+        const char *kept;
+        QString toast;
+    } cases[] = {
+        { "a line they moved up into our rewrite", "Intro\nAgenda\nNotes\nX\nEnd",
+          "Overview\nNotes\nX\nEnd", "Intro\nX\nAgenda\nNotes\nEnd", "Overview\nNotes\nEnd",
+          keptOurs + " (1 of their lines not kept)." },
+        { "a line they moved down into our rewrite", "Intro\nX\nAgenda\nNotes\nEnd",
+          "Intro\nX\nAgenda\nSummary", "Intro\nAgenda\nNotes\nX\nEnd", "Intro\nAgenda\nSummary",
+          keptOurs + " (1 of their lines not kept)." },
+        { "lines they deleted, rewritten here into one sharing a word",
+          "Call Ann about the venue\nBook the room\nPay the deposit\nEnd", "Check the weather\nEnd",
+          "End", "Check the weather\nEnd", keptOurs + "." },
+        { "lines they deleted, one edited here, one rewritten",
+          "Call Ann about the venue\nBook the room\nEnd",
+          "Call Ann about the venue today\nCheck the weather\nEnd", "End",
+          "Call Ann about the venue today\nCheck the weather\nEnd",
+          keptOurs + " (1 line they deleted is back)." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startBoth(QString::fromUtf8(c.start));
+        store->updateNoteContent("a", QString::fromUtf8(c.ours));
+        otherDeviceSaves(QString::fromUtf8(c.theirs));
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(toasts, QStringList { c.toast });
+        toasts.clear();
+        there->teardown();
+        there.reset();
+        store->teardown();
+        store.reset();
+        notes = std::make_unique<VersionedNotes>(service);
+    }
+}
