@@ -4,6 +4,7 @@
 #include "platform/logging.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -494,6 +496,11 @@ EditorBridge::Addressee EditorBridge::addresseeOf(const Message &message) const
 
 void EditorBridge::post(const QJsonValue &body)
 {
+    if (m_merging) {
+        // After the change being merged, in the order the page sent them.
+        m_held.append(body);
+        return;
+    }
     const Message message = parseMessage(body);
     const Addressee addressee = addresseeOf(message);
     if (message.document >= 0 && addressee != Addressee::none)
@@ -569,7 +576,7 @@ void EditorBridge::receiveChange(const Message &message, int document)
     const EditorRevisions::Change change { message.revision, message.text, message.final,
                                            message.unanswered };
     const std::optional<QString> storeNow = storeText(doc.target);
-    const EditorRevisions::Decision decision = doc.revisions.decide(change, shown, storeNow);
+    EditorRevisions::Decision decision = doc.revisions.decide(change, shown, storeNow, false);
     switch (decision.verdict) {
     case EditorRevisions::Verdict::accept: {
         writeToStore(doc.target, decision.written.text, shown);
@@ -590,23 +597,101 @@ void EditorBridge::receiveChange(const Message &message, int document)
         if (!decision.baseKnown)
             qCWarning(lcEditor) << "an edit of the editor page names revision" << change.revision
                                 << "which was never given; merged from the latest";
-        const QString text = decision.written.text;
-        writeToStore(doc.target, text, shown);
-        doc.revisions.took(change, text, storeText(doc.target));
-        tellMerge(doc.target, decision);
-        if (!shown) {
-            keep();
+        if (!TextMerge::isQuick(decision.base.page, change.markdown,
+                                storeNow.value_or(QString()))) {
+            mergeOnWorker(message, document, doc.target, std::move(decision));
             return;
         }
-        // The page waits for what became of its text.
-        const int next = doc.revisions.advance(text, storeText(doc.target));
-        keep();
-        m_markdown = text;
-        Q_EMIT changed(text);
-        Q_EMIT deliverUpdate(document, next, text, true);
+        decision.written = EditorRevisions::merged(decision.base, change.markdown, storeNow);
+        finishMerge(message, document, doc.target, decision);
         return;
     }
     }
+}
+
+void EditorBridge::finishMerge(const Message &message, int document, const Target &target,
+                               const EditorRevisions::Decision &decision)
+{
+    // The document's record of what was agreed, where it still is: after a merge on a worker the
+    // page may have been given other documents, or have started afresh and forgotten this one.
+    const bool shown = document == m_document;
+    const bool known = shown || m_earlier.contains(document);
+    Earlier doc = shown ? Earlier { target, m_revisions } : m_earlier.value(document);
+    const EditorRevisions::Change change { message.revision, message.text, message.final,
+                                           message.unanswered };
+    const QString text = decision.written.text;
+    writeToStore(target, text, shown);
+    doc.revisions.took(change, text, storeText(target));
+    tellMerge(target, decision);
+    if (!known)
+        return;
+    // Kept where the document is once the store has been written (and whoever listens to it
+    // has had its say).
+    const auto keep = [&] {
+        if (document == m_document)
+            m_revisions = doc.revisions;
+        else if (const auto it = m_earlier.find(document); it != m_earlier.end())
+            it->revisions = doc.revisions;
+    };
+    if (!shown) {
+        keep();
+        return;
+    }
+    // The page waits for what became of its text.
+    const int next = doc.revisions.advance(text, storeText(target));
+    keep();
+    m_markdown = text;
+    Q_EMIT changed(text);
+    Q_EMIT deliverUpdate(document, next, text, true);
+}
+
+QCoro::Task<> EditorBridge::mergeOnWorker(Message message, int document, Target target,
+                                          EditorRevisions::Decision decision)
+{
+    QPointer<EditorBridge> guard(this);
+    m_merging = Merging { target, decision, message.text };
+    std::optional<QString> storeNow = storeText(target);
+    for (;;) {
+        QFuture<TextMerge> running
+            = QtConcurrent::run([base = decision.base, markdown = message.text, storeNow] {
+                  return EditorRevisions::merged(base, markdown, storeNow);
+              });
+        TextMerge merge = co_await running;
+        if (!guard)
+            co_return;
+        // The store's text moved on meanwhile (a sync, a save's merge): merged again onto it,
+        // so that nothing it holds now is written over.
+        const std::optional<QString> now = storeText(target);
+        if (now == storeNow) {
+            decision.written = std::move(merge);
+            break;
+        }
+        storeNow = now;
+    }
+    m_merging.reset();
+    finishMerge(message, document, target, decision);
+    // What the page sent meanwhile, in order; a merge it starts holds the rest again.
+    QList<QJsonValue> held = std::exchange(m_held, {});
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (m_merging) {
+            m_held = held.mid(i) + m_held;
+            break;
+        }
+        post(held.at(i));
+    }
+}
+
+EditorBridge::~EditorBridge()
+{
+    if (!m_merging || !m_store)
+        return;
+    // Going with a merge on a worker: it is made here instead, whatever the wait.
+    const Merging &merging = *m_merging;
+    EditorRevisions::Decision decision = merging.decision;
+    decision.written
+        = EditorRevisions::merged(decision.base, merging.markdown, storeText(merging.target));
+    writeToStore(merging.target, decision.written.text, false);
+    tellMerge(merging.target, decision);
 }
 
 void EditorBridge::tellMerge(const Target &target, const EditorRevisions::Decision &decision)

@@ -3,6 +3,7 @@
 #include "notes/editor_revisions.h"
 #include "store/workspace_store.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QJsonValue>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace vesko {
 
@@ -115,6 +117,8 @@ public:
     static void setLinkOpener(LinkOpener opener);
 
     explicit EditorBridge(QObject *parent = nullptr);
+    // A merge still on a worker is finished here: the page's last word is not lost with the view.
+    ~EditorBridge() override;
 
     WorkspaceStore *store() const { return m_store; }
     void setStore(WorkspaceStore *store);
@@ -210,6 +214,13 @@ private:
     // Hands the store's text of the shown note and tab to the page when it moved on.
     void followStore();
     void receiveChange(const Message &message, int document);
+    // A change merged into the store's text, written and told, and the page answered.
+    void finishMerge(const Message &message, int document, const Target &target,
+                     const EditorRevisions::Decision &decision);
+    // The merge of texts too long for a frame, on a worker; what the page sends meanwhile waits
+    // behind it in `m_held`, in order.
+    QCoro::Task<> mergeOnWorker(Message message, int document, Target target,
+                                EditorRevisions::Decision decision);
     void writeToStore(const Target &target, const QString &markdown, bool shown);
     // Tells the user what a merge of the page's text into the store's could not keep, as the
     // store tells its own merges.
@@ -241,6 +252,16 @@ private:
     QHash<int, Earlier> m_earlier;
     // Set while this bridge writes the shown note and tab itself.
     bool m_writing = false;
+    // A change being merged on a worker, with what the merge is made of, and the page's messages
+    // that came after it.
+    struct Merging
+    {
+        Target target;
+        EditorRevisions::Decision decision;
+        QString markdown;
+    };
+    std::optional<Merging> m_merging;
+    QList<QJsonValue> m_held;
     QList<QMetaObject::Connection> m_storeConnections;
     EditorPageEndpoint *m_endpoint = nullptr;
     QTimer *m_readyTimer = nullptr;

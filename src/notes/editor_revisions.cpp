@@ -26,7 +26,8 @@ void EditorRevisions::reset(QString page, std::optional<QString> store)
 }
 
 EditorRevisions::Decision EditorRevisions::decide(const Change &change, bool pageHoldsIt,
-                                                  const std::optional<QString> &storeNow) const
+                                                  const std::optional<QString> &storeNow,
+                                                  bool mergeNow) const
 {
     Decision decision;
     if (pageHoldsIt && !change.final) {
@@ -49,7 +50,8 @@ EditorRevisions::Decision EditorRevisions::decide(const Change &change, bool pag
         decision.base = current();
         decision.baseKnown = false;
     }
-    decision.written = merged(decision.base, change.markdown, storeNow);
+    if (mergeNow)
+        decision.written = merged(decision.base, change.markdown, storeNow);
     return decision;
 }
 

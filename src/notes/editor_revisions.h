@@ -66,8 +66,10 @@ public:
 
     // Where a change of the page goes, the store's text being `storeNow` as it arrives.
     // `pageHoldsIt`: the page still holds this document and lays its steps onto a new text.
-    Decision decide(const Change &change, bool pageHoldsIt,
-                    const std::optional<QString> &storeNow) const;
+    // Without `mergeNow`, a change to be merged is left for the caller to merge (`written` stays
+    // empty): texts too long for a frame are merged on a worker.
+    Decision decide(const Change &change, bool pageHoldsIt, const std::optional<QString> &storeNow,
+                    bool mergeNow = true) const;
     // The text to write for a change to be merged: the change laid, line by line, onto the
     // store's text now from the text it was made on, unless the store still holds that very
     // text. `overlaps` counts where both sides changed the same lines (the page's were kept),

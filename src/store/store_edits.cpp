@@ -520,8 +520,8 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
 
         MergeReport decided;
         Note merged;
-        if (attempt < kMergeAttemptsOffThread && isLongText(local, remote)) {
-            // The merge of a long text can take longer than a frame: it runs on a worker, and
+        if (attempt < kMergeAttemptsOffThread && !NoteMerge::isQuick(local, base, remote)) {
+            // The merge of long texts can take longer than a frame: it runs on a worker, and
             // its result is taken here, in order with everything else the store does. An edit
             // made meanwhile is newer than what was merged, so the merge starts again on it.
             QFuture<std::pair<Note, MergeReport>> running

@@ -3,6 +3,9 @@
 #include "service/service_outcome.h"
 #include "service/workspace_api.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace vesko {
@@ -28,31 +31,56 @@ bool WorkspaceStore::canRegenerate(const Note &note) const
         && (!m_regenerating || m_regenerating->noteId != note.id) && !note.transcript.isEmpty();
 }
 
-QString WorkspaceStore::applyServerNote(const Note &note)
+QCoro::Task<QString> WorkspaceStore::applyServerNote(Note note)
 {
-    const qsizetype index = indexOfNote(note.id);
+    QPointer<WorkspaceStore> guard(this);
     QString told;
     if (protectedIds().contains(note.id)) {
         // An edit typed while the summary was written is still unconfirmed and was made on the
         // older version, which stays its base: the note shows both, and the next save meets the
         // service's version as a conflict and merges it in instead of overwriting it.
-        if (index >= 0) {
-            const Note local = pendingSave(note.id).value_or(m_notes.at(index));
+        for (;;) {
+            const qsizetype at = indexOfNote(note.id);
+            if (at < 0)
+                break;
+            const Note local = pendingSave(note.id).value_or(m_notes.at(at));
+            const NoteMerge::MergeBase base = mergeBaseFor(note);
             MergeReport report;
-            const Note shown = NoteMerge::mergeOnBase(local, mergeBaseFor(note), note, &report);
+            Note shown;
+            if (NoteMerge::isQuick(local, base, note)) {
+                shown = NoteMerge::mergeOnBase(local, base, note, &report);
+            } else {
+                // Too long for a frame: on a worker, and again on an edit made meanwhile.
+                QFuture<std::pair<Note, MergeReport>> running
+                    = QtConcurrent::run([local, base, note] {
+                          MergeReport made;
+                          Note merged = NoteMerge::mergeOnBase(local, base, note, &made);
+                          return std::pair { std::move(merged), std::move(made) };
+                      });
+                auto done = co_await running;
+                if (!guard)
+                    co_return QString();
+                const qsizetype now = indexOfNote(note.id);
+                if (now < 0 || pendingSave(note.id).value_or(m_notes.at(now)) != local)
+                    continue;
+                shown = std::move(done.first);
+                report = std::move(done.second);
+            }
             // The service wrote this copy at our asking; only what the merge could not keep or
             // decide is news.
             told = report.toastText(MergeReport::Lead::none);
-            replaceNote(index, shown);
+            replaceNote(indexOfNote(note.id), shown);
             if (m_pendingSaves.contains(note.id))
                 setPendingSave(shown);
             // The text shown now is made on this copy too: common ground with the service, as
             // the base the edit was made on is.
             m_rebasedOnto[note.id].append(note);
+            break;
         }
         rememberSeenCopy(note);
         m_newestRemote.insert(note.id, note);
     } else {
+        const qsizetype index = indexOfNote(note.id);
         m_serverBase.insert(note.id, note);
         m_newestRemote.remove(note.id);
         if (index >= 0)
@@ -60,7 +88,7 @@ QString WorkspaceStore::applyServerNote(const Note &note)
     }
     bumpSummaryRevision();
     scheduleCacheSave();
-    return told;
+    co_return told;
 }
 
 QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
@@ -85,7 +113,10 @@ QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
     if (!guard)
         co_return;
     if (!result.failed()) {
-        const QString merged = applyServerNote(result.value->note);
+        auto applying = applyServerNote(result.value->note);
+        const QString merged = co_await std::move(applying);
+        if (!guard)
+            co_return;
         setActiveNoteTab(QStringLiteral("summary"));
         showToast(withMergeNews(QStringLiteral("Summary generated"), merged), false, false);
     } else {
@@ -140,7 +171,10 @@ QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString temp
     if (!guard)
         co_return;
     if (!result.failed()) {
-        const QString merged = applyServerNote(result.value->note);
+        auto applying = applyServerNote(result.value->note);
+        const QString merged = co_await std::move(applying);
+        if (!guard)
+            co_return;
         const QString tab = result.value->summaryId ? QString("summary:" + *result.value->summaryId)
                                                     : QString("summary");
         setActiveNoteTab(tab);

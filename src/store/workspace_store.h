@@ -416,7 +416,7 @@ public:
     QCoro::Task<> regenerateSummary(QString templateId, QString templateName);
     Q_INVOKABLE void removeSummaryTab(const QString &noteId, const QString &summaryId);
     // Returns what the user is to hear of merging it into an unsaved edit (empty: nothing).
-    QString applyServerNote(const Note &note);
+    QCoro::Task<QString> applyServerNote(Note note);
 
     // --- Sharing, templates, deletion ----------------------------------------------------
     QString shareURL(const Note &note) const;

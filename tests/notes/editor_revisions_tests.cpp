@@ -414,5 +414,42 @@ TEST_F(EditorLastWordTest, WhatAMergeCouldNotKeepIsToldThroughTheStore)
     }
 }
 
+// A last word on texts too long to merge within a frame is merged on a worker: what the page
+// sends meanwhile waits behind it, in order; the store's text that moves meanwhile is merged too;
+// and a bridge that goes before the worker is done still writes the page's last word.
+TEST_F(EditorLastWordTest, ALastWordOnALongTextIsMergedOnAWorkerInOrder)
+{
+    QStringList lines;
+    for (int i = 0; i < 4000; ++i)
+        lines.append(QStringLiteral("- item %1 of the standup").arg(i));
+    const QString agreed = lines.join(u'\n');
+    const auto text = [&] { return store->noteById("n-1")->content.value_or(QString()); };
+    store->updateNoteContent("n-1", agreed);
+    auto bridge = openEditor({}, agreed);
+    store->updateNoteContent("n-1", "Other device\n" + agreed);
+    QStringList storeWhenFlushed;
+    QObject::connect(bridge.get(), &EditorBridge::pageFlushed,
+                     [&] { storeWhenFlushed.append(text()); });
+
+    lastWord(*bridge, 0, agreed + "\n- typed at the end");
+    bridge->post(QJsonObject { { "type", "flushed" } });
+    EXPECT_EQ(text(), "Other device\n" + agreed) << "not merged on the main thread";
+    EXPECT_TRUE(storeWhenFlushed.isEmpty()) << "what came after waits for the merge";
+    store->updateNoteContent("n-1", "Other device\n" + agreed + "\n- theirs at the end");
+
+    const QString merged = "Other device\n" + agreed + "\n- theirs at the end\n- typed at the end";
+    ASSERT_TRUE(test::waitUntil([&] { return !storeWhenFlushed.isEmpty(); }));
+    EXPECT_EQ(storeWhenFlushed, QStringList { merged });
+    EXPECT_EQ(text(), merged);
+
+    // The page's last word on a document, and the bridge goes at once.
+    store->updateNoteContent("n-1", agreed);
+    bridge = openEditor({}, agreed);
+    store->updateNoteContent("n-1", "Other device\n" + agreed);
+    lastWord(*bridge, 0, agreed + "\n- typed as it closed");
+    bridge.reset();
+    EXPECT_EQ(text(), "Other device\n" + agreed + "\n- typed as it closed");
+}
+
 } // namespace
 } // namespace vesko
