@@ -29,8 +29,12 @@ QCoro::Task<> runSignOut(QPointer<WorkspaceStore> store,
     // Edits the service never confirmed stay with the account on this computer; the user learns
     // that they are neither sent nor lost.
     const qsizetype unsent = store ? store->pendingSaves().size() : 0;
-    if (store)
+    bool keptHere = true;
+    if (store) {
         co_await store->stop();
+        // The store wrote them as it stopped.
+        keptHere = !store || store->arePendingEditsOnDisk();
+    }
     if (authentication)
         co_await authentication->signOut();
     // After the sign-out, which clears the message, so that the sign-in screen shows it.
@@ -38,7 +42,7 @@ QCoro::Task<> runSignOut(QPointer<WorkspaceStore> store,
     if (expired)
         message.append(AuthenticationStore::kSessionExpiredMessage);
     if (unsent > 0)
-        message.append(WorkspaceStore::unsentEditsMessage(unsent));
+        message.append(WorkspaceStore::unsentEditsMessage(unsent, keptHere));
     if (authentication && !message.isEmpty())
         authentication->setMessage(message.join(u' '));
 }

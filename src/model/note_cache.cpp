@@ -21,24 +21,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeSnapshot(const QString &path, const QByteArray &bytes)
+bool writeSnapshot(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcNoteCache) << "cannot write the note cache:" << file.errorString();
-        return;
+        qCWarning(lcNoteCache) << "cannot write" << QFileInfo(path).fileName() << ":"
+                               << file.errorString();
+        return false;
     }
     file.write(bytes);
-    if (!file.commit())
-        qCWarning(lcNoteCache) << "cannot write the note cache:" << file.errorString();
+    if (!file.commit()) {
+        qCWarning(lcNoteCache) << "cannot write" << QFileInfo(path).fileName() << ":"
+                               << file.errorString();
+        return false;
+    }
+    return true;
 }
 
-void removeFile(const QString &path)
+bool removeFile(const QString &path)
 {
     QFile file(path);
-    if (file.exists() && !file.remove())
+    if (file.exists() && !file.remove()) {
         qCWarning(lcNoteCache) << "cannot remove a cache file:" << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
@@ -56,7 +64,8 @@ QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
             CachedNote::fromNote(*edit.base).writeJson(writer);
         }
         for (const auto &[key, copies] : { std::pair { "unconfirmed"_L1, &edit.unconfirmed },
-                                           std::pair { "seen"_L1, &edit.seen } }) {
+                                           std::pair { "seen"_L1, &edit.seen },
+                                           std::pair { "rebasedOnto"_L1, &edit.rebasedOnto } }) {
             if (copies->isEmpty())
                 continue;
             writer.key(key);
@@ -74,7 +83,99 @@ QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
     return writer.take();
 }
 
-// Each edit that reads on its own: one damaged entry must not cost the others.
+// The elements of the array under `key` in a JSON object, each as its own text, as far as the
+// text reads: those whole before any damage (a file cut short, bytes overwritten) and none after.
+QList<QByteArray> wholeElements(const QByteArray &text, QLatin1StringView key)
+{
+    QList<QByteArray> elements;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype stringFrom = -1;
+    QByteArrayView lastString;
+    bool inArray = false;
+    qsizetype elementFrom = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+                lastString = QByteArrayView(text).sliced(stringFrom, i - stringFrom);
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            stringFrom = i + 1;
+            break;
+        case '{':
+        case '[':
+            if (depth == 1 && c == '[' && lastString == QByteArrayView(key.data(), key.size()))
+                inArray = true;
+            if (inArray && depth == 2 && elementFrom < 0)
+                elementFrom = i;
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            --depth;
+            if (depth < 0)
+                return elements;
+            if (inArray && depth == 2 && elementFrom >= 0) {
+                elements.append(text.sliced(elementFrom, i + 1 - elementFrom));
+                elementFrom = -1;
+            } else if (inArray && depth == 1) {
+                return elements;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return elements;
+}
+
+// Renames a pending file that cannot be read whole beside it, so that the edits it may still
+// hold are there for a look and no write of the pending edits takes its place.
+void moveAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    QString aside = path + u".damaged-"_s + stamp;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = path + u".damaged-"_s + stamp + u'-' + QString::number(n);
+    if (QFile::rename(path, aside))
+        qCWarning(lcNoteCache).noquote()
+            << "the damaged pending edits file was moved aside as" << QFileInfo(aside).fileName();
+    else
+        qCWarning(lcNoteCache) << "the damaged pending edits file could not be moved aside";
+}
+
+std::optional<NoteCache::PendingEdit> pendingEditOf(const QJsonObject &object)
+{
+    const std::optional<CachedNote> note = CachedNote::fromJson(object.value("note"_L1));
+    if (!note)
+        return std::nullopt;
+    NoteCache::PendingEdit edit { note->restoredNote(), std::nullopt };
+    if (const auto base = CachedNote::fromJson(object.value("base"_L1)))
+        edit.base = base->restoredNote();
+    for (const auto &[key, copies] :
+         { std::pair { "unconfirmed"_L1, &edit.unconfirmed }, std::pair { "seen"_L1, &edit.seen },
+           std::pair { "rebasedOnto"_L1, &edit.rebasedOnto } }) {
+        for (const QJsonValue &element : object.value(key).toArray()) {
+            if (const auto copy = CachedNote::fromJson(element))
+                copies->append(copy->restoredNote());
+        }
+    }
+    return edit;
+}
+
+// Each edit that reads on its own: one damaged entry must not cost the others, nor damage further
+// on in the file the entries before it.
 QList<NoteCache::PendingEdit> readPending(const QString &path)
 {
     QFile file(path);
@@ -82,29 +183,36 @@ QList<NoteCache::PendingEdit> readPending(const QString &path)
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcNoteCache) << "cannot read the pending edits:" << file.errorString();
+        file.close();
+        moveAside(path);
         return {};
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QByteArray text = file.readAll();
+    file.close();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    QList<QJsonObject> objects;
+    const bool whole = error.error == QJsonParseError::NoError && document.isObject()
+        && document.object().value("edits"_L1).isArray();
+    if (whole) {
+        for (const QJsonValue &element : document.object().value("edits"_L1).toArray())
+            objects.append(element.toObject());
+    } else {
+        for (const QByteArray &element : wholeElements(text, "edits"_L1))
+            objects.append(QJsonDocument::fromJson(element).object());
+    }
     QList<NoteCache::PendingEdit> edits;
-    for (const QJsonValue &element : document.object().value("edits"_L1).toArray()) {
-        const QJsonObject object = element.toObject();
-        const std::optional<CachedNote> note = CachedNote::fromJson(object.value("note"_L1));
-        if (!note) {
+    for (const QJsonObject &object : std::as_const(objects)) {
+        if (std::optional<NoteCache::PendingEdit> edit = pendingEditOf(object))
+            edits.append(std::move(*edit));
+        else
             qCWarning(lcNoteCache) << "a pending edit is damaged, skipped";
-            continue;
-        }
-        NoteCache::PendingEdit edit { note->restoredNote(), std::nullopt };
-        if (const auto base = CachedNote::fromJson(object.value("base"_L1)))
-            edit.base = base->restoredNote();
-        for (const QJsonValue &written : object.value("unconfirmed"_L1).toArray()) {
-            if (const auto copy = CachedNote::fromJson(written))
-                edit.unconfirmed.append(copy->restoredNote());
-        }
-        for (const QJsonValue &shown : object.value("seen"_L1).toArray()) {
-            if (const auto copy = CachedNote::fromJson(shown))
-                edit.seen.append(copy->restoredNote());
-        }
-        edits.append(std::move(edit));
+    }
+    if (!whole) {
+        qCWarning(lcNoteCache).nospace()
+            << "the pending edits file is damaged (" << error.errorString() << " at byte "
+            << error.offset << "): " << edits.size() << " edits read before the damage";
+        moveAside(path);
     }
     return edits;
 }
@@ -281,7 +389,8 @@ QCoro::Task<void> NoteCache::clear()
             slot->latest.reset();
         }
         removeFile(path);
-        removeFile(pendingPath);
+        slot->written = removeFile(pendingPath);
+        slot->onDisk.reset();
     };
     QCoro::Task<void> removed = m_queue->run(std::move(work));
     co_await removed;
@@ -316,20 +425,34 @@ void NoteCache::writePending(QList<PendingEdit> edits)
         }
         if (!latest)
             return;
-        if (latest->isEmpty())
-            removeFile(path);
+        // A save sent again asks for the file it wrote before it: nothing to write.
+        if (slot->onDisk == latest)
+            return;
+        const bool written
+            = latest->isEmpty() ? removeFile(path) : writeSnapshot(path, pendingText(*latest));
+        slot->written = written;
+        if (written)
+            slot->onDisk = std::move(latest);
         else
-            writeSnapshot(path, pendingText(*latest));
+            slot->onDisk.reset();
     });
 }
 
-QCoro::Task<void> NoteCache::pendingWritten()
+QCoro::Task<bool> NoteCache::pendingWritten()
 {
     if (m_pendingPath.isEmpty())
-        co_return;
-    // The queue runs in order: once this has run, so has every write queued before it.
+        co_return false;
+    // The queue runs in order: once this has run, so has every write queued before it. The cache
+    // itself may be gone by then, its slot not.
+    const std::shared_ptr<PendingSlot> slot = m_pendingSlot;
     QCoro::Task<void> reached = m_queue->run([] {});
     co_await reached;
+    co_return slot->written.load();
+}
+
+bool NoteCache::isPendingOnDisk() const
+{
+    return m_pendingSlot->written.load();
 }
 
 QCoro::Task<QList<NoteCache::PendingEdit>> NoteCache::loadPending()

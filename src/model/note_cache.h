@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,9 @@ public:
         QList<Note> unconfirmed;
         // Copies the service showed since, which may prove whether one of those arrived.
         QList<Note> seen;
+        // Copies of the service the edit was merged onto since `base` (a summary written while it
+        // waited): common ground with the service, as `base` is.
+        QList<Note> rebasedOnto;
 
         friend bool operator==(const PendingEdit &, const PendingEdit &) = default;
     };
@@ -80,11 +84,17 @@ public:
 
     // Keeps the edits not yet confirmed by the service in "pending.json" beside the notes, apart
     // from the service's state, written atomically; an empty list removes the file. Returns at
-    // once: the newest list handed in is the one written, older ones still waiting are skipped.
+    // once: the newest list handed in is the one written, older ones still waiting are skipped,
+    // and so is a list the file holds already.
     void writePending(QList<PendingEdit> edits);
-    // Returns once every list handed to `writePending` before is on disk (or failed to be).
-    QCoro::Task<void> pendingWritten();
-    // The edits of the file, each that reads; none without a file.
+    // Returns once every list handed to `writePending` before is on disk (or failed to be):
+    // whether the file holds the last of them.
+    QCoro::Task<bool> pendingWritten();
+    // Whether the file held the last list handed in when it was last written (true before any).
+    bool isPendingOnDisk() const;
+    // The edits of the file, each that reads; none without a file. A file damaged part-way
+    // gives the edits before the damage; it is then moved aside (renamed "pending.json.damaged-"
+    // and the time), as is one that cannot be read at all, so that no write takes its place.
     QCoro::Task<QList<PendingEdit>> loadPending();
     QString pendingFilePath() const { return m_pendingPath; }
 
@@ -93,6 +103,9 @@ private:
     {
         std::mutex lock;
         std::optional<QList<PendingEdit>> latest;
+        // The worker's own: what the file holds, when it is known.
+        std::optional<QList<PendingEdit>> onDisk;
+        std::atomic<bool> written { true };
     };
 
     QString m_filePath;

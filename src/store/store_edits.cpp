@@ -2,6 +2,7 @@
 
 #include "model/note_cache.h"
 #include "model/note_content.h"
+#include "platform/logging.h"
 #include "service/workspace_api.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 namespace vesko {
+
+VESKO_DECLARE_LOGGING_CATEGORY(lcStore)
 
 using namespace NoteContent;
 
@@ -86,7 +89,8 @@ QList<NoteCache::PendingEdit> WorkspaceStore::pendingEditsWithBases() const
     for (auto it = m_pendingSaves.cbegin(); it != m_pendingSaves.cend(); ++it) {
         const auto base = m_serverBase.constFind(it.key());
         edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base),
-                       m_unconfirmedWrites.value(it.key()), m_seenCopies.value(it.key()) });
+                       unconfirmedWritesOf(it.key()), m_seenCopies.value(it.key()),
+                       m_rebasedOnto.value(it.key()) });
     }
     return edits;
 }
@@ -381,31 +385,35 @@ bool WorkspaceStore::applySpeakerEdit(const QString &noteId, int turnIndex, cons
 
 namespace {
 
-// A text this long (both sides' lines together) may take a merge longer than a frame.
-constexpr qsizetype kLongText = 2000;
 // After so many merges that an edit overtook, the next runs here, so that typing cannot keep a
 // save waiting.
 constexpr int kMergeAttemptsOffThread = 3;
 
-bool isLongText(const Note &local, const Note &remote)
-{
-    qsizetype lines = local.content.value_or(QString()).count(u'\n')
-        + remote.content.value_or(QString()).count(u'\n');
-    for (const Note *note : { &local, &remote }) {
-        for (const NoteSummary &summary : note->summaries)
-            lines += summary.content.count(u'\n');
-    }
-    return lines > kLongText;
-}
-
 } // namespace
+
+QList<Note> WorkspaceStore::unconfirmedWritesOf(const QString &noteId) const
+{
+    QList<Note> notes;
+    for (const UnconfirmedWrite &write : m_unconfirmedWrites.value(noteId))
+        notes.append(write.note);
+    return notes;
+}
 
 void WorkspaceStore::rememberUnconfirmedWrite(const Note &written)
 {
     // Every one is kept until the service's copies prove it did not arrive: any of them may be
-    // the one the service holds, also after a long run of failed saves that followed it. The
-    // texts mostly share their memory with the notes shown.
-    m_unconfirmedWrites[written.id].append(written);
+    // the one the service holds, also after a long run of failed saves that followed it. A write
+    // sent again (the same version, the same fields) is the same write: one copy, its tries
+    // counted, so that the record grows with what is unsent and not with every try.
+    QList<UnconfirmedWrite> &writes = m_unconfirmedWrites[written.id];
+    for (UnconfirmedWrite &write : writes) {
+        if (write.note.version == written.version
+            && NoteMerge::sameEditableFields(write.note, written)) {
+            ++write.triesOut;
+            return;
+        }
+    }
+    writes.append({ written, 1 });
     pruneDisprovedWrites(written.id);
     schedulePendingWrite();
 }
@@ -415,15 +423,16 @@ void WorkspaceStore::forgetUnconfirmedWrite(const Note &written)
     const auto writes = m_unconfirmedWrites.find(written.id);
     if (writes == m_unconfirmedWrites.end())
         return;
-    // The last one of its kind is the one this save recorded: saves of a note take turns, and
-    // an earlier twin may still be of unknown fate.
-    for (qsizetype k = writes->size() - 1; k >= 0; --k) {
-        const Note &recorded = writes->at(k);
-        if (recorded.version == written.version
-            && NoteMerge::sameEditableFields(recorded, written)) {
-            writes->removeAt(k);
-            break;
-        }
+    // This try is answered; an earlier try of the same write may still be of unknown fate.
+    for (qsizetype k = 0; k < writes->size(); ++k) {
+        UnconfirmedWrite &write = (*writes)[k];
+        if (write.note.version != written.version
+            || !NoteMerge::sameEditableFields(write.note, written))
+            continue;
+        if (--write.triesOut > 0)
+            return;
+        writes->removeAt(k);
+        break;
     }
     if (writes->isEmpty())
         m_unconfirmedWrites.erase(writes);
@@ -436,9 +445,9 @@ QSet<qint64> WorkspaceStore::decidingVersions(const QString &noteId) const
     // tells whether it did. Writes are made on the base, so its next version is asked for too,
     // before any write of it was recorded.
     QSet<qint64> versions;
-    for (const Note &write : m_unconfirmedWrites.value(noteId)) {
-        if (write.version)
-            versions.insert(*write.version + 1);
+    for (const UnconfirmedWrite &write : m_unconfirmedWrites.value(noteId)) {
+        if (write.note.version)
+            versions.insert(*write.note.version + 1);
     }
     if (const auto base = m_serverBase.constFind(noteId);
         base != m_serverBase.cend() && base->version)
@@ -473,12 +482,12 @@ void WorkspaceStore::pruneDisprovedWrites(const QString &noteId)
         known.append(*newest);
     // The service's copy of the version such a write would have made is another: it never
     // arrived, and no later answer can change that.
-    writes->removeIf([&](const Note &write) {
-        if (!write.version)
+    writes->removeIf([&](const UnconfirmedWrite &write) {
+        if (!write.note.version)
             return false;
         return std::any_of(known.cbegin(), known.cend(), [&](const Note &copy) {
-            return copy.version == *write.version + 1
-                && !NoteMerge::sameEditableFields(copy, write);
+            return copy.version == *write.note.version + 1
+                && !NoteMerge::sameEditableFields(copy, write.note);
         });
     });
     if (writes->isEmpty())
@@ -502,7 +511,7 @@ NoteMerge::MergeBase WorkspaceStore::mergeBaseFor(const Note &remote) const
         seen.append(*newest);
     return NoteMerge::chooseMergeBase(
         confirmed == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*confirmed),
-        m_rebasedOnto.value(remote.id), m_unconfirmedWrites.value(remote.id), seen, remote);
+        m_rebasedOnto.value(remote.id), unconfirmedWritesOf(remote.id), seen, remote);
 }
 
 QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &foreignChange,
@@ -600,9 +609,16 @@ QCoro::Task<bool> WorkspaceStore::saveNote(Note note, bool updatesStatus)
         rememberUnconfirmedWrite(written);
         writePendingEdits();
         auto recording = m_cache->pendingWritten();
-        co_await std::move(recording);
+        const bool recorded = co_await std::move(recording);
         if (!guard)
             co_return false;
+        if (!recorded) {
+            // The disk refuses the record. The save goes out all the same: the service is then
+            // the only place the edit can outlive this run. Until a write of the file succeeds,
+            // nothing tells that it is kept on this computer.
+            qCWarning(lcStore) << "the pending edits could not be written; the save of a note "
+                                  "goes out unrecorded";
+        }
         if (m_isTornDown) {
             // Nothing more reaches the account's files, so nothing may go out unrecorded; the
             // edit itself is on disk for the next start.
@@ -823,14 +839,26 @@ QCoro::Task<> WorkspaceStore::signOut()
         onSignOutRequested(false);
 }
 
-QString WorkspaceStore::unsentEditsMessage(qsizetype notes)
+QString WorkspaceStore::unsentEditsMessage(qsizetype notes, bool keptHere)
 {
+    if (!keptHere && notes == 1)
+        return QStringLiteral("An edit of one note could not be sent, and this computer could not "
+                              "keep it either.");
+    if (!keptHere)
+        return QStringLiteral("Edits of %1 notes could not be sent, and this computer could not "
+                              "keep them either.")
+            .arg(notes);
     if (notes == 1)
         return QStringLiteral("An edit of one note could not be sent. It is kept on this computer "
                               "and sent when you sign in to this account again.");
     return QStringLiteral("Edits of %1 notes could not be sent. They are kept on this computer "
                           "and sent when you sign in to this account again.")
         .arg(notes);
+}
+
+bool WorkspaceStore::arePendingEditsOnDisk() const
+{
+    return m_cache->isPendingOnDisk();
 }
 
 void WorkspaceStore::requestSignOut()

@@ -75,10 +75,15 @@ void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &ed
             m_serverBase.insert(edit.note.id, *edit.base);
         // Writes recorded and never answered, also those still out when the run ended: each
         // may be the service's copy.
-        if (!edit.unconfirmed.isEmpty())
-            m_unconfirmedWrites.insert(edit.note.id, edit.unconfirmed);
+        for (const Note &write : edit.unconfirmed)
+            m_unconfirmedWrites[edit.note.id].append({ write, 1 });
         if (!edit.seen.isEmpty())
             m_seenCopies.insert(edit.note.id, edit.seen);
+        // Copies the edit was merged onto since its base (a summary written meanwhile): common
+        // ground with the service, as the base is, or the next merge would take their lines for
+        // another device's.
+        if (!edit.rebasedOnto.isEmpty())
+            m_rebasedOnto.insert(edit.note.id, edit.rebasedOnto);
         m_pendingSaves.insert(edit.note.id, restored);
         const qsizetype index = [&] {
             for (qsizetype i = 0; i < notes.size(); ++i) {

@@ -374,8 +374,12 @@ public:
     Q_INVOKABLE void requestFlushPendingSave();
     QCoro::Task<> signOut();
     Q_INVOKABLE void requestSignOut();
-    // What a sign-out tells the user when edits of `notes` notes could not be sent before it.
-    static QString unsentEditsMessage(qsizetype notes);
+    // What a sign-out tells the user when edits of `notes` notes could not be sent before it,
+    // `keptHere` saying whether this computer's disk holds them.
+    static QString unsentEditsMessage(qsizetype notes, bool keptHere = true);
+    // Whether the edits the service has not confirmed are on disk as they stand (the last write
+    // of their file succeeded).
+    bool arePendingEditsOnDisk() const;
     // Saves of one note run one after another: a save that finds another of the same note under
     // way waits for it and then sends the newest local state on the version it returned. Once
     // sent, a save runs to its end; a newer edit never cuts it short, since the service may have
@@ -668,9 +672,16 @@ private:
     // written while an edit waited), and copies the service showed meanwhile of the version
     // such a write would have made, which prove whether it arrived. Forgotten once the
     // service's answer settles the note's base again.
-    QHash<QString, QList<Note>> m_unconfirmedWrites;
+    struct UnconfirmedWrite
+    {
+        Note note;
+        // Tries of it still unanswered: one answered for certain says nothing of the others.
+        int triesOut = 1;
+    };
+    QHash<QString, QList<UnconfirmedWrite>> m_unconfirmedWrites;
     QHash<QString, QList<Note>> m_rebasedOnto;
     QHash<QString, QList<Note>> m_seenCopies;
+    QList<Note> unconfirmedWritesOf(const QString &noteId) const;
     void rememberUnconfirmedWrite(const Note &written);
     // The service answered the save of `written` for certain (it refused it, or it never left).
     void forgetUnconfirmedWrite(const Note &written);

@@ -4,9 +4,14 @@
 #include "store_fixture.h"
 #include "versioned_notes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QThreadPool>
+
+#include <functional>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -1259,5 +1264,241 @@ TEST_F(DurabilityTest, ASavedCopyOutlivesAKillThatTheNextStartCannotMakeUpFor)
     ASSERT_TRUE(run(store->flushPendingSave()));
     EXPECT_EQ(notes->note("a").value("content").toString(), "Agenda\nCall Bob\nSend notes");
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
+    store->teardown();
+}
+
+namespace {
+
+// The records of the file of unsent edits as they stand in it: where each begins and ends, and
+// the note it is an edit of (known by a text typed into it alone).
+struct PendingRecord
+{
+    qsizetype from = 0;
+    qsizetype to = 0; // just past its closing brace
+    QString typed;
+};
+
+QList<PendingRecord> pendingRecords(const QByteArray &file, const QStringList &typed)
+{
+    QList<PendingRecord> records;
+    // A record, and the cached copy of its note that opens it.
+    const QByteArray start = "{\"note\":{\"note\":";
+    for (qsizetype at = file.indexOf(start); at >= 0; at = file.indexOf(start, at + 1)) {
+        if (!records.isEmpty())
+            records.last().to = at - 1; // the comma between
+        records.append({ at, -1, {} });
+    }
+    if (!records.isEmpty())
+        records.last().to = file.lastIndexOf("],\"savedAt\"");
+    for (PendingRecord &record : records) {
+        const QByteArray text = file.mid(record.from, record.to - record.from);
+        for (const QString &mark : typed) {
+            if (text.contains(mark.toUtf8()))
+                record.typed = mark;
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+// Tries of one write that may each have reached the service (the connection dropped before the
+// answer; a gateway's 504 without the service's word) are one write of unknown fate: the file of
+// unsent edits holds one copy of it however often it was sent, is not written again for a try,
+// and grows only with another write.
+TEST_F(DurabilityTest, TheFileOfUnsentEditsGrowsWithWhatIsUnsentNotWithTries)
+{
+    for (const VersionedNotes::Fault fault :
+         { VersionedNotes::Fault::dropBeforeApply, VersionedNotes::Fault::gatewayTimeout }) {
+        SCOPED_TRACE(fault == VersionedNotes::Fault::dropBeforeApply ? "dropped" : "504");
+        notes = std::make_unique<VersionedNotes>(service);
+        notes->put(noteJson("a", "2026-03-01T10:00:00Z", "Alpha", { { "content", "Intro" } }));
+        notes->put(noteJson("b", "2026-03-02T10:00:00Z", "Beta", { { "content", "Body" } }));
+        started();
+        watchToasts();
+        notes->fault = [&](const RecordedRequest &request) {
+            return request.method == "POST" ? fault : VersionedNotes::Fault::none;
+        };
+        const auto copiesOnDisk = [&] {
+            QList<qsizetype> copies;
+            const QJsonArray edits
+                = QJsonDocument::fromJson(pendingOnDisk()).object().value("edits").toArray();
+            for (const QJsonValue &edit : edits)
+                copies.append(edit.toObject().value("unconfirmed").toArray().size());
+            std::sort(copies.begin(), copies.end());
+            return copies;
+        };
+        store->updateNoteContent("a", "Intro\nTyped once");
+        store->updateNoteTitle("b", "Renamed once");
+        EXPECT_FALSE(run(store->flushPendingSave()));
+        ASSERT_TRUE(waitUntil([&] { return copiesOnDisk() == QList<qsizetype> { 1, 1 }; }));
+        const QFileInfo file(store->cache()->pendingFilePath());
+        const qint64 size = file.size();
+        const QDateTime written = file.lastModified();
+
+        for (int i = 0; i < 39; ++i)
+            EXPECT_FALSE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(copiesOnDisk(), (QList<qsizetype> { 1, 1 }));
+        EXPECT_EQ(QFileInfo(file.filePath()).size(), size);
+        EXPECT_EQ(QFileInfo(file.filePath()).lastModified(), written) << "written again";
+        store->updateNoteContent("a", "Intro\nTyped twice");
+        EXPECT_FALSE(run(store->flushPendingSave()));
+        EXPECT_TRUE(waitUntil([&] { return copiesOnDisk() == QList<qsizetype> { 1, 2 }; }));
+
+        notes->fault = {};
+        EXPECT_TRUE(run(store->flushPendingSave()));
+        EXPECT_EQ(notes->note("a").value("content").toString(), "Intro\nTyped twice");
+        EXPECT_EQ(notes->note("b").value("title").toString(), "Renamed once");
+        EXPECT_TRUE(waitUntil([&] { return !QFile::exists(file.filePath()); }));
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
+        store->teardown();
+        store.reset();
+    }
+}
+
+// The file of unsent edits cut short (written whole and renamed into place, then damaged from
+// outside): the edits whose records end before the damage are restored and sent at the next
+// start, only those the damage reached are lost, and the damaged file is moved aside for a look
+// instead of being written over.
+TEST_F(DurabilityTest, AFileOfUnsentEditsCutShortCostsOnlyWhatTheDamageReached)
+{
+    const QStringList typed { "Typed into a", "Typed into b", "Typed into c" };
+    const QStringList ids { "a", "b", "c" };
+    const QStringList was { "Intro", "Body", "Third" };
+    const struct
+    {
+        const char *name;
+        // Where the file is cut, given its records in order.
+        std::function<qsizetype(const QList<PendingRecord> &)> cut;
+    } cases[] = {
+        { "inside the last record",
+          [](const QList<PendingRecord> &r) { return r[2].from + (r[2].to - r[2].from) / 2; } },
+        { "just past the second record", [](const QList<PendingRecord> &r) { return r[1].to; } },
+        { "inside the second record",
+          [](const QList<PendingRecord> &r) { return r[1].from + 20; } },
+        { "inside the first record", [](const QList<PendingRecord> &r) { return r[0].to - 1; } },
+        { "at its first byte", [](const QList<PendingRecord> &) { return qsizetype(0); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes = std::make_unique<VersionedNotes>(service);
+        for (int i = 0; i < 3; ++i)
+            notes->put(noteJson(ids[i], QStringLiteral("2026-03-0%1T10:00:00Z").arg(i + 1), ids[i],
+                                { { "content", was[i] } }));
+        started();
+        const QString path = store->cache()->pendingFilePath();
+        const QString folder = QFileInfo(path).path();
+        for (const QString &damaged : QDir(folder).entryList({ "pending.json.damaged-*" }))
+            QFile::remove(folder + u'/' + damaged);
+        service.setRefusingConnections(true);
+        for (int i = 0; i < 3; ++i)
+            store->updateNoteContent(ids[i], typed[i]);
+        EXPECT_FALSE(run(store->flushPendingSave()));
+        ASSERT_TRUE(waitUntil([&] {
+            const QByteArray file = pendingOnDisk();
+            return std::all_of(typed.cbegin(), typed.cend(),
+                               [&](const QString &text) { return file.contains(text.toUtf8()); });
+        }));
+        store->applicationWillTerminate(100ms);
+        store->teardown();
+        store.reset();
+
+        const QByteArray whole = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const QList<PendingRecord> records = pendingRecords(whole, typed);
+        ASSERT_EQ(records.size(), 3);
+        const qsizetype cut = c.cut(records);
+        QStringList kept;
+        for (const PendingRecord &record : records) {
+            if (record.to <= cut)
+                kept.append(record.typed);
+        }
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(whole.left(cut));
+        }
+        service.setRefusingConnections(false);
+        makeStore();
+        run(store->start());
+        ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(notes->note(ids[i]).value("content").toString(),
+                      kept.contains(typed[i]) ? typed[i] : was[i])
+                << ids[i].toStdString();
+        }
+        const QStringList aside = QDir(folder).entryList({ "pending.json.damaged-*" });
+        ASSERT_EQ(aside.size(), 1);
+        QFile moved(folder + u'/' + aside.first());
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), whole.left(cut)) << "the damaged file as it was";
+        store->teardown();
+        store.reset();
+    }
+}
+
+// A summary written while an edit waited is common ground with the service, as the edit's base
+// is, also after the edit failed to leave and the app quit: the next start merges the edit onto
+// it and takes nothing of it, nor the user's own later edit of it, for another device's.
+TEST_F(DurabilityTest, ASummaryWrittenWhileAnEditWaitsIsCommonGroundAfterARestart)
+{
+    started();
+    watchToasts();
+    store->updateNoteContent("a", "Typed meanwhile");
+    notes->put(
+        edited("a", "summaries",
+               QJsonArray { QJsonObject {
+                   { "id", "s-1" }, { "templateName", "Brief" }, { "content", "Written" } } }));
+    run(store->applyServerNote(*Note::fromJson(notes->note("a"))));
+    service.setRefusingConnections(true);
+    store->updateSummaryContent("a", "s-1", "Written, and edited here");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    ASSERT_TRUE(waitUntil([&] { return pendingOnDisk().contains("edited here"); }));
+    store->teardown();
+    store.reset();
+
+    service.setRefusingConnections(false);
+    makeStore();
+    watchToasts();
+    run(store->start());
+    ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Typed meanwhile");
+    const QJsonArray tabs = notes->note("a").value("summaries").toArray();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs.first().toObject().value("content").toString(), "Written, and edited here");
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
+    store->teardown();
+}
+
+// The disk refuses the file of unsent edits: a save goes out all the same (the service is then
+// the only place an edit can outlive this run), and nothing tells the user an edit it could not
+// send is kept on this computer until the file is written again.
+TEST_F(DurabilityTest, AnEditTheDiskCannotKeepIsSentAndNotSaidToBeKept)
+{
+    started();
+    const QString path = store->cache()->pendingFilePath();
+    ASSERT_TRUE(QDir().mkpath(path)) << "a folder where the file goes: no write of it succeeds";
+
+    store->updateNoteContent("a", "Typed on a full disk");
+    EXPECT_TRUE(run(store->flushPendingSave()));
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Typed on a full disk");
+
+    service.setRefusingConnections(true);
+    store->updateNoteContent("a", "Typed offline on a full disk");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    EXPECT_FALSE(store->arePendingEditsOnDisk());
+    EXPECT_EQ(WorkspaceStore::unsentEditsMessage(1, store->arePendingEditsOnDisk()),
+              "An edit of one note could not be sent, and this computer could not keep it "
+              "either.");
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    store->updateNoteContent("a", "Typed offline, the disk free again");
+    EXPECT_TRUE(waitUntil([&] { return pendingOnDisk().contains("free again"); }));
+    EXPECT_TRUE(store->arePendingEditsOnDisk());
     store->teardown();
 }

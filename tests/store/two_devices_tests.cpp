@@ -49,6 +49,8 @@ const char *faultName(Fault fault)
         return "refused by the service";
     case Fault::heldAnswer:
         return "answer held back";
+    case Fault::gatewayTimeout:
+        return "a gateway's 504";
     }
     return "?";
 }

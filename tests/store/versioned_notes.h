@@ -32,12 +32,15 @@ public:
         delayedAnswer, // applied, answered late (the client waits)
         unauthorized, // 401: the session expired, nothing applied
         refused, // 400 with the service's envelope: turned down, nothing applied
+        gatewayTimeout, // a gateway's 504 without the service's envelope, nothing applied
         // Served as it stands now, and its body held back until `releaseHeld()`: a read asked
         // for before what happens meanwhile.
         heldAnswer,
     };
     // Asked once per request; `none` serves it as it is.
     std::function<Fault(const RecordedRequest &)> fault;
+    // Told of each save refused for a stale version, with the copy the refusal carries.
+    std::function<void(const RecordedRequest &, const QJsonObject &)> refusedWith;
     std::chrono::milliseconds answerDelay { 300 };
 
     explicit VersionedNotes(FakeService &service)
@@ -134,7 +137,11 @@ private:
                                                    { "code", "version_conflict" },
                                                    { "error", "Changed elsewhere" },
                                                    { "note", current } }),
-                     [this] { ++m_conflicts; } };
+                     [this, request, current] {
+                         ++m_conflicts;
+                         if (refusedWith)
+                             refusedWith(request, current);
+                     } };
         }
         sent.remove("baseVersion");
         sent.insert("version", version + 1);
@@ -177,6 +184,8 @@ private:
             held.live = m_held;
             return held;
         }
+        case Fault::gatewayTimeout:
+            return FakeReply::text(504, "<html>Gateway Time-out</html>", "text/html");
         case Fault::dropBeforeApply:
             return FakeReply::dropMidBody("{\"succ");
         case Fault::dropAfterApply:
