@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace vesko {
 
@@ -208,15 +209,20 @@ QString MergeReport::toastText(Lead lead) const
         QStringList both;
         QStringList yours;
         for (const Undecided &field : undecided) {
-            if (!field.bothKept)
-                yours.append(field.field);
-            else if (field.lines == 1)
-                both.append(QStringLiteral("%1 (1 line to check)").arg(field.field));
-            else if (field.lines > 1)
-                both.append(
-                    QStringLiteral("%1 (%2 lines to check)").arg(field.field).arg(field.lines));
-            else
-                both.append(field.field);
+            QStringList counts;
+            if (field.bothKept && field.lines == 1)
+                counts.append(QStringLiteral("1 line to check"));
+            else if (field.bothKept && field.lines > 1)
+                counts.append(QStringLiteral("%1 lines to check").arg(field.lines));
+            if (field.linesMaybeBack == 1)
+                counts.append(QStringLiteral("1 line they may have deleted is back"));
+            else if (field.linesMaybeBack > 1)
+                counts.append(QStringLiteral("%1 lines they may have deleted are back")
+                                  .arg(field.linesMaybeBack));
+            const QString named = counts.isEmpty()
+                ? field.field
+                : QStringLiteral("%1 (%2)").arg(field.field, counts.join(QStringLiteral("; ")));
+            (field.bothKept ? both : yours).append(named);
         }
         text += QStringLiteral(" It is not known whether an earlier save of yours arrived, so ");
         if (!both.isEmpty())
@@ -501,8 +507,11 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         for (const QString &version : QList<QString> { kept } + others) {
             QHash<QString, int> missing;
             for (const QString &line : TextMerge::linesMissing(
-                     version == kept ? version : withMarksOf(version, kept), all.text))
-                ++missing[line];
+                     version == kept ? version : withMarksOf(version, kept), all.text)) {
+                // Blank lines only part paragraphs: nothing there to check.
+                if (!line.trimmed().isEmpty())
+                    ++missing[line];
+            }
             for (auto it = missing.cbegin(); it != missing.cend(); ++it)
                 toCheck[it.key()] = std::max(toCheck.value(it.key()), it.value());
         }
@@ -575,15 +584,25 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
 
     // Where an outcome kept this side's version over a change of the other side (they removed a
     // line the user edited since), the same text may have undone that change: the user hears of
-    // it, also when every outcome comes to the same text. A field named among what could not
-    // be decided is not named twice.
+    // it, also when every outcome comes to the same text. Only had its write arrived did they
+    // delete such a line: those are lines they may have deleted, told with what could not be
+    // decided. A field is not named twice there.
     for (const MergeReport &made : std::as_const(outcomeReports)) {
         for (const MergeReport::Kept &kept : made.kept) {
             const auto named = [&](const auto &entry) { return entry.field == kept.field; };
-            if (std::any_of(report->undecided.cbegin(), report->undecided.cend(), named))
+            if (std::any_of(report->kept.cbegin(), report->kept.cend(), named))
                 continue;
-            if (std::none_of(report->kept.cbegin(), report->kept.cend(), named))
-                report->kept.append(kept);
+            const auto undecided
+                = std::find_if(report->undecided.begin(), report->undecided.end(), named);
+            if (undecided != report->undecided.end()) {
+                undecided->linesMaybeBack = std::max(undecided->linesMaybeBack, kept.linesBack);
+                continue;
+            }
+            MergeReport::Kept known = kept;
+            if (known.linesBack > 0)
+                report->undecided.append(
+                    { kept.field, 0, false, std::exchange(known.linesBack, 0) });
+            report->kept.append(known);
         }
     }
     // What of the other side's lines is missing is counted on the text kept in the end, which
@@ -595,9 +614,11 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
     for (qsizetype k = report->kept.size() - 1; k >= 0; --k) {
         MergeReport::Kept &kept = report->kept[k];
         // A field of one value that could not be decided is told once, as this side's kept.
-        if (std::any_of(
-                report->undecided.cbegin(), report->undecided.cend(),
-                [&](const auto &entry) { return entry.field == kept.field && !entry.bothKept; })) {
+        if (std::any_of(report->undecided.cbegin(), report->undecided.cend(),
+                        [&](const auto &entry) {
+                            return entry.field == kept.field && !entry.bothKept
+                                && entry.linesMaybeBack == 0;
+                        })) {
             report->kept.removeAt(k);
             continue;
         }
@@ -626,12 +647,12 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         } else {
             continue;
         }
-        // Nothing of theirs is missing where both versions are kept, and no removal of theirs
-        // was undone: that field is told as lines to check, not as a version kept over theirs.
-        const bool bothKept = std::any_of(
-            report->undecided.cbegin(), report->undecided.cend(),
-            [&](const auto &entry) { return entry.field == kept.field && entry.bothKept; });
-        if (kept.linesLost == 0 && bothKept && kept.linesBack == 0)
+        // Nothing of theirs is missing, and no removal of theirs was undone for certain: that
+        // field is told with what could not be decided, not as a version kept over theirs.
+        const bool undecided
+            = std::any_of(report->undecided.cbegin(), report->undecided.cend(),
+                          [&](const auto &entry) { return entry.field == kept.field; });
+        if (kept.linesLost == 0 && undecided && kept.linesBack == 0)
             report->kept.removeAt(k);
     }
     return merged;

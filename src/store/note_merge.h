@@ -31,6 +31,9 @@ struct MergeReport
         // Text keeps the lines of both versions; any other field can hold one value only, and
         // keeps this side's.
         bool bothKept = true;
+        // Lines of this side's that are back where the other side deleted them, had one of the
+        // undecided writes arrived: lines they may have deleted.
+        int linesMaybeBack = 0;
     };
     QList<Undecided> undecided;
     bool withoutBase = false; // there was no common version to merge on

@@ -671,8 +671,10 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     }
 
     // The lines they deleted in a region both changed whose line is back with ours: base lines of
-    // their changes there that nothing of theirs keeps, as it was or edited in place (a piece of
-    // it), while ours holds it as it was or such a piece of it. Each line of ours stands for one.
+    // their changes there that nothing of theirs keeps, as it was or edited (a line of theirs
+    // that is a piece of it, or holds half its words), while ours holds it as it was or a piece
+    // of it. Each line of ours stands for one. Where it is in doubt whether they deleted a line,
+    // they did not: the count never claims more than the texts show.
     const auto linesBack = [&](const Region &region, const Lines &ours) {
         Lines deleted;
         for (size_t k = region.at; k < region.end; ++k) {
@@ -690,7 +692,9 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
                 for (qsizetype j = hunk.sideFrom; !kept && j < hunk.sideTo; ++j) {
                     const int theirs = r.lines[size_t(j)];
                     kept = theirs == was
-                        || (compare && pieceOf(numbers.words(was), numbers.words(theirs)));
+                        || (compare
+                            && (pieceOf(numbers.words(was), numbers.words(theirs))
+                                || pieceOf(numbers.words(theirs), numbers.words(was))));
                 }
                 if (!kept)
                     deleted.push_back(was);

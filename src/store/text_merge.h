@@ -22,9 +22,9 @@ struct TextMerge
     // them: what a toast may call "their lines not kept" (see `theirLinesMissing`).
     int linesLost = 0;
     // Lines the other side deleted where both changed the same lines (removed, or rewrote with
-    // other lines, none of them a piece of it), that are back with the local side's: as they
-    // were, or edited in place (a line of ours that is a piece of one, at least half its words
-    // being that line's, stands for it once).
+    // other lines, none of them a piece of it nor holding half its words), that are back with
+    // the local side's: as they were, or edited in place (a line of ours that is a piece of one,
+    // at least half its words being that line's, stands for it once).
     int removalsUndone = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;

@@ -293,6 +293,18 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "save of yours arrived, so both versions were kept where that matters: the summary "
           "\u201cNotes\u201d (2 lines to check).",
           "Decisions\nShip it Friday\nShip it Monday" },
+        // Only had our undecided write arrived did they delete the line we edited since.
+        { "they may have deleted the line of our undecided write we edited",
+          { "Plan", "Agenda", {} },
+          Side { "Plan", "Agenda\nCall Bob about budget", {} },
+          { "Plan", "Agenda\nCall Bob", {} },
+          { "Plan", "Agenda", {} },
+          "Agenda\nCall Bob",
+          "Plan",
+          {},
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so your version was kept: the text (1 line they may have "
+          "deleted is back)." },
         { "we deleted the line they edited",
           { "Plan", "a\nb\nc", {} },
           std::nullopt,
@@ -324,8 +336,7 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           {},
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (2 lines they deleted are back)." },
-        // Their deletion and their edit of the next line came as one rewrite of both: neither
-        // line is in theirs, and both are back with ours, one split, one as it was.
+        // Their deletion and their edit of the next line came as one rewrite of both.
         { "they deleted a line we split and rewrote the next one",
           { "Plan", "Agenda\nCall Bob and Ann\nBudget", {} },
           std::nullopt,
@@ -335,8 +346,8 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "Plan",
           {},
           "This note was also edited on another device. Where you both changed the same "
-          "lines, your version was kept: the text (1 of their lines not kept; 2 lines they "
-          "deleted are back)." },
+          "lines, your version was kept: the text (1 of their lines not kept; 1 line they "
+          "deleted is back)." },
         { "they rewrote three lines into one, we edited the middle one",
           { "Plan", "Agenda\nBudget\nCall Bob and Ann\nBook room", {} },
           std::nullopt,
@@ -346,7 +357,7 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "Plan",
           {},
           "This note was also edited on another device. Where you both changed the same "
-          "lines, your version was kept: the text (1 of their lines not kept; 3 lines they "
+          "lines, your version was kept: the text (1 of their lines not kept; 2 lines they "
           "deleted are back)." },
         { "they edited one line we deleted and deleted one we edited",
           { "Plan", "a\nb\nkeep\nc two\nd", {} },

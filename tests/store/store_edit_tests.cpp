@@ -434,8 +434,11 @@ TEST(TextMergeTest, LinesTheyDeletedAreBackOnlyWhereOursHoldsThem)
           1 },
         { "replaced one for one there", "Call Bob about budget", "Call Bob", "Call Bob, Friday",
           0 },
+        // "Budget" grew into their line: edited, not deleted.
         { "rewritten three into one there", "Agenda\nBudget\nCall Bob and Ann\nBook room",
-          "Agenda\nBudget\nCall Bob\nBook room", "Agenda\nBudget approved by all", 3 },
+          "Agenda\nBudget\nCall Bob\nBook room", "Agenda\nBudget approved by all", 2 },
+        { "grown there, kept here", "Agenda\nA-0\nA-0.1 A-0.2", "Agenda\nA-0\nA-0.2",
+          "Agenda\nA-0 B-78 B-96", 1 },
         { "ids of no word of theirs", "- line 1 of the notes\n- line 2 of the notes\nEnd",
           "9e3779b9\n3c6ef372\nEnd", "End", 0 },
     };

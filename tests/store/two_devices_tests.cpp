@@ -16,6 +16,12 @@ const QString kKeptOurs
     = QStringLiteral("This note was also edited on another device. Where you both changed the "
                      "same lines, your version was kept: the text (1 line they deleted is back).");
 
+// The same, where nothing tells whether the line they deleted had reached the service.
+const QString kMaybeKeptOurs
+    = QStringLiteral("This note was also edited on another device. It is not known whether an "
+                     "earlier save of yours arrived, so your version was kept: the text (1 line "
+                     "they may have deleted is back).");
+
 QString undecided(int lines)
 {
     return QStringLiteral("This note was also edited on another device. It is not known whether "
@@ -273,7 +279,7 @@ TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
           { Fault::dropAfterApply, Fault::malformedAfterApply },
           true,
           "Agenda\nCall Bob",
-          kKeptOurs },
+          kMaybeKeptOurs },
         // Their removal of lines we did not touch holds beside our edit of a line they removed.
         { "they delete our edited line and its neighbour",
           "Agenda\nCall Bob about budget\nBook the room",
