@@ -31,6 +31,11 @@
 //         lost and what the users were told, and fails when a trouble went untold, a toast
 //         claimed what did not happen (any toast with nobody else writing, another device named
 //         for a note no other device saved), or a run did not settle
+//
+// In the runs that judge tokens (--shortening, --deleting, --mixed, --unsure), every count a
+// merge's toast gives is judged against that merge: the service's copy it met and the text it
+// made (see `TokenLedger::judge`); a count above or below what the result holds is a false claim,
+// and fails the run. They print the largest the file of this computer's unsent edits grew.
 #include "store/fault_injection_run.h"
 
 #include <QGuiApplication>
@@ -213,18 +218,22 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
                 "removed %d, kept once %d, doubled %d, lost %d, resurrected %d; lines "
                 "doubled %d, lost %d, resurrected %d; toasts merged %d, not kept %d, to "
                 "check %d, other %d; lines said not kept %d, to check %d, back %d; "
-                "untold doubled %d, lost %d, resurrected %d; faults %d, conflicts %d, "
-                "settled %s, %.1f s\n",
+                "untold doubled %d, lost %d, resurrected %d; toasts judged %d, false claims "
+                "%d; pending file at most %lld bytes; faults %d, conflicts %d, settled %s, "
+                "%.1f s\n",
                 mode + 2, rate * 100, run.seed, result.appended, result.shortened, result.split,
                 result.theirEdits, result.theirDeletions, result.lostAnswerLinesTaken, tokens.made,
                 result.tokensHere.made, tokens.removed, tokens.keptOnce, tokens.doubled,
                 tokens.lost, tokens.resurrected, result.doubledLines, result.lostLines,
                 result.resurrectedLines, told.merged, told.notKept, told.toCheck, told.other,
                 result.linesReported, result.linesToCheck, result.linesBack, result.untoldDoubled,
-                result.untoldLost, result.untoldResurrected, result.faults, result.conflicts,
-                result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+                result.untoldLost, result.untoldResurrected, result.toastsJudged,
+                result.falseClaims, static_cast<long long>(result.pendingFileMost), result.faults,
+                result.conflicts, result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
             if (!result.settled)
                 std::printf("    unsettled: %s\n", result.unsettled.toUtf8().constData());
+            for (const QString &claim : result.falseClaimTexts)
+                std::printf("    false claim: %s\n", claim.toUtf8().constData());
             std::fflush(stdout);
             add(sum.tokensHere, result.tokensHere);
             add(sum.tokensThere, result.tokensThere);
@@ -243,6 +252,9 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             sum.untoldDoubled += result.untoldDoubled;
             sum.untoldLost += result.untoldLost;
             sum.untoldResurrected += result.untoldResurrected;
+            sum.toastsJudged += result.toastsJudged;
+            sum.falseClaims += result.falseClaims;
+            sum.pendingFileMost = std::max(sum.pendingFileMost, result.pendingFileMost);
             unsettled += result.settled ? 0 : 1;
             kinds.add(result.toasts);
         }
@@ -258,17 +270,20 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             "  told: %d times \"Changes merged.\" alone, %d times your version kept (%d lines "
             "not kept, %d deleted lines back), %d times lines to check (%d lines), %d other "
             "toasts\n"
-            "  not told: doubled %d, lost %d, back %d lines; unsettled runs %d\n",
+            "  not told: doubled %d, lost %d, back %d lines; toasts judged %d, false claims "
+            "%d; unsettled runs %d\n"
+            "  the file of unsent edits at most %lld bytes\n",
             what, rate * 100, seeds, count, sum.appended, sum.shortened, sum.split, sum.theirEdits,
             sum.theirDeletions, sum.lostAnswerLinesTaken, a.made, b.made, a.removed + b.removed,
             a.keptOnce + b.keptOnce, a.doubled + b.doubled, a.lost + b.lost,
             a.resurrected + b.resurrected, sum.doubledLines, sum.lostLines, sum.resurrectedLines,
             kinds.merged, kinds.notKept, sum.linesReported, sum.linesBack, kinds.toCheck,
             sum.linesToCheck, kinds.other, sum.untoldDoubled, sum.untoldLost, sum.untoldResurrected,
-            unsettled);
+            sum.toastsJudged, sum.falseClaims, unsettled,
+            static_cast<long long>(sum.pendingFileMost));
         std::fflush(stdout);
         whole = whole && sum.untoldDoubled == 0 && sum.untoldLost == 0 && sum.untoldResurrected == 0
-            && unsettled == 0;
+            && sum.falseClaims == 0 && unsettled == 0;
     }
     return whole ? 0 : 1;
 }
@@ -306,20 +321,22 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char
                 told.add(result.toasts);
                 const Result::Tokens &a = result.tokensHere;
                 const Result::Tokens &b = result.tokensThere;
-                std::printf("  %s %.0f %% seed %u: %d quits, %d kills mid-save, %d times "
-                            "offline; tokens made %d, removed %d, kept once %d, doubled %d, "
-                            "lost %d, back %d; lines doubled %d, lost %d, back %d; toasts "
-                            "merged %d, not kept %d, to check %d, other %d; untold %d; false "
-                            "claims %d; faults %d, conflicts %d, settled %s, %.1f s\n",
-                            alone ? "alone" : "beside the other device", rate * 100, run.seed,
-                            result.quits, result.kills, result.offlineSpells, a.made + b.made,
-                            a.removed + b.removed, a.keptOnce + b.keptOnce, a.doubled + b.doubled,
-                            a.lost + b.lost, a.resurrected + b.resurrected, result.doubledLines,
-                            result.lostLines, result.resurrectedLines, told.merged, told.notKept,
-                            told.toCheck, told.other,
-                            result.untoldDoubled + result.untoldLost + result.untoldResurrected,
-                            result.falseClaims, result.faults, result.conflicts,
-                            result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+                std::printf(
+                    "  %s %.0f %% seed %u: %d quits, %d kills mid-save, %d times "
+                    "offline; tokens made %d, removed %d, kept once %d, doubled %d, "
+                    "lost %d, back %d; lines doubled %d, lost %d, back %d; toasts "
+                    "merged %d, not kept %d, to check %d, other %d; untold %d; false "
+                    "claims %d of %d toasts judged; pending file at most %lld bytes; "
+                    "faults %d, conflicts %d, settled %s, %.1f s\n",
+                    alone ? "alone" : "beside the other device", rate * 100, run.seed, result.quits,
+                    result.kills, result.offlineSpells, a.made + b.made, a.removed + b.removed,
+                    a.keptOnce + b.keptOnce, a.doubled + b.doubled, a.lost + b.lost,
+                    a.resurrected + b.resurrected, result.doubledLines, result.lostLines,
+                    result.resurrectedLines, told.merged, told.notKept, told.toCheck, told.other,
+                    result.untoldDoubled + result.untoldLost + result.untoldResurrected,
+                    result.falseClaims, result.toastsJudged,
+                    static_cast<long long>(result.pendingFileMost), result.faults, result.conflicts,
+                    result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
                 if (!result.settled)
                     std::printf("    unsettled: %s\n", result.unsettled.toUtf8().constData());
                 for (const QString &claim : result.falseClaimTexts)
@@ -346,6 +363,8 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char
                 sum.untoldLost += result.untoldLost;
                 sum.untoldResurrected += result.untoldResurrected;
                 sum.falseClaims += result.falseClaims;
+                sum.toastsJudged += result.toastsJudged;
+                sum.pendingFileMost = std::max(sum.pendingFileMost, result.pendingFileMost);
                 claims += result.falseClaimTexts;
                 unsettled += result.settled ? 0 : 1;
                 kinds.add(result.toasts);
@@ -360,15 +379,17 @@ int unsure(int count, int seeds, unsigned firstSeed, double onlyRate, const char
                 "  told: %d times \"Changes merged.\" alone, %d times your version kept (%d lines "
                 "not kept, %d deleted lines back), %d times lines to check (%d lines), %d other "
                 "toasts\n"
-                "  not told: doubled %d, lost %d, back %d lines; false claims %d; unsettled "
-                "runs %d\n",
+                "  not told: doubled %d, lost %d, back %d lines; false claims %d (toasts "
+                "judged %d); unsettled runs %d\n"
+                "  the file of unsent edits at most %lld bytes\n",
                 alone ? "this computer alone"
                       : "beside the other device editing and deleting lines",
                 rate * 100, seeds, count, sum.quits, sum.kills, sum.offlineSpells, t.made,
                 t.removed, t.keptOnce, t.doubled, t.lost, t.resurrected, sum.doubledLines,
                 sum.lostLines, sum.resurrectedLines, kinds.merged, kinds.notKept, sum.linesReported,
                 sum.linesBack, kinds.toCheck, sum.linesToCheck, kinds.other, sum.untoldDoubled,
-                sum.untoldLost, sum.untoldResurrected, sum.falseClaims, unsettled);
+                sum.untoldLost, sum.untoldResurrected, sum.falseClaims, sum.toastsJudged, unsettled,
+                static_cast<long long>(sum.pendingFileMost));
             std::fflush(stdout);
             whole = whole && sum.untoldDoubled == 0 && sum.untoldLost == 0
                 && sum.untoldResurrected == 0 && sum.falseClaims == 0 && unsettled == 0;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMap>
 #include <QPointer>
@@ -117,6 +118,10 @@ struct FaultRunResult
     // another device named for a note that no other device saved.
     int falseClaims = 0;
     QStringList falseClaimTexts;
+    // Toasts whose counts were judged against the merge they speak of (see `TokenLedger::judge`).
+    int toastsJudged = 0;
+    // The largest the file of this computer's unsent edits grew, in bytes.
+    qint64 pendingFileMost = 0;
 
     int editsMade = 0;
     int editsFound = 0;
@@ -157,14 +162,21 @@ public:
     // A side removed `token` from `line` (as it stood before) of the text it typed, `text`: the
     // token is gone, unless that text holds it on another line too (a doubled line the user was
     // told of). A line is known by its first word, which a split or a shortening mostly keeps.
+    // `deletion`: the whole line was deleted, not the token dropped from it.
     void removed(Side side, const QString &note, const QString &token, const QString &line,
-                 const QString &text)
+                 const QString &text, bool deletion = false)
     {
         for (const QString &kept : text.split(u'\n')) {
             if (kept.split(u' ').contains(token))
                 return;
         }
         m_removed[note].insert(token, QString::number(side) + line.section(u' ', 0, 0));
+        m_removedBy[note][token].insert(side);
+        ++m_removals[note][token];
+        if (deletion)
+            m_deletions[note].insert(token);
+        else
+            m_deletions[note].remove(token);
     }
 
     // After a side typed `text`: the line each of its own tokens stands on in it.
@@ -185,6 +197,7 @@ public:
         int notKept = 0; // "N of their lines not kept"
         int toCheck = 0; // "N lines to check"
         int back = 0; // "N lines they deleted are back"
+        int mayBack = 0; // "N lines they may have deleted are back"
 
         static Told of(const QMap<QString, int> &toasts)
         {
@@ -193,6 +206,8 @@ public:
             static const QRegularExpression toCheck(QStringLiteral("(\\d+) lines? to check"));
             static const QRegularExpression back(
                 QStringLiteral("(\\d+) lines? they deleted (?:is|are) back"));
+            static const QRegularExpression mayBack(
+                QStringLiteral("(\\d+) lines? they may have deleted (?:is|are) back"));
             Told told;
             for (auto it = toasts.cbegin(); it != toasts.cend(); ++it) {
                 for (const QRegularExpressionMatch &match : notKept.globalMatch(it.key()))
@@ -201,10 +216,230 @@ public:
                     told.toCheck += match.captured(1).toInt() * it.value();
                 for (const QRegularExpressionMatch &match : back.globalMatch(it.key()))
                     told.back += match.captured(1).toInt() * it.value();
+                for (const QRegularExpressionMatch &match : mayBack.globalMatch(it.key()))
+                    told.mayBack += match.captured(1).toInt() * it.value();
             }
             return told;
         }
     };
+
+    // A save of a side took the service's copy of a note from `before` to `after`: tokens gone
+    // from it whole that the side's user did not remove (lines its merge did not keep) are that
+    // side's deletion as the other side's next merge meets it. Kept apart from what the users
+    // removed, by which the run's end judges tokens.
+    void vanished(Side side, const QString &note, const QString &before, const QString &after)
+    {
+        QSet<QString> still;
+        for (const QString &line : after.split(u'\n')) {
+            for (const QString &word : line.split(u' '))
+                still.insert(word);
+        }
+        for (const QString &line : before.split(u'\n')) {
+            for (const QString &word : line.split(u' ')) {
+                if (!isToken(word) || still.contains(word)
+                    || m_removedBy.value(note).value(word).contains(side)
+                    || m_vanishedBy.value(note).value(word).contains(side))
+                    continue;
+                m_vanishedBy[note][word].insert(side);
+                m_vanishedFrom[note].insert(word, QString::number(side) + line.section(u' ', 0, 0));
+                ++m_vanishings[note][word];
+            }
+        }
+    }
+
+    // A side changed `line` of a note's text (dropped a token from it, split it, added a token
+    // to it or deleted it): that line as it was is one it did away with itself.
+    void changed(Side side, const QString &note, const QString &line)
+    {
+        m_changed[note][side].insert(line);
+    }
+
+    // Whether the counts a merge's toast gave on the device of `ours` hold for its result:
+    // `theirs` is the service's copy the merge met, `local` what that device sent, `result` the
+    // text the merge made. Empty when they do; else what does not.
+    // - "N of their lines not kept": the lines of their copy the result lacks, where a token of
+    //   theirs is gone with it (not one this side removed), or that this side did not do away
+    //   with itself as it stands there (their change of a line, undone), and no other line; one
+    //   told before, or as this side once had it, may be counted or not;
+    // - "N lines they deleted are back": the lines the other side deleted whole whose tokens the
+    //   result holds again (their copy lacking them), one told before (as back or to check) maybe,
+    //   and no more than the lines of the result that hold such tokens; fewer only where the
+    //   toast names as many lines to check or lines they may have deleted;
+    // - "N lines to check": at least the lines this merge doubled (the fewest lines to take out
+    //   of the result for no token to be there more often than in either text it merged), at
+    //   most the lines of the result.
+    QString judge(Side ours, const QString &device, const QString &note, const QString &theirs,
+                  const QString &local, const QString &result, const Told &claim)
+    {
+        const QHash<QString, QString> removed = m_removed.value(note);
+        const auto removedBy = [&](const QString &token) {
+            const QString key = removed.value(token);
+            return key.isEmpty() ? -1 : key.front().digitValue();
+        };
+        const auto removedByUs = [&](const QString &token) {
+            return m_removedBy.value(note).value(token).contains(ours)
+                || m_vanishedBy.value(note).value(token).contains(ours);
+        };
+        const Side other = ours == here ? there : here;
+        const auto tokensOf = [](const QString &line) {
+            QStringList tokens;
+            for (const QString &word : line.split(u' ')) {
+                if (isToken(word))
+                    tokens.append(word);
+            }
+            return tokens;
+        };
+        const auto timesIn = [&](const QString &text) {
+            QHash<QString, int> times;
+            for (const QString &line : text.split(u'\n')) {
+                for (const QString &token : tokensOf(line))
+                    ++times[token];
+            }
+            return times;
+        };
+        const QHash<QString, int> inResult = timesIn(result);
+        const QHash<QString, int> inTheirs = timesIn(theirs);
+        const QHash<QString, int> inLocal = timesIn(local);
+        const QSet<QString> changedHere = m_changed.value(note).value(ours);
+
+        QHash<QString, int> resultLines;
+        for (const QString &line : result.split(u'\n'))
+            ++resultLines[line];
+        // A line of theirs a toast of this device told as not kept is no news while they leave it
+        // as it is.
+        QSet<QString> &toldNotKept = m_toldNotKept[device + u'/' + note];
+        int notKept = 0;
+        int notKeptMaybe = 0;
+        for (const QString &line : theirs.split(u'\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            if (resultLines.value(line) > 0) {
+                --resultLines[line];
+                continue;
+            }
+            const QStringList tokens = tokensOf(line);
+            const bool tokenGone
+                = std::any_of(tokens.cbegin(), tokens.cend(), [&](const QString &token) {
+                      return !inResult.contains(token) && !removedByUs(token);
+                  });
+            // Told before, it may be told again: the result lacks it still. A line as this side
+            // once had it may be one it did away with, or the other side's change that came to
+            // the same text (a line split back into a piece this side had): which, only the copy
+            // the merge was made on tells. Either count is true.
+            if ((tokenGone || !changedHere.contains(line)) && !toldNotKept.contains(line))
+                ++notKept;
+            else
+                ++notKeptMaybe;
+            toldNotKept.insert(line);
+        }
+        QSet<QString> backLines;
+        QSet<QString> backMaybe;
+        QSet<QString> &told = m_toldBack[device + u'/' + note];
+        QStringList nowTold;
+        for (auto it = inResult.cbegin(); it != inResult.cend(); ++it) {
+            const QString &token = it.key();
+            const bool deletedThere
+                = removedBy(token) == other && m_deletions.value(note).contains(token);
+            const bool gonePerMergeThere = m_vanishedBy.value(note).value(token).contains(other);
+            if (inTheirs.contains(token) || !(deletedThere || gonePerMergeThere))
+                continue;
+            const QString line
+                = deletedThere ? removed.value(token) : m_vanishedFrom.value(note).value(token);
+            const QString removal = token + u'#'
+                + QString::number(m_removals.value(note).value(token)
+                                  + m_vanishings.value(note).value(token));
+            // What their merge did not keep was theirs to delete only where the copy our merge
+            // was made on held it: either count is true.
+            if (!deletedThere || told.contains(removal)
+                || m_toldToCheck.value(device + u'/' + note).contains(token)) {
+                backMaybe.insert(line);
+                continue;
+            }
+            nowTold.append(removal);
+            backLines.insert(line);
+        }
+        for (const QString &removal : std::as_const(nowTold))
+            told.insert(removal);
+        backMaybe.subtract(backLines);
+        // A line is known here by its first word when it was deleted, which lines split since
+        // may share: the lines of the result that hold such tokens bound the count from above.
+        int backAtMost = 0;
+        for (const QString &line : result.split(u'\n')) {
+            const QStringList tokens = tokensOf(line);
+            const auto deletedThere = [&](const QString &token) {
+                return !inTheirs.contains(token)
+                    && ((removedBy(token) == other && m_deletions.value(note).contains(token))
+                        || m_vanishedBy.value(note).value(token).contains(other));
+            };
+            if (std::any_of(tokens.cbegin(), tokens.cend(), deletedThere))
+                ++backAtMost;
+        }
+        const int back = int(backLines.size());
+        // The lines this merge doubled: each time the line with the most tokens there too often.
+        QHash<QString, int> surplus;
+        for (auto it = inResult.cbegin(); it != inResult.cend(); ++it) {
+            const int over
+                = it.value() - std::max({ 1, inTheirs.value(it.key()), inLocal.value(it.key()) });
+            if (over > 0)
+                surplus.insert(it.key(), over);
+        }
+        QList<QStringList> tokensByLine;
+        int lines = 0;
+        for (const QString &line : result.split(u'\n')) {
+            lines += line.trimmed().isEmpty() ? 0 : 1;
+            tokensByLine.append(tokensOf(line));
+        }
+        int doubledHere = 0;
+        QSet<int> taken;
+        for (;;) {
+            int best = -1;
+            int bestScore = 0;
+            for (int i = 0; i < tokensByLine.size(); ++i) {
+                if (taken.contains(i))
+                    continue;
+                const int score = int(
+                    std::count_if(tokensByLine.at(i).cbegin(), tokensByLine.at(i).cend(),
+                                  [&](const QString &token) { return surplus.value(token) > 0; }));
+                if (score > bestScore) {
+                    best = i;
+                    bestScore = score;
+                }
+            }
+            if (best < 0)
+                break;
+            taken.insert(best);
+            ++doubledHere;
+            for (const QString &token : tokensByLine.at(best)) {
+                if (surplus.value(token) > 0)
+                    --surplus[token];
+            }
+        }
+        // Lines told to check are the user's to decide: what becomes of them is no news.
+        if (claim.toCheck > 0) {
+            for (auto it = inResult.cbegin(); it != inResult.cend(); ++it) {
+                if (it.value() > 1)
+                    m_toldToCheck[device + u'/' + note].insert(it.key());
+            }
+        }
+        QStringList problems;
+        if (claim.notKept < notKept || claim.notKept > notKept + notKeptMaybe)
+            problems.append(QStringLiteral("%1 of their lines not kept (%2 more maybe), told %3")
+                                .arg(notKept)
+                                .arg(notKeptMaybe)
+                                .arg(claim.notKept));
+        if (claim.back > std::max(back + int(backMaybe.size()), backAtMost)
+            || back > claim.back + claim.toCheck + claim.mayBack)
+            problems.append(QStringLiteral("%1 deleted lines back (%2 more maybe), told %3")
+                                .arg(back)
+                                .arg(backMaybe.size())
+                                .arg(claim.back));
+        if (claim.toCheck < doubledHere || claim.toCheck > lines)
+            problems.append(QStringLiteral("%1 lines doubled of %2, told %3 to check")
+                                .arg(doubledHere)
+                                .arg(lines)
+                                .arg(claim.toCheck));
+        return problems.join(QStringLiteral("; "));
+    }
 
     // What became of the tokens of `note`, whose text the service holds at the end, and what of
     // it the toasts about that note (`told`) did not account for.
@@ -319,14 +554,28 @@ public:
         result.resurrectedLines += back;
         result.untoldDoubled += std::max(0, doubled - told.toCheck);
         result.untoldLost += std::max(0, lost - told.notKept);
-        const int spare
-            = std::max(0, told.toCheck - doubled) + std::max(0, told.notKept - lost) + told.back;
+        const int spare = std::max(0, told.toCheck - doubled) + std::max(0, told.notKept - lost)
+            + told.back + told.mayBack;
         result.untoldResurrected += std::max(0, back - spare);
     }
 
 private:
     QHash<QString, QSet<QString>> m_made[2]; // by side, by note
     QHash<QString, QHash<QString, QString>> m_removed; // by note: token, the line it was on
+    QHash<QString, QHash<QString, int>> m_removals; // by note: token, how often it was removed
+    QHash<QString, QSet<QString>> m_deletions; // by note: tokens whose line was deleted last
+    QHash<QString, QHash<QString, QSet<int>>> m_removedBy; // by note: token, every side removing it
+    // What merges took out of a side's text, apart from what its user removed: by note, token.
+    QHash<QString, QHash<QString, QSet<int>>> m_vanishedBy;
+    QHash<QString, QHash<QString, QString>> m_vanishedFrom; // the line it was on, as `m_removed`
+    QHash<QString, QHash<QString, int>> m_vanishings;
+    // By device and note: the removals of tokens whose return a toast of that device could tell.
+    QHash<QString, QSet<QString>> m_toldBack;
+    QHash<QString, QHash<int, QSet<QString>>> m_changed; // by note and side: lines as they were
+    // By device and note: the lines of theirs a toast of that device could tell as not kept.
+    QHash<QString, QSet<QString>> m_toldNotKept;
+    // By device and note: tokens of lines a toast of that device told to check.
+    QHash<QString, QSet<QString>> m_toldToCheck;
     QHash<QString, QString> m_lastLine; // token: its line when its side last typed it
 };
 
@@ -442,6 +691,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     QSet<QString> savedThere; // the notes the other device sent a save of
     // What this computer told of another device, by note.
     QHash<QString, int> anotherDeviceHere;
+    TokenLedger ledger;
     notes.fault = [&](const RecordedRequest &request) {
         VersionedNotes::Fault fault = VersionedNotes::Fault::none;
         if (failing && chance(random) < run.faultRate)
@@ -462,6 +712,14 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             || fault == VersionedNotes::Fault::stallAfterApply
             || fault == VersionedNotes::Fault::malformedAfterApply;
         const QJsonObject held = notes.note(id);
+        const bool applies = fault == VersionedNotes::Fault::none || appliedAnswerLost
+            || fault == VersionedNotes::Fault::delayedAnswer;
+        if (applies && sent.value("baseVersion").toInt(-1) == held.value("version").toInt()) {
+            // What this save takes out of the service's copy (a line deleted here, or lines a
+            // merge there did not keep) is that side's deletion as the other side meets it.
+            ledger.vanished(fromHere ? TokenLedger::here : TokenLedger::there, id,
+                            held.value("content").toString(), sent.value("content").toString());
+        }
         if (fromHere && appliedAnswerLost) {
             // The lines this write brings: the service does not hold them yet.
             const QStringList heldLines = held.value("content").toString().split(u'\n');
@@ -504,6 +762,17 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     };
     auto here = makeClient(QStringLiteral("u-1"));
     auto there = makeClient(QStringLiteral("u-1-other-device"));
+    // By device and note: the text of the service's copy the last refusal of a save carried, and
+    // the text that save sent, which the merge that follows meets.
+    QHash<QString, std::pair<QString, QString>> refusals;
+    notes.refusedWith = [&](const RecordedRequest &request, const QJsonObject &current) {
+        const bool fromHere = request.header("Authorization") == "Bearer " + hereToken;
+        const QString device = QString::fromLatin1(fromHere ? "here" : "there");
+        const QString key = device + u'/' + current.value("id").toString();
+        refusals.insert(
+            key,
+            { current.value("content").toString(), request.json().value("content").toString() });
+    };
     // What the users were told, by note: a toast follows at once the merge it speaks of, so it
     // is about the note whose copy changed last on that device.
     QHash<QString, QMap<QString, int>> toastsByNote;
@@ -533,6 +802,34 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             ++toastsByNote[watch->lastChanged][text];
             if (device == QLatin1String("here") && text.contains(QLatin1String("another device")))
                 ++anotherDeviceHere[watch->lastChanged];
+            // Every count it gives, against the merge it speaks of.
+            const auto refusal = refusals.constFind(device + u'/' + watch->lastChanged);
+            const Note *merged = store->noteById(watch->lastChanged);
+            if (run.removesTokens() && !run.alone && refusal != refusals.cend() && merged) {
+                ++result.toastsJudged;
+                const QString problem = ledger.judge(
+                    device == QLatin1String("here") ? TokenLedger::here : TokenLedger::there,
+                    device, watch->lastChanged, refusal->first, refusal->second,
+                    merged->content.value_or(QString()),
+                    TokenLedger::Told::of(QMap<QString, int> { { text, 1 } }));
+                if (!problem.isEmpty()) {
+                    ++result.falseClaims;
+                    result.falseClaimTexts.append(
+                        QStringLiteral("%1 %2: \"%3\" (%4)")
+                            .arg(device, watch->lastChanged, text, problem));
+                    if (tracing) {
+                        result.falseClaimTexts.append(
+                            QStringLiteral("  theirs '%1'; sent '%2'; made '%3'")
+                                .arg(QString(refusal->first).replace(u'\n', u'|'),
+                                     QString(refusal->second).replace(u'\n', u'|'),
+                                     merged->content.value_or(QString()).replace(u'\n', u'|')));
+                        for (const QString &event : std::as_const(trace)) {
+                            if (event.startsWith(watch->lastChanged + u':'))
+                                result.falseClaimTexts.append(QStringLiteral("    ") + event);
+                        }
+                    }
+                }
+            }
             if (tracing) {
                 trace.append(
                     QStringLiteral("%1: toast %2: %3").arg(watch->lastChanged, device, text));
@@ -551,6 +848,10 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
             QEventLoop pause;
             QTimer::singleShot(3, &pause, &QEventLoop::quit);
             pause.exec();
+            if (here) {
+                result.pendingFileMost = std::max(
+                    result.pendingFileMost, QFileInfo(here->cache()->pendingFilePath()).size());
+            }
         }
     };
     here->syncNow();
@@ -563,7 +864,6 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
 
     QHash<QString, QSet<QString>> typed; // tokens typed here, by note
     QHash<QString, QSet<QString>> renamed; // tokens of the other device, by note
-    TokenLedger ledger;
     const auto pick = [&](qsizetype size) {
         return int(std::uniform_int_distribution<qsizetype>(0, size - 1)(random));
     };
@@ -606,10 +906,12 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
                 const QString was = lines.at(line);
                 lines[line] = words.join(u' ');
                 ledger.removed(TokenLedger::here, id, token, was, lines.join(u'\n'));
+                ledger.changed(TokenLedger::here, id, was);
                 ++result.shortened;
             } else {
                 const int cut = 1 + pick(words.size() - 1);
                 done = QStringLiteral("splits '%1'").arg(lines.at(line));
+                ledger.changed(TokenLedger::here, id, lines.at(line));
                 lines[line] = words.mid(0, cut).join(u' ');
                 lines.insert(line + 1, words.mid(cut).join(u' '));
                 ++result.split;
@@ -660,16 +962,18 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         QString done;
         if (run.secondDeviceDeletesLines && holdsToken && chance(random) < 0.4) {
             done = QStringLiteral("deletes");
+            ledger.changed(TokenLedger::there, id, was);
             lines.removeAt(line);
             text = lines.join(u'\n');
             for (const QString &word : words) {
                 if (TokenLedger::isToken(word))
-                    ledger.removed(TokenLedger::there, id, word, was, text);
+                    ledger.removed(TokenLedger::there, id, word, was, text, true);
             }
             ++result.theirDeletions;
         } else {
             const QString token = QStringLiteral("B-%1").arg(edit);
             done = QStringLiteral("adds %1 to").arg(token);
+            ledger.changed(TokenLedger::there, id, was);
             lines[line] += u' ' + token;
             text = lines.join(u'\n');
             ledger.made(TokenLedger::there, id, token);

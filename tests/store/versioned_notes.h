@@ -39,7 +39,8 @@ public:
     };
     // Asked once per request; `none` serves it as it is.
     std::function<Fault(const RecordedRequest &)> fault;
-    // Told of each save refused for a stale version, with the copy the refusal carries.
+    // Told of each save refused for a stale version whose answer reaches the client, with the
+    // copy the refusal carries.
     std::function<void(const RecordedRequest &, const QJsonObject &)> refusedWith;
     std::chrono::milliseconds answerDelay { 300 };
 
@@ -90,6 +91,8 @@ private:
     {
         FakeReply reply;
         std::function<void()> apply;
+        // The answer reaches the client whole.
+        std::function<void()> delivered = {};
     };
 
     void store(const QString &id, const QJsonObject &note)
@@ -137,8 +140,8 @@ private:
                                                    { "code", "version_conflict" },
                                                    { "error", "Changed elsewhere" },
                                                    { "note", current } }),
+                     [this] { ++m_conflicts; },
                      [this, request, current] {
-                         ++m_conflicts;
                          if (refusedWith)
                              refusedWith(request, current);
                      } };
@@ -162,6 +165,8 @@ private:
             if (served.apply)
                 served.apply();
         };
+        if ((chosen == Fault::none || chosen == Fault::delayedAnswer) && served.delivered)
+            served.delivered();
         switch (chosen) {
         case Fault::none:
             apply();
