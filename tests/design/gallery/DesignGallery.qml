@@ -230,6 +230,10 @@ Rectangle {
                 }
                 VeskoText { textStyle: VeskoText.DialogTitle; text: "VeskoText: <b>plain</b>, always" }
                 VeskoText { textStyle: VeskoText.AlertBody; text: "AlertBody in its colour token" }
+                Column {
+                    TabularDigitsText { text: "0:11 / 0:20 · 1. 8. 11."; font: Theme.appFont("Satoshi-Bold", 16) }
+                    TabularDigitsText { text: "0:48 / 0:20 · 4. 0. 18."; font: Theme.appFont("Satoshi-Bold", 16) }
+                }
             }
 
             ShadowStack {
