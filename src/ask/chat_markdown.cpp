@@ -2,6 +2,7 @@
 
 #include "design/font_cache.h"
 #include "design/icon_paths.h"
+#include "design/tabular_digits.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -529,10 +530,22 @@ void writeBlocks(QTextCursor &cursor, QTextDocument *document,
                 format.setTextIndent(-indent);
                 startBlock(format, plain);
                 cursor.insertText(QStringLiteral("\t"), plain);
-                cursor.insertText(block.kind == Kind::numberedList
-                                      ? QString(QString::number(item + 1) + QLatin1Char('.'))
-                                      : QStringLiteral("\u2022"),
-                                  markerFormat);
+                // Numbers in cells of one width, so that "1." and "8." line up on their digits,
+                // and so do "11." and "18.".
+                const TabularText written = insertTabularDigits(
+                    cursor,
+                    block.kind == Kind::numberedList
+                        ? QString(QString::number(item + 1) + QLatin1Char('.'))
+                        : QStringLiteral("\u2022"),
+                    markerFormat);
+                // A marker wider than its frame cannot end at the frame's edge and starts at the
+                // line's start instead, where the half cell before its first digit is its own.
+                if (written.width > kMarkerFrame && written.leading > 0) {
+                    format.setTabPositions(
+                        { QTextOption::Tab(written.leading, QTextOption::LeftTab),
+                          QTextOption::Tab(indent, QTextOption::LeftTab) });
+                    cursor.setBlockFormat(format);
+                }
                 cursor.insertText(QStringLiteral("\t"), plain);
                 insertRuns(cursor, block.lines.at(item), style, variant, dark);
             }

@@ -1,10 +1,15 @@
 #include "ask/chat_markdown.h"
 #include "design/font_cache.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextList>
 
 #include <gtest/gtest.h>
@@ -340,6 +345,76 @@ TEST(ChatMarkdown, EmphasisUsesTheItalicFaces)
         EXPECT_EQ(info.style(), QFont::StyleItalic) << int(variant);
         EXPECT_TRUE(info.family().startsWith(variant == Variant::tab ? "Inter" : "DM Sans"))
             << info.family().toStdString();
+    }
+}
+
+// Where a glyph of a laid-out block stands: the middle of its advance.
+qreal glyphCentre(const QTextBlock &block, int index, bool designMetrics)
+{
+    const QList<QGlyphRun> runs = block.layout()->glyphRuns(index, 1);
+    if (runs.size() != 1 || runs.front().glyphIndexes().size() != 1)
+        return qQNaN();
+    const QGlyphRun &run = runs.front();
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(
+        run.glyphIndexes(),
+        designMetrics ? QRawFont::UseDesignMetrics : QRawFont::SeparateAdvances);
+    return run.positions().front().x() + advances.front().x() / 2;
+}
+
+// A numbered list's markers line up on their digits, as a column of figures does: the digit of
+// "1." and of "8." stand on one centre, and so do the tens of "11." and "21." and their units. The
+// markers' faces draw "1" narrower than "8", so without cells of one width they would not.
+TEST(ChatMarkdown, NumberedMarkersLineUpOnTheirDigits)
+{
+    QString text;
+    for (int item = 1; item <= 21; ++item)
+        text += QString("%1. step\n").arg(item);
+    for (const Variant variant : { Variant::tab, Variant::drawer }) {
+        // The answer's text item lays its document out in design metrics; hinted ones too.
+        for (const bool designMetrics : { true, false }) {
+            QTextDocument document;
+            QTextOption option = document.defaultTextOption();
+            option.setUseDesignMetrics(designMetrics);
+            document.setDefaultTextOption(option);
+            ChatMarkdown::build(&document, ChatMarkdown::parseBlocks(text, variant), variant,
+                                false);
+            document.documentLayout()->documentSize();
+
+            QList<QTextBlock> items;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+                items.append(block);
+            ASSERT_EQ(items.size(), 21);
+            ASSERT_EQ(items[7].text(), "\t8.\tstep");
+            ASSERT_EQ(items[20].text(), "\t21.\tstep");
+
+            QFont face;
+            for (auto it = items[0].begin(); !it.atEnd(); ++it) {
+                if (it.fragment().text().startsWith(u'1'))
+                    face = it.fragment().charFormat().font();
+            }
+            face.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+            const QFontMetricsF metrics(face);
+            ASSERT_NE(metrics.horizontalAdvance(u'1'), metrics.horizontalAdvance(u'8'))
+                << "the marker's face has digits of one width already";
+
+            const std::string where = QString("variant %1, design metrics %2")
+                                          .arg(int(variant))
+                                          .arg(designMetrics)
+                                          .toStdString();
+            const auto expectCentre = [&](int item, int index, qreal centre) {
+                EXPECT_NEAR(glyphCentre(items[item - 1], index, designMetrics), centre, 0.02)
+                    << where << ", digit " << index << " of item " << item;
+            };
+            const qreal units = glyphCentre(items[0], 1, designMetrics);
+            for (int item = 2; item <= 9; ++item)
+                expectCentre(item, 1, units);
+            const qreal tens = glyphCentre(items[9], 1, designMetrics);
+            const qreal tensUnits = glyphCentre(items[9], 2, designMetrics);
+            for (int item = 11; item <= 21; ++item) {
+                expectCentre(item, 1, tens);
+                expectCentre(item, 2, tensUnits);
+            }
+        }
     }
 }
 
