@@ -29,11 +29,13 @@ Item {
         anchors.centerIn: parent
         spacing: 20
 
-        CreateNoteClock {
+        TabularDigitsText {
             objectName: "recorderTime"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.time
-            accessibleLabel: root.timeLabel
+            font: Theme.appFont("Satoshi-Bold", 28)
+            color: Theme.token("ink")
+            Accessible.name: root.timeLabel
         }
 
         CreateNoteRecordButton {

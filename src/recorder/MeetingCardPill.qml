@@ -31,7 +31,7 @@ HoverButton {
             }
         }
 
-        MeetingCardDigits {
+        TabularDigitsText {
             objectName: "pillElapsed"
             anchors.verticalCenter: parent.verticalCenter
             text: root.card.elapsedText

@@ -44,7 +44,7 @@ Column {
                     Accessible.name: text
                 }
 
-                MeetingCardDigits {
+                TabularDigitsText {
                     objectName: "elapsed"
                     text: root.card.elapsedText
                     font: Theme.appFont("Satoshi-Medium", 14.5)

@@ -1,7 +1,5 @@
 #include "recorder/recorder_rules_qml.h"
 
-#include <QFontMetricsF>
-
 #include "recorder/recorder_rules.h"
 
 namespace vesko {
@@ -30,15 +28,6 @@ QVariantMap RecorderRules::pulse(const QDateTime &at) const
 QString RecorderRules::formatElapsed(double seconds) const
 {
     return vesko::formatElapsed(seconds);
-}
-
-double RecorderRules::widestDigitAdvance(const QFont &font) const
-{
-    const QFontMetricsF metrics(font);
-    double widest = 0;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
-    return widest;
 }
 
 } // namespace vesko

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFont>
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -23,8 +22,6 @@ public:
     // The record button's face now: {scale, ringWidth, ringOpacity}.
     Q_INVOKABLE QVariantMap pulse(const QDateTime &at) const;
     Q_INVOKABLE QString formatElapsed(double seconds) const;
-    // The advance of the font's widest digit: the cell width of a clock with tabular digits.
-    Q_INVOKABLE double widestDigitAdvance(const QFont &font) const;
 };
 
 } // namespace vesko

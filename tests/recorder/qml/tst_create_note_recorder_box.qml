@@ -38,5 +38,15 @@ Item {
             mouseClick(button)
             compare(spy.count, 1)
         }
+
+        // The running time keeps its width from second to second.
+        function test_time_keeps_its_width() {
+            const box = createTemporaryObject(boxComponent, root,
+                                              { time: "11:11", timeLabel: "a", isRecording: true })
+            const time = findChild(box, "recorderTime")
+            const width = time.implicitWidth
+            box.time = "08:40"
+            compare(time.implicitWidth, width)
+        }
     }
 }

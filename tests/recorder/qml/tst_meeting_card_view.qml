@@ -195,10 +195,17 @@ Item {
             tryVerify(() => view.card.calls.indexOf("pointerLeft") >= 0)
         }
 
-        // The clock keeps its width from second to second: each digit has a cell of one width.
-        function test_elapsed_digits_keep_their_width() {
-            const view = makeView({ cardKind: MeetingCardModel.Recording, elapsedText: "1:11" })
-            const elapsed = named(view, "elapsed")
+        // The clock keeps its width from second to second, in the card and in the pill: each digit
+        // has a cell of one width.
+        function test_elapsed_digits_keep_their_width_data() {
+            return [{ tag: "card", compact: false, clock: "elapsed" },
+                    { tag: "pill", compact: true, clock: "pillElapsed" }]
+        }
+
+        function test_elapsed_digits_keep_their_width(data) {
+            const view = makeView({ cardKind: MeetingCardModel.Recording, isCompact: data.compact,
+                                    elapsedText: "1:11" })
+            const elapsed = named(view, data.clock)
             const narrow = elapsed.implicitWidth
             view.card.elapsedText = "8:08"
             waitForRendering(view)
