@@ -24,7 +24,7 @@ Column {
         Accessible.name: text
     }
 
-    HubDigits {
+    TabularDigitsText {
         objectName: "hubSubtitle"
         text: root.model.subtitle
         font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)

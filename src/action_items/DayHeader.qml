@@ -57,18 +57,12 @@ Item {
         Accessible.ignored: true
     }
 
-    HubDigits {
+    TabularDigitsText {
         objectName: "dayProgress"
         x: root.width - width
-        y: titleText.y + titleText.baselineOffset - baselineGuess
-        readonly property real baselineGuess: metrics.ascent
+        anchors.baseline: titleText.baseline
         text: root.progress
         font: Theme.variableFont("Inter-Regular", 12, 400, 14)
         color: Theme.neutral400
-
-        FontMetrics {
-            id: metrics
-            font: Theme.variableFont("Inter-Regular", 12, 400, 14)
-        }
     }
 }

@@ -30,7 +30,7 @@ Item {
         onClicked: root.player.seek(root.clockTime - 10)
     }
 
-    HubDigits {
+    TabularDigitsText {
         id: elapsed
         objectName: "elapsedTime"
         x: back.width + 8
@@ -121,7 +121,7 @@ Item {
         }
     }
 
-    HubDigits {
+    TabularDigitsText {
         id: total
         objectName: "totalTime"
         x: forward.x - 8 - width

@@ -70,7 +70,7 @@ HoverButton {
             color: root.ink
         }
 
-        HubDigits {
+        TabularDigitsText {
             id: time
             objectName: "meetingTime"
             anchors.verticalCenter: parent.verticalCenter

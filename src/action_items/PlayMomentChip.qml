@@ -84,7 +84,7 @@ HoverButton {
         }
     }
 
-    HubDigits {
+    TabularDigitsText {
         id: moment
         objectName: "chipMoment"
         x: 8 + 11 + 6

@@ -87,6 +87,18 @@ Item {
             compare(findChild(owned, "chipLabel").text, "Priya");
         }
 
+        // The moment stands in digits of one width: the chip keeps its width from one moment to
+        // another of the same length.
+        function test_moment_keeps_the_chip_width() {
+            const row = createTemporaryObject(rowComponent, root, {
+                itemKey: Fixture.keyOf("n1", "b"), text: "Book the room", momentLabel: "1:11" });
+            const chip = findChild(row, "playMomentChip");
+            const width = chip.width;
+            row.momentLabel = "4:08";
+            compare(findChild(row, "chipMoment").text, "4:08");
+            compare(chip.width, width);
+        }
+
         function test_a_click_settles_into_the_store() {
             const key = Fixture.keyOf("n1", "b");
             const row = createTemporaryObject(rowComponent, root, { itemKey: key, text: "Book the room" });

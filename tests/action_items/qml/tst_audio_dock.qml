@@ -60,6 +60,13 @@ Item {
             tryVerify(() => Fixture.loadedRecordings() === 1);
             Fixture.readyRecording(312);
             tryCompare(findChild(dock, "totalTime"), "text", "5:12");
+            // The elapsed time keeps its width as it runs.
+            const elapsed = findChild(dock, "elapsedTime");
+            compare(elapsed.text, "1:05");
+            const width = elapsed.implicitWidth;
+            player.seek(48);
+            tryCompare(elapsed, "text", "0:48");
+            compare(elapsed.implicitWidth, width);
             player.togglePlayback();
             compare(findChild(dock, "dockPlay").Accessible.name, "Play");
             compare(findChild(dock, "dockMeeting").text, "Weekly <b>sync</b>");

@@ -54,6 +54,9 @@ Item {
             compare(findChild(list, "meetingTitle").textFormat, Text.PlainText);
             compare(shownDayTitles(list), ["Today", shownDayTitles(list)[1]]);
             compare(shownDayTitles(list)[0], "Today");
+            // The counts, the days' progress and the meetings' times stand in digits of one width.
+            for (const name of ["hubSubtitle", "dayProgress", "meetingTime"])
+                verify(findChild(hub, name) instanceof TabularDigitsText, name);
             shoot("hub-list");
 
             // A search that leaves only an older day names that day in the pinned header.
