@@ -50,6 +50,18 @@ Item {
             compare(t.strip.Accessible.role, Accessible.Slider);
         }
 
+        // The label keeps its width as the clock runs.
+        function test_label_keeps_its_width() {
+            const t = makeTimeline(200);
+            const label = findChild(t.timeline, "timeLabel");
+            t.player.seek(71, false);
+            compare(label.text, "1:11 / 3:20");
+            const width = label.implicitWidth;
+            t.player.seek(48, false);
+            compare(label.text, "0:48 / 3:20");
+            compare(label.implicitWidth, width);
+        }
+
         function test_played_bars_data() {
             return [
                 { tag: "bar 0 from the start", time: 0, played: 1 },
