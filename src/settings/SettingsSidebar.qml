@@ -119,11 +119,10 @@ Rectangle {
                 color: Theme.neutral900
             }
 
-            SettingsLabel {
+            TabularDigitsText {
                 objectName: "versionLabel"
                 text: "Vesko " + root.currentVersion
-                size: 11.5
-                weight: 500
+                font: Theme.variableFont("Inter-Regular", 11.5, 500, 14)
                 color: footer.lit ? Theme.neutral600 : Theme.neutral400
                 Accessible.ignored: true
             }

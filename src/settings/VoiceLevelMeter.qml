@@ -36,12 +36,11 @@ Row {
         }
     }
 
-    Text {
+    TabularDigitsText {
         id: time
         objectName: "timeLabel"
         anchors.verticalCenter: parent.verticalCenter
         text: root.timeLabel
-        textFormat: Text.PlainText
         font: Theme.appFont("Satoshi-Regular", 12)
         color: Theme.neutral600
     }

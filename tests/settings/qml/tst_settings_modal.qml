@@ -160,6 +160,7 @@ Item {
             mouseClick(findChild(made.modal, "versionFooter"))
             compare(made.fixture.store.settingsTab, "about")
             verify(findChild(made.modal, "versionLabel").text.startsWith("Vesko 0."))
+            verify(findChild(made.modal, "versionLabel") instanceof TabularDigitsText)
         }
 
         function test_closing_data() {

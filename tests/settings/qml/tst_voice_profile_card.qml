@@ -49,7 +49,13 @@ Item {
             verify(!main.enabled)
             verify(main.title.startsWith("Keep reading · "))
             tryVerify(() => made.card.model.elapsed >= 1, 5000)
-            verify(/^0:0\d \/ 0:20$/.test(findChild(made.card, "timeLabel").text))
+            const time = findChild(made.card, "timeLabel")
+            verify(/^0:0\d \/ 0:20$/.test(time.text))
+            // The time keeps its width as it counts.
+            const first = time.text
+            const width = time.implicitWidth
+            tryVerify(() => time.text !== first, 5000)
+            compare(time.implicitWidth, width)
             verify(findChild(made.card, "levelRow").visible)
             wait(Theme.motion(250))
             grabImage(made.page).save(made.fixture.screenshotDir + "/settings-voice-recording.png")
