@@ -18,15 +18,12 @@ Column {
         width: root.width
         implicitHeight: countLine.implicitHeight + 8
 
-        Text {
+        TabularDigitsText {
             id: countLine
             objectName: "countLine"
             text: root.page.countLine
-            textFormat: Text.PlainText
             font: Theme.appFont("Satoshi-Regular", 12.5)
             color: Theme.neutral500
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 

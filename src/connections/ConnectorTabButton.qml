@@ -60,11 +60,11 @@ HoverButton {
                 radius: height / 2
                 color: root.selected ? Theme.countBadgeSelected : Theme.countBadge
 
-                Text {
+                TabularDigitsText {
                     id: badgeText
+                    objectName: "countBadgeText"
                     anchors.centerIn: parent
-                    text: root.connectedCount
-                    textFormat: Text.PlainText
+                    text: String(root.connectedCount)
                     font: Theme.appFont("Satoshi-Bold", 12)
                     color: root.selected || root.lit ? Theme.neutral900 : Theme.neutral500
                     Accessible.ignored: true

@@ -120,6 +120,7 @@ Item {
             // Narrow: the search field runs the full width under the title.
             compare(search.width, narrow ? t.page.width : 260)
             compare(find(bar, "connectedTab").Accessible.name, "Connected, 6")
+            verify(find(bar, "countBadgeText") instanceof TabularDigitsText)
             compare(find(t.page, "tabContent").Accessible.name, data.tab === "browse" ? "Browse" : "Connected")
             waitForRendering(t.page)
             save(t.fixture, t.page, "connectors-" + data.tag.replace(" ", "-"))
@@ -142,6 +143,19 @@ Item {
             verify(!find(cardOf(t.page, "linear-1"), "installLink").visible)
             // Read only: the tag and no target picker.
             verify(!find(cardOf(t.page, "slack-1"), "targetPickerLoader").active)
+        }
+
+        // The count line keeps its width as a search changes its counts.
+        function test_countLineKeepsItsWidth() {
+            const t = openPage()
+            t.model.selectTab("connected")
+            t.model.query = "ann"
+            const line = find(t.page, "countLine")
+            compare(line.text, "1 of 6")
+            const width = line.implicitWidth
+            t.model.query = "example"
+            compare(line.text, "2 of 6")
+            compare(line.implicitWidth, width)
         }
 
         function test_searchAndClear() {
