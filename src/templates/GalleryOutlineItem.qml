@@ -21,13 +21,11 @@ Item {
         radius: 5
         color: Theme.rowHover
 
-        GalleryText {
+        TabularDigitsText {
             objectName: "outlineNumber"
             anchors.centerIn: parent
             text: String(root.number)
-            size: 10.5
-            weight: 650
-            tabularFigures: true
+            font: Theme.variableFont("PlusJakartaSans-Regular", 10.5, 650)
             color: Theme.neutral500
             Accessible.ignored: true
         }

@@ -60,14 +60,13 @@ HoverButton {
         Accessible.ignored: true
     }
 
-    GalleryText {
+    TabularDigitsText {
         id: countText
         objectName: "railCount"
         x: root.width - 11 - width
         anchors.verticalCenter: parent.verticalCenter
         text: String(root.count)
-        size: 11
-        tabularFigures: true
+        font: Theme.variableFont("PlusJakartaSans-Regular", 11, 400)
         color: Theme.neutral400
         Accessible.ignored: true
     }

@@ -10,16 +10,12 @@ Text {
     property real weight: 400
     property real tracking: 0
     property real lineSpacing: 0
-    // Figures of equal width (counts), where the face has them.
-    property bool tabularFigures: false
 
     textFormat: Text.PlainText
     font: {
         const face = Theme.variableFont("PlusJakartaSans-Regular", root.size, root.weight)
         if (root.tracking !== 0)
             face.letterSpacing = root.tracking
-        if (root.tabularFigures)
-            face.features = { "tnum": 1 }
         return face
     }
     color: Theme.ink

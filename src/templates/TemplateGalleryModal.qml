@@ -308,15 +308,14 @@ FocusScope {
                             maximumLineCount: 1
                             Accessible.role: Accessible.Heading
                         }
-                        GalleryText {
+                        TabularDigitsText {
                             id: countText
                             objectName: "resultsCount"
                             x: parent.width - width
                             y: headingText.baselineOffset - baselineOffset
                             visible: root.model.catalogueLoaded
                             text: root.model.resultCountText
-                            size: 12
-                            tabularFigures: true
+                            font: Theme.variableFont("PlusJakartaSans-Regular", 12, 400)
                             color: Theme.neutral400
                         }
                     }

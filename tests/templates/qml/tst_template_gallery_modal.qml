@@ -97,6 +97,11 @@ Item {
             compare(findChild(card(made, "discovery"), "cardDescription").lineCount, 3)
             // The industry with a thousand and more templates counts without a separator.
             compare(findChild(findChild(made.modal, "rail_sales"), "railCount").text, "1200")
+            // The counts and the outline's numbers stand in digits of one width.
+            verify(findChild(findChild(made.modal, "rail_sales"), "railCount") instanceof TabularDigitsText)
+            verify(findChild(made.modal, "resultsCount") instanceof TabularDigitsText)
+            tryVerify(() => findChild(made.modal, "outlineNumber") !== null)
+            verify(findChild(made.modal, "outlineNumber") instanceof TabularDigitsText)
         }
 
         function test_railAndSearchNarrowTheResults() {
