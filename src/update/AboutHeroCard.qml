@@ -59,19 +59,12 @@ Rectangle {
                 Accessible.role: Accessible.Heading
             }
 
-            TextEdit {
-                id: versionText
+            TabularDigitsText {
                 objectName: "versionText"
                 text: qsTr("Version %1").arg(root.updater.currentVersion)
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
+                selectable: true
                 font: Theme.appFont("Satoshi-Medium", 13)
                 color: Theme.neutral500
-                selectionColor: Theme.accentSurface
-                selectedTextColor: Theme.neutral900
-                Accessible.role: Accessible.StaticText
-                Accessible.name: versionText.text
                 Accessible.description: qsTr("Build %1").arg(root.updater.currentBuild)
 
                 SideTooltipModifier {

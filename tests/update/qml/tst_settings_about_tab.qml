@@ -160,6 +160,18 @@ Item {
             compare(findChild(page, "statusDetail").text, "Checked 1 minute ago")
         }
 
+        // The version stands in digits of one width and can be selected, to be copied.
+        function test_version_can_be_selected() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const page = makePage(fixture)
+            waitForRendering(page)
+            const version = findChild(page, "versionText")
+            verify(version instanceof TabularDigitsText)
+            const edit = findChild(version, "digitsEdit")
+            mouseDrag(edit, 1, edit.height / 2, version.width + 10, 0)
+            compare(edit.selectedText, "Version 1.4")
+        }
+
         function test_development_build_explains_itself() {
             const fixture = createTemporaryObject(devFixtureComponent, testCase)
             const page = makePage(fixture)
