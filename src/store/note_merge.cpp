@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -473,6 +474,16 @@ bool isQuick(const Note &local, const MergeBase &base, const Note &remote)
     for (const Note &write : base.undecided)
         addTexts(write, 1);
     return work.isQuick();
+}
+
+QFuture<std::pair<Note, MergeReport>> mergeOnBaseOnAWorker(Note local, MergeBase base, Note remote)
+{
+    return QtConcurrent::run(
+        [local = std::move(local), base = std::move(base), remote = std::move(remote)] {
+            MergeReport made;
+            Note merged = mergeOnBase(local, base, remote, &made);
+            return std::pair { std::move(merged), std::move(made) };
+        });
 }
 
 Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, MergeReport *report)

@@ -2,10 +2,12 @@
 
 #include "model/note_record.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace vesko {
 
@@ -95,6 +97,10 @@ bool changedByAnother(const Note &local, const MergeBase &base, const Note &remo
 // Whether `mergeOnBase` of these is sure to end within a frame (see `TextMerge::Work`): every
 // text it merges, once for the base and once more for each undecided write.
 bool isQuick(const Note &local, const MergeBase &base, const Note &remote);
+
+// `mergeOnBase` on a worker thread, for merges `isQuick` finds too long for a frame: the merged
+// note and what the merge decided.
+QFuture<std::pair<Note, MergeReport>> mergeOnBaseOnAWorker(Note local, MergeBase base, Note remote);
 
 // The merge on a chosen base. Where undecided writes would make the merge come out otherwise, the
 // text keeps the lines of every outcome once each, the other fields keep this side's outcome,

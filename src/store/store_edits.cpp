@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QDeadlineTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -534,11 +533,7 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
             // its result is taken here, in order with everything else the store does. An edit
             // made meanwhile is newer than what was merged, so the merge starts again on it.
             QFuture<std::pair<Note, MergeReport>> running
-                = QtConcurrent::run([local, base, remote] {
-                      MergeReport made;
-                      Note note = NoteMerge::mergeOnBase(local, base, remote, &made);
-                      return std::pair { std::move(note), std::move(made) };
-                  });
+                = NoteMerge::mergeOnBaseOnAWorker(local, base, remote);
             auto done = co_await running;
             if (!guard)
                 co_return;

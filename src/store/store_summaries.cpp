@@ -4,7 +4,6 @@
 #include "service/workspace_api.h"
 
 #include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -52,11 +51,7 @@ QCoro::Task<QString> WorkspaceStore::applyServerNote(Note note)
             } else {
                 // Too long for a frame: on a worker, and again on an edit made meanwhile.
                 QFuture<std::pair<Note, MergeReport>> running
-                    = QtConcurrent::run([local, base, note] {
-                          MergeReport made;
-                          Note merged = NoteMerge::mergeOnBase(local, base, note, &made);
-                          return std::pair { std::move(merged), std::move(made) };
-                      });
+                    = NoteMerge::mergeOnBaseOnAWorker(local, base, note);
                 auto done = co_await running;
                 if (!guard)
                     co_return QString();

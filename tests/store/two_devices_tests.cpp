@@ -77,6 +77,17 @@ protected:
         notes = std::make_unique<VersionedNotes>(service);
     }
 
+    // Both devices go, and the service starts afresh, for the next case of a table.
+    void startOver()
+    {
+        toasts.clear();
+        there->teardown();
+        there.reset();
+        store->teardown();
+        store.reset();
+        notes = std::make_unique<VersionedNotes>(service);
+    }
+
     void TearDown() override
     {
         if (there)
@@ -417,12 +428,7 @@ TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
                 }
             }
 
-            toasts.clear();
-            there->teardown();
-            there.reset();
-            store->teardown();
-            store.reset();
-            notes = std::make_unique<VersionedNotes>(service);
+            startOver();
         }
     }
 }
@@ -469,11 +475,6 @@ TEST_F(TwoDevicesTest, EveryCountAToastGivesIsWhatTheResultHolds)
 
         EXPECT_EQ(notes->note("a").value("content").toString(), QString::fromUtf8(c.kept));
         EXPECT_EQ(toasts, QStringList { c.toast });
-        toasts.clear();
-        there->teardown();
-        there.reset();
-        store->teardown();
-        store.reset();
-        notes = std::make_unique<VersionedNotes>(service);
+        startOver();
     }
 }
