@@ -7,6 +7,7 @@
 #include "notes_test_support.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,10 @@ TEST_F(EditorLastWordTest, ALastWordOnALongTextIsMergedOnAWorkerInOrder)
     store->updateNoteContent("n-1", "Other device\n" + agreed);
     lastWord(*bridge, 0, agreed + "\n- typed as it closed");
     bridge.reset();
+    EXPECT_EQ(text(), "Other device\n" + agreed + "\n- typed as it closed");
+    // The worker's merge ends, and with it the wait of the bridge that went, which does nothing.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(text(), "Other device\n" + agreed + "\n- typed as it closed");
 }
 
