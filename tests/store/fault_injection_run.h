@@ -341,10 +341,18 @@ public:
             const bool deletedThere
                 = removedBy(token) == other && m_deletions.value(note).contains(token);
             const bool gonePerMergeThere = m_vanishedBy.value(note).value(token).contains(other);
-            if (inTheirs.contains(token) || !(deletedThere || gonePerMergeThere))
+            if (!(deletedThere || gonePerMergeThere))
                 continue;
             const QString line
                 = deletedThere ? removed.value(token) : m_vanishedFrom.value(note).value(token);
+            // Their copy holds the token on another line (two versions of a line kept, one of
+            // which they deleted): that line back, as this side split or edited it, is a line
+            // counted or not.
+            if (inTheirs.contains(token)) {
+                if (deletedThere)
+                    backMaybe.insert(line);
+                continue;
+            }
             const QString removal = token + u'#'
                 + QString::number(m_removals.value(note).value(token)
                                   + m_vanishings.value(note).value(token));
