@@ -593,6 +593,29 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
     if (!report)
         return merged;
 
+    // Lines the merge on the base alone says they deleted are known to be so only as far as every
+    // outcome says so too (had a write of ours arrived, they may have changed that line, not
+    // deleted it): the rest are lines they may have deleted.
+    for (MergeReport::Kept &kept : report->kept) {
+        int certain = kept.linesBack;
+        for (const MergeReport &made : std::as_const(outcomeReports)) {
+            const auto same
+                = std::find_if(made.kept.cbegin(), made.kept.cend(),
+                               [&](const auto &entry) { return entry.field == kept.field; });
+            certain = std::min(certain, same == made.kept.cend() ? 0 : same->linesBack);
+        }
+        if (certain == kept.linesBack)
+            continue;
+        const int maybe = kept.linesBack - certain;
+        kept.linesBack = certain;
+        const auto undecided
+            = std::find_if(report->undecided.begin(), report->undecided.end(),
+                           [&](const auto &entry) { return entry.field == kept.field; });
+        if (undecided != report->undecided.end())
+            undecided->linesMaybeBack = std::max(undecided->linesMaybeBack, maybe);
+        else
+            report->undecided.append({ kept.field, 0, false, maybe });
+    }
     // Where an outcome kept this side's version over a change of the other side (they removed a
     // line the user edited since), the same text may have undone that change: the user hears of
     // it, also when every outcome comes to the same text. Only had its write arrived did they

@@ -679,14 +679,10 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         Lines deleted;
         for (size_t k = region.at; k < region.end; ++k) {
             const Hunk &hunk = hunks[k];
-            if (hunk.local || hunk.inserts())
-                continue;
-            // One line for one is that line edited, as the merge takes it everywhere, unless the
-            // two have no word in common: then one went and another came.
-            if (hunk.to - hunk.from == 1 && hunk.sideTo - hunk.sideFrom == 1
-                && commonWords(numbers.words(b.lines[size_t(hunk.from)]),
-                               numbers.words(r.lines[size_t(hunk.sideFrom)]))
-                    > 0)
+            // One line for one is that line edited, as the merge takes it everywhere: a line
+            // changed in steps may keep no word of what it was.
+            if (hunk.local || hunk.inserts()
+                || (hunk.to - hunk.from == 1 && hunk.sideTo - hunk.sideFrom == 1))
                 continue;
             const bool compare = budget.take((hunk.to - hunk.from) * (hunk.sideTo - hunk.sideFrom));
             for (qsizetype line = hunk.from; line < hunk.to; ++line) {

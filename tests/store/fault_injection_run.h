@@ -264,7 +264,9 @@ public:
     // - "N lines they deleted are back": the lines the other side deleted whole whose tokens the
     //   result holds again (their copy lacking them), one told before (as back or to check) maybe,
     //   and no more than the lines of the result that hold such tokens; fewer only where the
-    //   toast names as many lines to check or lines they may have deleted;
+    //   toast names as many lines to check, lines they may have deleted, or lines of theirs not
+    //   kept (a line they put in the place of the one they deleted is told as theirs not kept:
+    //   one line for another is an edit of it to the merge);
     // - "N lines to check": at least the lines this merge doubled (the fewest lines to take out
     //   of the result for no token to be there more often than in either text it merged), at
     //   most the lines of the result.
@@ -436,7 +438,7 @@ public:
                                 .arg(notKeptMaybe)
                                 .arg(claim.notKept));
         if (claim.back > std::max(back + int(backMaybe.size()), backAtMost)
-            || back > claim.back + claim.toCheck + claim.mayBack)
+            || back > claim.back + claim.toCheck + claim.mayBack + claim.notKept)
             problems.append(QStringLiteral("%1 deleted lines back (%2 more maybe), told %3")
                                 .arg(back)
                                 .arg(backMaybe.size())

@@ -305,6 +305,19 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "This note was also edited on another device. It is not known whether an earlier "
           "save of yours arrived, so your version was kept: the text (1 line they may have "
           "deleted is back)." },
+        // On the base alone their change of the line looks like a deletion; had our undecided
+        // write arrived, it is their edit of it (a word dropped from the line that write made).
+        { "they may have deleted a line, or edited what our undecided write made of it",
+          { "Plan", "Agenda\nCall Bob", {} },
+          Side { "Plan", "Agenda\nCall Bob today", {} },
+          { "Plan", "Agenda\nCall Bob today", {} },
+          { "Plan", "Agenda\ntoday\nBook room\nSend deck", {} },
+          "Agenda\nCall Bob today\ntoday\nBook room\nSend deck",
+          "Plan",
+          {},
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so both versions were kept where that matters: the text (4 "
+          "lines to check; 1 line they may have deleted is back)." },
         { "we deleted the line they edited",
           { "Plan", "a\nb\nc", {} },
           std::nullopt,

@@ -435,7 +435,7 @@ TEST(TextMergeTest, LinesTheyDeletedAreBackOnlyWhereOursHoldsThem)
         { "replaced one for one there", "Call Bob about budget", "Call Bob", "Call Bob, Friday",
           0 },
         { "replaced one for one there by a line of no word of it", "Call Bob about budget",
-          "Call Bob", "Book the room", 1 },
+          "Call Bob", "Book the room", 0 },
         // "Budget" grew into their line: edited, not deleted.
         { "rewritten three into one there", "Agenda\nBudget\nCall Bob and Ann\nBook room",
           "Agenda\nBudget\nCall Bob\nBook room", "Agenda\nBudget approved by all", 2 },
