@@ -593,9 +593,19 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
     if (!report)
         return merged;
 
-    // Lines the merge on the base alone says they deleted are known to be so only as far as every
-    // outcome says so too (had a write of ours arrived, they may have changed that line, not
-    // deleted it): the rest are lines they may have deleted.
+    // Lines they deleted, as one merge or another says, are known to be so only as far as every
+    // outcome says so (had a write of ours arrived, they may have changed such a line, not deleted
+    // it, or deleted one the base does not hold): the rest are lines they may have deleted, told
+    // with what could not be decided. A field is not named twice there.
+    const auto mayBeBack = [&](const QString &field, int lines) {
+        const auto undecided
+            = std::find_if(report->undecided.begin(), report->undecided.end(),
+                           [&](const auto &entry) { return entry.field == field; });
+        if (undecided != report->undecided.end())
+            undecided->linesMaybeBack = std::max(undecided->linesMaybeBack, lines);
+        else
+            report->undecided.append({ field, 0, false, lines });
+    };
     for (MergeReport::Kept &kept : report->kept) {
         int certain = kept.linesBack;
         for (const MergeReport &made : std::as_const(outcomeReports)) {
@@ -604,39 +614,27 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
                                [&](const auto &entry) { return entry.field == kept.field; });
             certain = std::min(certain, same == made.kept.cend() ? 0 : same->linesBack);
         }
-        if (certain == kept.linesBack)
-            continue;
-        const int maybe = kept.linesBack - certain;
+        if (certain < kept.linesBack)
+            mayBeBack(kept.field, kept.linesBack - certain);
         kept.linesBack = certain;
-        const auto undecided
-            = std::find_if(report->undecided.begin(), report->undecided.end(),
-                           [&](const auto &entry) { return entry.field == kept.field; });
-        if (undecided != report->undecided.end())
-            undecided->linesMaybeBack = std::max(undecided->linesMaybeBack, maybe);
-        else
-            report->undecided.append({ kept.field, 0, false, maybe });
     }
     // Where an outcome kept this side's version over a change of the other side (they removed a
     // line the user edited since), the same text may have undone that change: the user hears of
-    // it, also when every outcome comes to the same text. Only had its write arrived did they
-    // delete such a line: those are lines they may have deleted, told with what could not be
-    // decided. A field is not named twice there.
+    // it, also when every outcome comes to the same text.
     for (const MergeReport &made : std::as_const(outcomeReports)) {
         for (const MergeReport::Kept &kept : made.kept) {
             const auto named = [&](const auto &entry) { return entry.field == kept.field; };
-            if (std::any_of(report->kept.cbegin(), report->kept.cend(), named))
+            const auto known = std::find_if(report->kept.cbegin(), report->kept.cend(), named);
+            const bool told = known != report->kept.cend()
+                || std::any_of(report->undecided.cbegin(), report->undecided.cend(), named);
+            const int certain = known == report->kept.cend() ? 0 : known->linesBack;
+            if (kept.linesBack > certain)
+                mayBeBack(kept.field, kept.linesBack - certain);
+            if (told)
                 continue;
-            const auto undecided
-                = std::find_if(report->undecided.begin(), report->undecided.end(), named);
-            if (undecided != report->undecided.end()) {
-                undecided->linesMaybeBack = std::max(undecided->linesMaybeBack, kept.linesBack);
-                continue;
-            }
-            MergeReport::Kept known = kept;
-            if (known.linesBack > 0)
-                report->undecided.append(
-                    { kept.field, 0, false, std::exchange(known.linesBack, 0) });
-            report->kept.append(known);
+            MergeReport::Kept keptToo = kept;
+            keptToo.linesBack = 0;
+            report->kept.append(keptToo);
         }
     }
     // What of the other side's lines is missing is counted on the text kept in the end, which

@@ -318,6 +318,19 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           "This note was also edited on another device. It is not known whether an earlier "
           "save of yours arrived, so both versions were kept where that matters: the text (4 "
           "lines to check; 1 line they may have deleted is back)." },
+        // On the base alone they replaced the line one for one; had our undecided write
+        // arrived, they deleted it and kept the line that write added.
+        { "they may have deleted a line our undecided write kept, which we split",
+          { "Plan", "Agenda\nCall Bob and Ann", {} },
+          Side { "Plan", "Agenda\nCall Bob and Ann\nBook room", {} },
+          { "Plan", "Agenda\nCall Bob\nand Ann\nBook room", {} },
+          { "Plan", "Agenda\nBook room", {} },
+          "Agenda\nCall Bob\nand Ann\nBook room",
+          "Plan",
+          {},
+          "This note was also edited on another device. It is not known whether an earlier "
+          "save of yours arrived, so your version was kept: the text (1 line they may have "
+          "deleted is back)." },
         { "we deleted the line they edited",
           { "Plan", "a\nb\nc", {} },
           std::nullopt,
