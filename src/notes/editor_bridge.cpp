@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -597,8 +598,9 @@ void EditorBridge::receiveChange(const Message &message, int document)
         if (!decision.baseKnown)
             qCWarning(lcEditor) << "an edit of the editor page names revision" << change.revision
                                 << "which was never given; merged from the latest";
-        if (!TextMerge::isQuick(decision.base.page, change.markdown,
-                                storeNow.value_or(QString()))) {
+        if (!m_closing
+            && !TextMerge::isQuick(decision.base.page, change.markdown,
+                                   storeNow.value_or(QString()))) {
             mergeOnWorker(message, document, doc.target, std::move(decision));
             return;
         }
@@ -649,7 +651,7 @@ QCoro::Task<> EditorBridge::mergeOnWorker(Message message, int document, Target 
                                           EditorRevisions::Decision decision)
 {
     QPointer<EditorBridge> guard(this);
-    m_merging = Merging { target, decision, message.text };
+    m_merging = Merging { message, document, target, decision };
     std::optional<QString> storeNow = storeText(target);
     for (;;) {
         QFuture<TextMerge> running
@@ -685,13 +687,16 @@ EditorBridge::~EditorBridge()
 {
     if (!m_merging || !m_store)
         return;
-    // Going with a merge on a worker: it is made here instead, whatever the wait.
-    const Merging &merging = *m_merging;
-    EditorRevisions::Decision decision = merging.decision;
-    decision.written
-        = EditorRevisions::merged(decision.base, merging.markdown, storeText(merging.target));
-    writeToStore(merging.target, decision.written.text, false);
-    tellMerge(merging.target, decision);
+    // Going with a merge on a worker: it is made here instead, whatever the wait, and so is every
+    // merge of what the page sent after it. Whoever listened to the bridge hears no more of it.
+    const QSignalBlocker quiet(this);
+    m_closing = true;
+    Merging merging = *std::exchange(m_merging, std::nullopt);
+    merging.decision.written = EditorRevisions::merged(merging.decision.base, merging.message.text,
+                                                       storeText(merging.target));
+    finishMerge(merging.message, merging.document, merging.target, merging.decision);
+    for (const QJsonValue &body : std::exchange(m_held, {}))
+        post(body);
 }
 
 void EditorBridge::tellMerge(const Target &target, const EditorRevisions::Decision &decision)

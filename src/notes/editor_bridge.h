@@ -117,7 +117,8 @@ public:
     static void setLinkOpener(LinkOpener opener);
 
     explicit EditorBridge(QObject *parent = nullptr);
-    // A merge still on a worker is finished here: the page's last word is not lost with the view.
+    // A merge still on a worker is finished here, and what the page sent after it is taken: the
+    // page's last words are not lost with the view.
     ~EditorBridge() override;
 
     WorkspaceStore *store() const { return m_store; }
@@ -256,12 +257,15 @@ private:
     // that came after it.
     struct Merging
     {
+        Message message;
+        int document = -1;
         Target target;
         EditorRevisions::Decision decision;
-        QString markdown;
     };
     std::optional<Merging> m_merging;
     QList<QJsonValue> m_held;
+    // Set while the bridge goes: every merge is then made at once.
+    bool m_closing = false;
     QList<QMetaObject::Connection> m_storeConnections;
     EditorPageEndpoint *m_endpoint = nullptr;
     QTimer *m_readyTimer = nullptr;

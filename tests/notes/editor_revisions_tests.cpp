@@ -410,14 +410,15 @@ TEST_F(EditorLastWordTest, WhatAMergeCouldNotKeepIsToldThroughTheStore)
         lastWord(*bridge, 0, c.typed);
         EXPECT_EQ(text(), c.expected);
         EXPECT_EQ(toasts, c.told);
-        if (!c.told.isEmpty())
+        if (!c.told.isEmpty()) {
             EXPECT_FALSE(store->toast()->markedError);
+        }
     }
 }
 
 // A last word on texts too long to merge within a frame is merged on a worker: what the page
 // sends meanwhile waits behind it, in order; the store's text that moves meanwhile is merged too;
-// and a bridge that goes before the worker is done still writes the page's last word.
+// and a bridge that goes before the worker is done still writes the page's last words.
 TEST_F(EditorLastWordTest, ALastWordOnALongTextIsMergedOnAWorkerInOrder)
 {
     QStringList lines;
@@ -443,17 +444,22 @@ TEST_F(EditorLastWordTest, ALastWordOnALongTextIsMergedOnAWorkerInOrder)
     EXPECT_EQ(storeWhenFlushed, QStringList { merged });
     EXPECT_EQ(text(), merged);
 
-    // The page's last word on a document, and the bridge goes at once.
+    // The page's last words on a document, the second held behind the first's merge, and the
+    // bridge goes at once: both are written, in order.
     store->updateNoteContent("n-1", agreed);
     bridge = openEditor({}, agreed);
     store->updateNoteContent("n-1", "Other device\n" + agreed);
     lastWord(*bridge, 0, agreed + "\n- typed as it closed");
+    lastWord(*bridge, 0, agreed + "\n- typed as it closed, and more", true);
     bridge.reset();
-    EXPECT_EQ(text(), "Other device\n" + agreed + "\n- typed as it closed");
+    const QString closed = "Other device\n" + agreed + "\n- typed as it closed, and more";
+    EXPECT_EQ(text(), closed);
     // The worker's merge ends, and with it the wait of the bridge that went, which does nothing.
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(text(), "Other device\n" + agreed + "\n- typed as it closed");
+    EXPECT_EQ(text(), closed);
+    EXPECT_TRUE(test::run(store->flushPendingSave()));
+    EXPECT_EQ(service.last().json().value("content").toString(), closed);
 }
 
 } // namespace
