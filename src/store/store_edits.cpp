@@ -398,21 +398,27 @@ QList<Note> WorkspaceStore::unconfirmedWritesOf(const QString &noteId) const
     return notes;
 }
 
-void WorkspaceStore::rememberUnconfirmedWrite(const Note &written)
+bool WorkspaceStore::addTry(QList<UnconfirmedWrite> &writes, const Note &written)
 {
-    // Every one is kept until the service's copies prove it did not arrive: any of them may be
-    // the one the service holds, also after a long run of failed saves that followed it. A write
-    // sent again (the same version, the same fields) is the same write: one copy, its tries
-    // counted, so that the record grows with what is unsent and not with every try.
-    QList<UnconfirmedWrite> &writes = m_unconfirmedWrites[written.id];
+    // One copy, its tries counted, so that the record grows with what is unsent and not with
+    // every try.
     for (UnconfirmedWrite &write : writes) {
         if (write.note.version == written.version
             && NoteMerge::sameEditableFields(write.note, written)) {
             ++write.triesOut;
-            return;
+            return false;
         }
     }
     writes.append({ written, 1 });
+    return true;
+}
+
+void WorkspaceStore::rememberUnconfirmedWrite(const Note &written)
+{
+    // Every one is kept until the service's copies prove it did not arrive: any of them may be
+    // the one the service holds, also after a long run of failed saves that followed it.
+    if (!addTry(m_unconfirmedWrites[written.id], written))
+        return;
     pruneDisprovedWrites(written.id);
     schedulePendingWrite();
 }

@@ -74,9 +74,9 @@ void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &ed
         if (edit.base)
             m_serverBase.insert(edit.note.id, *edit.base);
         // Writes recorded and never answered, also those still out when the run ended: each
-        // may be the service's copy.
+        // may be the service's copy. A file of an earlier version may hold a copy per try.
         for (const Note &write : edit.unconfirmed)
-            m_unconfirmedWrites[edit.note.id].append({ write, 1 });
+            addTry(m_unconfirmedWrites[edit.note.id], write);
         if (!edit.seen.isEmpty())
             m_seenCopies.insert(edit.note.id, edit.seen);
         // Copies the edit was merged onto since its base (a summary written meanwhile): common

@@ -679,6 +679,9 @@ private:
         int triesOut = 1;
     };
     QHash<QString, QList<UnconfirmedWrite>> m_unconfirmedWrites;
+    // Counts a try of `written` among `writes`: a write sent again (the same version, the same
+    // fields) is the same write. Whether it is a write not there before.
+    static bool addTry(QList<UnconfirmedWrite> &writes, const Note &written);
     QHash<QString, QList<Note>> m_rebasedOnto;
     QHash<QString, QList<Note>> m_seenCopies;
     QList<Note> unconfirmedWritesOf(const QString &noteId) const;

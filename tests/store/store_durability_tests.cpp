@@ -56,6 +56,18 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Per unsent edit on disk, how many writes of unknown fate it keeps, fewest first.
+    QList<qsizetype> copiesOnDisk() const
+    {
+        QList<qsizetype> copies;
+        const QJsonArray edits
+            = QJsonDocument::fromJson(pendingOnDisk()).object().value("edits").toArray();
+        for (const QJsonValue &edit : edits)
+            copies.append(edit.toObject().value("unconfirmed").toArray().size());
+        std::sort(copies.begin(), copies.end());
+        return copies;
+    }
+
     QJsonObject edited(const QString &id, const QString &key, const QJsonValue &value)
     {
         QJsonObject note = notes->note(id);
@@ -1319,15 +1331,6 @@ TEST_F(DurabilityTest, TheFileOfUnsentEditsGrowsWithWhatIsUnsentNotWithTries)
         notes->fault = [&](const RecordedRequest &request) {
             return request.method == "POST" ? fault : VersionedNotes::Fault::none;
         };
-        const auto copiesOnDisk = [&] {
-            QList<qsizetype> copies;
-            const QJsonArray edits
-                = QJsonDocument::fromJson(pendingOnDisk()).object().value("edits").toArray();
-            for (const QJsonValue &edit : edits)
-                copies.append(edit.toObject().value("unconfirmed").toArray().size());
-            std::sort(copies.begin(), copies.end());
-            return copies;
-        };
         store->updateNoteContent("a", "Intro\nTyped once");
         store->updateNoteTitle("b", "Renamed once");
         EXPECT_FALSE(run(store->flushPendingSave()));
@@ -1355,6 +1358,53 @@ TEST_F(DurabilityTest, TheFileOfUnsentEditsGrowsWithWhatIsUnsentNotWithTries)
         store->teardown();
         store.reset();
     }
+}
+
+// A file of unsent edits that holds a copy of one write per try (as an earlier version wrote
+// it) is read as one write: it shrinks at the next write of the file, and the edit still reaches
+// the service.
+TEST_F(DurabilityTest, AFileHoldingACopyPerTryIsReadAsOneWrite)
+{
+    started();
+    watchToasts();
+    notes->fault = [](const RecordedRequest &request) {
+        return request.method == "POST" ? VersionedNotes::Fault::dropBeforeApply
+                                        : VersionedNotes::Fault::none;
+    };
+    store->updateNoteContent("a", "Intro\nTyped once");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    ASSERT_TRUE(waitUntil([&] { return copiesOnDisk() == QList<qsizetype> { 1 }; }));
+    const QString path = store->cache()->pendingFilePath();
+    store->teardown();
+    store.reset();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray edits = root.value("edits").toArray();
+        QJsonObject edit = edits.at(0).toObject();
+        const QJsonValue write = edit.value("unconfirmed").toArray().at(0);
+        edit.insert("unconfirmed", QJsonArray { write, write, write });
+        edits.replace(0, edit);
+        root.insert("edits", edits);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+    }
+
+    makeStore();
+    watchToasts();
+    run(store->start());
+    store->updateNoteContent("a", "Intro\nTyped twice");
+    EXPECT_FALSE(run(store->flushPendingSave()));
+    EXPECT_TRUE(waitUntil([&] { return copiesOnDisk() == QList<qsizetype> { 2 }; }))
+        << pendingOnDisk().toStdString();
+
+    notes->fault = {};
+    EXPECT_TRUE(run(store->flushPendingSave()));
+    EXPECT_EQ(notes->note("a").value("content").toString(), "Intro\nTyped twice");
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(path); }));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
 }
 
 // The file of unsent edits cut short (written whole and renamed into place, then damaged from

@@ -416,15 +416,17 @@ TEST_F(TwoDevicesTest, NoLineIsLostOrDoubledWhateverBecameOfASave)
                 const QStringList addedThere = missingFrom(made, sawThere);
                 const QStringList removedThere = missingFrom(sawThere, made);
                 for (const QString &line : addedHere) {
-                    if (!removedThere.contains(line))
+                    if (!removedThere.contains(line)) {
                         EXPECT_EQ(result.count(line), 1) << "our line " << line.toStdString();
+                    }
                 }
                 for (const QString &line : addedThere)
                     EXPECT_EQ(result.count(line), 1) << "their line " << line.toStdString();
                 for (const QString &line : removedHere + removedThere) {
                     if (!addedThere.contains(line)
-                        && !(addedHere.contains(line) && !removedThere.contains(line)))
+                        && !(addedHere.contains(line) && !removedThere.contains(line))) {
                         EXPECT_EQ(result.count(line), 0) << "removed " << line.toStdString();
+                    }
                 }
             }
 
