@@ -30,7 +30,8 @@ Item {
             Behavior on yScale {
                 NumberAnimation {
                     duration: Theme.motion(100)
-                    easing.type: Easing.InOutQuad
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.easeInOutCurve
                 }
             }
         }
