@@ -52,8 +52,11 @@ HoverButton {
             height: 38
             Accessible.ignored: true
 
+            // The ring's line is centred on the 38-point circle, so half of it lies outside.
             Shape {
-                anchors.fill: parent
+                anchors.centerIn: parent
+                width: 40
+                height: 40
                 layer.enabled: true
                 layer.samples: 4
 
@@ -63,22 +66,20 @@ HoverButton {
                     fillColor: Theme.token("clear")
                     capStyle: ShapePath.RoundCap
                     PathAngleArc {
-                        centerX: 19
-                        centerY: 19
-                        radiusX: 18
-                        radiusY: 18
+                        centerX: 20
+                        centerY: 20
+                        radiusX: 19
+                        radiusY: 19
                         startAngle: 0
                         sweepAngle: 90
                     }
                 }
             }
 
-            RotationAnimation on rotation {
-                from: 0
-                to: 360
-                duration: 800
-                loops: Animation.Infinite
+            // A turn every 0.8 s, keyed to the clock rather than to when the ring appeared.
+            FrameAnimation {
                 running: ring.visible && !Theme.reduceMotion
+                onTriggered: ring.rotation = 360 * (Date.now() % 800) / 800
             }
         }
     }
