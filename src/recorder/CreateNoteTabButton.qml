@@ -29,8 +29,7 @@ HoverButton {
             objectName: "tabShadow"
             anchors.fill: parent
             // Clear, and so not drawn, on a tab that is not selected.
-            layers: [{ color: Qt.alpha(Theme.shadowTint(0x000000, 0.1), Theme.shadowTint(0x000000, 0.1).a * root.lift),
-                       radius: 1.5, x: 0, y: 1 }]
+            layers: [{ color: Theme.shadowTint(0x000000, 0.1 * root.lift), radius: 1.5, x: 0, y: 1 }]
 
             Rectangle {
                 objectName: "tabFace"
