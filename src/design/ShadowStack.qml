@@ -2,14 +2,16 @@ import QtQuick
 import Vesko.Design
 
 // Gives its content up to three stacked drop shadows. `layers` is a list of
-// { color, radius, x, y } (colour usually a Theme.shadowTint, radius a blur radius in points,
-// y positive downward); entries after the third are ignored, and an empty list draws none.
-// The shadow falls from the stack's bounds rounded by `cornerRadius`, by default the radius of
-// the content's first item (the surface, in every use), in the layer's colour, as dense as the
-// surface is opaque. Each layer is one shader drawing the blurred rounded
-// rectangle from its closed form: nothing of the content is rendered offscreen and no shader is
-// compiled at run time. Under a plain opaque rectangle for a surface, the shadow is drawn only
-// around it, where it shows.
+// { color, radius, x, y } (colour usually a Theme.shadowTint, radius a blur radius in points as
+// BoxShadow reads it, y positive downward); entries after the third are ignored, and an empty list
+// draws none. The shadow falls from the stack's bounds rounded by `cornerRadius`, by default the
+// radius of the content's first item (the surface, in every use), in the layer's colour, as dense
+// as the surface is opaque. Each layer is one shader drawing the blurred rounded rectangle from its
+// closed form: nothing of the content is rendered offscreen and no shader is compiled at run time.
+// So every layer is cast by the surface alone: a later layer does not also cast the earlier ones,
+// which would add a faint shadow of a shadow (as dense as the product of the two layers' alphas),
+// at the cost of an offscreen copy of the whole stack. Under a plain opaque rectangle for a surface, the shadow
+// is drawn only around it, where it shows.
 Item {
     id: root
 
@@ -53,16 +55,13 @@ Item {
 
             required property int index
             readonly property var spec: root.layers[index]
-            readonly property real blur: Math.max(0, shadow.spec.radius)
 
             caster: Qt.rect(shadow.spec.x, shadow.spec.y, root.width, root.height)
             surfaceAlpha: priv.surfaceAlpha
             tint: shadow.spec.color
             corner: root.cornerRadius
             covered: priv.covered
-            // A blur radius r spreads by r points, with a deviation of r / 2.
-            deviation: Math.max(0.1, shadow.blur / 2)
-            reach: Math.max(0.5, Math.ceil(shadow.blur))
+            blur: Math.max(0, shadow.spec.radius)
         }
     }
 

@@ -72,13 +72,11 @@ T.Switch {
             }
         }
 
-        // The knob's drop shadow (blur radius 3, one point down).
         BoxShadow {
             caster: Qt.rect(knob.x, knob.y + 1, knob.width, knob.height)
             tint: Theme.shadowTint(0x000000, 0.18)
             corner: knob.radius
-            deviation: (3 + 1) / 3.3333
-            reach: 3
+            blur: 1.5
         }
 
         Rectangle {
