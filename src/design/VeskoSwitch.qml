@@ -11,6 +11,8 @@ T.Switch {
 
     property bool isOn: false
     property bool disabled: false
+    // The track's colour while on.
+    property color tint: Theme.teal
 
     // The user flipped the switch.
     signal switched(bool isOn)
@@ -61,7 +63,8 @@ T.Switch {
             id: track
             anchors.fill: parent
             radius: height / 2
-            color: root.isOn ? Theme.teal : Theme.neutral200
+            objectName: "track"
+            color: root.isOn ? root.tint : Theme.neutral200
 
             Behavior on color {
                 ColorAnimation {

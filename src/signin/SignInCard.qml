@@ -70,6 +70,7 @@ SignInCardFrame {
                 objectName: "staySignedIn"
                 isOn: root.authentication.staySignedIn
                 disabled: !root.idle
+                tint: Theme.signInAccent
                 Accessible.name: qsTr("Stay signed in")
                 onSwitched: on => root.authentication.staySignedIn = on
             }
