@@ -38,14 +38,14 @@ Item {
             ColorAnimation {
                 duration: Theme.motion(120)
                 easing.type: Easing.Bezier
-                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                easing.bezierCurve: Theme.easeOutCurve
             }
         }
         Behavior on border.width {
             NumberAnimation {
                 duration: Theme.motion(120)
                 easing.type: Easing.Bezier
-                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                easing.bezierCurve: Theme.easeOutCurve
             }
         }
     }
