@@ -56,8 +56,7 @@ Rectangle {
                 caster: Qt.rect(0, 1, field.width, field.height)
                 corner: 20
                 tint: Theme.shadowTint(0x000000, 0.03)
-                deviation: 0.5
-                reach: 1
+                blur: 1
             }
             Rectangle {
                 anchors.fill: parent

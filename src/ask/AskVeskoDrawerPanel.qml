@@ -21,8 +21,7 @@ Rectangle {
     BoxShadow {
         caster: Qt.rect(-1 - 6, 0, root.width + 1, root.height)
         tint: Theme.shadowTint(0x000000, 0.05)
-        deviation: 6
-        reach: 12
+        blur: 12
         z: -1
     }
 

@@ -36,8 +36,7 @@ HoverButton {
             caster: Qt.rect(0, 1, 30, 30)
             corner: 15
             tint: Theme.shadowTint(0x000000, root.canSend ? 0.12 : 0)
-            deviation: 0.5
-            reach: 1
+            blur: 1
             opacity: root.lifted ? 0 : 1
             visible: opacity > 0 && tint.a > 0
             Behavior on opacity { NumberAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
@@ -47,8 +46,7 @@ HoverButton {
             caster: Qt.rect(0, 2, 30, 30)
             corner: 15
             tint: Theme.shadowTint(0x000000, root.canSend ? 0.22 : 0)
-            deviation: 1.5
-            reach: 3
+            blur: 3
             opacity: root.lifted ? 1 : 0
             visible: opacity > 0 && tint.a > 0
             Behavior on opacity { NumberAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
