@@ -50,9 +50,9 @@ void keepLogLine(QtMsgType, const QMessageLogContext &context, const QString &te
 QStringList filesHolding(const QByteArray &secret)
 {
     QStringList folders;
-    for (const char *variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
-                                  "VESKO_TEST_KEYRING_FOLDER" }) {
+    for (const char *variable :
+         { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+           "XDG_RUNTIME_DIR", "TMPDIR", "VESKO_TEST_KEYRING_FOLDER" }) {
         const QString folder = qEnvironmentVariable(variable);
         if (!folder.isEmpty() && !folders.contains(folder))
             folders.append(folder);
@@ -97,12 +97,10 @@ protected:
         m_service = std::make_shared<AuthenticationService>(APIConfiguration { service.baseUrl() });
         service.on("POST", "/api/auth/email/send-otp",
                    FakeReply::json(200, QJsonObject { { "success", true } }));
-        service.on("POST", "/api/auth/email/verify-otp", [this](const RecordedRequest &) {
-            return sessionReply();
-        });
-        service.on("POST", "/api/auth/google", [this](const RecordedRequest &) {
-            return sessionReply();
-        });
+        service.on("POST", "/api/auth/email/verify-otp",
+                   [this](const RecordedRequest &) { return sessionReply(); });
+        service.on("POST", "/api/auth/google",
+                   [this](const RecordedRequest &) { return sessionReply(); });
         service.on("GET", "/api/notes/changes", changesPage({}, {}, "c-1", false));
         setUpGoogle();
     }
@@ -151,9 +149,10 @@ protected:
             redirect.setQuery(answer);
             return FakeReply::empty(302).withHeader("Location", redirect.toEncoded());
         });
-        service.on("POST", "/token",
-                   FakeReply::json(200, QJsonObject { { "access_token", "a" },
-                                                      { "id_token", "google-id-token" } }));
+        service.on(
+            "POST", "/token",
+            FakeReply::json(
+                200, QJsonObject { { "access_token", "a" }, { "id_token", "google-id-token" } }));
         m_window.create();
     }
 
@@ -197,7 +196,9 @@ protected:
     // Signed in with the service's token, for this run only, and told so once.
     void expectSignedInForThisRunOnly()
     {
-        ASSERT_EQ(authentication->phase(), AuthenticationStore::Phase::signedIn(*VeskoUser::fromJson(kAda)));
+        ASSERT_EQ(authentication->phase().kind, AuthenticationStore::Phase::Kind::signedIn)
+            << "message: " << authentication->message().toStdString();
+        EXPECT_EQ(authentication->phase().user, VeskoUser::fromJson(kAda));
         EXPECT_EQ(authentication->sessionToken(), m_token);
         EXPECT_TRUE(authentication->message().isEmpty()) << authentication->message().toStdString();
         EXPECT_FALSE(authentication->operation());
@@ -249,11 +250,11 @@ protected:
 
     void lockTheKeyring()
     {
-        QDBusMessage lock = QDBusMessage::createMethodCall(
-            "org.freedesktop.secrets", "/org/freedesktop/secrets",
-            "org.freedesktop.Secret.Service", "Lock");
-        lock << QVariant::fromValue(
-            QList<QDBusObjectPath> { QDBusObjectPath("/org/freedesktop/secrets/collection/login") });
+        QDBusMessage lock
+            = QDBusMessage::createMethodCall("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                             "org.freedesktop.Secret.Service", "Lock");
+        lock << QVariant::fromValue(QList<QDBusObjectPath> {
+            QDBusObjectPath("/org/freedesktop/secrets/collection/login") });
         const QDBusMessage reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 20000);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
@@ -314,7 +315,8 @@ TEST_F(KeyringWithoutDefault, TheWorkspaceTellsItOnceUntilDismissed)
     EXPECT_TRUE(workspace.store()->toast()->markedError);
 
     // The session works for this run: the store reaches the service with the token.
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo(service, "GET", "/api/notes/changes").isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !requestsTo(service, "GET", "/api/notes/changes").isEmpty(); }));
     EXPECT_EQ(requestsTo(service, "GET", "/api/notes/changes").constFirst().header("Authorization"),
               "Bearer " + m_token.toUtf8());
     // Longer than a toast lasts: this one stays until it is dismissed.
