@@ -304,7 +304,7 @@ TEST_F(KeyringWithoutDefault, NotStayingSignedInAsksNothingOfTheKeyringAndSaysNo
     EXPECT_EQ(filesHolding(m_token.toUtf8()), QStringList());
 }
 
-TEST_F(KeyringWithoutDefault, TheWorkspaceTellsItOnceUntilDismissed)
+TEST_F(KeyringWithoutDefault, TheWorkspaceTellsItOnceAndKeepsItShowing)
 {
     launch();
     signInByCode();
