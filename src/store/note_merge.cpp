@@ -168,6 +168,44 @@ QList<ActionItem> mergeActionItems(const QList<ActionItem> &local, const QList<A
     return mergeById(local, base, remote, both, keep);
 }
 
+// Their copy without what the summaries we asked for may have written into it since `before`:
+// each tab rewritten as `before` had it, the main summary as it was, and as many tabs that
+// `before` lacks as we asked to be added (the last ones: the service appends them).
+Note withoutRequested(const Note &remote, const Note &before,
+                      const QList<NoteMerge::SummaryRequest> &requested)
+{
+    using Kind = NoteMerge::SummaryRequest::Kind;
+    Note stripped = remote;
+    qsizetype added = 0;
+    for (const NoteMerge::SummaryRequest &request : requested) {
+        switch (request.kind) {
+        case Kind::main:
+            stripped.summary = before.summary;
+            stripped.keyPoints = before.keyPoints;
+            stripped.templateId = before.templateId;
+            break;
+        case Kind::tab:
+            if (const NoteSummary *was = findById(before.summaries, request.summaryId)) {
+                for (NoteSummary &tab : stripped.summaries) {
+                    if (tab.id == request.summaryId)
+                        tab = *was;
+                }
+            }
+            break;
+        case Kind::addedTab:
+            ++added;
+            break;
+        }
+    }
+    for (qsizetype k = stripped.summaries.size() - 1; k >= 0 && added > 0; --k) {
+        if (!findById(before.summaries, stripped.summaries.at(k).id)) {
+            stripped.summaries.removeAt(k);
+            --added;
+        }
+    }
+    return stripped;
+}
+
 } // namespace
 
 QString MergeReport::toastText(Lead lead) const
@@ -265,26 +303,32 @@ bool changedElsewhere(const Note &local, const std::optional<Note> &base, const 
         || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
 }
 
-bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote)
+bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote,
+                      const QList<SummaryRequest> &requested)
 {
-    const auto movedFrom = [&](const std::optional<Note> &from) {
-        return !(from && sameEditableFields(*from, remote))
-            && changedElsewhere(local, from, remote);
-    };
-    if (base.isCertain())
-        return movedFrom(base.base);
     // The service counts its writes: of those after the base, at most one per version our
-    // undecided writes were made on can be ours. More than that is another writer's, whatever
-    // the text shows (they may have removed what our write added).
-    if (remote.version && base.base && base.base->version) {
+    // undecided writes were made on, and one per summary we asked for, can be ours. More than
+    // that is another writer's, whatever the text shows (they may have removed what our write
+    // added).
+    if ((!base.isCertain() || !requested.isEmpty()) && remote.version && base.base
+        && base.base->version) {
         QSet<qint64> ours;
         for (const Note &write : base.undecided) {
             if (write.version && *write.version >= *base.base->version)
                 ours.insert(*write.version);
         }
-        if (*remote.version - *base.base->version > ours.size())
+        if (*remote.version - *base.base->version > ours.size() + requested.size())
             return true;
     }
+    const Note theirs = requested.isEmpty()
+        ? remote
+        : withoutRequested(remote, base.base.value_or(local), requested);
+    const auto movedFrom = [&](const std::optional<Note> &from) {
+        return !(from && sameEditableFields(*from, theirs))
+            && changedElsewhere(local, from, theirs);
+    };
+    if (base.isCertain())
+        return movedFrom(base.base);
     return movedFrom(base.base)
         && std::all_of(base.undecided.cbegin(), base.undecided.cend(),
                        [&](const Note &write) { return movedFrom(write); });

@@ -90,9 +90,20 @@ struct MergeBase
 MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note> &rebasedOnto,
                           const QList<Note> &writes, const QList<Note> &seen, const Note &remote);
 
+// A summary this side asked the service to write and has not heard back about: any copy of the
+// service newer than the one it was asked on may hold it.
+struct SummaryRequest
+{
+    enum class Kind { main, tab, addedTab };
+    Kind kind = Kind::main;
+    QString summaryId; // the tab it rewrites (`tab` only)
+};
+
 // Whether another writer changed the service's copy: it holds a change of its own over the base
-// and over every undecided write of this side, whichever of them arrived.
-bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote);
+// and over every undecided write of this side, whichever of them arrived, and over what the
+// summaries this side asked for would have written.
+bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote,
+                      const QList<SummaryRequest> &requested = {});
 
 // Whether `mergeOnBase` of these is sure to end within a frame (see `TextMerge::Work`): every
 // text it merges, once for the base and once more for each undecided write.
