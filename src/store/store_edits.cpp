@@ -501,6 +501,13 @@ void WorkspaceStore::pruneDisprovedWrites(const QString &noteId)
 
 void WorkspaceStore::forgetWriteHistory(const QString &noteId)
 {
+    // A summary whose answer was lost is in the service's copy now or nowhere, as a write is; one
+    // still out may yet be written into a later copy.
+    if (const auto requests = m_summaryRequests.find(noteId); requests != m_summaryRequests.end()) {
+        requests->removeIf([](const SummaryRequestOut &request) { return request.answerLost; });
+        if (requests->isEmpty())
+            m_summaryRequests.erase(requests);
+    }
     const bool hadWrites = m_unconfirmedWrites.remove(noteId) > 0;
     const bool hadSeen = m_seenCopies.remove(noteId) > 0;
     m_rebasedOnto.remove(noteId);
@@ -550,10 +557,12 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
         } else {
             merged = NoteMerge::mergeOnBase(local, base, remote, &decided);
         }
-        // A conflict with our own earlier write (its answer lost on the way) is no change of
-        // another device: only a change the service holds over every version of ours it may
-        // hold is. What could not be decided is said all the same.
-        foreignChange = NoteMerge::changedByAnother(local, base, remote);
+        // A conflict with our own earlier write (its answer lost on the way) or with a summary
+        // we asked for is no change of another device: only a change the service holds over
+        // every version of ours it may hold, and over what those summaries wrote, is. What could
+        // not be decided is said all the same.
+        foreignChange
+            = NoteMerge::changedByAnother(local, base, remote, summaryRequestsOf(remote.id));
         report = std::move(decided);
         m_serverBase.insert(remote.id, remote);
         m_newestRemote.remove(remote.id);

@@ -410,7 +410,8 @@ public:
     QStringList retryableUploads() const;
     // Sends a failed upload again, under the same placeholder (its failure card's button).
     Q_INVOKABLE void retryUpload(const QString &noteId);
-    void applyUploadedNote(const Note &note, const QString &placeholderId);
+    // `askedAt`: the store's stamp when the upload went out (see applyServerNote).
+    QCoro::Task<> applyUploadedNote(Note note, QString placeholderId, quint64 askedAt = 0);
     void failUpload(const QString &noteId, const QString &noteText, const QString &toastText);
 
     // --- Summaries -----------------------------------------------------------------------
@@ -420,7 +421,10 @@ public:
     QCoro::Task<> regenerateSummary(QString templateId, QString templateName);
     Q_INVOKABLE void removeSummaryTab(const QString &noteId, const QString &summaryId);
     // Returns what the user is to hear of merging it into an unsaved edit (empty: nothing).
-    QCoro::Task<QString> applyServerNote(Note note);
+    // `askedAt` is the store's stamp when the request went out: a copy older than one learned
+    // since is an answer overtaken by newer copies, which hold what it wrote. The default takes
+    // every older copy for one.
+    QCoro::Task<QString> applyServerNote(Note note, quint64 askedAt = 0);
 
     // --- Sharing, templates, deletion ----------------------------------------------------
     QString shareURL(const Note &note) const;
@@ -597,6 +601,22 @@ private:
                                 MergeReport &report);
     // A note no longer held back by an edit or a save takes the newest copy the sync kept apart.
     void adoptNewestRemote(const QString &noteId);
+    // A whole copy of a note that answers a request of ours (a summary written, a recording
+    // processed), taken without going back behind a newer copy known here. Returns what the
+    // user is to hear of merging it into an unsaved edit.
+    QCoro::Task<QString> takeAnsweredCopy(Note copy, quint64 askedAt);
+    // The newest version of the note known here: confirmed, shown or kept apart by the sync.
+    std::optional<qint64> newestVersionKnown(const QString &noteId) const;
+    // Whether a copy answering a request asked at `askedAt` is older than one learned since.
+    bool isOvertaken(const Note &copy, quint64 askedAt) const;
+    // A summary asked for: until its answer comes, a copy of the service may hold what it wrote.
+    // Returns the request's stamp.
+    quint64 beginSummaryRequest(const QString &noteId, NoteMerge::SummaryRequest what);
+    // Its answer came, or its failure: one that may have come after the service wrote it leaves
+    // it among the requests of unknown fate until the service's copy settles the note's base.
+    void endSummaryRequest(const QString &noteId, quint64 askedAt,
+                           const std::exception_ptr &failure = {});
+    QList<NoteMerge::SummaryRequest> summaryRequestsOf(const QString &noteId) const;
     void changeSetting(SettingKey key, const JSONValue &value,
                        const std::function<void(UserSettings &)> &apply);
     QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
@@ -684,6 +704,14 @@ private:
     static bool addTry(QList<UnconfirmedWrite> &writes, const Note &written);
     QHash<QString, QList<Note>> m_rebasedOnto;
     QHash<QString, QList<Note>> m_seenCopies;
+    // Summaries asked for per note, by their stamp, that no answer has accounted for yet.
+    struct SummaryRequestOut
+    {
+        quint64 askedAt = 0;
+        NoteMerge::SummaryRequest what;
+        bool answerLost = false;
+    };
+    QHash<QString, QList<SummaryRequestOut>> m_summaryRequests;
     QList<Note> unconfirmedWritesOf(const QString &noteId) const;
     void rememberUnconfirmedWrite(const Note &written);
     // The service answered the save of `written` for certain (it refused it, or it never left).
