@@ -55,8 +55,7 @@ Rectangle {
     BoxShadow {
         caster: Qt.rect(-18, 0, root.width, root.height)
         tint: Theme.shadowTint(0x000000, 0.12)
-        deviation: 10
-        reach: 20
+        blur: 20
         z: -1
     }
     Rectangle {

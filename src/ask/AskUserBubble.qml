@@ -22,8 +22,7 @@ Item {
         caster: Qt.rect(bubble.x, 1, bubble.width, bubble.height)
         corner: 18
         tint: Theme.shadowTint(0x000000, 0.02)
-        deviation: 0.5
-        reach: 1
+        blur: 1
     }
     Rectangle {
         id: bubble

@@ -19,8 +19,7 @@ HoverButton {
         caster: Qt.rect(0, root.lit ? 2 : 1, root.width, root.height)
         corner: 12
         tint: Theme.shadowTint(0x000000, root.lit ? 0.04 : 0.02)
-        deviation: root.lit ? 2 : 0.75
-        reach: root.lit ? 4 : 1.5
+        blur: root.lit ? 4 : 1.5
     }
     Rectangle {
         width: root.width

@@ -34,8 +34,7 @@ Item {
             caster: Qt.rect(0, 8, root.width, root.height)
             corner: root.cornerRadius
             tint: root.accent
-            deviation: 9 / 2
-            reach: 9
+            blur: 9
             opacity: (1 - root.level) * (0.16 * root.level + 0.06)
         }
         BoxShadow {
@@ -43,8 +42,7 @@ Item {
             caster: Qt.rect(0, 8, root.width, root.height)
             corner: root.cornerRadius
             tint: root.accent
-            deviation: 20 / 2
-            reach: 20
+            blur: 20
             opacity: root.level * (0.16 * root.level + 0.06)
         }
         Rectangle {
