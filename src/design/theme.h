@@ -218,6 +218,9 @@ public:
     // Where a shimmer's sweep stands `seconds` after it started, sweeping once every `period`
     // seconds along the shimmer curve: 0 at the start of each sweep, rising to 1 at its end.
     Q_INVOKABLE double shimmerPhase(double seconds, double period) const;
+    // The same for a sweep along another cubic curve, given as an easing.bezierCurve list
+    // (Theme.easeInOutCurve); a list that is no such curve gives the shimmer curve's phase.
+    Q_INVOKABLE double loopPhase(double seconds, double period, const QVariantList &curve) const;
 
     Q_INVOKABLE QFont appFont(const QString &name, double size) const;
     // opticalSize: a number, or undefined/null for none.
