@@ -20,26 +20,33 @@ Item {
     implicitHeight: root.size
     Accessible.ignored: true
 
-    Rectangle {
-        objectName: "logoTile"
+    // The logo's white tile sits on a hairline shadow.
+    ShadowStack {
         anchors.fill: parent
         visible: root.showsLogo
-        radius: 9 * root.size / 34
-        color: Theme.white
-        border.width: 1
-        border.color: Theme.neutral200
+        layers: [{ color: Theme.shadowTint(0x000000, 0.04), radius: 1, x: 0, y: 1 }]
 
-        Image {
-            objectName: "logoImage"
-            anchors.centerIn: parent
-            width: 22 * root.size / 34
-            height: width
-            sourceSize.width: width * 2
-            sourceSize.height: height * 2
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-            mipmap: true
-            source: root.imageUrl
+        Rectangle {
+            objectName: "logoTile"
+            width: root.size
+            height: root.size
+            radius: 9 * root.size / 34
+            color: Theme.white
+            border.width: 1
+            border.color: Theme.neutral200
+
+            Image {
+                objectName: "logoImage"
+                anchors.centerIn: parent
+                width: 22 * root.size / 34
+                height: width
+                sourceSize.width: width * 2
+                sourceSize.height: height * 2
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+                source: root.imageUrl
+            }
         }
     }
 
