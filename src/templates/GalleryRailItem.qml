@@ -57,22 +57,26 @@ HoverButton {
         visible: opacity > 0
     }
 
-    ShadowStack {
-        objectName: "railShadow"
+    // The active look: the surface with its edge on a faint shadow, made only while it shows.
+    Loader {
+        objectName: "railActiveLook"
         width: root.width
         height: root.height
-        layers: [{ color: Theme.shadowTint(0x111316, 0.06 * root.activeness), radius: 1, x: 0, y: 1 }]
+        active: root.activeness > 0
+        sourceComponent: ShadowStack {
+            objectName: "railShadow"
+            layers: [{ color: Theme.shadowTint(0x111316, 0.06 * root.activeness), radius: 1, x: 0, y: 1 }]
 
-        Rectangle {
-            objectName: "railFill"
-            width: root.width
-            height: root.height
-            radius: 8
-            color: Theme.surface
-            border.width: 1
-            border.color: Theme.fillSelected
-            opacity: root.activeness
-            visible: opacity > 0
+            Rectangle {
+                objectName: "railFill"
+                width: root.width
+                height: root.height
+                radius: 8
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.fillSelected
+                opacity: root.activeness
+            }
         }
     }
 

@@ -50,23 +50,35 @@ HoverButton {
         }
     }
 
-    // The selected glow and the hover shadow, each as strong as its look is present.
-    ShadowStack {
+    // The selected glow and the hover shadow, each as strong as its look is present; made only
+    // while one shows, so that a grid of cards at rest carries none.
+    Loader {
         objectName: "cardShadow"
         width: root.width
         height: root.height
-        layers: [
-            { color: Qt.alpha(Theme.accent, 0.14 * root.selectedness), radius: 7, x: 0, y: 4 },
-            { color: Theme.shadowTint(0x111316, 0.06 * root.hovering * (1 - root.selectedness)),
-              radius: 5, x: 0, y: 3 }
-        ]
+        active: root.selectedness > 0 || root.hovering > 0
+        sourceComponent: ShadowStack {
+            layers: [
+                { color: Qt.alpha(Theme.accent, 0.14 * root.selectedness), radius: 7, x: 0, y: 4 },
+                { color: Theme.shadowTint(0x111316, 0.06 * root.hovering * (1 - root.selectedness)),
+                  radius: 5, x: 0, y: 3 }
+            ]
 
-        Rectangle {
-            width: root.width
-            height: root.height
-            radius: 12
-            color: Theme.surface
+            Rectangle {
+                width: root.width
+                height: root.height
+                radius: 12
+                color: Theme.surface
+            }
         }
+    }
+
+    Rectangle {
+        objectName: "cardFace"
+        width: root.width
+        height: root.height
+        radius: 12
+        color: Theme.surface
     }
 
     Column {

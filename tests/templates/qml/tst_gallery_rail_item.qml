@@ -33,9 +33,10 @@ Item {
             return row
         }
 
+        // Whether a part of the row is drawn; the active look is made only while it shows.
         function shown(row, name) {
             const item = findChild(row, name)
-            return item.visible && item.opacity > 0
+            return item !== null && item.visible && item.opacity > 0
         }
 
         function test_looks_data() {
@@ -57,7 +58,7 @@ Item {
             compare(shown(row, "railFill"), data.activeLook)
             compare(shown(row, "railMarker"), data.activeLook)
             const shadow = findChild(row, "railShadow")
-            compare(shadow.layers[0].color.a > 0, data.activeLook)
+            compare(shadow !== null && shadow.layers[0].color.a > 0, data.activeLook)
             // The title is drawn in ink when active or hovered, else in the secondary grey.
             compare(Qt.colorEqual(findChild(row, "railLabel").color, Theme.ink),
                     data.active || data.hovered)

@@ -34,10 +34,13 @@ Item {
             return card
         }
 
-        // How strongly each of the card's two shadow layers is drawn: the accent glow first.
+        // How strongly each of the card's two shadow layers is drawn: the accent glow first. A
+        // card that shows neither makes no shadow at all.
         function shadowAlphas(card) {
-            const layers = findChild(card, "cardShadow").layers
-            return [layers[0].color.a, layers[1].color.a]
+            const shadow = findChild(card, "cardShadow").item
+            if (!shadow)
+                return [0, 0]
+            return [shadow.layers[0].color.a, shadow.layers[1].color.a]
         }
 
         function test_looks_data() {
