@@ -20,33 +20,42 @@ Item {
     implicitHeight: root.size
     Accessible.ignored: true
 
-    // The logo's white tile sits on a hairline shadow.
-    ShadowStack {
+    // The logo's white tile sits on a hairline shadow, made only for a mark that shows its logo.
+    Loader {
+        anchors.fill: parent
+        active: root.showsLogo
+        sourceComponent: ShadowStack {
+            layers: [{ color: Theme.shadowTint(0x000000, 0.04), radius: 1, x: 0, y: 1 }]
+
+            Rectangle {
+                width: root.size
+                height: root.size
+                radius: 9 * root.size / 34
+                color: Theme.white
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "logoTile"
         anchors.fill: parent
         visible: root.showsLogo
-        layers: [{ color: Theme.shadowTint(0x000000, 0.04), radius: 1, x: 0, y: 1 }]
+        radius: 9 * root.size / 34
+        color: Theme.white
+        border.width: 1
+        border.color: Theme.neutral200
 
-        Rectangle {
-            objectName: "logoTile"
-            width: root.size
-            height: root.size
-            radius: 9 * root.size / 34
-            color: Theme.white
-            border.width: 1
-            border.color: Theme.neutral200
-
-            Image {
-                objectName: "logoImage"
-                anchors.centerIn: parent
-                width: 22 * root.size / 34
-                height: width
-                sourceSize.width: width * 2
-                sourceSize.height: height * 2
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                mipmap: true
-                source: root.imageUrl
-            }
+        Image {
+            objectName: "logoImage"
+            anchors.centerIn: parent
+            width: 22 * root.size / 34
+            height: width
+            sourceSize.width: width * 2
+            sourceSize.height: height * 2
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            mipmap: true
+            source: root.imageUrl
         }
     }
 
