@@ -2,7 +2,10 @@
 
 #include "model/note_content.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <QSet>
 
 namespace vesko {
 
@@ -11,6 +14,35 @@ namespace {
 bool sameRow(const ActionItemsListModel::Row &a, const ActionItemsListModel::Row &b)
 {
     return a.kind == b.kind && a.key == b.key;
+}
+
+// Which entries of a sequence of distinct numbers form its longest increasing subsequence (the
+// first such one found), in O(n log n).
+QList<bool> longestIncreasingRun(const QList<qsizetype> &values)
+{
+    QList<qsizetype> tails; // the index of the smallest last value of a run of each length
+    QList<qsizetype> before(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto place = std::lower_bound(
+            tails.begin(), tails.end(), values.at(i),
+            [&values](qsizetype index, qsizetype value) { return values.at(index) < value; });
+        if (place != tails.begin())
+            before[i] = *(place - 1);
+        if (place == tails.end())
+            tails.append(i);
+        else
+            *place = i;
+    }
+    QList<bool> in(values.size(), false);
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
+        in[i] = true;
+    return in;
+}
+
+// A row's identity across rebuilds as one string: its kind and its key.
+QString identityOf(const ActionItemsListModel::Row &row)
+{
+    return QChar(row.kind == ActionItemsListModel::Kind::meeting ? u'm' : u'i') + row.key;
 }
 
 } // namespace
@@ -30,17 +62,42 @@ void ActionItemsListModel::setHub(ActionItemsHubModel *hub)
     m_hub = hub;
     if (hub) {
         m_connections = {
-            connect(hub, &ActionItemsHubModel::itemsChanged, this, &ActionItemsListModel::rebuild),
+            connect(hub, &ActionItemsHubModel::itemsChanged, this,
+                    &ActionItemsListModel::itemsChanged),
             connect(hub, &ActionItemsHubModel::searchQueryChanged, this,
-                    &ActionItemsListModel::rebuild),
+                    &ActionItemsListModel::filterChanged),
             connect(hub, &ActionItemsHubModel::assigneeFilterChanged, this,
-                    &ActionItemsListModel::rebuild),
+                    &ActionItemsListModel::filterChanged),
             connect(hub, &ActionItemsHubModel::pendingToggleChanged, this,
                     &ActionItemsListModel::pendingChanged),
         };
     }
     Q_EMIT hubChanged();
+    setAnimatesChanges(false);
     rebuild();
+}
+
+void ActionItemsListModel::itemsChanged()
+{
+    // New items over a filled list move into place; the first fill shows at once.
+    // The view lays out the change on its next frame, so the flag stays until the next change.
+    setAnimatesChanges(m_hasItems);
+    rebuild();
+}
+
+void ActionItemsListModel::filterChanged()
+{
+    // The search and the filter narrow or widen the list at once.
+    setAnimatesChanges(false);
+    rebuild();
+}
+
+void ActionItemsListModel::setAnimatesChanges(bool animates)
+{
+    if (m_animatesChanges == animates)
+        return;
+    m_animatesChanges = animates;
+    Q_EMIT animatesChangesChanged();
 }
 
 void ActionItemsListModel::setNow(const QDateTime &now)
@@ -58,6 +115,7 @@ void ActionItemsListModel::setCalendar(const NoteContent::NoteCalendar &calendar
     m_calendar = calendar;
     m_dayCache.clear();
     m_timeLabels.clear();
+    setAnimatesChanges(false);
     rebuild();
 }
 
@@ -146,7 +204,8 @@ void ActionItemsListModel::rebuild()
 
 void ActionItemsListModel::applyRows(QList<Row> rows)
 {
-    // The rows that stay at either end keep their delegates; the middle is replaced.
+    // The rows that stay at either end keep their delegates. In the middle, the rows that go are
+    // removed, the rows that stay are moved into their new places, and the new ones inserted.
     qsizetype prefix = 0;
     const qsizetype common = std::min(m_rows.size(), rows.size());
     while (prefix < common && sameRow(m_rows.at(prefix), rows.at(prefix)))
@@ -161,25 +220,97 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
         if (!(m_rows.at(i) == rows.at(i)))
             changed.append(int(i));
     }
-    const qsizetype oldMiddleEnd = m_rows.size() - suffix;
+    qsizetype oldMiddleEnd = m_rows.size() - suffix;
     const qsizetype newMiddleEnd = rows.size() - suffix;
     for (qsizetype i = 0; i < suffix; ++i) {
         if (!(m_rows.at(oldMiddleEnd + i) == rows.at(newMiddleEnd + i)))
             changed.append(int(newMiddleEnd + i));
     }
 
-    if (oldMiddleEnd > prefix) {
-        beginRemoveRows({}, int(prefix), int(oldMiddleEnd - 1));
-        m_rows.remove(prefix, oldMiddleEnd - prefix);
+    // What the new middle holds, each row as often as it appears there.
+    QHash<QString, int> wanted;
+    for (qsizetype i = prefix; i < newMiddleEnd; ++i)
+        ++wanted[identityOf(rows.at(i))];
+    QList<bool> kept(oldMiddleEnd - prefix, false);
+    for (qsizetype i = prefix; i < oldMiddleEnd; ++i) {
+        const auto found = wanted.find(identityOf(m_rows.at(i)));
+        if (found != wanted.end() && *found > 0) {
+            --*found;
+            kept[i - prefix] = true;
+        }
+    }
+    for (qsizetype end = oldMiddleEnd; end > prefix;) {
+        if (kept.at(end - 1 - prefix)) {
+            --end;
+            continue;
+        }
+        qsizetype first = end - 1;
+        while (first > prefix && !kept.at(first - 1 - prefix))
+            --first;
+        beginRemoveRows({}, int(first), int(end - 1));
+        m_rows.remove(first, end - first);
         endRemoveRows();
+        oldMiddleEnd -= end - first;
+        end = first;
     }
-    if (newMiddleEnd > prefix) {
-        beginInsertRows({}, int(prefix), int(newMiddleEnd - 1));
-        m_rows.insert(prefix, newMiddleEnd - prefix, Row());
-        for (qsizetype i = prefix; i < newMiddleEnd; ++i)
-            m_rows[i] = rows.at(i);
+
+    // The kept rows in their new order, each matched to the row it is now (the n-th of a
+    // repeated row to the n-th). The longest run of them already in order stays; each other one
+    // moves once, to just after the row that precedes it in the new order.
+    QHash<QString, QList<qsizetype>> places;
+    for (qsizetype i = prefix; i < oldMiddleEnd; ++i)
+        places[identityOf(m_rows.at(i))].append(i - prefix);
+    QHash<QString, qsizetype> matched;
+    QList<qsizetype> order; // the new position of each kept row, in the new order
+    QList<qsizetype> source; // where each of those stands now, from the middle's start
+    for (qsizetype i = prefix; i < newMiddleEnd; ++i) {
+        const QString identity = identityOf(rows.at(i));
+        const auto found = places.constFind(identity);
+        qsizetype &taken = matched[identity];
+        if (found == places.cend() || taken >= found->size())
+            continue;
+        order.append(i);
+        source.append(found->at(taken++));
+    }
+    const QList<bool> stays = longestIncreasingRun(source);
+    QList<qsizetype> current(source.size()); // which kept row stands at each place now
+    for (qsizetype k = 0; k < source.size(); ++k)
+        current[source.at(k)] = k;
+    for (qsizetype k = 0; k < source.size(); ++k) {
+        if (stays.at(k))
+            continue;
+        const qsizetype from = current.indexOf(k);
+        const qsizetype to
+            = k == 0 ? 0 : current.indexOf(k - 1) + (current.indexOf(k - 1) < from ? 1 : 0);
+        if (from == to)
+            continue;
+        beginMoveRows({}, int(prefix + from), int(prefix + from), {},
+                      int(prefix + (to > from ? to + 1 : to)));
+        m_rows.move(prefix + from, prefix + to);
+        current.move(from, to);
+        endMoveRows();
+    }
+
+    // The new rows go in between, a run at a time.
+    const QSet<qsizetype> placed(order.cbegin(), order.cend());
+    for (qsizetype i = prefix; i < newMiddleEnd;) {
+        if (placed.contains(i)) {
+            if (!(m_rows.at(i) == rows.at(i)))
+                changed.append(int(i));
+            ++i;
+            continue;
+        }
+        qsizetype runEnd = i + 1;
+        while (runEnd < newMiddleEnd && !placed.contains(runEnd))
+            ++runEnd;
+        beginInsertRows({}, int(i), int(runEnd - 1));
+        m_rows.insert(i, runEnd - i, Row());
+        for (qsizetype j = i; j < runEnd; ++j)
+            m_rows[j] = rows.at(j);
         endInsertRows();
+        i = runEnd;
     }
+
     for (const int i : std::as_const(changed))
         m_rows[i] = rows.at(i);
     m_rowByKey.clear();
