@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QSet>
+#include <QHash>
 
 namespace vesko {
 
@@ -39,10 +39,10 @@ QList<bool> longestIncreasingRun(const QList<qsizetype> &values)
     return in;
 }
 
-// A row's identity across rebuilds as one string: its kind and its key.
-QString identityOf(const ActionItemsListModel::Row &row)
+// A row's identity across rebuilds: its kind and its key.
+ActionItemsListModel::Identity identityOf(const ActionItemsListModel::Row &row)
 {
-    return QChar(row.kind == ActionItemsListModel::Kind::meeting ? u'm' : u'i') + row.key;
+    return { row.kind == ActionItemsListModel::Kind::meeting ? 0 : 1, row.key };
 }
 
 } // namespace
@@ -220,15 +220,52 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
         if (!(m_rows.at(i) == rows.at(i)))
             changed.append(int(i));
     }
-    qsizetype oldMiddleEnd = m_rows.size() - suffix;
+    const qsizetype oldMiddleEnd = m_rows.size() - suffix;
     const qsizetype newMiddleEnd = rows.size() - suffix;
     for (qsizetype i = 0; i < suffix; ++i) {
         if (!(m_rows.at(oldMiddleEnd + i) == rows.at(newMiddleEnd + i)))
             changed.append(int(newMiddleEnd + i));
     }
 
+    if (!m_animatesChanges) {
+        // Shown at once: the middle is replaced.
+        if (oldMiddleEnd > prefix) {
+            beginRemoveRows({}, int(prefix), int(oldMiddleEnd - 1));
+            m_rows.remove(prefix, oldMiddleEnd - prefix);
+            endRemoveRows();
+        }
+        if (newMiddleEnd > prefix) {
+            beginInsertRows({}, int(prefix), int(newMiddleEnd - 1));
+            m_rows.insert(prefix, newMiddleEnd - prefix, Row());
+            for (qsizetype i = prefix; i < newMiddleEnd; ++i)
+                m_rows[i] = rows.at(i);
+            endInsertRows();
+        }
+    } else {
+        // Animated: the rows that go are removed, the rows that stay move into their new places
+        // (each keeping its delegate) and the new ones are inserted.
+        keepMiddle(rows, prefix, oldMiddleEnd, newMiddleEnd, changed);
+    }
+
+    for (const int i : std::as_const(changed))
+        m_rows[i] = rows.at(i);
+    m_rowByKey.clear();
+    m_rowByKey.reserve(m_rows.size());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).kind == Kind::item)
+            m_rowByKey.insert(m_rows.at(i).key, int(i));
+    }
+    for (const int i : std::as_const(changed))
+        Q_EMIT dataChanged(index(i), index(i));
+}
+
+void ActionItemsListModel::keepMiddle(const QList<Row> &rows, qsizetype prefix,
+                                      qsizetype oldMiddleEnd, qsizetype newMiddleEnd,
+                                      QList<int> &changed)
+{
     // What the new middle holds, each row as often as it appears there.
-    QHash<QString, int> wanted;
+    QHash<Identity, int> wanted;
+    wanted.reserve(newMiddleEnd - prefix);
     for (qsizetype i = prefix; i < newMiddleEnd; ++i)
         ++wanted[identityOf(rows.at(i))];
     QList<bool> kept(oldMiddleEnd - prefix, false);
@@ -257,20 +294,28 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
     // The kept rows in their new order, each matched to the row it is now (the n-th of a
     // repeated row to the n-th). The longest run of them already in order stays; each other one
     // moves once, to just after the row that precedes it in the new order.
-    QHash<QString, QList<qsizetype>> places;
-    for (qsizetype i = prefix; i < oldMiddleEnd; ++i)
-        places[identityOf(m_rows.at(i))].append(i - prefix);
-    QHash<QString, qsizetype> matched;
+    const qsizetype count = oldMiddleEnd - prefix;
+    QHash<Identity, qsizetype> firstPlace;
+    firstPlace.reserve(count);
+    QList<qsizetype> nextPlace(count, -1); // the next place of the same row, or -1
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        qsizetype &first = firstPlace[identityOf(m_rows.at(prefix + i))];
+        // Places are kept one up, so that a new entry's 0 reads as none.
+        nextPlace[i] = first - 1;
+        first = i + 1;
+    }
     QList<qsizetype> order; // the new position of each kept row, in the new order
     QList<qsizetype> source; // where each of those stands now, from the middle's start
+    order.reserve(count);
+    source.reserve(count);
     for (qsizetype i = prefix; i < newMiddleEnd; ++i) {
-        const QString identity = identityOf(rows.at(i));
-        const auto found = places.constFind(identity);
-        qsizetype &taken = matched[identity];
-        if (found == places.cend() || taken >= found->size())
+        const auto found = firstPlace.find(identityOf(rows.at(i)));
+        if (found == firstPlace.end() || *found == 0)
             continue;
+        const qsizetype place = *found - 1;
+        *found = nextPlace.at(place) + 1;
         order.append(i);
-        source.append(found->at(taken++));
+        source.append(place);
     }
     const QList<bool> stays = longestIncreasingRun(source);
     QList<qsizetype> current(source.size()); // which kept row stands at each place now
@@ -280,8 +325,8 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
         if (stays.at(k))
             continue;
         const qsizetype from = current.indexOf(k);
-        const qsizetype to
-            = k == 0 ? 0 : current.indexOf(k - 1) + (current.indexOf(k - 1) < from ? 1 : 0);
+        const qsizetype previous = k == 0 ? -1 : current.indexOf(k - 1);
+        const qsizetype to = k == 0 ? 0 : previous + (previous < from ? 1 : 0);
         if (from == to)
             continue;
         beginMoveRows({}, int(prefix + from), int(prefix + from), {},
@@ -292,16 +337,18 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
     }
 
     // The new rows go in between, a run at a time.
-    const QSet<qsizetype> placed(order.cbegin(), order.cend());
+    QList<bool> placed(newMiddleEnd - prefix, false);
+    for (const qsizetype i : std::as_const(order))
+        placed[i - prefix] = true;
     for (qsizetype i = prefix; i < newMiddleEnd;) {
-        if (placed.contains(i)) {
+        if (placed.at(i - prefix)) {
             if (!(m_rows.at(i) == rows.at(i)))
                 changed.append(int(i));
             ++i;
             continue;
         }
         qsizetype runEnd = i + 1;
-        while (runEnd < newMiddleEnd && !placed.contains(runEnd))
+        while (runEnd < newMiddleEnd && !placed.at(runEnd - prefix))
             ++runEnd;
         beginInsertRows({}, int(i), int(runEnd - 1));
         m_rows.insert(i, runEnd - i, Row());
@@ -310,17 +357,6 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
         endInsertRows();
         i = runEnd;
     }
-
-    for (const int i : std::as_const(changed))
-        m_rows[i] = rows.at(i);
-    m_rowByKey.clear();
-    m_rowByKey.reserve(m_rows.size());
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).kind == Kind::item)
-            m_rowByKey.insert(m_rows.at(i).key, int(i));
-    }
-    for (const int i : std::as_const(changed))
-        Q_EMIT dataChanged(index(i), index(i));
 }
 
 void ActionItemsListModel::pendingChanged(const QString &key)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 namespace vesko {
 
 // The hub's list as one flat list for a virtualised view: per day (the view's section, keyed by
@@ -85,6 +87,9 @@ public:
         friend bool operator==(const Row &, const Row &) = default;
     };
 
+    // A row's identity across rebuilds: its kind and its key.
+    using Identity = std::pair<int, QString>;
+
     struct DayHeader
     {
         std::optional<QDateTime> date;
@@ -136,6 +141,10 @@ private:
     void filterChanged();
     void setAnimatesChanges(bool animates);
     void applyRows(QList<Row> rows);
+    // Turns the middle rows [prefix, oldMiddleEnd) into the new ones [prefix, newMiddleEnd) by
+    // removing, moving and inserting rows; notes the kept rows whose data changed.
+    void keepMiddle(const QList<Row> &rows, qsizetype prefix, qsizetype oldMiddleEnd,
+                    qsizetype newMiddleEnd, QList<int> &changed);
     void pendingChanged(const QString &key);
 
     QPointer<ActionItemsHubModel> m_hub;
