@@ -39,6 +39,9 @@ struct MergeReport
     };
     QList<Undecided> undecided;
     bool withoutBase = false; // there was no common version to merge on
+    // The copies this side's edit was made on were lost on this computer: `undecided` is what
+    // the merge kept of both sides for that reason, not for a save of unknown fate.
+    bool historyLost = false;
 
     // Who changed the note besides this side, as the user is told: another device (proven by
     // the service's copy), something while the user was editing (the editor's text moved), or
@@ -75,8 +78,13 @@ struct MergeBase
     // Writes of this side whose arrival is unknown and which, had they arrived, would be newer
     // than `base`: a merge on `base` alone would take their lines for this side's additions.
     QList<Note> undecided;
+    // The copies this side's edit was made on were lost (a damaged file of unsent edits). Without
+    // a base nothing tells which side changed what: where the two differ, the merge keeps both.
+    bool historyLost = false;
 
     bool isCertain() const { return undecided.isEmpty(); }
+    // Nothing is known of what both sides share.
+    bool keepsBoth() const { return historyLost && !base; }
 };
 
 // Chooses the base of a conflict on evidence. `confirmed` is the last copy the service returned
@@ -115,7 +123,10 @@ QFuture<std::pair<Note, MergeReport>> mergeOnBaseOnAWorker(Note local, MergeBase
 
 // The merge on a chosen base. Where undecided writes would make the merge come out otherwise, the
 // text keeps the lines of every outcome once each, the other fields keep this side's outcome,
-// and the report names what could not be decided.
+// and the report names what could not be decided. Where nothing is known of what both sides
+// share (`MergeBase::keepsBoth`), every line of both sides' texts is kept once, as are the summary
+// tabs and action items of either; fields of one value keep this side's; the report names
+// whatever differs.
 Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote,
                  MergeReport *report = nullptr);
 
