@@ -89,7 +89,7 @@ QList<NoteCache::PendingEdit> WorkspaceStore::pendingEditsWithBases() const
         const auto base = m_serverBase.constFind(it.key());
         edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base),
                        unconfirmedWritesOf(it.key()), m_seenCopies.value(it.key()),
-                       m_rebasedOnto.value(it.key()) });
+                       m_rebasedOnto.value(it.key()), m_copiesLost.contains(it.key()) });
     }
     return edits;
 }
@@ -511,7 +511,8 @@ void WorkspaceStore::forgetWriteHistory(const QString &noteId)
     const bool hadWrites = m_unconfirmedWrites.remove(noteId) > 0;
     const bool hadSeen = m_seenCopies.remove(noteId) > 0;
     m_rebasedOnto.remove(noteId);
-    if (hadWrites || hadSeen)
+    const bool hadLostCopies = m_copiesLost.remove(noteId);
+    if (hadWrites || hadSeen || hadLostCopies)
         schedulePendingWrite();
 }
 
@@ -521,9 +522,11 @@ NoteMerge::MergeBase WorkspaceStore::mergeBaseFor(const Note &remote) const
     QList<Note> seen = m_seenCopies.value(remote.id);
     if (const auto newest = m_newestRemote.constFind(remote.id); newest != m_newestRemote.cend())
         seen.append(*newest);
-    return NoteMerge::chooseMergeBase(
+    NoteMerge::MergeBase base = NoteMerge::chooseMergeBase(
         confirmed == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*confirmed),
         m_rebasedOnto.value(remote.id), unconfirmedWritesOf(remote.id), seen, remote);
+    base.historyLost = m_copiesLost.contains(remote.id);
+    return base;
 }
 
 QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &foreignChange,

@@ -377,6 +377,11 @@ public:
     // What a sign-out tells the user when edits of `notes` notes could not be sent before it,
     // `keptHere` saying whether this computer's disk holds them.
     static QString unsentEditsMessage(qsizetype notes, bool keptHere = true);
+    // What the user is told when the file of unsent edits did not read whole and was set aside:
+    // the edits it lost (named by their note's title, looked up in `notes` by id where the record
+    // lost it too) and where the file is. Empty when nothing was set aside.
+    static QString damagedPendingMessage(const NoteCache::PendingFile &file,
+                                         const QList<Note> &notes);
     // Whether the edits the service has not confirmed are on disk as they stand (the last write
     // of their file succeeded).
     bool arePendingEditsOnDisk() const;
@@ -595,6 +600,8 @@ private:
     QList<Note> notesForCache() const;
     // Puts the edits an earlier run left on disk into `notes` and among the pending saves.
     void restorePendingEdits(const QList<NoteCache::PendingEdit> &edits, QList<Note> &notes);
+    // Shows the notice once nothing else is on screen.
+    void showHeldNotice();
     // The service answered a save with a conflict: merges the newest local state with the
     // service's and decides whether another device really changed anything.
     QCoro::Task<> applyConflict(Note remote, Note &sending, bool &foreignChange,
@@ -703,6 +710,9 @@ private:
     // fields) is the same write. Whether it is a write not there before.
     static bool addTry(QList<UnconfirmedWrite> &writes, const Note &written);
     QHash<QString, QList<Note>> m_rebasedOnto;
+    // Notes whose edit came back from a damaged file without the copies it was made on: until
+    // the service's answer settles their base, a conflict keeps both sides where they differ.
+    QSet<QString> m_copiesLost;
     QHash<QString, QList<Note>> m_seenCopies;
     // Summaries asked for per note, by their stamp, that no answer has accounted for yet.
     struct SummaryRequestOut
@@ -761,6 +771,10 @@ private:
     bool m_didRequestSignOut = false;
     KeptTask m_savedSettingTask;
     KeptTask m_toastTask;
+    // A notice of the start (the file of unsent edits was damaged) waiting for the toasts of the
+    // edits sent meanwhile to go, so that neither hides the other.
+    std::optional<QString> m_heldNotice;
+    bool m_heldNoticeDue = false;
     KeptTask m_cacheTask;
     bool m_isDeletingNote = false;
     QHash<QString, QString> m_shareURLs;
