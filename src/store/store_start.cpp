@@ -118,10 +118,14 @@ QString WorkspaceStore::damagedPendingMessage(const NoteCache::PendingFile &file
                                        .arg(notesNamed));
         }
     }
-    if (file.brokenOff)
-        sentences.append(lost > 0 ? QStringLiteral("Edits after the damage may be missing too.")
-                                  : QStringLiteral("The file of unsent edits is damaged part-way, "
-                                                   "so edits after the damage may be missing."));
+    if (file.brokenOff && lost > 0)
+        sentences.append(QStringLiteral("Edits after the damage may be missing too."));
+    else if (file.brokenOff && file.edits.isEmpty())
+        sentences.append(QStringLiteral("The file of unsent edits could not be read, so edits "
+                                        "in it may be missing."));
+    else if (file.brokenOff)
+        sentences.append(QStringLiteral("The file of unsent edits is damaged part-way, so edits "
+                                        "after the damage may be missing."));
     if (lost == 0 && !file.brokenOff)
         sentences.append(QStringLiteral("Part of the file of unsent edits could not be read, but "
                                         "every edit in it could, and is sent."));

@@ -377,9 +377,9 @@ public:
     // What a sign-out tells the user when edits of `notes` notes could not be sent before it,
     // `keptHere` saying whether this computer's disk holds them.
     static QString unsentEditsMessage(qsizetype notes, bool keptHere = true);
-    // What the user is told when the file of unsent edits did not read whole and was set aside:
-    // the edits it lost (named by their note's title, looked up in `notes` by id where the record
-    // lost it too) and where the file is. Empty when nothing was set aside.
+    // What the user is told when the file of unsent edits did not read whole: the edits it lost
+    // (named by their note's title, looked up in `notes` by id where the record lost it too) and
+    // where the file was set aside. Empty when all of it read.
     static QString damagedPendingMessage(const NoteCache::PendingFile &file,
                                          const QList<Note> &notes);
     // Whether the edits the service has not confirmed are on disk as they stand (the last write

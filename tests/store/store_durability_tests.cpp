@@ -1764,6 +1764,8 @@ TEST_F(DamagedPendingFileTest, ARecordThatDoesNotReadCostsOnlyItselfAndIsNeverWr
         EXPECT_EQ(toasts.count(kBothKept), c.beta == Outcome::bothKept ? 1 : 0)
             << toasts.join(u'|').toStdString();
         EXPECT_TRUE(store->toast() && store->toast()->markedError);
+        EXPECT_TRUE(waitUntil([&] { return !QFile::exists(pendingPath); }))
+            << "every edit read is sent, and the file of unsent edits empty";
 
         startOver();
     }
@@ -1850,7 +1852,10 @@ TEST_F(DamagedPendingFileTest, AFileCutShortCostsOnlyWhatTheCutReached)
         { "at its first byte",
           [](const QList<Record> &) { return qsizetype(0); },
           { Outcome::theirs, Outcome::theirs, Outcome::theirs },
-          [&](const QList<Record> &) { return brokenOff; } },
+          [&](const QList<Record> &) {
+              return QStringLiteral("The file of unsent edits could not be read, so edits in it "
+                                    "may be missing.");
+          } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
