@@ -52,7 +52,8 @@ Item {
             button.isSelected = false
             verify(shadow.visible, "the shadow is still going")
             tryVerify(() => !shadow.visible, 1000)
-            compare(face.color.a, 0)
+            // The shadow's tint rounds to clear a frame or so before the face's does.
+            tryVerify(() => face.color.a === 0, 1000)
         }
     }
 }
