@@ -51,7 +51,8 @@ QImage gaussianAlpha(const QImage &source, double deviation)
                 for (int i = -reach; i <= reach; ++i) {
                     const int at = x + i;
                     if (at >= 0 && at < width)
-                        sum += kernel[size_t(i + reach)] * alpha[size_t(y) * size_t(width) + size_t(at)];
+                        sum += kernel[size_t(i + reach)]
+                            * alpha[size_t(y) * size_t(width) + size_t(at)];
                 }
                 pass[size_t(y) * size_t(width) + size_t(x)] = sum;
             }
@@ -62,7 +63,8 @@ QImage gaussianAlpha(const QImage &source, double deviation)
                 for (int i = -reach; i <= reach; ++i) {
                     const int at = y + i;
                     if (at >= 0 && at < height)
-                        sum += kernel[size_t(i + reach)] * pass[size_t(at) * size_t(width) + size_t(x)];
+                        sum += kernel[size_t(i + reach)]
+                            * pass[size_t(at) * size_t(width) + size_t(x)];
                 }
                 alpha[size_t(y) * size_t(width) + size_t(x)] = sum;
             }
@@ -203,9 +205,9 @@ const QImage &OrbitalRing::ring(QSize pixels, double pixelRatio)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_track, m_lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter.drawEllipse(box);
-    painter.drawImage(QRectF(0, 0, width(), height()),
-                      tinted(gaussianAlpha(arc, deviationOf(1.5) * pixelRatio), m_accent, 0.45,
-                             pixelRatio));
+    painter.drawImage(
+        QRectF(0, 0, width(), height()),
+        tinted(gaussianAlpha(arc, deviationOf(1.5) * pixelRatio), m_accent, 0.45, pixelRatio));
     painter.drawImage(QRectF(0, 0, width(), height()), arc);
     return m_ring;
 }
@@ -236,11 +238,12 @@ QImage OrbitalRing::frame(double pulse, double pixelRatio)
     QPainter painter(&result);
     // Stacked glows, the outer drawn first: the accent's tight one, then the wide one whose
     // colour moves from blue to a lighter blue as it swells.
-    painter.drawImage(area, tinted(blurredAlpha(deviationOf(1) * pixelRatio), m_accent,
-                                   0.9 * pulse, pixelRatio));
-    painter.drawImage(area, tinted(blurredAlpha(deviationOf(2.5 * pulse + 1) * pixelRatio),
-                                   mixHexColors(0x2F6BFF, 0x60A5FA, pulse), 0.45 * pulse + 0.35,
-                                   pixelRatio));
+    painter.drawImage(
+        area, tinted(blurredAlpha(deviationOf(1) * pixelRatio), m_accent, 0.9 * pulse, pixelRatio));
+    painter.drawImage(area,
+                      tinted(blurredAlpha(deviationOf(2.5 * pulse + 1) * pixelRatio),
+                             mixHexColors(0x2F6BFF, 0x60A5FA, pulse), 0.45 * pulse + 0.35,
+                             pixelRatio));
     painter.drawImage(area, still);
     return result;
 }
