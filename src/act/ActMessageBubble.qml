@@ -23,7 +23,9 @@ Item {
     readonly property string registryKey: root.messageId + "-" + root.position
 
     implicitWidth: Math.min(root.maxWidth, label.implicitWidth + 32)
-    implicitHeight: label.implicitHeight + 20
+    // The room Qt lays under the last line is not the bubble's: its padding is 10 below. Whole
+    // points: the thread's list keeps a reader's place only among rows of whole heights.
+    implicitHeight: Math.ceil(label.implicitHeight - lines.lineSpacing + 20)
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
 
@@ -32,6 +34,13 @@ Item {
         anchors.fill: parent
         radius: 22
         color: root.isUser ? Theme.token("actUserFill") : Theme.token("actAssistantFill")
+    }
+
+    SpacedTextDocument {
+        id: lines
+        document: label.textDocument
+        text: root.text
+        lineSpacing: 3.41
     }
 
     TextEdit {
@@ -45,7 +54,6 @@ Item {
         activeFocusOnPress: root.selectable
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.Wrap
-        text: root.text
         color: root.isUser ? Theme.token("onDanger") : Theme.token("actAssistantText")
         selectionColor: Qt.alpha(Theme.token("actAccent"), 0.35)
         font: {
@@ -70,7 +78,7 @@ Item {
         opacity: root.highlighted ? 1 : 0
 
         Behavior on opacity {
-            NumberAnimation { duration: Theme.motion(200) }
+            ActEase { seconds: 0.2; fades: true }
         }
     }
 

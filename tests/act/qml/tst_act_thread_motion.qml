@@ -137,7 +137,7 @@ Item {
                 verify(scales.some(scale => scale > 1.01), "springs past its size")
             else
                 // A starved machine draws too few frames to be sure of catching the spring (past
-                // its size for about half of its 420 ms); judging from so few would be a guess.
+                // its size for about 0.15 s of its 0.35 s); judging from so few would be a guess.
                 console.warn("too few frames to see the badge's spring:", JSON.stringify(scales))
 
             bubble.reaction = ""
