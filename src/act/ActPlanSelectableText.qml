@@ -24,10 +24,11 @@ TextEdit {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.plainText
 
+    // The text and its spacing come first, so that the document is written once as it is made.
     SpacedTextDocument {
         id: lines
-        document: root.textDocument
         text: root.plainText
         lineSpacing: root.lineSpacing
+        document: root.textDocument
     }
 }
