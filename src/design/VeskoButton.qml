@@ -97,6 +97,8 @@ T.AbstractButton {
     property color focusRingColor: Theme.accent
     // The focus ring runs this far outside the button's edge.
     property real focusRingGap: 3
+    // Letter spacing of the label, in points, for a look that asks for it; NaN keeps the style's.
+    property real tracking: NaN
 
     // The pointer is over the button and it can act: what the looks follow.
     readonly property bool lit: root.hovered && root.enabled
@@ -218,6 +220,7 @@ T.AbstractButton {
                 textStyle: root.textStyle
                 color: root.currentInk
                 underline: root.underline
+                tracking: root.tracking
                 Accessible.ignored: true
             }
         }
