@@ -32,18 +32,29 @@ Item {
         readonly property real surfaceAlpha: priv.surface && priv.surface.color !== undefined
                                              ? priv.surface.color.a : 1
         // What the surface hides for sure: a Rectangle of an opaque colour, untransformed, inside
-        // its rounded corners and its border, and a pixel in from its anti-aliased edge. Anything
-        // else may let the shadow through, which is then drawn whole.
+        // its border and a pixel in from its anti-aliased edge, and clear of its rounded corners.
+        // Between the corners it is whole from edge to edge, so of the two bands the corners leave
+        // (across, between the top and bottom corners; down, between the left and right ones) the
+        // larger is left out: a wide card is then drawn over only along its ends, where a band
+        // inset by the radius all round would leave a rim as wide as the radius on every side to
+        // blend on each frame. Anything else may let the shadow through, which is then drawn whole.
         readonly property rect covered: {
             const surface = priv.surface;
             const plain = surface && surface.visible && surface.opacity >= 1 && body.opacity >= 1
                 && surface.radius !== undefined && surface.border !== undefined
                 && surface.color.a >= 1 && surface.scale === 1 && surface.rotation === 0;
-            const inset = plain ? Math.max(surface.radius, surface.border.width) + 1 : 0;
-            if (!plain || surface.width <= 2 * inset || surface.height <= 2 * inset)
+            if (!plain)
                 return Qt.rect(0, 0, 0, 0);
-            return Qt.rect(surface.x + inset, surface.y + inset, surface.width - 2 * inset,
-                           surface.height - 2 * inset);
+            const edge = surface.border.width + 1;
+            const corner = Math.max(surface.radius, surface.border.width) + 1;
+            const across = Qt.rect(surface.x + edge, surface.y + corner, surface.width - 2 * edge,
+                                   surface.height - 2 * corner);
+            const down = Qt.rect(surface.x + corner, surface.y + edge, surface.width - 2 * corner,
+                                 surface.height - 2 * edge);
+            const area = band => band.width > 0 && band.height > 0 ? band.width * band.height : 0;
+            if (area(across) === 0 && area(down) === 0)
+                return Qt.rect(0, 0, 0, 0);
+            return area(across) >= area(down) ? across : down;
         }
     }
 
