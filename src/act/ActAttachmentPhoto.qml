@@ -58,7 +58,7 @@ HoverButton {
             anchors.fill: parent
             radius: 18
             // Darker while hovered, in both appearances.
-            color: root.lit ? Theme.greyColor(0, 0.04) : "transparent"
+            color: root.lit ? Qt.alpha(Theme.token("actPhotoShade"), 0.04) : "transparent"
             Behavior on color { ActEase {} }
             border.width: 1
             border.color: Theme.token("actHairline")

@@ -67,7 +67,7 @@ HoverButton {
                 visible: root.busy || root.failed
                 // A dark veil in both appearances, under a white sign.
                 objectName: "tileVeil"
-                color: Theme.greyColor(0, root.busy ? 0.22 : root.lit ? 0.4 : 0.32)
+                color: Qt.alpha(Theme.token("actPhotoShade"), root.busy ? 0.22 : root.lit ? 0.4 : 0.32)
                 Behavior on color { ActEase {} }
             }
 
@@ -103,7 +103,7 @@ HoverButton {
             Rectangle {
                 anchors.fill: parent
                 radius: 14
-                color: root.lit && !root.busy ? Theme.greyColor(0, 0.03) : "transparent"
+                color: root.lit && !root.busy ? Qt.alpha(Theme.token("actPhotoShade"), 0.03) : "transparent"
                 Behavior on color { ActEase {} }
             }
 
