@@ -298,6 +298,14 @@ Item {
             const mascotScales = record(mascot, "scale")
             const pillScales = record(pill, "scale")
             const pillShifts = record(pill.transform[0], "y")
+            // When each of them first moved, against when the header stopped being compact.
+            let grownAt = -1
+            view.headerCompactChanged.connect(() => { if (!view.headerCompact) grownAt = Date.now() })
+            const firstMoves = {}
+            const noteFirst = name => () => { if (firstMoves[name] === undefined) firstMoves[name] = Date.now() }
+            mascot.scaleChanged.connect(noteFirst("mascot"))
+            pill.scaleChanged.connect(noteFirst("pill"))
+            pill.transform[0].yChanged.connect(noteFirst("shift"))
             // Away from the end first, as a reader scrolls, so that the list leaves them where they
             // go while the rows above are measured.
             view.list.contentY -= 200
@@ -313,9 +321,16 @@ Item {
                 compare(pillScales, [1])
                 compare(pillShifts, [-14])
             } else {
-                verify(mascotScales.length > 2, JSON.stringify(mascotScales))
-                verify(pillScales.some(scale => scale > 0.94 && scale < 1), JSON.stringify(pillScales))
-                verify(pillShifts.some(y => y < -14), JSON.stringify(pillShifts))
+                // Each moves through the frames between, unless the machine was so starved that
+                // its first frame came after the whole 0.42 s: a value set at once has no delay.
+                const eased = (name, values, between) => values.some(between)
+                    || (values.length === 1 && firstMoves[name] - grownAt >= 400)
+                verify(eased("mascot", mascotScales, scale => scale > 0.7 && scale < 1),
+                       JSON.stringify(mascotScales) + " after " + (firstMoves.mascot - grownAt) + " ms")
+                verify(eased("pill", pillScales, scale => scale > 0.94 && scale < 1),
+                       JSON.stringify(pillScales) + " after " + (firstMoves.pill - grownAt) + " ms")
+                verify(eased("shift", pillShifts, y => y < -14),
+                       JSON.stringify(pillShifts) + " after " + (firstMoves.shift - grownAt) + " ms")
             }
         }
 
