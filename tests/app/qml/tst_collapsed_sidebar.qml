@@ -51,8 +51,10 @@ Item {
             if (reduceMotion !== undefined)
                 properties.reduceMotion = reduceMotion
             const strip = makeView(stripComponent, properties)
+            // Before any frame, which a starved machine may draw only after the settling is over.
+            const markScaleAtStart = findChild(strip, "logoMark").scale
             waitForRendering(strip)
-            return { store: fixture.store, overlays: overlays, strip: strip }
+            return { store: fixture.store, overlays: overlays, strip: strip, markScaleAtStart: markScaleAtStart }
         }
 
         function tabButtons(strip) {
@@ -145,7 +147,7 @@ Item {
                 compare(mark.scale, 1)
                 compare(mark.rotation, 0)
             } else {
-                verify(mark.scale < 1, "the mark is still growing")
+                verify(made.markScaleAtStart < 1, "the mark grows")
             }
             tryCompare(mark, "scale", 1)
 

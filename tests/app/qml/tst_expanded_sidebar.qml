@@ -55,8 +55,11 @@ Item {
             if (reduceMotion !== undefined)
                 properties.reduceMotion = reduceMotion
             const sidebar = makeView(sidebarComponent, properties)
+            // Before any frame, which a starved machine may draw only after the wipe is over.
+            const wordmark = findChild(sidebar, "wordmark")
+            const wipedAtStart = wordmark.parent.width / wordmark.implicitWidth
             waitForRendering(sidebar)
-            return { store: fixture.store, overlays: overlays, sidebar: sidebar }
+            return { store: fixture.store, overlays: overlays, sidebar: sidebar, wipedAtStart: wipedAtStart }
         }
 
         function navItems(sidebar) {
@@ -195,7 +198,7 @@ Item {
                 compare(wordmark.x, 0)
                 compare(wordmark.parent.width, wordmark.implicitWidth)
             } else {
-                verify(wordmark.parent.width < wordmark.implicitWidth, "the wipe is under way")
+                verify(made.wipedAtStart < 1, "it is wiped in")
             }
             tryCompare(wordmark, "opacity", 1)
             tryCompare(wordmark, "x", 0)
