@@ -88,6 +88,11 @@ private:
     std::vector<std::optional<std::vector<int>>> m_words;
 };
 
+Lines slice(const Lines &lines, qsizetype from, qsizetype to)
+{
+    return Lines(lines.begin() + from, lines.begin() + to);
+}
+
 // The work of a search for the common lines of two runs of lines: it grows with their lines
 // times the lines changed, which is at most the shorter run.
 qsizetype searchWork(size_t a, size_t b)
@@ -98,6 +103,10 @@ qsizetype searchWork(size_t a, size_t b)
 // Beyond this much work the search for common lines is taken apart (see `matchesOf`): enough for
 // any text rewritten in part, bounded for one whose lines were all moved about.
 constexpr qsizetype kMostSearchWork = 500'000;
+
+// How often a stretch past that work is taken apart again at the lines it holds once (see
+// `matchesOf`): each round costs its length.
+constexpr int kCompareRounds = 8;
 
 // The lines of `a` and `b` that each holds once, matched where they keep one order: the longest
 // run of them whose places rise in both, as pairs of places.
@@ -216,18 +225,67 @@ std::vector<qsizetype> matchesOf(const Lines &a, const Lines &b)
         search(0, shortA.size(), 0, shortB.size());
         return matches;
     }
+    const auto match = [&](size_t atA, size_t atB) { matches[size_t(fromA[atA])] = fromB[atB]; };
+    // A stretch the search can no longer afford is compared cheaply before its lines are called
+    // changed, so that lines one side left as they were never meet the other side's edit as a
+    // rewrite (a long note of one template repeated, where few lines are there once): the lines
+    // it shares at either end, then the lines it holds once on both sides as anchors, the
+    // stretches between them likewise, and last line for line where both hold as many lines.
+    // Each round costs the stretch's length, and the rounds are few.
+    const auto compare = [&](const auto &self, size_t aFrom, size_t aTo, size_t bFrom, size_t bTo,
+                             int rounds) -> void {
+        while (aFrom < aTo && bFrom < bTo && shortA[aFrom] == shortB[bFrom])
+            match(aFrom++, bFrom++);
+        while (aFrom < aTo && bFrom < bTo && shortA[aTo - 1] == shortB[bTo - 1])
+            match(--aTo, --bTo);
+        if (aFrom == aTo || bFrom == bTo)
+            return;
+        if (searchWork(aTo - aFrom, bTo - bFrom) <= workLeft) {
+            search(aFrom, aTo, bFrom, bTo);
+            return;
+        }
+        if (rounds > 0) {
+            const std::vector<std::pair<size_t, size_t>> anchors
+                = anchorsOf(slice(shortA, qsizetype(aFrom), qsizetype(aTo)),
+                            slice(shortB, qsizetype(bFrom), qsizetype(bTo)));
+            if (!anchors.empty()) {
+                size_t a = aFrom;
+                size_t b = bFrom;
+                for (const auto &[atA, atB] : anchors) {
+                    match(aFrom + atA, bFrom + atB);
+                    self(self, a, aFrom + atA, b, bFrom + atB, rounds - 1);
+                    a = aFrom + atA + 1;
+                    b = bFrom + atB + 1;
+                }
+                self(self, a, aTo, b, bTo, rounds - 1);
+                return;
+            }
+        }
+        if (aTo - aFrom == bTo - bFrom) {
+            for (size_t k = 0; k < aTo - aFrom; ++k) {
+                if (shortA[aFrom + k] == shortB[bFrom + k])
+                    match(aFrom + k, bFrom + k);
+            }
+        }
+    };
+    const auto searchOrCompare = [&](size_t aFrom, size_t aTo, size_t bFrom, size_t bTo) {
+        if (searchWork(aTo - aFrom, bTo - bFrom) <= workLeft)
+            search(aFrom, aTo, bFrom, bTo);
+        else
+            compare(compare, aFrom, aTo, bFrom, bTo, kCompareRounds);
+    };
     // Too much for one search (lines moved about all over a long text): the lines each text holds
     // once and both keep in one order hold their place, and the stretches between them are
-    // searched while the work allows; lines of a stretch left over stay changed.
+    // searched while the work allows, and compared cheaply after.
     size_t aFrom = 0;
     size_t bFrom = 0;
     for (const auto &[atA, atB] : anchorsOf(shortA, shortB)) {
-        matches[size_t(fromA[atA])] = fromB[atB];
-        search(aFrom, atA, bFrom, atB);
+        match(atA, atB);
+        searchOrCompare(aFrom, atA, bFrom, atB);
         aFrom = atA + 1;
         bFrom = atB + 1;
     }
-    search(aFrom, shortA.size(), bFrom, shortB.size());
+    searchOrCompare(aFrom, shortA.size(), bFrom, shortB.size());
     return matches;
 }
 
@@ -428,11 +486,6 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
     }
     if (i < n || j < qsizetype(side.size()))
         addChanged(i, n, j, qsizetype(side.size()));
-}
-
-Lines slice(const Lines &lines, qsizetype from, qsizetype to)
-{
-    return Lines(lines.begin() + from, lines.begin() + to);
 }
 
 // Lines of two texts, each once: the common lines of the two in order, and between them what only

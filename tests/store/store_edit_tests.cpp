@@ -1,9 +1,12 @@
+#include "repeated_checklist.h"
 #include "store/text_merge.h"
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -406,6 +409,81 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
             unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
         }
         EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+    }
+}
+
+// Lines one side left as the base had them never meet the other side's edit as a rewrite, however
+// long the text and however few of its lines it holds once: each side's edits, at either end and
+// in any section, are both in the result, and nothing is told.
+TEST(TextMergeTest, ALongNoteOfOneTemplateRepeatedTakesEditsInEverySection)
+{
+    using Checklist = vesko::test::RepeatedChecklist;
+    const QStringList base = Checklist::lines();
+    // A base line replaced, or a line put in before it (`at` the base's length: at the end).
+    struct Edit
+    {
+        int at;
+        QString text;
+        bool insert = false;
+    };
+    const auto ticked = [&](int room, int index) {
+        const int at = Checklist::item(room, index);
+        return Edit {
+            at, QString(base.at(at)).replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]"))
+        };
+    };
+    const auto edited = [&](int room, int index) {
+        const int at = Checklist::item(room, index);
+        return Edit { at, base.at(at) + QStringLiteral(" (photo taken)") };
+    };
+    const Edit title { 0, QStringLiteral("# Move-out checklist, flat 4") };
+    const Edit end { int(base.size()), QStringLiteral("Keys returned on Friday"), true };
+    struct Case
+    {
+        const char *name;
+        QList<Edit> ours;
+        QList<Edit> theirs;
+    };
+    const Case cases[] = {
+        { "the title and the end here, a tick in the last room there",
+          { title, end },
+          { ticked(2, 150) } },
+        { "the title and the end here, a tick in the first room there",
+          { title, end },
+          { ticked(0, 7) } },
+        { "an edit in each room and the end here, ticks in two rooms there",
+          { edited(0, 40), edited(1, 41), edited(2, 42), end },
+          { ticked(1, 299), ticked(2, 0) } },
+        { "a line put in in the middle room here, the title and a tick there",
+          { { Checklist::item(1, 120), QStringLiteral("- [ ] Measure the window"), true } },
+          { title, ticked(2, 299) } },
+        { "the end here, an item of every room ticked there",
+          { end },
+          { ticked(0, 5), ticked(1, 105), ticked(2, 205) } },
+        { "the title, the end and an item of the last room here, another ticked there",
+          { title, end, edited(2, 10) },
+          { ticked(2, 250) } },
+    };
+    const auto applied = [&](QList<Edit> edits) {
+        std::stable_sort(edits.begin(), edits.end(),
+                         [](const Edit &x, const Edit &y) { return x.at > y.at; });
+        QStringList lines = base;
+        for (const Edit &edit : edits) {
+            if (edit.insert)
+                lines.insert(edit.at, edit.text);
+            else
+                lines[edit.at] = edit.text;
+        }
+        return lines.join(u'\n');
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+
+        const TextMerge merge = TextMerge::of(base.join(u'\n'), applied(c.ours), applied(c.theirs));
+
+        EXPECT_EQ(merge.text, applied(c.ours + c.theirs));
+        EXPECT_EQ(merge.overlaps, 0);
+        EXPECT_EQ(merge.linesLost, 0);
     }
 }
 

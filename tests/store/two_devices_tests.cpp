@@ -1,3 +1,4 @@
+#include "repeated_checklist.h"
 #include "store_fixture.h"
 #include "versioned_notes.h"
 
@@ -479,4 +480,29 @@ TEST_F(TwoDevicesTest, EveryCountAToastGivesIsWhatTheResultHolds)
         EXPECT_EQ(toasts, QStringList { c.toast });
         startOver();
     }
+}
+
+// A long note of one template repeated, edited on both devices in different sections: both edits
+// are on the service, and nothing is told but that changes were merged.
+TEST_F(TwoDevicesTest, ALongNoteOfOneTemplateRepeatedKeepsBothDevicesEdits)
+{
+    const QStringList start = RepeatedChecklist::lines();
+    const auto ticked = [&](QStringList lines, int room, int index) {
+        const int at = RepeatedChecklist::item(room, index);
+        lines[at].replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]"));
+        return lines;
+    };
+    QStringList ours = start;
+    ours[0] = QStringLiteral("# Move-out checklist, flat 4");
+    ours.append(QStringLiteral("Keys returned on Friday"));
+    startBoth(start.join(u'\n'));
+    store->updateNoteContent("a", ours.join(u'\n'));
+    otherDeviceSaves(ticked(start, 2, 150).join(u'\n'));
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    const QString both = ticked(ours, 2, 150).join(u'\n');
+    EXPECT_EQ(notes->note("a").value("content").toString(), both);
+    EXPECT_EQ(store->noteById("a")->content, both);
+    EXPECT_EQ(toasts, QStringList { kMerged });
 }
