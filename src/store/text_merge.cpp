@@ -6,6 +6,8 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -606,28 +608,296 @@ int theirsNotKept(const LineNumbers &numbers, const std::vector<const Lines *> &
     return notKept;
 }
 
-} // namespace
-
-TextMerge TextMerge::of(const QString &base, const QString &local, const QString &remote)
+// Lines by how often a text holds each.
+QHash<int, int> timesOf(const Lines &lines)
 {
-    TextMerge result;
-    if (local == remote || remote == base) {
-        result.text = local;
-        return result;
-    }
-    if (local == base) {
-        result.text = remote;
-        return result;
-    }
+    QHash<int, int> times;
+    for (const int line : lines)
+        ++times[line];
+    return times;
+}
 
-    LineNumbers numbers;
-    const NumberedText b = numbers.number(base);
-    const NumberedText l = numbers.number(local);
-    const NumberedText r = numbers.number(remote);
-    PairBudget budget;
-    std::vector<Hunk> hunks;
-    addHunks(matchesOf(b.lines, l.lines), b.lines, l.lines, numbers, budget, true, hunks);
-    addHunks(matchesOf(b.lines, r.lines), b.lines, r.lines, numbers, budget, false, hunks);
+// A line one side moved: taken away at its base line and put in at another place, as it was or
+// edited (the two alike, see `alike`).
+struct Moved
+{
+    qsizetype to = 0; // where that side put it, in its text
+    bool asItWas = true;
+};
+
+// The lines `side` moved, by base line. A line the base and that side each hold once, which is
+// not where it was (the line diff took it away at one place and put it in at another), moved as
+// it was. A line taken away, and one put in at another place that is alike it, moved and was
+// edited, where the pairs of such lines to compare are few. Lines held more than once are left to
+// the line diff, which cannot tell which copy went where, and so are lines a change edits in
+// place.
+std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, const Lines &side,
+                                   const std::vector<qsizetype> &matches,
+                                   const std::vector<Hunk> &hunks, PairBudget &budget)
+{
+    std::map<qsizetype, Moved> moved;
+    // The change each line is in, on either text; -1 for none, -2 for a line edited in place.
+    std::vector<qsizetype> baseIn(base.size(), -1);
+    std::vector<qsizetype> sideIn(side.size(), -1);
+    for (size_t k = 0; k < hunks.size(); ++k) {
+        const Hunk &hunk = hunks[k];
+        const qsizetype in
+            = hunk.to - hunk.from == 1 && hunk.sideTo > hunk.sideFrom ? -2 : qsizetype(k);
+        for (qsizetype line = hunk.from; line < hunk.to; ++line)
+            baseIn[size_t(line)] = in;
+        for (qsizetype line = hunk.sideFrom; line < hunk.sideTo; ++line)
+            sideIn[size_t(line)] = in;
+    }
+    std::vector<qsizetype> removed;
+    for (size_t p = 0; p < base.size(); ++p) {
+        if (matches[p] < 0 && baseIn[p] >= 0 && !numbers.isBlank(base[p]))
+            removed.push_back(qsizetype(p));
+    }
+    if (removed.empty())
+        return moved;
+    const QHash<int, int> inBase = timesOf(base);
+    const QHash<int, int> inSide = timesOf(side);
+    QHash<int, qsizetype> onceInSide;
+    std::vector<qsizetype> inserted;
+    for (size_t j = 0; j < side.size(); ++j) {
+        if (sideIn[j] < 0 || numbers.isBlank(side[j]))
+            continue;
+        if (inSide.value(side[j]) == 1)
+            onceInSide.insert(side[j], qsizetype(j));
+        inserted.push_back(qsizetype(j));
+    }
+    std::vector<bool> taken(side.size(), false);
+    std::vector<qsizetype> edited;
+    for (const qsizetype p : removed) {
+        const int line = base[size_t(p)];
+        const auto once = onceInSide.constFind(line);
+        if (once != onceInSide.cend() && inBase.value(line) == 1) {
+            moved.emplace(p, Moved { *once, true });
+            taken[size_t(*once)] = true;
+        } else {
+            edited.push_back(p);
+        }
+    }
+    if (edited.empty() || inserted.empty()
+        || !budget.take(qsizetype(edited.size() * inserted.size())))
+        return moved;
+    for (const qsizetype p : edited) {
+        for (const qsizetype j : inserted) {
+            // A line put in where it was taken away is that stretch rewritten, not a move.
+            if (taken[size_t(j)] || sideIn[size_t(j)] == baseIn[size_t(p)]
+                || !alike(numbers.words(base[size_t(p)]), numbers.words(side[size_t(j)])))
+                continue;
+            moved.emplace(p, Moved { j, false });
+            taken[size_t(j)] = true;
+            break;
+        }
+    }
+    return moved;
+}
+
+// Both sides' texts and their changes to the base, as the merge lays them side by side.
+struct Sides
+{
+    Lines local;
+    Lines remote;
+    std::vector<Hunk> localHunks;
+    std::vector<Hunk> remoteHunks;
+};
+
+// A side's lines [at, at + remove) replaced by `insert`.
+struct Splice
+{
+    qsizetype at = 0;
+    qsizetype remove = 0;
+    Lines insert;
+};
+
+// Splices a side's text, its changes following their lines: a change holding a spliced line
+// holds what replaced it, and one that is left with no line of its own and no base line goes.
+// Splices never overlap, and each lies within one change or replaces a dropped one whole; changes
+// come in the order of their lines. One pass over both, whatever the number of moves.
+void splice(Lines &lines, std::vector<Hunk> &hunks, std::vector<Splice> splices,
+            const QSet<size_t> &dropped)
+{
+    if (splices.empty())
+        return;
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice &x, const Splice &y) { return x.at < y.at; });
+    Lines spliced;
+    spliced.reserve(lines.size());
+    qsizetype at = 0;
+    std::vector<qsizetype> ends; // of each splice, rising
+    std::vector<qsizetype> grown { 0 }; // lines added by the splices before each
+    for (const Splice &cut : splices) {
+        spliced.insert(spliced.end(), lines.begin() + at, lines.begin() + cut.at);
+        spliced.insert(spliced.end(), cut.insert.cbegin(), cut.insert.cend());
+        at = cut.at + cut.remove;
+        ends.push_back(at);
+        grown.push_back(grown.back() + qsizetype(cut.insert.size()) - cut.remove);
+    }
+    spliced.insert(spliced.end(), lines.begin() + at, lines.end());
+    lines = std::move(spliced);
+
+    std::vector<Hunk> kept;
+    kept.reserve(hunks.size());
+    for (size_t k = 0; k < hunks.size(); ++k) {
+        if (dropped.contains(k))
+            continue;
+        Hunk hunk = hunks[k];
+        // The splices that end where it starts or before move it; those that start before its
+        // end (and end after its start) are inside it.
+        const size_t before
+            = size_t(std::upper_bound(ends.cbegin(), ends.cend(), hunk.sideFrom) - ends.cbegin());
+        const size_t inside = size_t(
+            std::lower_bound(splices.cbegin() + qsizetype(before), splices.cend(), hunk.sideTo,
+                             [](const Splice &cut, qsizetype to) { return cut.at < to; })
+            - splices.cbegin());
+        hunk.sideFrom += grown[before];
+        hunk.sideTo += grown[inside];
+        if (hunk.sideFrom < hunk.sideTo) {
+            kept.push_back(hunk);
+            continue;
+        }
+        // Removals go line by line, as everywhere (see `addHunks`).
+        for (qsizetype line = hunk.from; line < hunk.to; ++line)
+            kept.push_back({ line, line + 1, hunk.sideFrom, hunk.sideFrom, hunk.local });
+    }
+    hunks = std::move(kept);
+}
+
+// The lines both sides moved, by base line (see `movedBy`).
+struct Moves
+{
+    std::map<qsizetype, Moved> local;
+    std::map<qsizetype, Moved> remote;
+};
+
+// The two sides with their moves followed, and what of that the user is to hear.
+struct Followed
+{
+    Sides sides;
+    int overlaps = 0; // lines both changed, where the local side's change holds
+    int back = 0; // lines they deleted that are back, as we moved and edited them
+    // Lines we edited that went where they moved them, by base line: their lines there.
+    std::vector<std::pair<qsizetype, Lines>> carried;
+};
+
+// The two sides with the moves followed: a line one side moved as it was and the other edited
+// goes where it went, as the other side made it; one the other side deleted is gone there too;
+// one both moved goes where the local side put it. Where a side moved and edited a line the
+// other side changed as well, or they moved one we rewrote with its neighbours, both changed it:
+// the local side's version holds, as wherever both changed the same lines. Their moves of
+// `notFollowed` (base lines) are not followed: our change of that line holds where it is. A move
+// whose lines another move took already is left to the line diff.
+Followed following(const Sides &plain, const Lines &base, const Moves &moves,
+                   const QSet<qsizetype> &notFollowed)
+{
+    Followed made;
+    std::vector<Splice> splices[2]; // local, remote
+    QSet<size_t> dropped[2];
+    std::vector<bool> taken[2] = { std::vector<bool>(plain.local.size(), false),
+                                   std::vector<bool>(plain.remote.size(), false) };
+    const auto free = [&](int side, qsizetype at, qsizetype count) {
+        return std::none_of(taken[side].cbegin() + at, taken[side].cbegin() + at + count,
+                            [](bool line) { return line; });
+    };
+    const auto cut = [&](int side, qsizetype at, qsizetype count, Lines insert) {
+        splices[side].push_back({ at, count, std::move(insert) });
+        std::fill(taken[side].begin() + at, taken[side].begin() + at + count, true);
+    };
+    // The change of each base line, on either side.
+    std::vector<qsizetype> changedBy[2]
+        = { std::vector<qsizetype>(base.size(), -1), std::vector<qsizetype>(base.size(), -1) };
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<Hunk> &hunks = side == 0 ? plain.localHunks : plain.remoteHunks;
+        for (size_t k = 0; k < hunks.size(); ++k) {
+            for (qsizetype line = hunks[k].from; line < hunks[k].to; ++line)
+                changedBy[side][size_t(line)] = qsizetype(k);
+        }
+    }
+    const auto neighbours = [](const Lines &lines, qsizetype at) {
+        return std::pair { at > 0 ? lines[size_t(at - 1)] : -1,
+                           at + 1 < qsizetype(lines.size()) ? lines[size_t(at + 1)] : -1 };
+    };
+
+    // Both moved it: ours holds where we put it, with their edit where we moved it as it was.
+    for (const auto &[from, ours] : moves.local) {
+        const auto theirs = moves.remote.find(from);
+        if (theirs == moves.remote.cend() || !free(1, theirs->second.to, 1) || !free(0, ours.to, 1))
+            continue;
+        if (ours.asItWas && !theirs->second.asItWas)
+            cut(0, ours.to, 1, { plain.remote[size_t(theirs->second.to)] });
+        cut(1, theirs->second.to, 1, {});
+        if ((!ours.asItWas && !theirs->second.asItWas)
+            || neighbours(plain.local, ours.to) != neighbours(plain.remote, theirs->second.to))
+            ++made.overlaps;
+    }
+    for (int mover = 0; mover < 2; ++mover) {
+        const bool local = mover == 0;
+        const int other = 1 - mover;
+        const std::vector<Hunk> &otherHunks = local ? plain.remoteHunks : plain.localHunks;
+        const Lines &otherLines = local ? plain.remote : plain.local;
+        for (const auto &[from, move] : local ? moves.local : moves.remote) {
+            const qsizetype change = changedBy[other][size_t(from)];
+            if (change < 0 || (local ? moves.remote : moves.local).count(from) > 0
+                || !free(mover, move.to, 1))
+                continue; // kept where it was there, or moved there too (above)
+            const Hunk &hunk = otherHunks[size_t(change)];
+            const bool deleted = hunk.sideFrom == hunk.sideTo;
+            const bool editedInPlace = !deleted && hunk.to - hunk.from == 1;
+            if (local) {
+                if (deleted && move.asItWas) {
+                    cut(0, move.to, 1, {});
+                } else if (deleted) {
+                    ++made.overlaps;
+                    ++made.back;
+                } else if (editedInPlace && move.asItWas
+                           && free(1, hunk.sideFrom, hunk.sideTo - hunk.sideFrom)) {
+                    cut(0, move.to, 1, slice(otherLines, hunk.sideFrom, hunk.sideTo));
+                    cut(1, hunk.sideFrom, hunk.sideTo - hunk.sideFrom, { base[size_t(from)] });
+                    dropped[1].insert(size_t(change));
+                }
+                // Otherwise both changed it where it was, and ours holds there.
+                continue;
+            }
+            if (editedInPlace && move.asItWas && !notFollowed.contains(from)
+                && free(0, hunk.sideFrom, hunk.sideTo - hunk.sideFrom)) {
+                Lines ours = slice(otherLines, hunk.sideFrom, hunk.sideTo);
+                made.carried.emplace_back(from, ours);
+                cut(1, move.to, 1, std::move(ours));
+                cut(0, hunk.sideFrom, hunk.sideTo - hunk.sideFrom, { base[size_t(from)] });
+                dropped[0].insert(size_t(change));
+                continue;
+            }
+            // Deleted here, or changed here while they moved it: ours holds. Where we deleted
+            // it and they only moved it, both did away with it there.
+            cut(1, move.to, 1, {});
+            if (deleted && !move.asItWas)
+                ++made.overlaps;
+        }
+    }
+    made.sides = plain;
+    splice(made.sides.local, made.sides.localHunks, std::move(splices[0]), dropped[0]);
+    splice(made.sides.remote, made.sides.remoteHunks, std::move(splices[1]), dropped[1]);
+    return made;
+}
+
+// What the regions of a merge made: the lines, the regions both sides changed, and the lines they
+// deleted there that are back.
+struct Merged
+{
+    Lines lines;
+    int overlaps = 0;
+    int removalsUndone = 0;
+};
+
+// The diff3 of the two sides' changes, region by region (see `TextMerge`). `movedThere` are base
+// lines the remote side moved elsewhere: none of them is a line they deleted.
+Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, PairBudget &budget,
+                  const QSet<qsizetype> &movedThere)
+{
+    std::vector<Hunk> hunks = sides.localHunks;
+    hunks.insert(hunks.end(), sides.remoteHunks.cbegin(), sides.remoteHunks.cend());
     // By place in the base; an insertion before a line comes before a change of that line.
     std::stable_sort(hunks.begin(), hunks.end(), [](const Hunk &x, const Hunk &y) {
         if (x.from != y.from)
@@ -635,8 +905,9 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         return x.inserts() && !y.inserts();
     });
 
-    Lines merged;
-    merged.reserve(std::max(l.lines.size(), r.lines.size()));
+    Merged result;
+    Lines &merged = result.lines;
+    merged.reserve(std::max(sides.local.size(), sides.remote.size()));
     const auto append
         = [&](const Lines &lines) { merged.insert(merged.end(), lines.begin(), lines.end()); };
     qsizetype done = 0; // base lines up to here are in `merged`
@@ -671,7 +942,7 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
 
     // Each side's lines for a region: its hunks there, and the base lines it kept between.
     const auto chunkOf = [&](const Region &region, bool local, bool &changed) {
-        const Lines &side = local ? l.lines : r.lines;
+        const Lines &side = local ? sides.local : sides.remote;
         qsizetype first = -1;
         qsizetype last = -1;
         for (size_t k = region.at; k < region.end; ++k) {
@@ -682,7 +953,7 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
             last = hunks[k].sideTo + (region.to - hunks[k].to);
         }
         changed = first >= 0;
-        return changed ? slice(side, first, last) : slice(b.lines, region.from, region.to);
+        return changed ? slice(side, first, last) : slice(base, region.from, region.to);
     };
     // Where both changed the same lines and the local ones stay, a blank line the other side
     // removed beside them goes with them: it parts them from the next paragraph, which would
@@ -700,7 +971,7 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         const Hunk &hunk = hunks[region.at];
         return region.end - region.at == 1 && !hunk.local && !hunk.inserts()
             && hunk.sideFrom == hunk.sideTo && hunk.to - hunk.from == 1
-            && numbers.isBlank(b.lines[size_t(hunk.from)]);
+            && numbers.isBlank(base[size_t(hunk.from)]);
     };
     std::vector<Region> joined;
     joined.reserve(regions.size());
@@ -739,12 +1010,12 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
                 continue;
             const bool compare = budget.take((hunk.to - hunk.from) * (hunk.sideTo - hunk.sideFrom));
             for (qsizetype line = hunk.from; line < hunk.to; ++line) {
-                const int was = b.lines[size_t(line)];
-                if (numbers.isBlank(was))
+                const int was = base[size_t(line)];
+                if (numbers.isBlank(was) || movedThere.contains(line))
                     continue;
                 bool kept = false;
                 for (qsizetype j = hunk.sideFrom; !kept && j < hunk.sideTo; ++j) {
-                    const int theirs = r.lines[size_t(j)];
+                    const int theirs = sides.remote[size_t(j)];
                     kept = theirs == was
                         || (compare
                             && (pieceOf(numbers.words(was), numbers.words(theirs))
@@ -794,8 +1065,49 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         return back;
     };
 
+    // Where we only took lines away, each of which they did away with too (removed it, or
+    // rewrote it with others into lines that hold it neither whole nor in part: we moved a line
+    // out of a stretch they rewrote, say), their lines are ours as well: nothing of ours is lost
+    // with them.
+    const auto onlyTookAwayWhatTheyDid = [&](const Region &region) {
+        std::vector<qsizetype> removed;
+        for (size_t k = region.at; k < region.end; ++k) {
+            const Hunk &hunk = hunks[k];
+            if (!hunk.local)
+                continue;
+            if (hunk.sideFrom != hunk.sideTo)
+                return false;
+            for (qsizetype line = hunk.from; line < hunk.to; ++line)
+                removed.push_back(line);
+        }
+        if (removed.empty())
+            return false;
+        for (const qsizetype line : removed) {
+            const auto theirs
+                = std::find_if(hunks.cbegin() + qsizetype(region.at),
+                               hunks.cbegin() + qsizetype(region.end), [&](const Hunk &hunk) {
+                                   return !hunk.local && hunk.from <= line && line < hunk.to;
+                               });
+            if (theirs == hunks.cbegin() + qsizetype(region.end))
+                return false; // they kept it
+            if (theirs->sideFrom == theirs->sideTo)
+                continue; // they removed it
+            // One line for one, or for its pieces, is that line edited.
+            if (theirs->to - theirs->from == 1 || !budget.take(theirs->sideTo - theirs->sideFrom))
+                return false;
+            const int was = base[size_t(line)];
+            for (qsizetype j = theirs->sideFrom; j < theirs->sideTo; ++j) {
+                const int now = sides.remote[size_t(j)];
+                if (now == was || pieceOf(numbers.words(was), numbers.words(now))
+                    || pieceOf(numbers.words(now), numbers.words(was)))
+                    return false;
+            }
+        }
+        return true;
+    };
+
     for (const Region &region : joined) {
-        append(slice(b.lines, done, region.from));
+        append(slice(base, done, region.from));
         bool localChanged = false;
         bool remoteChanged = false;
         const Lines localChunk = chunkOf(region, true, localChanged);
@@ -803,6 +1115,8 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         if (!remoteChanged || localChunk == remoteChunk) {
             append(localChunk);
         } else if (!localChanged) {
+            append(remoteChunk);
+        } else if (!region.onlyInsertions && onlyTookAwayWhatTheyDid(region)) {
             append(remoteChunk);
         } else if (region.onlyInsertions) {
             append(insertedByBoth(remoteChunk, localChunk,
@@ -814,10 +1128,75 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
         }
         done = region.to;
     }
-    append(slice(b.lines, done, qsizetype(b.lines.size())));
+    append(slice(base, done, qsizetype(base.size())));
+    return result;
+}
 
-    result.text = numbers.join(merged, l.crlf != b.crlf ? l.crlf : r.crlf);
-    result.linesLost = theirsNotKept(numbers, { &b.lines }, l.lines, r.lines, merged);
+} // namespace
+
+TextMerge TextMerge::of(const QString &base, const QString &local, const QString &remote)
+{
+    TextMerge result;
+    if (local == remote || remote == base) {
+        result.text = local;
+        return result;
+    }
+    if (local == base) {
+        result.text = remote;
+        return result;
+    }
+
+    LineNumbers numbers;
+    const NumberedText b = numbers.number(base);
+    const NumberedText l = numbers.number(local);
+    const NumberedText r = numbers.number(remote);
+    PairBudget budget;
+    const std::vector<qsizetype> localMatches = matchesOf(b.lines, l.lines);
+    const std::vector<qsizetype> remoteMatches = matchesOf(b.lines, r.lines);
+    Sides plain { l.lines, r.lines, {}, {} };
+    addHunks(localMatches, b.lines, l.lines, numbers, budget, true, plain.localHunks);
+    addHunks(remoteMatches, b.lines, r.lines, numbers, budget, false, plain.remoteHunks);
+
+    // A line diff sees a moved line as taken away at one place and put in at another: on its
+    // own, it would keep the other side's edit of that line where it was, beside the line moved,
+    // and bring a line the other side deleted back. Moves are followed instead (see
+    // `following`).
+    const Moves moves { movedBy(numbers, b.lines, l.lines, localMatches, plain.localHunks, budget),
+                        movedBy(numbers, b.lines, r.lines, remoteMatches, plain.remoteHunks,
+                                budget) };
+    QSet<qsizetype> movedThere; // none of them is a line they deleted
+    for (const auto &[from, move] : moves.remote)
+        movedThere.insert(from);
+    QSet<qsizetype> notFollowed;
+    Merged merged;
+    for (bool checked = false;; checked = true) {
+        if (moves.local.empty() && moves.remote.empty()) {
+            merged = mergeSides(numbers, b.lines, plain, budget, movedThere);
+            break;
+        }
+        const Followed followed = following(plain, b.lines, moves, notFollowed);
+        merged = mergeSides(numbers, b.lines, followed.sides, budget, movedThere);
+        merged.overlaps += followed.overlaps;
+        merged.removalsUndone += followed.back;
+        if (checked)
+            break;
+        // Our edit of a line they moved went where they put it; where that place met a change of
+        // ours, which the merge keeps there, the edit went with their lines: such a move is not
+        // followed, and our edit stays where it was.
+        const QHash<int, int> inMerged = timesOf(merged.lines);
+        for (const auto &[from, ours] : followed.carried) {
+            if (std::any_of(ours.cbegin(), ours.cend(),
+                            [&](int line) { return !inMerged.contains(line); }))
+                notFollowed.insert(from);
+        }
+        if (notFollowed.isEmpty())
+            break;
+    }
+
+    result.text = numbers.join(merged.lines, l.crlf != b.crlf ? l.crlf : r.crlf);
+    result.overlaps = merged.overlaps;
+    result.removalsUndone = merged.removalsUndone;
+    result.linesLost = theirsNotKept(numbers, { &b.lines }, l.lines, r.lines, merged.lines);
     return result;
 }
 

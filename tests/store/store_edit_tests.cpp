@@ -264,6 +264,36 @@ QStringList linesOf(const QString &text)
     return lines;
 }
 
+// Whatever a merge made of two sides' lines: no line is there more often than the base or either
+// side holds it, and every line of theirs the result lacks is counted, unless ours removed it.
+void expectNoLineDoubledOrLostUntold(const QString &baseText, const QString &localText,
+                                     const QString &remoteText, const TextMerge &merge)
+{
+    const QStringList merged = linesOf(merge.text);
+    const QStringList base = linesOf(baseText);
+    const QStringList local = linesOf(localText);
+    const QStringList remote = linesOf(remoteText);
+    for (const QStringList &side : { local, remote }) {
+        for (const QString &line : side) {
+            // Blank lines only part paragraphs: two added ones need one between them.
+            if (line.trimmed().isEmpty())
+                continue;
+            EXPECT_LE(merged.count(line),
+                      std::max({ base.count(line), local.count(line), remote.count(line) }))
+                << "doubled: " << line.toStdString();
+        }
+    }
+    int unaccounted = 0;
+    for (const QString &line : QSet<QString>(remote.cbegin(), remote.cend())) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype missing = remote.count(line) - merged.count(line);
+        const qsizetype removedHere = std::max<qsizetype>(0, base.count(line) - local.count(line));
+        unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
+    }
+    EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+}
+
 } // namespace
 
 // The merge of two sides' lines: where they changed different lines, also neighbours, both are
@@ -383,32 +413,161 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         EXPECT_EQ(merge.text, text(c.merged));
         EXPECT_EQ(merge.linesLost, c.linesLost);
         EXPECT_EQ(merge.overlaps > 0, c.overlap);
+        expectNoLineDoubledOrLostUntold(text(c.base), text(c.local), text(c.remote), merge);
+    }
+}
 
-        const QStringList merged = linesOf(merge.text);
-        const QStringList base = linesOf(text(c.base));
-        const QStringList local = linesOf(text(c.local));
-        const QStringList remote = linesOf(text(c.remote));
-        for (const QStringList &side : { local, remote }) {
-            for (const QString &line : side) {
-                // Blank lines only part paragraphs: two added ones need one between them.
-                if (line.trimmed().isEmpty())
-                    continue;
-                EXPECT_LE(merged.count(line),
-                          std::max({ base.count(line), local.count(line), remote.count(line) }))
-                    << "doubled: " << line.toStdString();
-            }
-        }
-        // Every line of theirs the result lacks is counted, unless ours removed it.
-        int unaccounted = 0;
-        for (const QString &line : QSet<QString>(remote.cbegin(), remote.cend())) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const qsizetype missing = remote.count(line) - merged.count(line);
-            const qsizetype removedHere
-                = std::max<qsizetype>(0, base.count(line) - local.count(line));
-            unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
-        }
-        EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+// A line one side moved (taken away at one place and put in at another, as it was) meets the other
+// side's change of it where it went: their edit goes with it, their deletion takes it away there
+// too, and where both moved it, it goes where ours put it, once, and the user hears that ours was
+// kept. A line a side moved and edited is that side's change of it: where the other changed it
+// too, ours holds and what it cost is counted. Nothing is doubled or brought back untold.
+TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
+{
+    const char *const agenda = "Agenda\nBook the room\nCall Bob about the venue\nSend the deck\n"
+                               "Print the handouts\nEnd";
+    struct Case
+    {
+        const char *name;
+        const char *base;
+        const char *local;
+        const char *remote;
+        const char *merged;
+        bool overlap;
+        int linesLost = 0;
+        int back = 0;
+    };
+    const Case cases[] = {
+        { "they moved it down, we edited it", agenda,
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the venue\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the new "
+          "venue\nEnd",
+          false },
+        { "they moved it up, we edited it", agenda,
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          false },
+        { "they moved it up, we deleted it", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", false },
+        { "they moved it up, we moved it to the end", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the venue",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the venue",
+          true },
+        { "both moved it to one place", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          false },
+        { "we moved it down, they edited it", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the venue\nEnd",
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the new "
+          "venue\nEnd",
+          false },
+        { "we moved it up, they deleted it", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", false },
+        { "we moved it up, they split it", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nCall Bob\nabout the venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob\nabout the venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          false },
+        { "they moved a block up, we ticked a line of it",
+          "- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts",
+          "- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [x] Print the handouts",
+          "- [ ] Send the deck\n- [ ] Print the handouts\n- [ ] Book the room\n- [ ] Call Bob",
+          "- [ ] Send the deck\n- [x] Print the handouts\n- [ ] Book the room\n- [ ] Call Bob",
+          false },
+        { "we moved a line down, they ticked it and its neighbour",
+          "- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts",
+          "- [ ] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts\n- [ ] Book the room",
+          "- [x] Book the room\n- [x] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts",
+          "- [x] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts\n- [x] Book the room",
+          false },
+        { "they moved two lines apart, we edited one and deleted the other", agenda,
+          "Agenda\nBook the room today\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nSend the deck\nPrint the handouts\nBook the room\nEnd",
+          "Agenda\nSend the deck\nPrint the handouts\nBook the room today\nEnd", false },
+        // A side moved and edited the line the other side changed too: both changed it, and ours
+        // holds, as wherever both changed the same lines.
+        { "they moved and edited it, we edited it", agenda,
+          "Agenda\nBook the room\nCall Bob about the venue today\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nCall Bob about the venue today\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true, 1 },
+        { "they moved and edited it, we deleted it", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the "
+          "new venue",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", true, 1 },
+        { "we moved and edited it, they deleted it", agenda,
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true, 0, 1 },
+        { "we moved it up, they moved it down and edited it", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the "
+          "new venue",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true },
+        { "we moved it up and edited it, they moved it down", agenda,
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the "
+          "venue",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true },
+        { "they moved and edited it, we left it", agenda,
+          "Agenda\nBook the room\nCall Bob about the venue\nSend the deck\nPrint the "
+          "handouts\nEnd today",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd today",
+          false },
+        // Where all we did there was take the line away, their rewrite of its neighbour holds: the
+        // piece of it they moved up is not there twice.
+        { "we moved a line out of a stretch they rewrote and moved a piece of",
+          "Agenda\nBudget\nCall Bob, Ann and Eve\nWrap up",
+          "Wrap up\nAgenda\nBudget\nCall Bob, Ann and Eve",
+          "Ann\nWrap up\nAgenda\nBudget\nCall Bob", "Ann\nWrap up\nAgenda\nBudget\nCall Bob",
+          true },
+        // Their line moved into a stretch we rewrote, which the merge keeps: our edit of that line
+        // cannot go there, so it stays where it was.
+        { "they moved it into our rewrite, we edited it", "a\nb is here\nc\nd\ne",
+          "a\nb is here now\nc\nX\nY", "a\nc\nd\nb is here\ne", "a\nb is here now\nc\nX\nY", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMerge merge = TextMerge::of(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
+                                              QString::fromUtf8(c.remote));
+        EXPECT_EQ(merge.text, QString::fromUtf8(c.merged));
+        EXPECT_EQ(merge.overlaps > 0, c.overlap);
+        EXPECT_EQ(merge.linesLost, c.linesLost);
+        EXPECT_EQ(merge.removalsUndone, c.back);
+        expectNoLineDoubledOrLostUntold(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
+                                        QString::fromUtf8(c.remote), merge);
     }
 }
 
