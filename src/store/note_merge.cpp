@@ -473,6 +473,27 @@ bool isQuick(const Note &local, const MergeBase &base, const Note &remote)
         addTexts(*base.base, 1);
     for (const Note &write : base.undecided)
         addTexts(write, 1);
+    // Past these the texts go to a worker whatever their shape, and are not read further here.
+    if (!work.isQuick())
+        return false;
+    // The merges of the text and of each summary both sides hold, on each copy merged on; where
+    // the merge cannot decide, the texts of its outcomes are laid side by side as well.
+    const auto addMerges = [&](const Note &on) {
+        work.addMerge(on.content.value_or(QString()), local.content.value_or(QString()),
+                      remote.content.value_or(QString()));
+        for (const NoteSummary &tab : on.summaries) {
+            const NoteSummary *mine = findById(local.summaries, tab.id);
+            const NoteSummary *theirs = findById(remote.summaries, tab.id);
+            if (mine && theirs)
+                work.addMerge(tab.content, mine->content, theirs->content);
+        }
+    };
+    if (base.base)
+        addMerges(*base.base);
+    for (const Note &write : base.undecided) {
+        addMerges(write);
+        work.addSearch(local.content.value_or(QString()), remote.content.value_or(QString()));
+    }
     return work.isQuick();
 }
 

@@ -346,10 +346,13 @@ bool pieceOf(const std::vector<int> &whole, const std::vector<int> &words)
 constexpr qsizetype kMostPairsToCompare = 40000;
 constexpr qsizetype kMostPairsInAMerge = 160000;
 
-// The most lines and characters of the texts of merges that run on the main thread: their worst
-// shapes take a few milliseconds there (see store_sync_bench).
+// The most lines and characters of the merges that run on the main thread, the most work their
+// searches for common lines may take, and the most words their comparisons of lines pair by pair
+// may walk: their worst shapes end well within a frame there (see store_sync_bench).
 constexpr qsizetype kQuickLines = 4000;
 constexpr qsizetype kQuickCharacters = 300000;
+constexpr qsizetype kQuickSearchWork = 60'000;
+constexpr qsizetype kQuickPairWork = 2'000'000;
 
 // The pairs of lines one merge may still compare.
 class PairBudget
@@ -1206,9 +1209,185 @@ void TextMerge::Work::add(const QString &text, qsizetype times)
     characters += times * text.size();
 }
 
+namespace {
+
+// A text's lines, without their endings.
+QList<QStringView> viewsOf(const QString &text)
+{
+    QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (QStringView &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// The words of each line, parted as `LineNumbers::words` parts them.
+std::vector<int> wordsByLine(const QList<QStringView> &lines)
+{
+    std::vector<int> words;
+    words.reserve(size_t(lines.size()));
+    for (const QStringView line : lines) {
+        int count = 0;
+        bool inWord = false;
+        for (const QChar c : line) {
+            if (c == u' ') {
+                inWord = false;
+            } else if (!inWord) {
+                inWord = true;
+                ++count;
+            }
+        }
+        words.push_back(count);
+    }
+    return words;
+}
+
+// The most words `pairs` comparisons may walk on the side of these lines, where a line takes part
+// in at most `most` of them: the wordiest lines, each as often as it may.
+qsizetype wordsWalked(std::vector<int> words, qsizetype pairs, qsizetype most)
+{
+    if (pairs <= 0 || most <= 0 || words.empty())
+        return 0;
+    const auto lines
+        = size_t(std::min<qsizetype>((pairs + most - 1) / most, qsizetype(words.size())));
+    std::partial_sort(words.begin(), words.begin() + qsizetype(lines), words.end(),
+                      std::greater<>());
+    qsizetype walked = 0;
+    for (size_t k = 0; k < lines && pairs > 0; ++k) {
+        const qsizetype times = std::min(most, pairs);
+        walked += times * words[k];
+        pairs -= times;
+    }
+    return walked;
+}
+
+// What `matchesOf` will spend on two texts, and how many of their lines it is sure to find in
+// common. Its search costs the lines of both times the lines of the shorter it must take out; the
+// lines each holds once and both keep in one order are common lines it cannot take out, so the
+// rest of the shorter one bounds those.
+struct SearchCost
+{
+    qsizetype work = 0;
+    qsizetype common = 0;
+};
+
+SearchCost searchCostOf(const QList<QStringView> &a, const QList<QStringView> &b)
+{
+    SearchCost cost;
+    const qsizetype na = a.size();
+    const qsizetype nb = b.size();
+    qsizetype head = 0;
+    while (head < na && head < nb && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < na - head && tail < nb - head && a[na - 1 - tail] == b[nb - 1 - tail])
+        ++tail;
+    cost.common = head + tail;
+    if (head + tail >= na || head + tail >= nb)
+        return cost;
+    QHash<QStringView, int> numbers;
+    const auto number = [&](const QList<QStringView> &lines, qsizetype from, qsizetype to) {
+        Lines numbered;
+        numbered.reserve(size_t(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            auto it = numbers.find(lines[i]);
+            if (it == numbers.end())
+                it = numbers.insert(lines[i], int(numbers.size()));
+            numbered.push_back(*it);
+        }
+        return numbered;
+    };
+    const Lines middleA = number(a, head, na - tail);
+    const Lines middleB = number(b, head, nb - tail);
+    const QSet<int> inA(middleA.cbegin(), middleA.cend());
+    const QSet<int> inB(middleB.cbegin(), middleB.cend());
+    Lines shortA;
+    Lines shortB;
+    std::copy_if(middleA.cbegin(), middleA.cend(), std::back_inserter(shortA),
+                 [&](int line) { return inB.contains(line); });
+    std::copy_if(middleB.cbegin(), middleB.cend(), std::back_inserter(shortB),
+                 [&](int line) { return inA.contains(line); });
+    if (shortA.empty() || shortB.empty())
+        return cost;
+    const auto searched = [](const Lines &x, const Lines &y, const auto &anchors) {
+        const qsizetype left = qsizetype(std::min(x.size(), y.size())) - qsizetype(anchors.size());
+        return qsizetype(x.size() + y.size()) * std::max<qsizetype>(left, 1);
+    };
+    const auto anchors = anchorsOf(shortA, shortB);
+    cost.common += qsizetype(anchors.size());
+    if (searchWork(shortA.size(), shortB.size()) <= kMostSearchWork) {
+        cost.work = searched(shortA, shortB, anchors);
+        return cost;
+    }
+    // Taken apart at those lines: each stretch between them searched while the work allows, as a
+    // whole search is, and what is left compared line for line.
+    size_t aFrom = 0;
+    size_t bFrom = 0;
+    const auto stretch = [&](size_t aTo, size_t bTo) {
+        const Lines partA = slice(shortA, qsizetype(aFrom), qsizetype(aTo));
+        const Lines partB = slice(shortB, qsizetype(bFrom), qsizetype(bTo));
+        if (!partA.empty() && !partB.empty()) {
+            const auto inside = anchorsOf(partA, partB);
+            cost.work += searched(partA, partB, inside);
+            cost.common += qsizetype(inside.size());
+        }
+    };
+    for (const auto &[atA, atB] : anchors) {
+        stretch(atA, atB);
+        aFrom = atA + 1;
+        bFrom = atB + 1;
+    }
+    stretch(shortA.size(), shortB.size());
+    cost.work = std::min(cost.work, kMostSearchWork) + qsizetype(shortA.size() + shortB.size());
+    return cost;
+}
+
+} // namespace
+
+void TextMerge::Work::addSearch(const QString &a, const QString &b)
+{
+    searchWork += searchCostOf(viewsOf(a), viewsOf(b)).work;
+}
+
+void TextMerge::Work::addMerge(const QString &base, const QString &local, const QString &remote)
+{
+    const QList<QStringView> baseLines = viewsOf(base);
+    const QList<QStringView> localLines = viewsOf(local);
+    const QList<QStringView> remoteLines = viewsOf(remote);
+    const SearchCost localSearch = searchCostOf(baseLines, localLines);
+    const SearchCost remoteSearch = searchCostOf(baseLines, remoteLines);
+    // Where both put lines in at one place, those are searched for the lines they share: at most
+    // what a search of the two sides' texts would cost.
+    searchWork += localSearch.work + remoteSearch.work + searchCostOf(localLines, remoteLines).work;
+
+    // Pairs are a base line and a line of one side that the search did not find in common: in
+    // the search for lines edited in place on either side, in the search for lines a side moved
+    // and edited, and in the count of lines back, which compares a base line with their lines and
+    // ours again. One budget bounds them all.
+    const auto changed = [](qsizetype lines, const SearchCost &search) {
+        return std::max<qsizetype>(0, lines - search.common);
+    };
+    const qsizetype localPairs
+        = changed(baseLines.size(), localSearch) * changed(localLines.size(), localSearch);
+    const qsizetype remotePairs
+        = changed(baseLines.size(), remoteSearch) * changed(remoteLines.size(), remoteSearch);
+    const qsizetype pairs = std::min(kMostPairsInAMerge, 2 * localPairs + 3 * remotePairs);
+    const qsizetype baseMost = 2 * std::min(kMostPairsToCompare, localLines.size())
+        + 3 * std::min(kMostPairsToCompare, remoteLines.size());
+    const qsizetype sideMost = 3 * std::min(kMostPairsToCompare, baseLines.size());
+    std::vector<int> sideWords = wordsByLine(localLines);
+    const std::vector<int> remoteWords = wordsByLine(remoteLines);
+    sideWords.insert(sideWords.end(), remoteWords.cbegin(), remoteWords.cend());
+    // Each comparison walks the words of both lines.
+    pairWork += pairs + wordsWalked(wordsByLine(baseLines), pairs, baseMost)
+        + wordsWalked(std::move(sideWords), pairs, sideMost);
+}
+
 bool TextMerge::Work::isQuick() const
 {
-    return lines <= kQuickLines && characters <= kQuickCharacters;
+    return lines <= kQuickLines && characters <= kQuickCharacters && searchWork <= kQuickSearchWork
+        && pairWork <= kQuickPairWork;
 }
 
 bool TextMerge::isQuick(const QString &base, const QString &local, const QString &remote)
@@ -1216,6 +1395,10 @@ bool TextMerge::isQuick(const QString &base, const QString &local, const QString
     Work work;
     for (const QString *text : { &base, &local, &remote })
         work.add(*text);
+    // Past these the texts go to a worker whatever their shape, and are not read further here.
+    if (!work.isQuick())
+        return false;
+    work.addMerge(base, local, remote);
     return work.isQuick();
 }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -643,6 +644,67 @@ TEST(TextMergeTest, ALongNoteOfOneTemplateRepeatedTakesEditsInEverySection)
         EXPECT_EQ(merge.text, applied(c.ours + c.theirs));
         EXPECT_EQ(merge.overlaps, 0);
         EXPECT_EQ(merge.linesLost, 0);
+    }
+}
+
+// Which merges run on the main thread: the gate counts what the merge will do, the words its
+// comparisons of lines pair by pair walk and how far the line search must go, not the lines and
+// characters alone. Lists of many words renumbered against ticks elsewhere, and a list put in
+// reverse order, go to a worker; the same lines with few words, or edited here and there, do not.
+TEST(TextMergeTest, TheGateCountsWhatTheMergeWillDo)
+{
+    // Topics of 200 points: `words` words each; ours numbers every point, theirs ticks one a topic.
+    const auto lists = [](int topics, int words) {
+        std::array<QStringList, 3> texts;
+        for (int topic = 0; topic < topics; ++topic) {
+            for (QStringList &text : texts)
+                text.append(QStringLiteral("## Topic %1").arg(topic + 1));
+            for (int point = 1; point <= 200; ++point) {
+                QStringList said;
+                for (int word = 0; word < words - 1; ++word)
+                    said.append(QStringLiteral("w%1").arg((topic * 7 + point * 3 + word) % 40));
+                said.append(QString::number(topic * 1000 + point));
+                const QString text = said.join(u' ');
+                texts[0].append(QStringLiteral("- [ ] ") + text);
+                texts[1].append(QStringLiteral("%1. [ ] ").arg(point) + text);
+                texts[2].append((point == 50 ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] "))
+                                + text);
+            }
+        }
+        return texts;
+    };
+    const auto numbered = [](int lines) {
+        QStringList text;
+        for (int line = 0; line < lines; ++line)
+            text.append(QStringLiteral("Line %1 of the notes").arg(line));
+        return text;
+    };
+    struct Case
+    {
+        const char *name;
+        std::array<QStringList, 3> texts; // base, ours, theirs
+        bool quick;
+    };
+    std::array<QStringList, 3> reversed { numbered(400), numbered(400), numbered(400) };
+    std::reverse(reversed[1].begin(), reversed[1].end());
+    reversed[2].append(QStringLiteral("Added there"));
+    std::array<QStringList, 3> scattered { numbered(1000), numbered(1000), numbered(1000) };
+    for (int line = 10; line < 1000; line += 100)
+        scattered[1][line] += QStringLiteral(" (ours)");
+    for (int line = 60; line < 1000; line += 100)
+        scattered[2][line] += QStringLiteral(" (theirs)");
+    const Case cases[] = {
+        { "four lists of 200 points of 12 words renumbered", lists(4, 12), false },
+        { "one list of 200 points of 20 words renumbered", lists(1, 20), false },
+        { "one list of 200 points of 2 words renumbered", lists(1, 2), true },
+        { "400 lines put in reverse order", reversed, false },
+        { "1,000 lines edited here and there on both sides", scattered, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMerge::isQuick(c.texts[0].join(u'\n'), c.texts[1].join(u'\n'),
+                                     c.texts[2].join(u'\n')),
+                  c.quick);
     }
 }
 
