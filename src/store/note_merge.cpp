@@ -119,32 +119,34 @@ QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<N
         if (report)
             report->kept.append({ field, linesLost, id });
     };
-    const auto both = [&](const NoteSummary &mine, const NoteSummary *was,
-                          const NoteSummary &theirs) {
-        if (!was) {
-            if (mine != theirs)
-                keep(summaryName(mine), theirsMissingFromOurs(mine.content, theirs.content),
-                     mine.id);
-            return mine;
-        }
-        NoteSummary tab = theirs;
-        const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
-        tab.content = text.text;
-        bool keptMine = text.overlaps > 0 || text.linesLost > 0;
-        const auto field = [&](auto NoteSummary::*member) {
-            if (mine.*member == was->*member)
-                return;
-            keptMine
-                = keptMine || (theirs.*member != was->*member && theirs.*member != mine.*member);
-            tab.*member = mine.*member;
-        };
-        field(&NoteSummary::templateId);
-        field(&NoteSummary::templateName);
-        field(&NoteSummary::createdAt);
-        if (keptMine && report)
-            report->kept.append({ summaryName(tab), text.linesLost, tab.id, text.removalsUndone });
-        return tab;
-    };
+    const auto both
+        = [&](const NoteSummary &mine, const NoteSummary *was, const NoteSummary &theirs) {
+              if (!was) {
+                  if (mine != theirs)
+                      keep(summaryName(mine), theirsMissingFromOurs(mine.content, theirs.content),
+                           mine.id);
+                  return mine;
+              }
+              NoteSummary tab = theirs;
+              const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
+              tab.content = text.text;
+              bool keptMine = text.overlaps > 0 || text.linesLost > 0 || text.twoVersions > 0;
+              const auto field = [&](auto NoteSummary::*member) {
+                  if (mine.*member == was->*member)
+                      return;
+                  keptMine = keptMine
+                      || (theirs.*member != was->*member && theirs.*member != mine.*member);
+                  tab.*member = mine.*member;
+              };
+              field(&NoteSummary::templateId);
+              field(&NoteSummary::templateName);
+              field(&NoteSummary::createdAt);
+              if (keptMine && report) {
+                  report->kept.append({ summaryName(tab), text.linesLost, tab.id,
+                                        text.removalsUndone, text.twoVersions });
+              }
+              return tab;
+          };
     return mergeById(local, base, remote, both,
                      [&](const NoteSummary &mine) { keep(summaryName(mine), 0, mine.id); });
 }
@@ -196,6 +198,10 @@ QString MergeReport::toastText(Lead lead) const
             else if (field.linesBack > 1)
                 counts.append(
                     QStringLiteral("%1 lines they deleted are back").arg(field.linesBack));
+            if (field.linesToCheck == 1)
+                counts.append(QStringLiteral("1 line to check"));
+            else if (field.linesToCheck > 1)
+                counts.append(QStringLiteral("%1 lines to check").arg(field.linesToCheck));
             fields.append(counts.isEmpty() ? field.field
                                            : QStringLiteral("%1 (%2)").arg(
                                                field.field, counts.join(QStringLiteral("; "))));
@@ -356,8 +362,9 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                 const QString preview = NoteContent::notePreviewText(text.text, QString());
                 if (!preview.isEmpty())
                     merged.summary = preview;
-                if ((text.overlaps > 0 || text.linesLost > 0) && report)
-                    report->kept.append({ kText, text.linesLost, QString(), text.removalsUndone });
+                if ((text.overlaps > 0 || text.linesLost > 0 || text.twoVersions > 0) && report)
+                    report->kept.append({ kText, text.linesLost, QString(), text.removalsUndone,
+                                          text.twoVersions });
             } else {
                 const QString ours = local.content.value_or(QString());
                 keep(kText,
@@ -705,7 +712,7 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
         const bool undecided
             = std::any_of(report->undecided.cbegin(), report->undecided.cend(),
                           [&](const auto &entry) { return entry.field == kept.field; });
-        if (kept.linesLost == 0 && undecided && kept.linesBack == 0)
+        if (kept.linesLost == 0 && undecided && kept.linesBack == 0 && kept.linesToCheck == 0)
             report->kept.removeAt(k);
     }
     return merged;

@@ -340,6 +340,17 @@ bool pieceOf(const std::vector<int> &whole, const std::vector<int> &words)
     return !words.empty() && commonWords(whole, words) * 2 >= qsizetype(words.size());
 }
 
+// Whether a line put in elsewhere is one taken away, edited: the two alike, or one holding every
+// word of the other (a line grown or cut short, however much).
+bool editOf(const std::vector<int> &was, const std::vector<int> &now)
+{
+    if (was.empty() || now.empty())
+        return false;
+    const qsizetype common = commonWords(was, now);
+    return common * 2 >= qsizetype(std::max(was.size(), now.size()))
+        || common == qsizetype(std::min(was.size(), now.size()));
+}
+
 // Beyond this many pairs of lines a changed stretch is left whole rather than searched for lines
 // edited in place; beyond this many in one merge, every further stretch is. A merge costs then
 // little more than its texts' length, whatever their shape.
@@ -380,6 +391,20 @@ private:
 void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Lines &side,
               LineNumbers &numbers, PairBudget &budget, bool local, std::vector<Hunk> &hunks)
 {
+    // The lines, blank lines aside, that the side took away somewhere and put in somewhere.
+    QSet<int> takenAway;
+    std::vector<bool> kept(side.size(), false);
+    for (size_t p = 0; p < base.size(); ++p) {
+        if (matches[p] >= 0)
+            kept[size_t(matches[p])] = true;
+        else if (!numbers.isBlank(base[p]))
+            takenAway.insert(base[p]);
+    }
+    QSet<int> putIn;
+    for (size_t j = 0; j < side.size(); ++j) {
+        if (!kept[j] && !numbers.isBlank(side[j]))
+            putIn.insert(side[j]);
+    }
     const auto add = [&](qsizetype from, qsizetype to, qsizetype sideFrom, qsizetype sideTo) {
         if (sideFrom < sideTo) {
             hunks.push_back({ from, to, sideFrom, sideTo, local });
@@ -403,19 +428,42 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
                 add(to, to, sideFrom, sideTo);
             return;
         }
+        // A line taken away here that the side put in elsewhere as it was, or one put in here
+        // that was taken away elsewhere, moved: it is no edit of a line beside it (see `movedBy`).
+        const auto movedAway = [&](qsizetype r) { return putIn.contains(base[size_t(from + r)]); };
+        const auto movedHere
+            = [&](qsizetype c) { return takenAway.contains(side[size_t(sideFrom + c)]); };
+        // Lines changed and not edited in place: rewritten, unless a moved line is among them;
+        // then they are removed one by one and the side's lines put in after them, so that the
+        // move is a line taken away and one put in, as everywhere.
+        const auto addRewrite = [&](qsizetype r, qsizetype rTo, qsizetype c, qsizetype cTo) {
+            bool moved = false;
+            for (qsizetype row = r; !moved && row < rTo; ++row)
+                moved = movedAway(row);
+            for (qsizetype column = c; !moved && column < cTo; ++column)
+                moved = movedHere(column);
+            if (!moved || r == rTo || c == cTo) {
+                add(from + r, from + rTo, sideFrom + c, sideFrom + cTo);
+                return;
+            }
+            add(from + r, from + rTo, sideFrom + c, sideFrom + c);
+            add(from + rTo, from + rTo, sideFrom + c, sideFrom + cTo);
+        };
         if (rows == 0 || columns == 0 || (rows == 1 && columns == 1)
             || !budget.take(rows * columns)) {
-            add(from, to, sideFrom, sideTo);
+            addRewrite(0, rows, 0, columns);
             return;
         }
+        static const std::vector<int> kNoWords;
         std::vector<const std::vector<int> *> baseWords;
         baseWords.reserve(size_t(rows));
         for (qsizetype r = 0; r < rows; ++r)
-            baseWords.push_back(&numbers.words(base[size_t(from + r)]));
+            baseWords.push_back(movedAway(r) ? &kNoWords : &numbers.words(base[size_t(from + r)]));
         std::vector<const std::vector<int> *> sideWords;
         sideWords.reserve(size_t(columns));
         for (qsizetype c = 0; c < columns; ++c)
-            sideWords.push_back(&numbers.words(side[size_t(sideFrom + c)]));
+            sideWords.push_back(movedHere(c) ? &kNoWords
+                                             : &numbers.words(side[size_t(sideFrom + c)]));
         // The longest run of lines edited in place, in order.
         std::vector<int> longest(size_t((rows + 1) * (columns + 1)), 0);
         const auto at = [&](qsizetype r, qsizetype c) -> int & {
@@ -428,7 +476,7 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
             }
         }
         if (at(0, 0) == 0) {
-            add(from, to, sideFrom, sideTo);
+            addRewrite(0, rows, 0, columns);
             return;
         }
         // The pairs, each with the lines next to its edit that are pieces of its base line (the
@@ -468,14 +516,14 @@ void addHunks(const std::vector<qsizetype> &matches, const Lines &base, const Li
         qsizetype gapColumn = 0;
         for (const Edit &edit : edits) {
             if (edit.row > gapRow || edit.sideFrom > gapColumn)
-                add(from + gapRow, from + edit.row, sideFrom + gapColumn, sideFrom + edit.sideFrom);
+                addRewrite(gapRow, edit.row, gapColumn, edit.sideFrom);
             add(from + edit.row, from + edit.row + 1, sideFrom + edit.sideFrom,
                 sideFrom + edit.sideTo);
             gapRow = edit.row + 1;
             gapColumn = edit.sideTo;
         }
         if (rows > gapRow || columns > gapColumn)
-            add(from + gapRow, to, sideFrom + gapColumn, sideTo);
+            addRewrite(gapRow, rows, gapColumn, columns);
     };
     qsizetype i = 0;
     qsizetype j = 0;
@@ -639,13 +687,21 @@ std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, cons
                                    const std::vector<Hunk> &hunks, PairBudget &budget)
 {
     std::map<qsizetype, Moved> moved;
-    // The change each line is in, on either text; -1 for none, -2 for a line edited in place.
+    // The change each line is in, on either text; -1 for none, -2 for a line edited in place: a
+    // line changed alone into lines one of which is its edit, and those lines. A line changed
+    // alone into one line with no word of it may still have moved, where a line put in elsewhere
+    // is its edit (that one line then put in its place is new).
     std::vector<qsizetype> baseIn(base.size(), -1);
     std::vector<qsizetype> sideIn(side.size(), -1);
     for (size_t k = 0; k < hunks.size(); ++k) {
         const Hunk &hunk = hunks[k];
-        const qsizetype in
-            = hunk.to - hunk.from == 1 && hunk.sideTo > hunk.sideFrom ? -2 : qsizetype(k);
+        bool inPlace = false;
+        if (hunk.to - hunk.from == 1) {
+            const std::vector<int> &was = numbers.words(base[size_t(hunk.from)]);
+            for (qsizetype line = hunk.sideFrom; !inPlace && line < hunk.sideTo; ++line)
+                inPlace = editOf(was, numbers.words(side[size_t(line)]));
+        }
+        const qsizetype in = inPlace ? -2 : qsizetype(k);
         for (qsizetype line = hunk.from; line < hunk.to; ++line)
             baseIn[size_t(line)] = in;
         for (qsizetype line = hunk.sideFrom; line < hunk.sideTo; ++line)
@@ -688,7 +744,7 @@ std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, cons
         for (const qsizetype j : inserted) {
             // A line put in where it was taken away is that stretch rewritten, not a move.
             if (taken[size_t(j)] || sideIn[size_t(j)] == baseIn[size_t(p)]
-                || !alike(numbers.words(base[size_t(p)]), numbers.words(side[size_t(j)])))
+                || !editOf(numbers.words(base[size_t(p)]), numbers.words(side[size_t(j)])))
                 continue;
             moved.emplace(p, Moved { j, false });
             taken[size_t(j)] = true;
@@ -696,6 +752,83 @@ std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, cons
         }
     }
     return moved;
+}
+
+// A side's changes with the lines it moved taken out of the stretches they were changed in (a
+// line moved and edited is found only once the changes are known): a moved base line at either
+// end of a stretch is a removal of its own, a moved line of the side at either end a line put in
+// of its own, and what is left the stretch's change. Where a moved line is inside a stretch, the
+// stretch's lines are removed one by one and the side's put in after them, as when the changes
+// were made (see `addHunks`).
+void splitAtMoves(std::vector<Hunk> &hunks, const std::map<qsizetype, Moved> &moved,
+                  qsizetype sideLines)
+{
+    if (moved.empty())
+        return;
+    std::vector<bool> putIn(size_t(sideLines), false);
+    for (const auto &[from, move] : moved)
+        putIn[size_t(move.to)] = true;
+    const auto away = [&](qsizetype line) { return moved.count(line) > 0; };
+    std::vector<Hunk> split;
+    split.reserve(hunks.size());
+    for (Hunk hunk : hunks) {
+        const auto removal = [&](qsizetype line, qsizetype at) {
+            split.push_back({ line, line + 1, at, at, hunk.local });
+        };
+        const auto insertion = [&](qsizetype at, qsizetype line) {
+            split.push_back({ at, at, line, line + 1, hunk.local });
+        };
+        while (hunk.from < hunk.to && away(hunk.from)) {
+            removal(hunk.from, hunk.sideFrom);
+            ++hunk.from;
+        }
+        std::vector<Hunk> after;
+        while (hunk.from < hunk.to && away(hunk.to - 1)) {
+            after.push_back({ hunk.to - 1, hunk.to, hunk.sideTo, hunk.sideTo, hunk.local });
+            --hunk.to;
+        }
+        while (hunk.sideFrom < hunk.sideTo && putIn[size_t(hunk.sideFrom)]) {
+            insertion(hunk.from, hunk.sideFrom);
+            ++hunk.sideFrom;
+        }
+        while (hunk.sideFrom < hunk.sideTo && putIn[size_t(hunk.sideTo - 1)]) {
+            after.push_back({ hunk.to, hunk.to, hunk.sideTo - 1, hunk.sideTo, hunk.local });
+            --hunk.sideTo;
+        }
+        bool inside = false;
+        for (qsizetype line = hunk.from; !inside && line < hunk.to; ++line)
+            inside = away(line);
+        for (qsizetype line = hunk.sideFrom; !inside && line < hunk.sideTo; ++line)
+            inside = putIn[size_t(line)];
+        if (inside || hunk.sideFrom == hunk.sideTo) {
+            for (qsizetype line = hunk.from; line < hunk.to; ++line)
+                removal(line, hunk.sideFrom);
+            if (hunk.sideFrom < hunk.sideTo)
+                split.push_back({ hunk.to, hunk.to, hunk.sideFrom, hunk.sideTo, hunk.local });
+        } else if (hunk.from < hunk.to || hunk.sideFrom < hunk.sideTo) {
+            split.push_back(hunk);
+        }
+        split.insert(split.end(), after.rbegin(), after.rend());
+    }
+    hunks = std::move(split);
+}
+
+// Whether a line of the base has a version among `lines` (lines a side changed or put in): the
+// line grown, cut short or alike, as `editOf` has it. A line a side joined with another or moved
+// and edited is there, not deleted.
+bool heldIn(LineNumbers &numbers, int was, const Lines &lines)
+{
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&](int line) { return editOf(numbers.words(was), numbers.words(line)); });
+}
+
+// The lines of a side that are in its changes: lines it edited, rewrote or put in.
+Lines changedLinesOf(const Lines &side, const std::vector<Hunk> &hunks)
+{
+    Lines changed;
+    for (const Hunk &hunk : hunks)
+        changed.insert(changed.end(), side.begin() + hunk.sideFrom, side.begin() + hunk.sideTo);
+    return changed;
 }
 
 // Both sides' texts and their changes to the base, as the merge lays them side by side.
@@ -792,10 +925,11 @@ struct Followed
 // the local side's version holds, as wherever both changed the same lines. Their moves of
 // `notFollowed` (base lines) are not followed: our change of that line holds where it is. A move
 // whose lines another move took already is left to the line diff.
-Followed following(const Sides &plain, const Lines &base, const Moves &moves,
-                   const QSet<qsizetype> &notFollowed)
+Followed following(LineNumbers &numbers, PairBudget &budget, const Sides &plain, const Lines &base,
+                   const Moves &moves, const QSet<qsizetype> &notFollowed)
 {
     Followed made;
+    const Lines theirChanges = changedLinesOf(plain.remote, plain.remoteHunks);
     std::vector<Splice> splices[2]; // local, remote
     QSet<size_t> dropped[2];
     std::vector<bool> taken[2] = { std::vector<bool>(plain.local.size(), false),
@@ -852,8 +986,12 @@ Followed following(const Sides &plain, const Lines &base, const Moves &moves,
                 if (deleted && move.asItWas) {
                     cut(0, move.to, 1, {});
                 } else if (deleted) {
+                    // Ours holds over their deletion: a line they deleted is back, unless a line
+                    // of theirs holds it elsewhere (they joined it with another, say).
                     ++made.overlaps;
-                    ++made.back;
+                    if (!budget.take(qsizetype(theirChanges.size()))
+                        || !heldIn(numbers, base[size_t(from)], theirChanges))
+                        ++made.back;
                 } else if (editedInPlace && move.asItWas
                            && free(1, hunk.sideFrom, hunk.sideTo - hunk.sideFrom)) {
                     cut(0, move.to, 1, slice(otherLines, hunk.sideFrom, hunk.sideTo));
@@ -1002,6 +1140,7 @@ Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, P
     // that is a piece of it, or holds half its words), while ours holds it as it was or a piece
     // of it. Each line of ours stands for one. Where it is in doubt whether they deleted a line,
     // they did not: the count never claims more than the texts show.
+    const Lines theirChanges = changedLinesOf(sides.remote, sides.remoteHunks);
     const auto linesBack = [&](const Region &region, const Lines &ours) {
         Lines deleted;
         for (size_t k = region.at; k < region.end; ++k) {
@@ -1024,6 +1163,9 @@ Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, P
                             && (pieceOf(numbers.words(was), numbers.words(theirs))
                                 || pieceOf(numbers.words(theirs), numbers.words(was))));
                 }
+                // A version of it among their lines elsewhere: they moved or joined it.
+                if (!kept && compare && budget.take(qsizetype(theirChanges.size())))
+                    kept = heldIn(numbers, was, theirChanges);
                 if (!kept)
                     deleted.push_back(was);
             }
@@ -1135,6 +1277,68 @@ Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, P
     return result;
 }
 
+// Base lines the result holds in two versions, one of each side's: a line they took away from
+// where it was and changed (edited, grown, cut short, joined with another, and moved or not), whose
+// version of theirs is there beside ours (the line as it was, where ours kept it, or our edit of
+// it), as where one side moved or split a line while the other changed it. The user is to look at
+// them: what a toast may call "lines to check". Each line of the result stands for one base line.
+int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, const Lines &remote,
+                  const Lines &merged, PairBudget &budget)
+{
+    const QHash<int, int> inBase = timesOf(base);
+    const QHash<int, int> inLocal = timesOf(local);
+    const QHash<int, int> inRemote = timesOf(remote);
+    const QHash<int, int> inMerged = timesOf(merged);
+    Lines ours; // lines of the result only we made
+    Lines theirs; // lines of the result only they made
+    for (auto it = inMerged.cbegin(); it != inMerged.cend(); ++it) {
+        const int line = it.key();
+        if (numbers.isBlank(line) || inBase.contains(line))
+            continue;
+        if (!inRemote.contains(line))
+            ours.push_back(line);
+        else if (!inLocal.contains(line))
+            theirs.push_back(line);
+    }
+    if (theirs.empty())
+        return 0;
+    Lines changed; // base lines they took away, each once
+    for (auto it = inBase.cbegin(); it != inBase.cend(); ++it) {
+        if (!numbers.isBlank(it.key()) && inRemote.value(it.key()) < it.value())
+            changed.push_back(it.key());
+    }
+    std::sort(changed.begin(), changed.end());
+    if (changed.empty() || !budget.take(qsizetype(changed.size() * (ours.size() + theirs.size()))))
+        return 0;
+    std::vector<bool> oursTaken(ours.size(), false);
+    std::vector<bool> theirsTaken(theirs.size(), false);
+    const auto versionIn = [&](int was, const Lines &lines, const std::vector<bool> &taken) {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (!taken[k] && editOf(numbers.words(was), numbers.words(lines[k])))
+                return qsizetype(k);
+        }
+        return qsizetype(-1);
+    };
+    int two = 0;
+    for (const int was : changed) {
+        // A copy they took away is there as it was.
+        const bool asItWas = inMerged.value(was) > inRemote.value(was);
+        const qsizetype mine = asItWas || inLocal.value(was) >= inBase.value(was)
+            ? -1
+            : versionIn(was, ours, oursTaken);
+        if (!asItWas && mine < 0)
+            continue;
+        const qsizetype other = versionIn(was, theirs, theirsTaken);
+        if (other < 0)
+            continue;
+        if (mine >= 0)
+            oursTaken[size_t(mine)] = true;
+        theirsTaken[size_t(other)] = true;
+        ++two;
+    }
+    return two;
+}
+
 } // namespace
 
 TextMerge TextMerge::of(const QString &base, const QString &local, const QString &remote)
@@ -1167,6 +1371,8 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     const Moves moves { movedBy(numbers, b.lines, l.lines, localMatches, plain.localHunks, budget),
                         movedBy(numbers, b.lines, r.lines, remoteMatches, plain.remoteHunks,
                                 budget) };
+    splitAtMoves(plain.localHunks, moves.local, qsizetype(l.lines.size()));
+    splitAtMoves(plain.remoteHunks, moves.remote, qsizetype(r.lines.size()));
     QSet<qsizetype> movedThere; // none of them is a line they deleted
     for (const auto &[from, move] : moves.remote)
         movedThere.insert(from);
@@ -1177,7 +1383,7 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
             merged = mergeSides(numbers, b.lines, plain, budget, movedThere);
             break;
         }
-        const Followed followed = following(plain, b.lines, moves, notFollowed);
+        const Followed followed = following(numbers, budget, plain, b.lines, moves, notFollowed);
         merged = mergeSides(numbers, b.lines, followed.sides, budget, movedThere);
         merged.overlaps += followed.overlaps;
         merged.removalsUndone += followed.back;
@@ -1200,6 +1406,7 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     result.overlaps = merged.overlaps;
     result.removalsUndone = merged.removalsUndone;
     result.linesLost = theirsNotKept(numbers, { &b.lines }, l.lines, r.lines, merged.lines);
+    result.twoVersions = twoVersionsOf(numbers, b.lines, l.lines, r.lines, merged.lines, budget);
     return result;
 }
 

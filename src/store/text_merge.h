@@ -26,6 +26,10 @@ struct TextMerge
     // the local side's: as they were, or edited in place (a line of ours that is a piece of one,
     // at least half its words being that line's, stands for it once).
     int removalsUndone = 0;
+    // Lines of the base the result holds in two versions, one of each side (a line one side
+    // moved, split or joined with another while the other changed it): what a toast may call
+    // "lines to check".
+    int twoVersions = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;
 

@@ -408,6 +408,18 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           {},
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (1 of their lines not kept)." },
+        // A piece of the line they split, moved beside our edit of it: both stay, to be checked.
+        { "they split a line and moved a piece up, we edited it",
+          { "Plan", "Agenda\nVenue and catering and music", {} },
+          std::nullopt,
+          { "Plan", "Agenda\nVenue and catering and music booked", {} },
+          { "Plan", "music\nAgenda\nVenue and catering", {} },
+          "music\nAgenda\nVenue and catering and music booked",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept; 1 line to "
+          "check)." },
         // A word in common ("the") makes no line of ours one they deleted.
         { "we rewrote lines they deleted into one sharing a common word",
           { "Plan", "Call Ann about the venue\nBook the room\nPay the deposit\nEnd", {} },

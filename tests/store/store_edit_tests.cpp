@@ -437,6 +437,7 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
         bool overlap;
         int linesLost = 0;
         int back = 0;
+        int toCheck = 0;
     };
     const Case cases[] = {
         { "they moved it down, we edited it", agenda,
@@ -554,6 +555,39 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
           "Wrap up\nAgenda\nBudget\nCall Bob, Ann and Eve",
           "Ann\nWrap up\nAgenda\nBudget\nCall Bob", "Ann\nWrap up\nAgenda\nBudget\nCall Bob",
           true },
+        // Lines they moved away and lines they added, side by side, are no rewrite of those lines:
+        // a line we put in between them meets no change of theirs.
+        { "they moved two lines up and added lines at the end, we moved a line between them",
+          "Intro\nBudget\nVenue\nCatering\nMusic", "Catering\nBudget\nMusic",
+          "Catering\nMusic\nIntro\nBudget\nVenue\nFlowers\nCake",
+          "Catering\nMusic\nBudget\nFlowers\nCake", false },
+        // A line grown by words of its own is that line edited, moved or not: their grown line
+        // goes where we moved it, and theirs moved and grown is there once.
+        { "they grew a line and moved another one they grew, we moved one and cut one short",
+          "Agenda\nBob\nVenue and catering and music", "Bob\nAgenda\ncatering\nFlowers",
+          "Agenda for Friday\nVenue and catering and music booked\nBob to call",
+          "Bob to call\nAgenda for Friday\ncatering\nFlowers", true, 1 },
+        // A line they put in where they took one away is no edit of it where its edit is
+        // elsewhere: the line moved, and the one put in is new.
+        { "they moved it up and put a line in its place, we edited it",
+          "Agenda\nBudget\nCall Eve and Tom", "Agenda\nBudget\nCall Eve and Tom today",
+          "Call Eve and Tom\nAgenda\nBudget\nFlowers",
+          "Call Eve and Tom today\nAgenda\nBudget\nFlowers", false },
+        { "both moved it up and edited it, they put lines in its place",
+          "Agenda\nBudget\nCall Eve and Tom", "Call Eve and Tom today\nAgenda\nBudget",
+          "Call Eve\nAgenda\nBudget\nFlowers\nCake",
+          "Call Eve and Tom today\nAgenda\nBudget\nFlowers\nCake", true, 1 },
+        // A piece of a line they split, or lines they joined, moved elsewhere beside our version
+        // of that line: both versions stay, and the user is to look at them.
+        { "they split a line and moved a piece up, we edited it",
+          "Agenda\nBudget\nVenue and catering and music",
+          "Agenda\nBudget\nVenue and catering and music booked",
+          "music\nAgenda\nBudget\nVenue and catering",
+          "music\nAgenda\nBudget\nVenue and catering and music booked", true, 1, 0, 1 },
+        { "they joined two lines and moved them up, we cut one short and moved it",
+          "Agenda\nBudget\nCall Bob\nCall Ann and Eve", "Agenda\nBudget\nCall Ann\nCall Bob",
+          "Call Bob and Call Ann and Eve\nAgenda\nBudget",
+          "Call Bob and Call Ann and Eve\nAgenda\nBudget\nCall Ann", true, 0, 0, 1 },
         // Their line moved into a stretch we rewrote, which the merge keeps: our edit of that line
         // cannot go there, so it stays where it was.
         { "they moved it into our rewrite, we edited it", "a\nb is here\nc\nd\ne",
@@ -567,6 +601,7 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
         EXPECT_EQ(merge.overlaps > 0, c.overlap);
         EXPECT_EQ(merge.linesLost, c.linesLost);
         EXPECT_EQ(merge.removalsUndone, c.back);
+        EXPECT_EQ(merge.twoVersions, c.toCheck);
         expectNoLineDoubledOrLostUntold(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
                                         QString::fromUtf8(c.remote), merge);
     }
