@@ -669,7 +669,7 @@ QHash<int, int> timesOf(const Lines &lines)
 }
 
 // A line one side moved: taken away at its base line and put in at another place, as it was or
-// edited (the two alike, see `alike`).
+// edited (see `editOf`).
 struct Moved
 {
     qsizetype to = 0; // where that side put it, in its text
@@ -678,7 +678,7 @@ struct Moved
 
 // The lines `side` moved, by base line. A line the base and that side each hold once, which is
 // not where it was (the line diff took it away at one place and put it in at another), moved as
-// it was. A line taken away, and one put in at another place that is alike it, moved and was
+// it was. A line taken away, and one put in at another place that is its edit, moved and was
 // edited, where the pairs of such lines to compare are few. Lines held more than once are left to
 // the line diff, which cannot tell which copy went where, and so are lines a change edits in
 // place.
@@ -980,8 +980,13 @@ Followed following(LineNumbers &numbers, PairBudget &budget, const Sides &plain,
                 || !free(mover, move.to, 1))
                 continue; // kept where it was there, or moved there too (above)
             const Hunk &hunk = otherHunks[size_t(change)];
-            const bool deleted = hunk.sideFrom == hunk.sideTo;
-            const bool editedInPlace = !deleted && hunk.to - hunk.from == 1;
+            const bool editedInPlace = hunk.sideFrom < hunk.sideTo && hunk.to - hunk.from == 1;
+            // Removed, or rewritten with its neighbours into lines none of which is its edit.
+            bool deleted = hunk.sideFrom == hunk.sideTo;
+            if (!deleted && !editedInPlace && budget.take(hunk.sideTo - hunk.sideFrom)) {
+                deleted = !heldIn(numbers, base[size_t(from)],
+                                  slice(otherLines, hunk.sideFrom, hunk.sideTo));
+            }
             if (local) {
                 if (deleted && move.asItWas) {
                     cut(0, move.to, 1, {});

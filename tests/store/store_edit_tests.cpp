@@ -577,6 +577,11 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
           "Agenda\nBudget\nCall Eve and Tom", "Call Eve and Tom today\nAgenda\nBudget",
           "Call Eve\nAgenda\nBudget\nFlowers\nCake",
           "Call Eve and Tom today\nAgenda\nBudget\nFlowers\nCake", true, 1 },
+        // A line we moved out of lines they rewrote into lines none of which is its edit: they
+        // did away with it, and it is not brought back where we put it.
+        { "we moved a line out of lines they rewrote into one of no word of it",
+          "Intro\nBudget\nCall Bob\nVenue", "Budget\nVenue\nIntro\nCall Bob", "Intro\nNew plan",
+          "New plan\nIntro", false },
         // A piece of a line they split, or lines they joined, moved elsewhere beside our version
         // of that line: both versions stay, and the user is to look at them.
         { "they split a line and moved a piece up, we edited it",
