@@ -1142,8 +1142,9 @@ Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, P
 
     // The lines they deleted in a region both changed whose line is back with ours: base lines of
     // their changes there that nothing of theirs keeps, as it was or edited (a line of theirs
-    // that is a piece of it, or holds half its words), while ours holds it as it was or a piece
-    // of it. Each line of ours stands for one. Where it is in doubt whether they deleted a line,
+    // that is a piece of it, or holds half its words, there or elsewhere), while ours holds it as
+    // it was, a piece of it or its edit (grown, say, or joined with another). Each line of ours
+    // stands for one. Where it is in doubt whether they deleted a line,
     // they did not: the count never claims more than the texts show.
     const Lines theirChanges = changedLinesOf(sides.remote, sides.remoteHunks);
     const auto linesBack = [&](const Region &region, const Lines &ours) {
@@ -1205,7 +1206,9 @@ Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, P
         }
         for (const int was : edited) {
             for (size_t j = 0; j < ours.size(); ++j) {
-                if (!taken[j] && pieceOf(numbers.words(was), numbers.words(ours[j]))) {
+                if (!taken[j]
+                    && (pieceOf(numbers.words(was), numbers.words(ours[j]))
+                        || editOf(numbers.words(was), numbers.words(ours[j])))) {
                     taken[j] = true;
                     ++back;
                     break;

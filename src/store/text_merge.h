@@ -24,7 +24,8 @@ struct TextMerge
     // Lines the other side deleted where both changed the same lines (removed, or rewrote with
     // other lines, none of them a piece of it nor holding half its words), that are back with
     // the local side's: as they were, or edited in place (a line of ours that is a piece of one,
-    // at least half its words being that line's, stands for it once).
+    // at least half its words being that line's, or that holds all its words, stands for it
+    // once).
     int removalsUndone = 0;
     // Lines of the base the result holds in two versions, one of each side (a line one side
     // moved, split or joined with another while the other changed it): what a toast may call

@@ -782,6 +782,9 @@ TEST(TextMergeTest, LinesTheyDeletedAreBackOnlyWhereOursHoldsThem)
           "Agenda\nA-0 B-78 B-96", 1 },
         { "ids of no word of theirs", "- line 1 of the notes\n- line 2 of the notes\nEnd",
           "9e3779b9\n3c6ef372\nEnd", "End", 0 },
+        // Our line holds every word of one they deleted (and of its neighbour): it stands for one.
+        { "joined with its neighbour here", "Agenda\nBob\nAnn\nEnd", "Agenda\nBob and Ann\nEnd",
+          "Agenda\nEnd", 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
