@@ -49,6 +49,7 @@ public:
         // The last line has no ending; a text holds CR LF when most of its endings are.
         numbered.crlf = crlf * 2 > split.size() - 1;
         m_words.resize(size_t(m_texts.size()));
+        m_contentWords.resize(size_t(m_texts.size()));
         return numbered;
     }
 
@@ -65,13 +66,31 @@ public:
             for (const QStringView word :
                  QStringView(m_texts.at(line)).split(u' ', Qt::SkipEmptyParts)) {
                 auto it = m_wordNumbers.find(word.toString());
-                if (it == m_wordNumbers.end())
+                if (it == m_wordNumbers.end()) {
                     it = m_wordNumbers.insert(word.toString(), int(m_wordNumbers.size()));
+                    m_isContent.push_back(std::any_of(
+                        word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
+                }
                 words->push_back(*it);
             }
             std::sort(words->begin(), words->end());
         }
         return *words;
+    }
+
+    // The words of a line that hold a letter or a digit, as `words` numbers them: markup such as
+    // "-", "*" or "|" aside, which lines of a list or a table share whatever they say.
+    const std::vector<int> &contentWords(int line)
+    {
+        std::optional<std::vector<int>> &content = m_contentWords[size_t(line)];
+        if (!content) {
+            content.emplace();
+            for (const int word : words(line)) {
+                if (m_isContent[size_t(word)])
+                    content->push_back(word);
+            }
+        }
+        return *content;
     }
 
     QString join(const Lines &lines, bool crlf) const
@@ -87,7 +106,9 @@ private:
     QHash<QString, int> m_numbers;
     QStringList m_texts;
     QHash<QString, int> m_wordNumbers;
+    std::vector<bool> m_isContent; // by word number
     std::vector<std::optional<std::vector<int>>> m_words;
+    std::vector<std::optional<std::vector<int>>> m_contentWords;
 };
 
 Lines slice(const Lines &lines, qsizetype from, qsizetype to)
@@ -341,7 +362,8 @@ bool pieceOf(const std::vector<int> &whole, const std::vector<int> &words)
 }
 
 // Whether a line put in elsewhere is one taken away, edited: the two alike, or one holding every
-// word of the other (a line grown or cut short, however much).
+// word of the other (a line grown or cut short, however much), by the words that say something
+// (see `LineNumbers::contentWords`), since any two items of a list share their markup.
 bool editOf(const std::vector<int> &was, const std::vector<int> &now)
 {
     if (was.empty() || now.empty())
@@ -697,9 +719,9 @@ std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, cons
         const Hunk &hunk = hunks[k];
         bool inPlace = false;
         if (hunk.to - hunk.from == 1) {
-            const std::vector<int> &was = numbers.words(base[size_t(hunk.from)]);
+            const std::vector<int> &was = numbers.contentWords(base[size_t(hunk.from)]);
             for (qsizetype line = hunk.sideFrom; !inPlace && line < hunk.sideTo; ++line)
-                inPlace = editOf(was, numbers.words(side[size_t(line)]));
+                inPlace = editOf(was, numbers.contentWords(side[size_t(line)]));
         }
         const qsizetype in = inPlace ? -2 : qsizetype(k);
         for (qsizetype line = hunk.from; line < hunk.to; ++line)
@@ -744,7 +766,8 @@ std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, cons
         for (const qsizetype j : inserted) {
             // A line put in where it was taken away is that stretch rewritten, not a move.
             if (taken[size_t(j)] || sideIn[size_t(j)] == baseIn[size_t(p)]
-                || !editOf(numbers.words(base[size_t(p)]), numbers.words(side[size_t(j)])))
+                || !editOf(numbers.contentWords(base[size_t(p)]),
+                           numbers.contentWords(side[size_t(j)])))
                 continue;
             moved.emplace(p, Moved { j, false });
             taken[size_t(j)] = true;
@@ -818,8 +841,9 @@ void splitAtMoves(std::vector<Hunk> &hunks, const std::map<qsizetype, Moved> &mo
 // and edited is there, not deleted.
 bool heldIn(LineNumbers &numbers, int was, const Lines &lines)
 {
-    return std::any_of(lines.cbegin(), lines.cend(),
-                       [&](int line) { return editOf(numbers.words(was), numbers.words(line)); });
+    return std::any_of(lines.cbegin(), lines.cend(), [&](int line) {
+        return editOf(numbers.contentWords(was), numbers.contentWords(line));
+    });
 }
 
 // The lines of a side that are in its changes: lines it edited, rewrote or put in.
@@ -1208,7 +1232,7 @@ Merged mergeSides(LineNumbers &numbers, const Lines &base, const Sides &sides, P
             for (size_t j = 0; j < ours.size(); ++j) {
                 if (!taken[j]
                     && (pieceOf(numbers.words(was), numbers.words(ours[j]))
-                        || editOf(numbers.words(was), numbers.words(ours[j])))) {
+                        || editOf(numbers.contentWords(was), numbers.contentWords(ours[j])))) {
                     taken[j] = true;
                     ++back;
                     break;
@@ -1322,7 +1346,7 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
     std::vector<bool> theirsTaken(theirs.size(), false);
     const auto versionIn = [&](int was, const Lines &lines, const std::vector<bool> &taken) {
         for (size_t k = 0; k < lines.size(); ++k) {
-            if (!taken[k] && editOf(numbers.words(was), numbers.words(lines[k])))
+            if (!taken[k] && editOf(numbers.contentWords(was), numbers.contentWords(lines[k])))
                 return qsizetype(k);
         }
         return qsizetype(-1);

@@ -593,6 +593,10 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
           "Agenda\nBudget\nCall Bob\nCall Ann and Eve", "Agenda\nBudget\nCall Ann\nCall Bob",
           "Call Bob and Call Ann and Eve\nAgenda\nBudget",
           "Call Bob and Call Ann and Eve\nAgenda\nBudget\nCall Ann", true, 0, 0, 1 },
+        // Items of a list share their markup only: an item put in elsewhere is no move of another.
+        { "they edited an item and added one, we edited that item", "- one\n- two",
+          "- one, mine\n- two", "- one, theirs\n- two\n- three", "- one, mine\n- two\n- three",
+          true, 1 },
         // Their line moved into a stretch we rewrote, which the merge keeps: our edit of that line
         // cannot go there, so it stays where it was.
         { "they moved it into our rewrite, we edited it", "a\nb is here\nc\nd\ne",
