@@ -173,10 +173,19 @@ public:
         m_made[side][note].insert(token);
     }
 
+    // A line by its side and its first word, or where that is a token, the token the line began
+    // with when it was typed ("A-7" for "A-7.1 A-7.2", once "A-7" was dropped from it): a split or
+    // a shortening keeps it.
+    static QString lineKey(int side, const QString &line)
+    {
+        const QString first = line.section(u' ', 0, 0);
+        return QString::number(side) + (isToken(first) ? first.section(u'.', 0, 0) : first);
+    }
+
     // A side removed `token` from `line` (as it stood before) of the text it typed, `text`: the
     // token is gone, unless that text holds it on another line too (a doubled line the user was
-    // told of). A line is known by its first word, which a split or a shortening mostly keeps.
-    // `deletion`: the whole line was deleted, not the token dropped from it.
+    // told of). A line is known by `lineKey`. `deletion`: the whole line was deleted, not the
+    // token dropped from it.
     void removed(Side side, const QString &note, const QString &token, const QString &line,
                  const QString &text, bool deletion = false)
     {
@@ -184,7 +193,7 @@ public:
             if (kept.split(u' ').contains(token))
                 return;
         }
-        m_removed[note].insert(token, QString::number(side) + line.section(u' ', 0, 0));
+        m_removed[note].insert(token, lineKey(side, line));
         m_removedBy[note][token].insert(side);
         ++m_removals[note][token];
         if (deletion)
@@ -255,7 +264,7 @@ public:
                     || m_vanishedBy.value(note).value(word).contains(side))
                     continue;
                 m_vanishedBy[note][word].insert(side);
-                m_vanishedFrom[note].insert(word, QString::number(side) + line.section(u' ', 0, 0));
+                m_vanishedFrom[note].insert(word, lineKey(side, line));
                 ++m_vanishings[note][word];
             }
         }
@@ -409,7 +418,7 @@ public:
         }
         const QStringList theirLines = theirs.split(u'\n');
         for (const QString &line : result.split(u'\n')) {
-            const QString key = QString::number(other) + line.section(u' ', 0, 0);
+            const QString key = lineKey(other, line);
             if (line.trimmed().isEmpty() || !tokensOf(line).isEmpty() || theirLines.contains(line)
                 || !deletedFirstWords.contains(key) || backLines.contains(key))
                 continue;
@@ -950,10 +959,15 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         }
         const int move
             = run.hereShortensAndSplits ? std::uniform_int_distribution<int>(0, 3)(random) : 0;
+        // Lines it may delete: those holding a token, but not twice (see above).
         QList<int> withTokens;
         for (int i = 0; run.hereDeletes > 0 && i < lines.size(); ++i) {
             const QStringList words = lines.at(i).split(u' ');
-            if (std::any_of(words.cbegin(), words.cend(), TokenLedger::isToken))
+            const auto doubled = [&](const QString &word) {
+                return TokenLedger::isToken(word) && times.value(word) > 1;
+            };
+            if (std::any_of(words.cbegin(), words.cend(), TokenLedger::isToken)
+                && std::none_of(words.cbegin(), words.cend(), doubled))
                 withTokens.append(i);
         }
         QString done;
