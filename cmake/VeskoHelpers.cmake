@@ -46,13 +46,14 @@ function(vesko_scale_test_timeouts)
   endforeach()
 endfunction()
 
-# vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI|WIDGETS] [TIMEOUT s])
+# vesko_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI|WIDGETS] [TIMEOUT s] [WRAPPER ...])
 # One GoogleTest binary is one CTest test. GUI binaries get a QGuiApplication, WIDGETS ones a
 # QApplication (widgets such as the tray's menu), the others a QCoreApplication; labels say which
 # real component a test needs (audio, keyring, x11, e2e), and "process" marks one that starts
-# programs of its own (scripts/stress-audio runs those again and again).
+# programs of its own (scripts/stress-audio runs those again and again). WRAPPER is a command the
+# binary runs under, inside the test environment (one that starts a component of its own).
 function(vesko_test name)
-  cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS" "TIMEOUT" "SOURCES;LIBS;LABELS;WRAPPER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE vesko_test_main_widgets)
@@ -66,7 +67,8 @@ function(vesko_test name)
   # Inside scripts/test-env each binary gets its own HOME and XDG folders (binaries run in
   # parallel); outside it the wrapper only runs the binary.
   add_test(NAME ${name}
-    COMMAND "${PROJECT_SOURCE_DIR}/scripts/test-env" --isolate ${name} $<TARGET_FILE:${name}>)
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/test-env" --isolate ${name} ${ARG_WRAPPER}
+            $<TARGET_FILE:${name}>)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -59,6 +59,7 @@ Item {
                 height: 92
                 radius: 18
                 color: uploadButton.lit ? Theme.token("actUploadFillHover") : Theme.token("actUploadFill")
+                Behavior on color { ActEase {} }
                 scale: uploadButton.down ? 0.97 : 1
 
                 Column {

@@ -57,7 +57,9 @@ HoverButton {
         Rectangle {
             anchors.fill: parent
             radius: 18
-            color: root.lit ? Qt.alpha(Theme.inkAbsolute, 0.04) : "transparent"
+            // Darker while hovered, in both appearances.
+            color: root.lit ? Qt.alpha(Theme.token("actPhotoShade"), 0.04) : "transparent"
+            Behavior on color { ActEase {} }
             border.width: 1
             border.color: Theme.token("actHairline")
         }

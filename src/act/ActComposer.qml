@@ -125,6 +125,7 @@ Column {
                             height: 20
                             radius: 10
                             color: removeNote.lit ? Theme.token("actQuietFill") : "transparent"
+                            Behavior on color { ActEase {} }
 
                             VeskoIcon {
                                 anchors.centerIn: parent
@@ -133,6 +134,7 @@ Column {
                                 lineWidth: 2.4
                                 roundCaps: true
                                 color: removeNote.lit ? Theme.neutral900 : Theme.token("actSecondary")
+                                Behavior on color { ActEase {} }
                             }
                         }
                     }
@@ -166,18 +168,33 @@ Column {
             cornerRadius: 28
         }
 
+        // The box's edge: blue while dictating (as it fades out for the glow), paler blue while
+        // the field has the focus, a hairline otherwise.
+        Rectangle {
+            objectName: "composerEdge"
+            anchors.fill: parent
+            radius: 28
+            color: "transparent"
+            border.width: root.dropTargeted ? 1.5 : 1
+            border.color: root.dictating ? Theme.token("actAccent")
+                          : root.fieldFocused ? Qt.alpha(Theme.token("actAccent"), 0.45)
+                          : Theme.token("actHairline")
+            opacity: root.dictating ? 0 : 1
+
+            Behavior on border.color {
+                ActEase { fades: true }
+            }
+            Behavior on opacity {
+                ActEase { seconds: 0.18; fades: true }
+            }
+        }
+
+        // Files dragged over the box tint it.
         Rectangle {
             anchors.fill: parent
             radius: 28
-            color: root.dropTargeted ? Qt.alpha(Theme.token("actAccent"), 0.06) : "transparent"
-            border.width: root.dropTargeted ? 1.5 : 1
-            border.color: root.fieldFocused ? Qt.alpha(Theme.token("actAccent"), 0.45)
-                                            : Theme.token("actHairline")
-            opacity: root.dictating ? 0 : 1
-
-            Behavior on opacity {
-                NumberAnimation { duration: Theme.motion(180) }
-            }
+            visible: root.dropTargeted
+            color: Qt.alpha(Theme.token("actAccent"), 0.06)
         }
 
         DropArea {
@@ -226,6 +243,8 @@ Column {
                 id: inputRow
                 width: parent.width
                 spacing: 4
+                // While dictating the field stands alone, 10 in from the box's sides.
+                leftPadding: root.dictating ? 10 : 0
 
                 HoverButton {
                     id: addButton
@@ -243,6 +262,7 @@ Column {
                         radius: 20
                         color: addButton.lit || root.thread.composer.isAddMenuOpen ? Theme.token("actQuietFill")
                                                                           : "transparent"
+                        Behavior on color { ActEase {} }
 
                         VeskoIcon {
                             anchors.centerIn: parent
@@ -254,7 +274,7 @@ Column {
                             rotation: root.thread.composer.isAddMenuOpen ? 45 : 0
 
                             Behavior on rotation {
-                                NumberAnimation { duration: Theme.motion(180) }
+                                ActEase { seconds: 0.18; reduceMotion: root.reduceMotion }
                             }
                         }
                     }
@@ -278,7 +298,7 @@ Column {
                 Flickable {
                     id: fieldScroll
                     readonly property real lineHeight: fontMetrics.lineSpacing
-                    width: inputRow.width - (root.dictating ? 0 : 40 * 2 + 40 + 3 * 4)
+                    width: inputRow.width - (root.dictating ? 2 * 10 : 40 * 2 + 40 + 3 * 4)
                     height: Math.min(field.implicitHeight, 6 * lineHeight + 20)
                     contentWidth: width
                     contentHeight: field.implicitHeight
@@ -331,15 +351,22 @@ Column {
                 }
             }
 
-            DictationControls {
+            Item {
                 visible: root.dictating && root.dictation !== null
-                dictation: root.dictation
-                accent: Theme.token("actAccent")
-                size: 34
-                canSend: true
-                x: 3
-                width: parent.width - 6
-                onSend: root.send()
+                width: parent.width
+                height: controls.height + 2 + 3
+
+                DictationControls {
+                    id: controls
+                    dictation: root.dictation
+                    accent: Theme.token("actAccent")
+                    size: 34
+                    canSend: true
+                    x: 3
+                    y: 2
+                    width: parent.width - 6
+                    onSend: root.send()
+                }
             }
         }
     }

@@ -41,6 +41,7 @@ Item {
                 radius: 20
                 opacity: root.transcribing ? 0.5 : 1
                 color: button.lit ? Theme.token("actQuietFill") : "transparent"
+                Behavior on color { ActEase {} }
 
                 VeskoIcon {
                     anchors.centerIn: parent

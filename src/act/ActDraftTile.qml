@@ -65,7 +65,10 @@ HoverButton {
                 anchors.fill: parent
                 radius: 14
                 visible: root.busy || root.failed
-                color: Qt.alpha(Theme.inkAbsolute, root.busy ? 0.22 : root.lit ? 0.4 : 0.32)
+                // A dark veil in both appearances, under a white sign.
+                objectName: "tileVeil"
+                color: Qt.alpha(Theme.token("actPhotoShade"), root.busy ? 0.22 : root.lit ? 0.4 : 0.32)
+                Behavior on color { ActEase {} }
             }
 
             Rectangle {
@@ -83,7 +86,9 @@ HoverButton {
                 }
             }
 
+            // Turning clockwise, as a try again does: the counter-clockwise arrow, mirrored.
             VeskoIcon {
+                id: photoRetry
                 visible: root.failed
                 anchors.centerIn: parent
                 name: "rotateCcw"
@@ -91,14 +96,15 @@ HoverButton {
                 lineWidth: 2.2
                 roundCaps: true
                 color: Theme.token("onDanger")
+                transform: Scale { xScale: -1; origin.x: photoRetry.width / 2 }
             }
 
             // Hovered, a photo that is not busy darkens a touch.
             Rectangle {
                 anchors.fill: parent
                 radius: 14
-                visible: root.lit && !root.busy
-                color: Qt.alpha(Theme.inkAbsolute, 0.03)
+                color: root.lit && !root.busy ? Qt.alpha(Theme.token("actPhotoShade"), 0.03) : "transparent"
+                Behavior on color { ActEase {} }
             }
 
             // The border lies over the picture.
@@ -116,6 +122,7 @@ HoverButton {
             anchors.fill: parent
             radius: 14
             color: root.lit ? Theme.token("actQuietFill") : Theme.token("actCardSurface")
+            Behavior on color { ActEase {} }
             border.width: 1
             border.color: root.failed ? Qt.alpha(Theme.token("actDanger"), 0.7) : Theme.token("actHairline")
 
@@ -184,6 +191,7 @@ HoverButton {
                 }
 
                 VeskoIcon {
+                    id: fileRetry
                     anchors.centerIn: parent
                     visible: root.failed
                     name: "rotateCcw"
@@ -191,6 +199,7 @@ HoverButton {
                     lineWidth: 2.4
                     roundCaps: true
                     color: Theme.token("actDanger")
+                    transform: Scale { xScale: -1; origin.x: fileRetry.width / 2 }
                 }
             }
         }
@@ -210,6 +219,7 @@ HoverButton {
                 height: 20
                 radius: 10
                 color: removeButton.lit ? Theme.token("actQuietHoverText") : Theme.neutral900
+                Behavior on color { ActEase {} }
                 border.width: 1.5
                 border.color: Theme.surface
 

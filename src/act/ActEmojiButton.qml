@@ -26,9 +26,8 @@ HoverButton {
                              : root.lit ? Theme.token("actQuietFill") : "transparent"
         scale: root.down ? 0.92 : root.lit ? 1.12 : 1
 
-        Behavior on scale {
-            NumberAnimation { duration: Theme.motion(120) }
-        }
+        Behavior on color { ActEase {} }
+        Behavior on scale { ActEase {} }
 
         VeskoText {
             anchors.centerIn: parent

@@ -21,6 +21,7 @@ HoverButton {
         height: Math.max(36, texts.implicitHeight) + 20
         radius: 16
         color: root.lit ? Theme.token("actQuietFill") : Theme.token("actCardSurface")
+        Behavior on color { ActEase {} }
         border.width: 1
         border.color: Theme.token("actHairline")
 
@@ -82,6 +83,7 @@ HoverButton {
             lineWidth: 1.8
             roundCaps: true
             color: root.lit ? Theme.token("actAccent") : Theme.token("actSecondary")
+            Behavior on color { ActEase {} }
         }
     }
 }

@@ -22,6 +22,7 @@ HoverButton {
         height: 26
         radius: 13
         color: root.lit ? Qt.alpha(Theme.token("actAccent"), 0.1) : Theme.token("actQuietFill")
+        Behavior on color { ActEase {} }
 
         Row {
             id: row

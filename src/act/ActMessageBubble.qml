@@ -23,9 +23,23 @@ Item {
     readonly property string registryKey: root.messageId + "-" + root.position
 
     implicitWidth: Math.min(root.maxWidth, label.implicitWidth + 32)
-    implicitHeight: label.implicitHeight + 20
+    // The room laid under the last line is not the bubble's: its padding is 10 below. Whole
+    // points: the thread's list keeps a reader's place only among rows of whole heights.
+    implicitHeight: Math.ceil(label.implicitHeight - priv.lineSpacing + 20)
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
+
+    QtObject {
+        id: priv
+
+        readonly property real lineSpacing: 3.41
+        readonly property font face: {
+            const face = Theme.variableFont("Inter-Regular", 15.5, 400, 15.5)
+            face.letterSpacing = -0.093
+            return face
+        }
+        readonly property color ink: root.isUser ? Theme.token("onDanger") : Theme.token("actAssistantText")
+    }
 
     Rectangle {
         id: fill
@@ -34,28 +48,53 @@ Item {
         color: root.isUser ? Theme.token("actUserFill") : Theme.token("actAssistantFill")
     }
 
-    TextEdit {
+    // The text as shown: plain text whose lines stand 3.41 apart, the room laid under each line
+    // as a text editor lays it. It sizes the bubble, also while the selectable copy below stands
+    // in for it.
+    Text {
         id: label
-        objectName: "bubbleText"
+        objectName: root.selectable ? "" : "bubbleText"
         x: 16
         y: 10
         width: Math.min(root.maxWidth - 32, implicitWidth)
-        readOnly: true
-        selectByMouse: root.selectable
-        activeFocusOnPress: root.selectable
-        textFormat: TextEdit.PlainText
-        wrapMode: TextEdit.Wrap
+        visible: !root.selectable
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
         text: root.text
-        color: root.isUser ? Theme.token("onDanger") : Theme.token("actAssistantText")
-        selectionColor: Qt.alpha(Theme.token("actAccent"), 0.35)
-        font: {
-            const face = Theme.variableFont("Inter-Regular", 15.5, 400, 15.5)
-            face.letterSpacing = -0.093
-            return face
-        }
+        color: priv.ink
+        font: priv.face
         Accessible.ignored: true
 
-        onSelectByMouseChanged: if (!selectByMouse) deselect()
+        onLineLaidOut: line => line.height += priv.lineSpacing
+    }
+
+    // Selectable, the same text in a text editor over the same place, its lines as far apart.
+    // Made only while the bubble is selectable: an editor costs more to make than a text, and a
+    // thread makes its bubbles as they scroll into view.
+    Loader {
+        x: 16
+        y: 10
+        width: label.width
+        active: root.selectable
+        sourceComponent: TextEdit {
+            id: selectable
+            objectName: "bubbleText"
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            color: priv.ink
+            selectionColor: Qt.alpha(Theme.token("actAccent"), 0.35)
+            font: priv.face
+            Accessible.ignored: true
+
+            // The text and its spacing come first, so that the document is written once.
+            SpacedTextDocument {
+                text: root.text
+                lineSpacing: priv.lineSpacing
+                document: selectable.textDocument
+            }
+        }
     }
 
     Rectangle {
@@ -70,7 +109,7 @@ Item {
         opacity: root.highlighted ? 1 : 0
 
         Behavior on opacity {
-            NumberAnimation { duration: Theme.motion(200) }
+            ActEase { seconds: 0.2; fades: true }
         }
     }
 

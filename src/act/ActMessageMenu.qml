@@ -52,6 +52,9 @@ Item {
         height: root.layout.bubble.height
         layers: [{ color: Theme.shadowTint(0x000000, 0.08), radius: 3, x: 0, y: 2 },
                  { color: Theme.shadowTint(0x000000, 0.12), radius: 14, x: 0, y: 10 }]
+        // The bubble's own corners: the bubble is no plain rectangle the stack could read them
+        // from.
+        cornerRadius: 22
         enabled: false
 
         ActMessageBubble {

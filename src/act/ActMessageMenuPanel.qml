@@ -72,9 +72,11 @@ Item {
                         color: !row.lit ? "transparent"
                                : entry.modelData.danger ? Theme.token("actMenuDangerHover")
                                : Theme.token("actQuietFill")
+                        Behavior on color { ActEase {} }
 
-                        readonly property color ink: entry.modelData.danger ? Theme.token("actMenuDanger")
+                        property color ink: entry.modelData.danger ? Theme.token("actMenuDanger")
                                                      : row.lit ? Theme.neutral900 : Theme.token("actMenuText")
+                        Behavior on ink { ActEase {} }
 
                         Row {
                             x: 10

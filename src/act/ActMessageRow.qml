@@ -41,8 +41,12 @@ Column {
     property bool reduceMotion: Theme.reduceMotion
 
     readonly property bool isUser: root.role === "user"
+    // How far below its place the row stands while it comes in or goes (the list's transitions
+    // move it).
+    property real enterShift: 0
 
     spacing: 0
+    transform: Translate { y: root.enterShift }
 
     VeskoText {
         objectName: "timeHeader"

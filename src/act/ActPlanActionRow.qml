@@ -28,6 +28,8 @@ Item {
             opacity: !root.card.approveEnabled ? 0.55 : approve.lit ? 0.88 : 1
             onClicked: root.card.approve()
 
+            Behavior on opacity { ActEase {} }
+
             Rectangle {
                 width: approve.width
                 height: approve.height
@@ -74,6 +76,7 @@ Item {
                 height: edit.height
                 radius: 12
                 color: edit.lit ? root.colors.hoverFill : root.colors.surface
+                Behavior on color { ActEase {} }
                 border.width: 1
                 border.color: root.colors.border
             }
@@ -118,6 +121,7 @@ Item {
                 height: copy.height
                 radius: 12
                 color: copy.lit ? root.colors.hoverFill : root.colors.surface
+                Behavior on color { ActEase {} }
                 border.width: 1
                 border.color: root.colors.border
             }
@@ -157,6 +161,7 @@ Item {
                 lineWidth: 2
                 roundCaps: true
                 color: cancel.lit ? root.colors.valueInk : root.colors.secondaryText
+                Behavior on color { ActEase {} }
             }
 
             VeskoText {
@@ -164,6 +169,7 @@ Item {
                 text: cancel.text
                 font: Theme.variableFont("Inter-Regular", 14, 500, 14)
                 color: cancel.lit ? root.colors.valueInk : root.colors.secondaryText
+                Behavior on color { ActEase {} }
                 Accessible.ignored: true
             }
         }

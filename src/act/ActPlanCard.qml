@@ -18,12 +18,9 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: root.card.accessibleName
 
+    // A cancelled card fades to 0.62 as its state changes.
     Behavior on opacity {
-        NumberAnimation {
-            duration: Theme.motion(200)
-            easing.type: Easing.Bezier
-            easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
-        }
+        ActEase { seconds: 0.2; fades: true }
     }
 
     ShadowStack {
@@ -104,6 +101,11 @@ Item {
             Rectangle {
                 id: staleBox
                 y: 12
+
+                FontMetrics {
+                    id: staleMetrics
+                    font: staleText.font
+                }
                 width: parent.width
                 height: staleText.implicitHeight + 18
                 radius: 12
@@ -116,7 +118,9 @@ Item {
                     width: parent.width - 24
                     text: root.card.staleNote
                     wrapMode: Text.Wrap
-                    lineHeight: 1.15
+                    // Its lines 2 apart.
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.round(staleMetrics.height + 2)
                     font: Theme.variableFont("Inter-Regular", 13, 400, 14)
                     color: root.colors.staleText
                     Accessible.role: Accessible.StaticText

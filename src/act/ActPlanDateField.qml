@@ -44,6 +44,7 @@ HoverButton {
         height: root.height
         radius: 6
         color: root.lit || root.open ? root.colors.hoverFill : root.colors.surface
+        Behavior on color { ActEase {} }
         border.width: 1
         border.color: root.colors.border
     }

@@ -36,6 +36,7 @@ HoverButton {
         height: root.height
         radius: 6
         color: root.lit || root.open ? root.colors.hoverFill : root.colors.clear
+        Behavior on color { ActEase {} }
         border.width: 1
         border.color: root.colors.border
     }

@@ -151,7 +151,8 @@ Column {
         width: root.width
         topPadding: 10
         colors: root.colors
-        text: root.card.shownText
+        plainText: root.card.shownText
+        lineSpacing: 4.2
         font: Theme.variableFont("Inter-Regular", 14, 400, 14)
     }
 

@@ -22,6 +22,8 @@ HoverButton {
     radius: 12
     opacity: root.primary && root.lit ? 0.88 : 1
 
+    Behavior on opacity { ActEase {} }
+
     Rectangle {
         objectName: "promptFill"
         width: root.width
@@ -29,6 +31,7 @@ HoverButton {
         radius: 12
         color: root.primary ? root.colors.primaryFill
              : root.lit ? root.colors.hoverFill : root.colors.surface
+        Behavior on color { ActEase {} }
         border.width: root.primary ? 0 : 1
         border.color: root.colors.border
     }

@@ -21,6 +21,7 @@ HoverButton {
         height: root.height
         radius: height / 2
         color: root.lit ? root.colors.chipHover : root.colors.hoverFill
+        Behavior on color { ActEase {} }
     }
 
     Row {

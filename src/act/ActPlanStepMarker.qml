@@ -32,14 +32,21 @@ Item {
     }
 
     Shape {
+        objectName: "waitingRing"
         visible: !root.done
         anchors.fill: parent
+        // Smooth edges: the ring is drawn once into a multisampled layer.
+        layer.enabled: true
+        layer.samples: 4
 
         ShapePath {
             strokeColor: root.colors.secondaryText
             strokeWidth: 1.5
             fillColor: root.colors.clear
             strokeStyle: ShapePath.DashLine
+            // Dashes end where they end: a square cap would stretch each by the line's width and
+            // all but close the gaps.
+            capStyle: ShapePath.FlatCap
             dashPattern: [2.5 / 1.5, 2 / 1.5]
             PathAngleArc {
                 centerX: 9

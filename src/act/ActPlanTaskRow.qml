@@ -80,6 +80,7 @@ Item {
                     height: 22
                     radius: 6
                     color: remove.lit ? root.colors.hoverFill : root.colors.clear
+                    Behavior on color { ActEase {} }
                 }
 
                 VeskoIcon {
@@ -89,6 +90,7 @@ Item {
                     lineWidth: 2
                     roundCaps: true
                     color: remove.lit ? root.colors.valueInk : root.colors.secondaryText
+                    Behavior on color { ActEase {} }
                 }
             }
         }
@@ -143,7 +145,8 @@ Item {
             visible: !root.editing && root.description !== ""
             width: body.width
             colors: root.colors
-            text: root.description
+            plainText: root.description
+            lineSpacing: 3.25
             color: root.colors.secondaryText
             font: Theme.variableFont("Inter-Regular", 13, 400, 14)
         }
@@ -195,6 +198,7 @@ Item {
                         lineWidth: 2
                         roundCaps: true
                         color: clearDue.lit ? root.colors.valueInk : root.colors.secondaryText
+                        Behavior on color { ActEase {} }
                     }
                 }
             }
@@ -214,6 +218,7 @@ Item {
                     height: addDue.height
                     radius: 6
                     color: addDue.lit ? root.colors.hoverFill : root.colors.clear
+                    Behavior on color { ActEase {} }
                 }
 
                 Row {
@@ -229,6 +234,7 @@ Item {
                         lineWidth: 2
                         roundCaps: true
                         color: addDue.lit ? root.colors.valueInk : root.colors.secondaryText
+                        Behavior on color { ActEase {} }
                     }
 
                     VeskoText {
@@ -236,6 +242,7 @@ Item {
                         text: addDue.text
                         font: Theme.variableFont("Inter-Regular", 12.5, 500, 14)
                         color: addDue.lit ? root.colors.valueInk : root.colors.secondaryText
+                        Behavior on color { ActEase {} }
                         Accessible.ignored: true
                     }
                 }
@@ -260,6 +267,7 @@ Item {
             minimumHeight: 44
             maximumHeight: 140
             fontSize: 13.5
+            textVerticalPadding: 6
             accessibleName: qsTr("Task %1 description").arg(root.number)
             text: root.description
             onEdited: text => {

@@ -13,6 +13,7 @@ ScrollView {
     property real minimumHeight: 44
     property real maximumHeight: 140
     property real fontSize: 14
+    property real textVerticalPadding: 8
     property color borderColor: root.colors.border
     property string accessibleName
 
@@ -35,8 +36,8 @@ ScrollView {
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.Wrap
         selectByMouse: true
-        topPadding: 8
-        bottomPadding: 8
+        topPadding: root.textVerticalPadding
+        bottomPadding: root.textVerticalPadding
         leftPadding: 6
         rightPadding: 6
         background: null

@@ -28,13 +28,16 @@ Item {
             easing.bezierCurve: Theme.quickEaseCurve
         }
     }
-    // A spring of 0.3 s that overshoots a little (damping 0.65) and settles.
+    // A spring that answers in 0.3 s, damped to 0.65 of critical: from half its size the badge
+    // passes its size by 3 % about 0.2 s in and rests by 0.35 s. The animation steps its spring
+    // every 16 ms; these two values make those steps follow that spring's path (fitted to it:
+    // the spring's own stiffness and damping per step, 7.0 and 0.44, would undershoot it).
     Behavior on scale {
         enabled: !root.reduceMotion
-        NumberAnimation {
-            duration: Theme.motion(420)
-            easing.type: Easing.OutBack
-            easing.overshoot: 1.2
+        SpringAnimation {
+            spring: 4.74
+            damping: 0.32
+            epsilon: 0.002
         }
     }
 

@@ -69,6 +69,7 @@ Rectangle {
             height: 24
             radius: 12
             color: cancelButton.lit ? Theme.token("actQuietFill") : "transparent"
+            Behavior on color { ActEase {} }
 
             VeskoIcon {
                 anchors.centerIn: parent
@@ -77,6 +78,7 @@ Rectangle {
                 lineWidth: 2.4
                 roundCaps: true
                 color: cancelButton.lit ? Theme.neutral900 : Theme.token("actSecondary")
+                Behavior on color { ActEase {} }
             }
         }
     }

@@ -34,6 +34,7 @@ Column {
             border.width: 1
             border.color: button.lit ? Qt.alpha(Theme.token("actSecondary"), 0.45)
                                      : Theme.token("actHairline")
+            Behavior on border.color { ActEase {} }
 
             VeskoText {
                 id: quote
@@ -46,6 +47,7 @@ Column {
                 wrapMode: Text.Wrap
                 font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
                 color: button.lit ? Theme.token("actQuietHoverText") : Theme.token("actSecondary")
+                Behavior on color { ActEase {} }
                 Accessible.ignored: true
             }
         }

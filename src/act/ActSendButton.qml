@@ -45,8 +45,9 @@ Item {
                     color: Theme.token("actAccent")
                     opacity: root.canSend ? (button.lit ? 0.9 : 1) : 0.35
 
+                    // Able and unable to send fade into each other; the hover's shade eases.
                     Behavior on opacity {
-                        NumberAnimation { duration: Theme.motion(150) }
+                        ActEase { fades: true }
                     }
 
                     VeskoIcon {

@@ -54,6 +54,7 @@ Item {
                     height: 32
                     radius: 8
                     color: row.lit ? Theme.token("actQuietFill") : "transparent"
+                    Behavior on color { ActEase {} }
 
                     Row {
                         x: 10

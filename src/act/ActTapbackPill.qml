@@ -60,6 +60,7 @@ Item {
                 height: 34
                 radius: 17
                 color: moreButton.lit ? Theme.token("actQuietFill") : "transparent"
+                Behavior on color { ActEase {} }
 
                 VeskoIcon {
                     anchors.centerIn: parent
@@ -68,6 +69,7 @@ Item {
                     lineWidth: 1.8
                     roundCaps: true
                     color: moreButton.lit ? Theme.neutral900 : Theme.token("actSecondary")
+                    Behavior on color { ActEase {} }
                 }
             }
         }

@@ -182,8 +182,10 @@ Column {
                 Rectangle {
                     width: Math.min(root.width, suggestion.implicitWidth + 28)
                     height: suggestion.implicitHeight + 16
-                    radius: 18
+                    // A capsule, also round at the ends when the request wraps.
+                    radius: height / 2
                     color: chip.lit ? Qt.alpha(Theme.token("actAccent"), 0.09) : "transparent"
+                    Behavior on color { ActEase {} }
                     border.width: 1
                     border.color: Qt.alpha(Theme.token("actAccent"), 0.35)
 

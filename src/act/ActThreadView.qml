@@ -236,20 +236,17 @@ Item {
                 }
             }
 
-            // Rows come in fading from 6 below their place, and go fading.
+            // Rows come in fading from 6 below their place, and go fading 6 down. The shift is
+            // the row's own, so that it never fights the list laying the rows out.
             add: Transition {
                 enabled: !root.reduceMotion
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220) }
-                NumberAnimation {
-                    property: "y"
-                    from: ViewTransition.destination.y + 6
-                    duration: Theme.motion(220)
-                    easing.type: Easing.OutCubic
-                }
+                ActEase { property: "opacity"; from: 0; to: 1; seconds: 0.2 }
+                ActEase { property: "enterShift"; from: 6; to: 0; seconds: 0.2 }
             }
             remove: Transition {
                 enabled: !root.reduceMotion
-                NumberAnimation { property: "opacity"; to: 0; duration: Theme.motion(180) }
+                ActEase { property: "opacity"; to: 0; seconds: 0.2 }
+                ActEase { property: "enterShift"; to: 6; seconds: 0.2 }
             }
         }
     }
@@ -283,25 +280,39 @@ Item {
         Column {
             id: headerColumn
             readonly property real mascotSize: root.compact ? 76 : 96
+            // The header settles as a sheet does: quick at first, long and soft at the end.
+            readonly property var curve: [0.32, 0.72, 0, 1, 1, 1]
             anchors.horizontalCenter: parent.horizontalCenter
             y: 16
 
             VeskoMascotView {
+                objectName: "headerMascot"
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: headerColumn.mascotSize
                 mascotState: root.thread.mascotState
                 transformOrigin: Item.Top
                 scale: root.headerCompact ? 0.7 : 1
-                Behavior on scale { NumberAnimation { duration: Theme.motion(420); easing.type: Easing.OutCubic } }
+                Behavior on scale {
+                    enabled: !root.reduceMotion
+                    NumberAnimation { duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: headerColumn.curve }
+                }
             }
 
             MascotStatusPill {
+                objectName: "headerPill"
                 anchors.horizontalCenter: parent.horizontalCenter
                 mascotState: root.thread.mascotState
                 scale: root.headerCompact ? 0.94 : 1
                 transform: Translate {
                     y: -14 - (root.headerCompact ? 0.3 * headerColumn.mascotSize : 0)
-                    Behavior on y { NumberAnimation { duration: Theme.motion(420); easing.type: Easing.OutCubic } }
+                    Behavior on y {
+                        enabled: !root.reduceMotion
+                        NumberAnimation { duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: headerColumn.curve }
+                    }
+                }
+                Behavior on scale {
+                    enabled: !root.reduceMotion
+                    NumberAnimation { duration: 420; easing.type: Easing.Bezier; easing.bezierCurve: headerColumn.curve }
                 }
             }
         }
@@ -342,21 +353,33 @@ Item {
             onClicked: root.thread.scroll.requestBottom()
         }
 
-        ActThreadToast {
+        // The Ask tab's toast: it rises and fades in each time a toast comes, and a new text on
+        // a toast still showing takes its place without coming in again.
+        Loader {
             objectName: "toast"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.thread.toast !== ""
-            text: root.thread.toast
-            isError: root.thread.toastIsError
+            active: root.thread.toast !== ""
+            visible: active
+            sourceComponent: AskTabToast {
+                text: root.thread.toast
+                isError: root.thread.toastIsError
+            }
         }
     }
 
+    // The menu fades in and out over the thread; while it fades out it shows the target it had
+    // and takes no click.
     Loader {
         id: menuLoader
+        objectName: "menuLayer"
+        property var shown: null
         anchors.fill: parent
-        active: root.menu !== null
+        active: false
+        enabled: root.menu !== null
+        opacity: 0
+
         sourceComponent: ActMessageMenu {
-            target: root.menu
+            target: menuLoader.shown
             thread: root.thread
             origin: {
                 const p = root.mapToItem(null, 0, 0)
@@ -374,6 +397,38 @@ Item {
                 next.showsShare = true
                 root.menu = next
             }
+        }
+    }
+
+    ActEase {
+        id: menuIn
+        target: menuLoader
+        property: "opacity"
+        to: 1
+        seconds: 0.16
+        fades: true
+    }
+    ActEase {
+        id: menuOut
+        target: menuLoader
+        property: "opacity"
+        to: 0
+        seconds: 0.12
+        fades: true
+        onFinished: {
+            menuLoader.active = false
+            menuLoader.shown = null
+        }
+    }
+    onMenuChanged: {
+        if (root.menu !== null) {
+            menuOut.stop()
+            menuLoader.shown = root.menu
+            menuLoader.active = true
+            menuIn.start()
+        } else if (menuLoader.active) {
+            menuIn.stop()
+            menuOut.start()
         }
     }
 

@@ -49,7 +49,9 @@ Item {
         id: fade
         target: root
         property: "opacity"
-        easing.type: Easing.InOutQuad
+        // The system's ease-in-ease-out.
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
     }
 
     Image {

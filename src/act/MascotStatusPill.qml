@@ -2,8 +2,8 @@ import QtQuick
 import Vesko.Design
 
 // The capsule under the mascot that says in words what the Act agent does: "Vesko", "Vesko is
-// thinking" or "Vesko is working". A new text slides in from 5 points above while the old one
-// fades away downwards.
+// thinking" or "Vesko is working". A new text rises into place from 5 points below as it fades
+// in, while the old one fades away downwards.
 Item {
     id: root
 

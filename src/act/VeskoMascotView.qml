@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects as Effects
 import Vesko.Design
 import Vesko.Act
 
@@ -20,34 +21,53 @@ Item {
     implicitHeight: root.size
     Accessible.ignored: true
 
-    // The glow: a warm disc that fades out to its edge.
-    Shape {
+    // The glow: a warm disc that fades out to its edge, softened by a blur of 6 pt. It never
+    // changes while the mascot lives, so it is blurred once and kept.
+    Effects.FastBlur {
         objectName: "glow"
-        x: -0.18 * root.size
-        y: -0.18 * root.size
-        width: 1.36 * root.size
-        height: 1.36 * root.size
+        x: -0.18 * root.size - 8
+        y: -0.18 * root.size - 8
+        width: 1.36 * root.size + 16
+        height: 1.36 * root.size + 16
+        source: glowDisc
+        radius: 9
+        cached: true
+    }
+    Item {
+        id: glowDisc
+        x: -0.18 * root.size - 8
+        y: -0.18 * root.size - 8
+        width: 1.36 * root.size + 16
+        height: 1.36 * root.size + 16
+        visible: false
 
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: RadialGradient {
-                centerX: 0.68 * root.size
-                centerY: 0.68 * root.size
-                centerRadius: 0.68 * root.size
-                focalX: 0.68 * root.size
-                focalY: 0.68 * root.size
-                GradientStop { position: 0; color: Qt.alpha(Theme.token("mascotGlow"), 0.45) }
-                GradientStop { position: 1; color: Qt.alpha(Theme.token("mascotGlow"), 0) }
-            }
-            startX: 1.36 * root.size
-            startY: 0.68 * root.size
-            PathAngleArc {
-                centerX: 0.68 * root.size
-                centerY: 0.68 * root.size
-                radiusX: 0.68 * root.size
-                radiusY: 0.68 * root.size
-                startAngle: 0
-                sweepAngle: 360
+        Shape {
+            x: 8
+            y: 8
+            width: 1.36 * root.size
+            height: 1.36 * root.size
+
+            ShapePath {
+                strokeWidth: -1
+                fillGradient: RadialGradient {
+                    centerX: 0.68 * root.size
+                    centerY: 0.68 * root.size
+                    centerRadius: 0.68 * root.size
+                    focalX: 0.68 * root.size
+                    focalY: 0.68 * root.size
+                    GradientStop { position: 0; color: Qt.alpha(Theme.token("mascotGlow"), 0.45) }
+                    GradientStop { position: 1; color: Qt.alpha(Theme.token("mascotGlow"), 0) }
+                }
+                startX: 1.36 * root.size
+                startY: 0.68 * root.size
+                PathAngleArc {
+                    centerX: 0.68 * root.size
+                    centerY: 0.68 * root.size
+                    radiusX: 0.68 * root.size
+                    radiusY: 0.68 * root.size
+                    startAngle: 0
+                    sweepAngle: 360
+                }
             }
         }
     }

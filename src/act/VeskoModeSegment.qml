@@ -45,6 +45,14 @@ HoverButton {
                 lineWidth: 2
                 roundCaps: true
                 color: content.ink
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: root.duration
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: [0.2, 0.8, 0.2, 1, 1, 1]
+                    }
+                }
             }
 
             VeskoText {

@@ -30,6 +30,15 @@ Item {
         readonly property int duration: root.reduceMotion ? 0 : 260
         readonly property var curve: [0.2, 0.8, 0.2, 1, 1, 1]
         readonly property real segmentWidth: Math.max(0, (row.width - 2) * 0.5)
+        property real actShare: priv.act ? 1 : 0
+
+        Behavior on actShare {
+            NumberAnimation {
+                duration: priv.duration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: priv.curve
+            }
+        }
     }
 
     Rectangle {
@@ -49,8 +58,9 @@ Item {
         y: 3
         width: priv.segmentWidth
         height: row.height
-        layers: priv.act ? [{ color: Qt.alpha(Theme.token("modeAccent"), 0.35), radius: 1.5, x: 0, y: 1 }]
-                         : [{ color: Theme.shadowTint(0x000000, 0.08), radius: 1, x: 0, y: 1 }]
+        // The blue glow of Act and the grey shadow of Ask hand over as the indicator slides.
+        layers: [{ color: Qt.alpha(Theme.token("modeAccent"), 0.35 * priv.actShare), radius: 1.5, x: 0, y: 1 },
+                 { color: Theme.shadowTint(0x000000, 0.08 * (1 - priv.actShare)), radius: 1, x: 0, y: 1 }]
 
         Behavior on x {
             NumberAnimation {

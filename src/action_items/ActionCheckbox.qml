@@ -44,11 +44,19 @@ HoverButton {
 
     Item {
         id: face
+
+        property real shadowAlpha: root.isDone ? 0.3 : 0
+
         objectName: "checkboxFace"
         width: 18
         height: 18
         transformOrigin: Item.Center
         scale: (root.down ? 0.88 : 1) * pop.boxScale
+
+        Behavior on shadowAlpha {
+            enabled: !root.reduceMotion
+            NumberAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
+        }
 
         Behavior on scale {
             enabled: !root.reduceMotion && !pop.running
@@ -87,34 +95,31 @@ HoverButton {
             }
         }
 
-        // The soft green shadow of a done box.
-        Rectangle {
-            x: 0
-            y: 1
+        // The box, with the soft green shadow of a done one under it.
+        ShadowStack {
             width: 18
             height: 18
-            radius: 9
-            color: Qt.alpha(Theme.emerald, root.isDone ? 0.3 : 0)
-        }
+            layers: [{ color: Qt.alpha(Theme.emerald, face.shadowAlpha), radius: 1, x: 0, y: 1 }]
 
-        Rectangle {
-            objectName: "checkboxBox"
-            width: 18
-            height: 18
-            radius: 9
-            color: root.isDone ? (root.hovered ? Theme.token("checkboxGreenDeep") : Theme.emerald)
-                               : Theme.surface
-            border.width: 1.5
-            border.color: root.isDone ? (root.hovered ? Theme.token("checkboxGreenDeep") : Theme.emerald)
-                                      : (root.hovered ? Theme.neutral400 : Theme.token("checkboxBorder"))
+            Rectangle {
+                objectName: "checkboxBox"
+                width: 18
+                height: 18
+                radius: 9
+                color: root.isDone ? (root.hovered ? Theme.token("checkboxGreenDeep") : Theme.emerald)
+                                   : Theme.surface
+                border.width: 1.5
+                border.color: root.isDone ? (root.hovered ? Theme.token("checkboxGreenDeep") : Theme.emerald)
+                                          : (root.hovered ? Theme.neutral400 : Theme.token("checkboxBorder"))
 
-            Behavior on color {
-                enabled: !root.reduceMotion
-                ColorAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
-            }
-            Behavior on border.color {
-                enabled: !root.reduceMotion
-                ColorAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
+                Behavior on color {
+                    enabled: !root.reduceMotion
+                    ColorAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
+                }
+                Behavior on border.color {
+                    enabled: !root.reduceMotion
+                    ColorAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
+                }
             }
         }
 
@@ -123,36 +128,54 @@ HoverButton {
             id: mark
             objectName: "checkMark"
 
+            // How far the mark is drawn, and how much of it shows, follow its coming into view and
+            // going out of it; its ink and depth follow the done state.
             property real drawn: root.shown ? 1 : 0
+            property real shownFactor: root.shown ? 1 : 0
+            property real inkFactor: root.isDone ? 1 : 0.4
+            property color ink: root.isDone ? Theme.white : Theme.neutral400
+            // A completion drawn in waits a moment for the pop to start.
+            readonly property bool completing: root.pendingSet && root.pending === true
             readonly property real unit: 11 / 24
 
             x: 3.5
             y: 3.5
             width: 11
             height: 11
-            opacity: root.isDone ? 1 : root.hovered ? 0.4 : 0
-            scale: root.shown ? 1 : 0.8
+            opacity: mark.shownFactor * mark.inkFactor
+            scale: 0.8 + 0.2 * mark.shownFactor
             layer.enabled: true
             layer.samples: 4
 
             Behavior on drawn {
                 enabled: !root.reduceMotion
                 SequentialAnimation {
-                    PauseAnimation { duration: root.pendingSet && root.pending === true ? 40 : 0 }
+                    PauseAnimation { duration: mark.completing ? 40 : 0 }
                     NumberAnimation {
-                        duration: root.pendingSet && root.pending === true ? 240 : 220
+                        duration: mark.completing ? 240 : 220
                         easing.type: Easing.Bezier
                         easing.bezierCurve: [0.65, 0, 0.35, 1, 1, 1]
                     }
                 }
             }
-            Behavior on opacity {
+            Behavior on shownFactor {
+                enabled: !root.reduceMotion
+                SequentialAnimation {
+                    PauseAnimation { duration: mark.completing ? 40 : 0 }
+                    NumberAnimation {
+                        duration: mark.completing ? 240 : 220
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: [0.65, 0, 0.35, 1, 1, 1]
+                    }
+                }
+            }
+            Behavior on inkFactor {
                 enabled: !root.reduceMotion
                 NumberAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
             }
-            Behavior on scale {
+            Behavior on ink {
                 enabled: !root.reduceMotion
-                NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.65, 0, 0.35, 1, 1, 1] }
+                ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: root.greenCurve }
             }
 
             // The tick on its 24-unit grid: (20, 6) to (9, 17) to (4, 12), anchored at the top left.
@@ -172,7 +195,7 @@ HoverButton {
             }
 
             ShapePath {
-                strokeColor: root.isDone ? Theme.white : Theme.neutral400
+                strokeColor: mark.ink
                 strokeWidth: 1.4895833
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap

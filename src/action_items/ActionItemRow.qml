@@ -41,18 +41,38 @@ Item {
         id: hover
     }
 
+    // The tint: the hover shade, and over it the deeper shade of the moment the player holds,
+    // which wins while both apply. The hover shade follows the pointer quickly; the player's comes
+    // and goes with the dock.
     Rectangle {
         objectName: "rowTint"
         x: -10
         width: root.width + 20
         height: root.height
         radius: 10
-        color: root.isCurrentTrack ? Theme.token("hubRowPlaying")
-             : root.hovered || root.menuOpen ? Theme.token("hubRowHover") : "transparent"
+        color: Theme.token("hubRowHover")
+        opacity: root.hovered || root.menuOpen ? 1 : 0
+        visible: opacity > 0
 
-        Behavior on color {
+        Behavior on opacity {
             enabled: !Theme.reduceMotion
-            ColorAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+            NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+        }
+    }
+
+    Rectangle {
+        objectName: "trackTint"
+        x: -10
+        width: root.width + 20
+        height: root.height
+        radius: 10
+        color: Theme.token("hubRowPlaying")
+        opacity: root.isCurrentTrack ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            enabled: !Theme.reduceMotion
+            NumberAnimation { duration: 280; easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve }
         }
     }
 

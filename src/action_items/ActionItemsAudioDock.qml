@@ -70,6 +70,8 @@ Item {
                 height: 36
                 radius: 18
                 color: playButton.lit ? Theme.inkAbsolute : Theme.neutral900
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
 
             VeskoIcon {
@@ -183,7 +185,11 @@ Item {
             width: 28
             height: 28
             radius: 8
-            color: closeButton.lit ? Theme.borderTint(0x000000, 0.05) : "transparent"
+            color: Theme.borderTint(0x000000, 0.05)
+            opacity: closeButton.lit ? 1 : 0
+            visible: opacity > 0
+
+            Behavior on opacity { NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
 
         VeskoIcon {
@@ -195,6 +201,8 @@ Item {
             lineWidth: 2
             roundCaps: true
             color: closeButton.lit ? Theme.neutral900 : Theme.neutral500
+
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 }

@@ -28,23 +28,29 @@ Item {
         opacity: 0
         transform: Translate { id: rise; y: 6 }
 
-        Rectangle {
-            objectName: "emptyTile"
+        ShadowStack {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 44
             height: 44
-            radius: 12
-            color: Theme.surface
-            border.width: 1
-            border.color: Theme.token("hubHairline")
+            layers: [{ color: Theme.shadowTint(0x000000, 0.04), radius: 3, x: 0, y: 2 }]
 
-            VeskoIcon {
-                anchors.centerIn: parent
-                name: root.icon
-                size: 19
-                lineWidth: 1.75
-                roundCaps: true
-                color: Theme.neutral500
+            Rectangle {
+                objectName: "emptyTile"
+                width: 44
+                height: 44
+                radius: 12
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.token("hubHairline")
+
+                VeskoIcon {
+                    anchors.centerIn: parent
+                    name: root.icon
+                    size: 19
+                    lineWidth: 1.75
+                    roundCaps: true
+                    color: Theme.neutral500
+                }
             }
         }
 
@@ -77,13 +83,18 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             lineHeightMode: Text.FixedHeight
-            lineHeight: 13.5 * 1.3 + 4.05
+            lineHeight: messageMetrics.height + 4.05
             text: root.message
             textFormat: Text.PlainText
             font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
             color: Theme.neutral500
             Accessible.role: Accessible.StaticText
             Accessible.name: root.message
+
+            FontMetrics {
+                id: messageMetrics
+                font: Theme.variableFont("Inter-Regular", 13.5, 400, 14)
+            }
         }
 
         Item { width: 1; height: 16; visible: root.actionTitle !== "" }
@@ -107,6 +118,9 @@ Item {
                 color: button.lit ? Theme.surfaceMuted : Theme.surface
                 border.width: 1
                 border.color: button.lit ? Theme.neutral400 : Theme.token("hubControlBorder")
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
 
             Text {

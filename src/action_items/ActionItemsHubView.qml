@@ -93,7 +93,11 @@ Item {
         objectName: "dockLoader"
         x: Math.round((root.width - width) / 2)
         width: Math.min(720, root.width - 32)
-        y: root.height - 20 - height + (audioPlayer.hasTrack ? 0 : 30)
+        // The dock's own height (10 + 36 + 10), known before it loads, so that it rises in one
+        // move with the toast and the list's end.
+        height: 56
+        // It comes in from below the bottom edge and goes back there, fading as it moves.
+        y: root.height - 20 - height + (audioPlayer.hasTrack ? 0 : 20 + height)
         opacity: audioPlayer.hasTrack ? 1 : 0
         visible: opacity > 0
         active: audioPlayer.hasTrack || opacity > 0

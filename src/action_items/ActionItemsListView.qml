@@ -116,8 +116,29 @@ ListView {
         columnWidth: root.columnWidth
     }
 
+    // New items over a filled list move into place on a gently damped spring (response 0.36 s,
+    // damping 0.9, here as the cubic that follows it to within a percent, over the 0.32 s it
+    // takes to settle); rows that come and go fade. The first fill, the search and the filter
+    // show at once, and so does everything under reduce motion.
+    readonly property bool animatesChanges: root.listModel.animatesChanges && !Theme.reduceMotion
+    readonly property var springCurve: [0.24, 0.12, 0.24, 1, 1, 1]
+
+    add: Transition {
+        enabled: root.animatesChanges
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 320; easing.type: Easing.Bezier; easing.bezierCurve: root.springCurve }
+    }
+    remove: Transition {
+        enabled: root.animatesChanges
+        NumberAnimation { property: "opacity"; to: 0; duration: 320; easing.type: Easing.Bezier; easing.bezierCurve: root.springCurve }
+    }
+    move: Transition {
+        enabled: root.animatesChanges
+        NumberAnimation { property: "y"; duration: 320; easing.type: Easing.Bezier; easing.bezierCurve: root.springCurve }
+    }
     displaced: Transition {
-        enabled: !Theme.reduceMotion
-        NumberAnimation { property: "y"; duration: 360; easing.type: Easing.OutCubic }
+        enabled: root.animatesChanges
+        NumberAnimation { property: "y"; duration: 320; easing.type: Easing.Bezier; easing.bezierCurve: root.springCurve }
+        // A row displaced while it faded in still ends fully shown.
+        NumberAnimation { property: "opacity"; to: 1; duration: 320; easing.type: Easing.Bezier; easing.bezierCurve: root.springCurve }
     }
 }

@@ -13,7 +13,11 @@ HoverButton {
     property string avatarName
     property bool selected: false
 
-    readonly property color ink: root.selected || root.lit ? Theme.neutral900 : Theme.neutral700
+    property color ink: root.selected || root.lit ? Theme.neutral900 : Theme.neutral700
+
+    Behavior on ink {
+        ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+    }
 
     text: root.title
     implicitWidth: 8 + 20 + 9 + titleText.implicitWidth + 8 + 9 + 6 + 8
@@ -26,7 +30,13 @@ HoverButton {
         width: root.width
         height: root.height
         radius: 7
-        color: root.lit ? Theme.token("hubRowHover") : "transparent"
+        color: Theme.token("hubRowHover")
+        opacity: root.lit ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+        }
     }
 
     AssigneeAvatar {

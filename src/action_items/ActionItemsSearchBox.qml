@@ -68,6 +68,11 @@ Item {
         lineWidth: 2
         roundCaps: true
         color: root.focused ? Theme.neutral500 : Theme.neutral400
+
+        Behavior on color {
+            enabled: !Theme.reduceMotion
+            ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+        }
     }
 
     TextInput {

@@ -29,6 +29,9 @@ HoverButton {
         color: root.lit ? Theme.surfaceMuted : Theme.surface
         border.width: 1
         border.color: root.lit ? Theme.token("hubControlBorder") : Theme.token("hubHairline")
+
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     AssigneeAvatar {
@@ -49,6 +52,8 @@ HoverButton {
         maximumLineCount: 1
         font: Theme.variableFont("Inter-Regular", 13, 500, 14)
         color: root.filtered || root.lit ? Theme.neutral900 : Theme.neutral700
+
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     VeskoIcon {

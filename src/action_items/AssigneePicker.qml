@@ -33,7 +33,13 @@ HoverButton {
         width: root.width
         height: root.height
         radius: height / 2
-        color: root.lit || root.open ? Theme.borderTint(0x000000, 0.05) : "transparent"
+        color: Theme.borderTint(0x000000, 0.05)
+        opacity: root.lit || root.open ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+        }
     }
 
     AssigneeAvatar {
@@ -56,6 +62,10 @@ HoverButton {
         font: Theme.variableFont("Inter-Regular", 12.5, 500, 14)
         color: !root.assigned ? Theme.neutral400
              : root.lit || root.open ? Theme.neutral900 : Theme.neutral700
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+        }
     }
 
     HubTooltip {

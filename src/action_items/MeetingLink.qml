@@ -10,7 +10,7 @@ HoverButton {
     // The meeting's time of day; empty when it has none.
     required property string timeLabel
 
-    readonly property color ink: root.lit ? Theme.neutral900 : Theme.neutral500
+    property color ink: root.lit ? Theme.neutral900 : Theme.neutral500
     readonly property font linkFont: Theme.variableFont("Inter-Regular", 12.5, 500, 14)
 
     text: qsTr("Open %1").arg(root.noteTitle)
@@ -18,6 +18,8 @@ HoverButton {
                    + (time.visible ? 8 + time.implicitWidth : 0) + 8 + 12 + 6
     implicitHeight: Math.max(20, title.implicitHeight) + 6
     radius: 7
+
+    Behavior on ink { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
     HubTooltip {
         helpText: qsTr("Open note")
@@ -29,7 +31,11 @@ HoverButton {
         width: root.width
         height: root.height
         radius: 7
-        color: root.lit ? Theme.token("hubRowHover") : "transparent"
+        color: Theme.token("hubRowHover")
+        opacity: root.lit ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity { NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     Row {
@@ -92,6 +98,8 @@ HoverButton {
             roundCaps: true
             color: root.ink
             opacity: root.lit ? 1 : 0
+
+            Behavior on opacity { NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 }

@@ -19,7 +19,7 @@ HoverButton {
 
     readonly property bool active: root.player.isPlaying && root.player.trackItemKey === root.itemKey
     readonly property bool loading: root.active && root.player.isBuffering
-    readonly property color ink: root.lit || root.active ? Theme.neutral900 : Theme.neutral500
+    property color ink: root.lit || root.active ? Theme.neutral900 : Theme.neutral500
 
     text: root.loading ? qsTr("Loading recording")
         : root.active ? qsTr("Pause recording")
@@ -33,6 +33,9 @@ HoverButton {
     Behavior on opacity {
         enabled: !Theme.reduceMotion
         NumberAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+    }
+    Behavior on ink {
+        ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
     }
 
     onHoveredChanged: {
@@ -48,7 +51,13 @@ HoverButton {
         width: root.width
         height: root.height
         radius: 7
-        color: root.lit ? Theme.borderTint(0x000000, 0.05) : "transparent"
+        color: Theme.borderTint(0x000000, 0.05)
+        opacity: root.lit ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve }
+        }
     }
 
     Item {

@@ -22,7 +22,11 @@ HoverButton {
         width: root.width
         height: root.height
         radius: 8
-        color: root.lit ? Theme.borderTint(0x000000, 0.05) : "transparent"
+        color: Theme.borderTint(0x000000, 0.05)
+        opacity: root.lit ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity { NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     VeskoIcon {
@@ -35,5 +39,7 @@ HoverButton {
         lineWidth: 1.6
         roundCaps: true
         color: root.lit ? Theme.neutral900 : Theme.neutral700
+
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 }

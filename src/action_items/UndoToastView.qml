@@ -86,6 +86,8 @@ Item {
                     height: button.height
                     radius: 8
                     color: Theme.veilTint(button.lit ? 0.18 : 0.1)
+
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
 
                 Row {

@@ -2,7 +2,10 @@
 
 #include "model/note_content.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <QHash>
 
 namespace vesko {
 
@@ -11,6 +14,35 @@ namespace {
 bool sameRow(const ActionItemsListModel::Row &a, const ActionItemsListModel::Row &b)
 {
     return a.kind == b.kind && a.key == b.key;
+}
+
+// Which entries of a sequence of distinct numbers form its longest increasing subsequence (the
+// first such one found), in O(n log n).
+QList<bool> longestIncreasingRun(const QList<qsizetype> &values)
+{
+    QList<qsizetype> tails; // the index of the smallest last value of a run of each length
+    QList<qsizetype> before(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto place = std::lower_bound(
+            tails.begin(), tails.end(), values.at(i),
+            [&values](qsizetype index, qsizetype value) { return values.at(index) < value; });
+        if (place != tails.begin())
+            before[i] = *(place - 1);
+        if (place == tails.end())
+            tails.append(i);
+        else
+            *place = i;
+    }
+    QList<bool> in(values.size(), false);
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
+        in[i] = true;
+    return in;
+}
+
+// A row's identity across rebuilds: its kind and its key.
+ActionItemsListModel::Identity identityOf(const ActionItemsListModel::Row &row)
+{
+    return { row.kind == ActionItemsListModel::Kind::meeting ? 0 : 1, row.key };
 }
 
 } // namespace
@@ -30,17 +62,42 @@ void ActionItemsListModel::setHub(ActionItemsHubModel *hub)
     m_hub = hub;
     if (hub) {
         m_connections = {
-            connect(hub, &ActionItemsHubModel::itemsChanged, this, &ActionItemsListModel::rebuild),
+            connect(hub, &ActionItemsHubModel::itemsChanged, this,
+                    &ActionItemsListModel::itemsChanged),
             connect(hub, &ActionItemsHubModel::searchQueryChanged, this,
-                    &ActionItemsListModel::rebuild),
+                    &ActionItemsListModel::filterChanged),
             connect(hub, &ActionItemsHubModel::assigneeFilterChanged, this,
-                    &ActionItemsListModel::rebuild),
+                    &ActionItemsListModel::filterChanged),
             connect(hub, &ActionItemsHubModel::pendingToggleChanged, this,
                     &ActionItemsListModel::pendingChanged),
         };
     }
     Q_EMIT hubChanged();
+    setAnimatesChanges(false);
     rebuild();
+}
+
+void ActionItemsListModel::itemsChanged()
+{
+    // New items over a filled list move into place; the first fill shows at once.
+    // The view lays out the change on its next frame, so the flag stays until the next change.
+    setAnimatesChanges(m_hasItems);
+    rebuild();
+}
+
+void ActionItemsListModel::filterChanged()
+{
+    // The search and the filter narrow or widen the list at once.
+    setAnimatesChanges(false);
+    rebuild();
+}
+
+void ActionItemsListModel::setAnimatesChanges(bool animates)
+{
+    if (m_animatesChanges == animates)
+        return;
+    m_animatesChanges = animates;
+    Q_EMIT animatesChangesChanged();
 }
 
 void ActionItemsListModel::setNow(const QDateTime &now)
@@ -58,6 +115,7 @@ void ActionItemsListModel::setCalendar(const NoteContent::NoteCalendar &calendar
     m_calendar = calendar;
     m_dayCache.clear();
     m_timeLabels.clear();
+    setAnimatesChanges(false);
     rebuild();
 }
 
@@ -146,7 +204,8 @@ void ActionItemsListModel::rebuild()
 
 void ActionItemsListModel::applyRows(QList<Row> rows)
 {
-    // The rows that stay at either end keep their delegates; the middle is replaced.
+    // The rows that stay at either end keep their delegates. In the middle, the rows that go are
+    // removed, the rows that stay are moved into their new places, and the new ones inserted.
     qsizetype prefix = 0;
     const qsizetype common = std::min(m_rows.size(), rows.size());
     while (prefix < common && sameRow(m_rows.at(prefix), rows.at(prefix)))
@@ -168,18 +227,26 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
             changed.append(int(newMiddleEnd + i));
     }
 
-    if (oldMiddleEnd > prefix) {
-        beginRemoveRows({}, int(prefix), int(oldMiddleEnd - 1));
-        m_rows.remove(prefix, oldMiddleEnd - prefix);
-        endRemoveRows();
+    if (!m_animatesChanges) {
+        // Shown at once: the middle is replaced.
+        if (oldMiddleEnd > prefix) {
+            beginRemoveRows({}, int(prefix), int(oldMiddleEnd - 1));
+            m_rows.remove(prefix, oldMiddleEnd - prefix);
+            endRemoveRows();
+        }
+        if (newMiddleEnd > prefix) {
+            beginInsertRows({}, int(prefix), int(newMiddleEnd - 1));
+            m_rows.insert(prefix, newMiddleEnd - prefix, Row());
+            for (qsizetype i = prefix; i < newMiddleEnd; ++i)
+                m_rows[i] = rows.at(i);
+            endInsertRows();
+        }
+    } else {
+        // Animated: the rows that go are removed, the rows that stay move into their new places
+        // (each keeping its delegate) and the new ones are inserted.
+        keepMiddle(rows, prefix, oldMiddleEnd, newMiddleEnd, changed);
     }
-    if (newMiddleEnd > prefix) {
-        beginInsertRows({}, int(prefix), int(newMiddleEnd - 1));
-        m_rows.insert(prefix, newMiddleEnd - prefix, Row());
-        for (qsizetype i = prefix; i < newMiddleEnd; ++i)
-            m_rows[i] = rows.at(i);
-        endInsertRows();
-    }
+
     for (const int i : std::as_const(changed))
         m_rows[i] = rows.at(i);
     m_rowByKey.clear();
@@ -190,6 +257,106 @@ void ActionItemsListModel::applyRows(QList<Row> rows)
     }
     for (const int i : std::as_const(changed))
         Q_EMIT dataChanged(index(i), index(i));
+}
+
+void ActionItemsListModel::keepMiddle(const QList<Row> &rows, qsizetype prefix,
+                                      qsizetype oldMiddleEnd, qsizetype newMiddleEnd,
+                                      QList<int> &changed)
+{
+    // What the new middle holds, each row as often as it appears there.
+    QHash<Identity, int> wanted;
+    wanted.reserve(newMiddleEnd - prefix);
+    for (qsizetype i = prefix; i < newMiddleEnd; ++i)
+        ++wanted[identityOf(rows.at(i))];
+    QList<bool> kept(oldMiddleEnd - prefix, false);
+    for (qsizetype i = prefix; i < oldMiddleEnd; ++i) {
+        const auto found = wanted.find(identityOf(m_rows.at(i)));
+        if (found != wanted.end() && *found > 0) {
+            --*found;
+            kept[i - prefix] = true;
+        }
+    }
+    for (qsizetype end = oldMiddleEnd; end > prefix;) {
+        if (kept.at(end - 1 - prefix)) {
+            --end;
+            continue;
+        }
+        qsizetype first = end - 1;
+        while (first > prefix && !kept.at(first - 1 - prefix))
+            --first;
+        beginRemoveRows({}, int(first), int(end - 1));
+        m_rows.remove(first, end - first);
+        endRemoveRows();
+        oldMiddleEnd -= end - first;
+        end = first;
+    }
+
+    // The kept rows in their new order, each matched to the row it is now (the n-th of a
+    // repeated row to the n-th). The longest run of them already in order stays; each other one
+    // moves once, to just after the row that precedes it in the new order.
+    const qsizetype count = oldMiddleEnd - prefix;
+    QHash<Identity, qsizetype> firstPlace;
+    firstPlace.reserve(count);
+    QList<qsizetype> nextPlace(count, -1); // the next place of the same row, or -1
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        qsizetype &first = firstPlace[identityOf(m_rows.at(prefix + i))];
+        // Places are kept one up, so that a new entry's 0 reads as none.
+        nextPlace[i] = first - 1;
+        first = i + 1;
+    }
+    QList<qsizetype> order; // the new position of each kept row, in the new order
+    QList<qsizetype> source; // where each of those stands now, from the middle's start
+    order.reserve(count);
+    source.reserve(count);
+    for (qsizetype i = prefix; i < newMiddleEnd; ++i) {
+        const auto found = firstPlace.find(identityOf(rows.at(i)));
+        if (found == firstPlace.end() || *found == 0)
+            continue;
+        const qsizetype place = *found - 1;
+        *found = nextPlace.at(place) + 1;
+        order.append(i);
+        source.append(place);
+    }
+    const QList<bool> stays = longestIncreasingRun(source);
+    QList<qsizetype> current(source.size()); // which kept row stands at each place now
+    for (qsizetype k = 0; k < source.size(); ++k)
+        current[source.at(k)] = k;
+    for (qsizetype k = 0; k < source.size(); ++k) {
+        if (stays.at(k))
+            continue;
+        const qsizetype from = current.indexOf(k);
+        const qsizetype previous = k == 0 ? -1 : current.indexOf(k - 1);
+        const qsizetype to = k == 0 ? 0 : previous + (previous < from ? 1 : 0);
+        if (from == to)
+            continue;
+        beginMoveRows({}, int(prefix + from), int(prefix + from), {},
+                      int(prefix + (to > from ? to + 1 : to)));
+        m_rows.move(prefix + from, prefix + to);
+        current.move(from, to);
+        endMoveRows();
+    }
+
+    // The new rows go in between, a run at a time.
+    QList<bool> placed(newMiddleEnd - prefix, false);
+    for (const qsizetype i : std::as_const(order))
+        placed[i - prefix] = true;
+    for (qsizetype i = prefix; i < newMiddleEnd;) {
+        if (placed.at(i - prefix)) {
+            if (!(m_rows.at(i) == rows.at(i)))
+                changed.append(int(i));
+            ++i;
+            continue;
+        }
+        qsizetype runEnd = i + 1;
+        while (runEnd < newMiddleEnd && !placed.at(runEnd - prefix))
+            ++runEnd;
+        beginInsertRows({}, int(i), int(runEnd - 1));
+        m_rows.insert(i, runEnd - i, Row());
+        for (qsizetype j = i; j < runEnd; ++j)
+            m_rows[j] = rows.at(j);
+        endInsertRows();
+        i = runEnd;
+    }
 }
 
 void ActionItemsListModel::pendingChanged(const QString &key)

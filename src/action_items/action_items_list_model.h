@@ -9,13 +9,16 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
+
 namespace vesko {
 
 // The hub's list as one flat list for a virtualised view: per day (the view's section, keyed by
 // the day key) each meeting's link row followed by its item rows, as the day groups order them.
 // It regroups the hub's visible items once per change of the items, the search or the filter,
-// and keeps the rows that stay (only the rows that differ are removed, inserted or changed, so
-// the view keeps its place). A toggle that starts or settles changes its own row only.
+// and keeps the rows that stay (only the rows that differ are removed, inserted, moved or changed,
+// so the view keeps its place and a row that changes place moves). A toggle that starts or
+// settles changes its own row only.
 class ActionItemsListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ class ActionItemsListModel : public QAbstractListModel
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY emptyStateChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyStateChanged)
     Q_PROPERTY(QString emptyActionTitle READ emptyActionTitle NOTIFY emptyStateChanged)
+    // Whether the rows' last change came from new items over a list that had some (what the
+    // view animates), rather than from the first fill, the search or the filter (which it shows
+    // at once).
+    Q_PROPERTY(bool animatesChanges READ animatesChanges NOTIFY animatesChangesChanged)
 
 public:
     enum class Kind { meeting, item };
@@ -80,6 +87,9 @@ public:
         friend bool operator==(const Row &, const Row &) = default;
     };
 
+    // A row's identity across rebuilds: its kind and its key.
+    using Identity = std::pair<int, QString>;
+
     struct DayHeader
     {
         std::optional<QDateTime> date;
@@ -100,6 +110,7 @@ public:
     QString emptyTitle() const;
     QString emptyMessage() const;
     QString emptyActionTitle() const;
+    bool animatesChanges() const { return m_animatesChanges; }
 
     const QList<Row> &rows() const { return m_rows; }
 
@@ -121,11 +132,19 @@ Q_SIGNALS:
     void nowChanged();
     void daysChanged();
     void emptyStateChanged();
+    void animatesChangesChanged();
 
 private:
     QList<Row> rowsOf(const QList<ActionItemDayGroup::Placement> &groups);
     QString timeLabelOf(const QString &noteDate, const std::optional<QDateTime> &date);
+    void itemsChanged();
+    void filterChanged();
+    void setAnimatesChanges(bool animates);
     void applyRows(QList<Row> rows);
+    // Turns the middle rows [prefix, oldMiddleEnd) into the new ones [prefix, newMiddleEnd) by
+    // removing, moving and inserting rows; notes the kept rows whose data changed.
+    void keepMiddle(const QList<Row> &rows, qsizetype prefix, qsizetype oldMiddleEnd,
+                    qsizetype newMiddleEnd, QList<int> &changed);
     void pendingChanged(const QString &key);
 
     QPointer<ActionItemsHubModel> m_hub;
@@ -141,6 +160,7 @@ private:
     int m_dayRevision = 0;
     bool m_hasItems = false;
     bool m_emptyGroups = true;
+    bool m_animatesChanges = false;
 };
 
 } // namespace vesko

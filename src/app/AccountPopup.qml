@@ -25,34 +25,27 @@ Item {
         offsetY: 5
     }
 
-    // Two soft shadows under the card.
-    Rectangle {
-        x: 0
-        y: root.compactShadow ? 12 : 14
-        width: parent.width
-        height: parent.height
-        radius: 14
-        color: Theme.shadowTint(0x000000, root.compactShadow ? 0.05 : 0.045)
-    }
-    Rectangle {
-        x: 0
-        y: 4
-        width: parent.width
-        height: parent.height
-        radius: 14
-        color: Theme.shadowTint(0x000000, root.compactShadow ? 0.04 : 0.035)
-    }
-
     Item {
         id: card
         anchors.fill: parent
 
-        Rectangle {
+        // Two soft shadows under the card, tighter where the popup stands beside the strip.
+        ShadowStack {
             anchors.fill: parent
-            radius: 14
-            color: Theme.surfaceRaised
-            border.width: 1
-            border.color: Theme.neutral200
+            layers: root.compactShadow
+                    ? [{ color: Theme.shadowTint(0x000000, 0.12), radius: 16, x: 0, y: 12 },
+                       { color: Theme.shadowTint(0x000000, 0.04), radius: 6, x: 0, y: 4 }]
+                    : [{ color: Theme.shadowTint(0x000000, 0.11), radius: 18, x: 0, y: 14 },
+                       { color: Theme.shadowTint(0x000000, 0.035), radius: 6, x: 0, y: 4 }]
+
+            Rectangle {
+                width: card.width
+                height: card.height
+                radius: 14
+                color: Theme.surfaceRaised
+                border.width: 1
+                border.color: Theme.neutral200
+            }
         }
 
         ColumnLayout {

@@ -17,6 +17,9 @@ Item {
     property SoftwareUpdater updater: null
 
     property bool markSettled: false
+    // The desktop's setting: with it the mark stands settled from the start; the hover swap
+    // still moves.
+    property bool reduceMotion: Theme.reduceMotion
 
     AccountPresentation {
         id: accountInfo
@@ -57,51 +60,75 @@ Item {
                 Accessible.name: qsTr("Expand sidebar")
                 onClicked: root.store.isSidebarCollapsed = false
 
+                // The hover swap moves also under reduce motion; the settle does not.
+                property real hoverLevel: logoButton.hovered ? 1 : 0
+
+                Behavior on hoverLevel {
+                    NumberAnimation {
+                        duration: 160
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.entranceCurve
+                    }
+                }
+
                 Rectangle {
                     anchors.fill: parent
                     radius: 10
-                    color: logoButton.hovered ? Theme.borderTint(0x000000, 0.05) : "transparent"
+                    color: Theme.borderTint(0x000000, 0.05 * logoButton.hoverLevel)
                 }
+                // The mark: it settles once (grows from 0.72, turns upright and fades in), and
+                // shrinks away under the pointer.
                 Item {
+                    objectName: "logoMark"
                     anchors.centerIn: parent
                     width: 28
                     height: 28
-                    opacity: (root.markSettled ? 1 : 0) * (logoButton.hovered ? 0 : 1)
-                    scale: (root.markSettled ? 1 : 0.72) * (logoButton.hovered ? 0.8 : 1)
+                    opacity: root.markSettled ? 1 : 0
+                    scale: root.markSettled ? 1 : 0.72
                     rotation: root.markSettled ? 0 : -4
 
-                    Behavior on opacity { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
-                    Behavior on scale { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
-                    Behavior on rotation { NumberAnimation { duration: Theme.motion(360); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
+                    Behavior on opacity { NumberAnimation { duration: root.reduceMotion ? 0 : 360; easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
+                    Behavior on scale { NumberAnimation { duration: root.reduceMotion ? 0 : 360; easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
+                    Behavior on rotation { NumberAnimation { duration: root.reduceMotion ? 0 : 360; easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
 
                     VeskoLogo {
                         anchors.centerIn: parent
                         size: 28
                         cornerRadius: 6
                         variant: VeskoLogo.MatchesAppearance
+                        opacity: 1 - logoButton.hoverLevel
+                        scale: 1 - 0.2 * logoButton.hoverLevel
                     }
                 }
-                Rectangle {
+                // The expand icon, which grows in under the pointer.
+                ShadowStack {
+                    objectName: "expandIcon"
                     anchors.centerIn: parent
                     width: 34
                     height: 34
-                    radius: 8
-                    color: Theme.surface
-                    border.width: 1
-                    border.color: logoButton.hovered ? Theme.neutral300 : Theme.neutral200
-                    opacity: logoButton.hovered ? 1 : 0
-                    scale: logoButton.hovered ? 1 : 0.85
+                    opacity: logoButton.hoverLevel
+                    scale: 0.85 + 0.15 * logoButton.hoverLevel
+                    visible: opacity > 0
+                    layers: logoButton.hovered
+                            ? [{ color: Theme.shadowTint(0x000000, 0.1), radius: 4, x: 0, y: 3 }]
+                            : [{ color: Theme.shadowTint(0x000000, 0.08), radius: 3, x: 0, y: 2 }]
 
-                    Behavior on opacity { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
-                    Behavior on scale { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
+                    Rectangle {
+                        width: 34
+                        height: 34
+                        radius: 8
+                        color: Theme.surface
+                        border.width: 1
+                        border.color: logoButton.hovered ? Theme.neutral300 : Theme.neutral200
 
-                    VeskoIcon {
-                        anchors.centerIn: parent
-                        name: "panelOpen"
-                        size: 18
-                        lineWidth: 2
-                        roundCaps: true
-                        color: logoButton.hovered ? Theme.inkAbsolute : Theme.neutral900
+                        VeskoIcon {
+                            anchors.centerIn: parent
+                            name: "panelOpen"
+                            size: 18
+                            lineWidth: 2
+                            roundCaps: true
+                            color: logoButton.hovered ? Theme.inkAbsolute : Theme.neutral900
+                        }
                     }
                 }
             }
@@ -116,6 +143,7 @@ Item {
                 iconName: "plus"
                 iconSize: 18
                 iconLineWidth: 2.5
+                roundCaps: false
                 radius: 10
                 fill: Theme.neutral100
                 hoverFill: Theme.neutral200
@@ -193,7 +221,13 @@ Item {
             Item {
                 anchors.fill: parent
                 scale: avatarButton.lit ? 1.06 : 1
-                Behavior on scale { NumberAnimation { duration: Theme.quickEaseDuration } }
+                Behavior on scale {
+                    NumberAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
 
                 PopupAvatar {
                     account: accountInfo

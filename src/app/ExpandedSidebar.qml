@@ -18,6 +18,8 @@ Item {
 
     property bool wordmarkRevealed: false
     property bool wordmarkVisible: false
+    // The desktop's setting: with it the wordmark shows at once, without its wipe and fade.
+    property bool reduceMotion: Theme.reduceMotion
 
     AccountPresentation {
         id: accountInfo
@@ -59,15 +61,16 @@ Item {
 
                     Behavior on x {
                         NumberAnimation {
-                            duration: Theme.motion(420)
+                            duration: root.reduceMotion ? 0 : 420
                             easing.type: Easing.Bezier
                             easing.bezierCurve: Theme.entranceCurve
                         }
                     }
                     Behavior on opacity {
                         NumberAnimation {
-                            duration: Theme.motion(130)
-                            easing.type: Easing.OutQuad
+                            duration: root.reduceMotion ? 0 : 130
+                            easing.type: Easing.Bezier
+                            easing.bezierCurve: Theme.easeOutCurve
                         }
                     }
                 }
@@ -76,7 +79,7 @@ Item {
                 width: root.wordmarkRevealed ? wordmark.implicitWidth : wordmark.implicitWidth * 0.001
                 Behavior on width {
                     NumberAnimation {
-                        duration: Theme.motion(420)
+                        duration: root.reduceMotion ? 0 : 420
                         easing.type: Easing.Bezier
                         easing.bezierCurve: Theme.entranceCurve
                     }
@@ -111,6 +114,7 @@ Item {
             spacing: 16
 
             VeskoButton {
+                id: createButton
                 objectName: "createButton"
                 Layout.fillWidth: true
                 implicitWidth: 238
@@ -119,7 +123,9 @@ Item {
                 iconName: "plus"
                 iconSize: 16
                 iconLineWidth: 2.5
+                roundCaps: false
                 topPadding: 9
+                leftPadding: 12
                 radius: 8
                 fill: Theme.surface
                 hoverFill: Theme.surfaceSubtle
@@ -128,6 +134,26 @@ Item {
                 ink: Theme.ink
                 hoverInk: Theme.ink
                 onClicked: root.store.isCreateOpen = true
+
+                // The face lifts a little more under the pointer.
+                background: ShadowStack {
+                    layers: createButton.lit
+                            ? [{ color: Theme.shadowTint(0x000000, 0.04), radius: 2.5, x: 0, y: 2 }]
+                            : [{ color: Theme.shadowTint(0x000000, 0.03), radius: 1.5, x: 0, y: 1 }]
+
+                    Rectangle {
+                        objectName: "face"
+                        width: createButton.width
+                        height: createButton.height
+                        radius: createButton.radius
+                        color: createButton.currentFill
+                        border.width: 1
+                        border.color: createButton.lit ? createButton.hoverBorderColor : createButton.borderColor
+
+                        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                    }
+                }
             }
 
             ColumnLayout {
@@ -210,9 +236,14 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: 8
-                    color: accountRow.highlighted ? Theme.neutral100 : "transparent"
+                    // Clear as the highlight's own colour at no opacity, so that the fade between
+                    // them passes through no grey.
+                    color: Qt.alpha(Theme.neutral100, accountRow.highlighted ? 1 : 0)
                     border.width: 1
-                    border.color: accountRow.highlighted ? Theme.border : "transparent"
+                    border.color: Qt.alpha(Theme.border, accountRow.highlighted ? 1 : 0)
+
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                    Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -239,6 +270,7 @@ Item {
                         name: "moreHorizontal"
                         size: 16
                         lineWidth: 2
+                        roundCaps: false
                         color: Theme.neutral400
                     }
                 }
@@ -278,8 +310,7 @@ Item {
     }
 
     Component.onCompleted: {
-        // The reveal: a wipe over 0.42 s with a quick fade; at once with reduce motion (the
-        // durations are zero then).
+        // The reveal: a wipe over 0.42 s with a quick fade; at once with reduce motion.
         root.wordmarkRevealed = true
         root.wordmarkVisible = true
     }

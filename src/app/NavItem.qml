@@ -17,10 +17,22 @@ HoverButton {
     radius: 8
     Accessible.name: root.title
 
+    // 1 under the pointer, 0 away from it: hover changes ease on the quick curve, a change of
+    // tab shows at once.
+    property real hoverLevel: root.lit ? 1 : 0
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.active ? Theme.rowSelected : root.lit ? Theme.rowHover : "transparent"
+        color: root.active ? Theme.rowSelected : Qt.alpha(Theme.rowHover, root.hoverLevel)
     }
 
     Row {
@@ -35,14 +47,14 @@ HoverButton {
             size: 17
             lineWidth: root.active ? 2 : 1.75
             roundCaps: root.roundCaps
-            color: root.active ? Theme.inkStrong : root.lit ? Theme.ink : Theme.neutral500
+            color: root.active ? Theme.inkStrong : Qt.tint(Theme.neutral500, Qt.alpha(Theme.ink, root.hoverLevel))
         }
         VeskoText {
             objectName: "navTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             textStyle: root.active ? VeskoText.NavTitleActive : VeskoText.NavTitle
-            color: root.active ? Theme.inkStrong : root.lit ? Theme.ink : Theme.neutral700
+            color: root.active ? Theme.inkStrong : Qt.tint(Theme.neutral700, Qt.alpha(Theme.ink, root.hoverLevel))
             Accessible.ignored: true
         }
     }

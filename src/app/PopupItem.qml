@@ -16,10 +16,21 @@ HoverButton {
     radius: 8
     Accessible.name: root.title
 
+    // 1 under the pointer, 0 away from it, eased on the quick curve.
+    property real hoverLevel: root.lit ? 1 : 0
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.lit ? Theme.borderTint(0x000000, 0.045) : "transparent"
+        color: Theme.borderTint(0x000000, 0.045 * root.hoverLevel)
         scale: root.down ? 0.985 : 1
     }
 
@@ -36,7 +47,7 @@ HoverButton {
             size: 15
             lineWidth: 1.8
             roundCaps: true
-            color: root.lit ? Theme.neutral900 : Theme.neutral500
+            color: Qt.tint(Theme.neutral500, Qt.alpha(Theme.neutral900, root.hoverLevel))
         }
         VeskoText {
             Layout.fillWidth: true
@@ -55,12 +66,14 @@ HoverButton {
                     required property string modelData
                     text: modelData
                     font: Theme.systemFont(10, 500)
-                    foreground: root.lit ? Theme.neutral600 : Theme.neutral500
-                    background: Theme.borderTint(0x000000, root.lit ? 0.05 : 0.035)
-                    border: Theme.borderTint(0x000000, root.lit ? 0.09 : 0.06)
+                    foreground: Qt.tint(Theme.neutral500, Qt.alpha(Theme.neutral600, root.hoverLevel))
+                    background: Theme.borderTint(0x000000, 0.035 + 0.015 * root.hoverLevel)
+                    border: Theme.borderTint(0x000000, 0.06 + 0.03 * root.hoverLevel)
+                    // A frame of at least 17 by 17 (a 10-point key is less tall), then 3.5 on
+                    // either side.
                     horizontalPadding: 3.5
-                    verticalPadding: 2
-                    minimumWidth: 17
+                    minimumWidth: 17 + 2 * 3.5
+                    implicitHeight: 17
                 }
             }
         }

@@ -46,32 +46,47 @@ Item {
         id: card
         anchors.fill: parent
 
-        Rectangle {
-            x: 0
-            y: 20
-            width: parent.width
-            height: parent.height
-            radius: 16
-            color: Theme.shadowTint(0x18181B, 0.06)
-        }
-        Rectangle {
-            id: surface
+        ShadowStack {
             anchors.fill: parent
-            radius: 16
-            clip: true
-            color: Theme.surfaceFrosted
-            border.width: 1
-            border.color: Theme.toastEdge
+            layers: [
+                { color: Theme.shadowTint(0x18181B, 0.03), radius: 0.5, x: 0, y: 1 },
+                { color: Theme.shadowTint(0x18181B, 0.2), radius: 24, x: 0, y: 20 }
+            ]
 
-            // The countdown bar.
             Rectangle {
-                objectName: "countdownBar"
-                x: 0
-                y: parent.height - 3
-                width: parent.width * countdown.fraction
-                height: 3
+                id: surface
+                width: card.width
+                height: card.height
+                radius: 16
+                color: Theme.surfaceFrosted
+            }
+        }
+
+        // The countdown bar, cut to the card's rounded corners: the bottom of a card-sized
+        // rounded rectangle, seen through a window as wide as the time left.
+        Item {
+            objectName: "countdownBar"
+            x: 0
+            y: card.height - 3
+            width: card.width * countdown.fraction
+            height: 3
+            clip: true
+
+            Rectangle {
+                y: 3 - card.height
+                width: card.width
+                height: card.height
+                radius: 16
                 color: Theme.neutral900
             }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.toastEdge
         }
 
         RowLayout {
@@ -119,6 +134,7 @@ Item {
                         objectName: "openNoteButton"
                         variant: VeskoButton.Primary
                         text: qsTr("Open note")
+                        tracking: -0.125
                         leftPadding: 14
                         topPadding: 6
                         pressOffset: 0.5
@@ -128,6 +144,7 @@ Item {
                         objectName: "dismissAlertButton"
                         variant: VeskoButton.Quiet
                         text: qsTr("Dismiss")
+                        tracking: -0.125
                         leftPadding: 10
                         topPadding: 6
                         onClicked: countdown.dismiss()

@@ -28,21 +28,16 @@ Item {
         }
     }
 
-    // A faint shadow cast onto the content.
-    Rectangle {
-        x: root.width
-        width: 8
-        height: root.height
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Theme.shadowTint(0x000000, 0.03) }
-            GradientStop { position: 1; color: "transparent" }
-        }
-    }
-
-    Rectangle {
+    // A faint shadow cast onto the content, drawn only beyond the opaque sidebar.
+    ShadowStack {
         anchors.fill: parent
-        color: Theme.surface
+        layers: [{ color: Theme.shadowTint(0x000000, 0.015), radius: 6, x: 2, y: 0 }]
+
+        Rectangle {
+            width: root.width
+            height: root.height
+            color: Theme.surface
+        }
     }
 
     Loader {

@@ -217,6 +217,10 @@ void WorkspaceRoot::makeStore()
     // waiting in the browser then ends.
     m_store->setIntegrations(
         new IntegrationsModel(m_store->api(), {}, &m_store->clock(), m_store.get()));
+    // A sign-in the keyring did not keep is told once, where the user lands after signing in,
+    // until dismissed: the sign-in screen that could say it is gone by now.
+    if (const QString notice = m_authentication->takeSessionNotice(); !notice.isEmpty())
+        m_store->showToast(notice, true, true);
     Q_EMIT storeChanged();
     if (m_commands)
         m_commands->publish(m_store.get());

@@ -20,6 +20,8 @@ class RecordingStore;
 // One signed-in account on screen. When it is complete it creates the account's store for the
 // user and session token the authentication store holds at that moment, gives the store its
 // sign-out and account-deleted callbacks, publishes it to the window's commands and starts it.
+// The store's first toast is the authentication store's notice of a sign-in the keyring did not
+// keep, when there is one; it stays until dismissed.
 // It also attaches the store to the meeting coordinator, which then uploads recordings that an
 // earlier run left unsent. When it goes, it withdraws the store from the commands and detaches it
 // from the coordinator (withdrawing a meeting prompt on screen); a store that still has an edit

@@ -23,6 +23,8 @@ Item {
     readonly property var outer: root.compact ? [8, 12, 16, 12] : [10, 24, 20, 24]
     readonly property var inner: root.compact ? [10, 12, 8, 12] : [12, 16, 10, 14]
     readonly property alias field: input
+    // How far the card is lifted by the focus, eased as the focus comes and goes.
+    property real lift: root.focused ? 1 : 0
 
     function focusField() { input.forceActiveFocus() }
 
@@ -41,6 +43,8 @@ Item {
 
     implicitHeight: card.height + root.outer[0] + root.outer[2]
 
+    Behavior on lift { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+
     // The question changes outside the field too (sent, dictated, a new chat); setting the
     // field's text only then keeps the caret where the user types.
     Connections {
@@ -58,8 +62,9 @@ Item {
 
     Item {
         id: card
-        readonly property real fullWidth: Math.min(780, root.width) - root.outer[1] - root.outer[3]
-        x: (root.width - Math.min(780, root.width)) / 2 + root.outer[1]
+        readonly property real room: root.width - root.outer[1] - root.outer[3]
+        readonly property real fullWidth: Math.max(0, Math.min(780, card.room))
+        x: root.outer[1] + (card.room - card.fullWidth) / 2
         y: root.outer[0]
         width: card.fullWidth
         height: column.implicitHeight + root.inner[0] + root.inner[2]
@@ -81,20 +86,28 @@ Item {
             accent: Theme.accent
             cornerRadius: root.cardRadius
 
-            BoxShadow {
-                caster: Qt.rect(0, 2, card.width, card.height)
-                corner: root.cardRadius
-                tint: Theme.shadowTint(0x000000, root.focused ? 0.05 : 0.03)
-                deviation: root.focused ? 3 : 2.5
-                reach: root.focused ? 6 : 5
+            ShadowStack {
+                anchors.fill: parent
+                layers: [{ color: Theme.shadowTint(0x000000, 0.03 + 0.02 * root.lift), radius: 5 + root.lift,
+                           x: 0, y: 2 }]
+
+                Rectangle {
+                    objectName: "cardSurface"
+                    width: card.width
+                    height: card.height
+                    radius: root.cardRadius
+                    color: Theme.surface
+                }
             }
             Rectangle {
                 objectName: "cardBorder"
                 anchors.fill: parent
                 radius: root.cardRadius
-                color: Theme.surface
+                color: "transparent"
                 border.width: 1
-                border.color: root.dictating ? "transparent" : root.focused ? Theme.neutral400 : Theme.neutral200
+                border.color: root.focused ? Theme.neutral400 : Theme.neutral200
+                opacity: root.dictating ? 0 : 1
+                Behavior on border.color { ColorAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
         }
 
@@ -107,9 +120,16 @@ Item {
 
             Flickable {
                 id: fieldScroll
+                objectName: "askFieldScroll"
                 width: column.width
-                readonly property real lineHeight: input.font.pixelSize * 1.3
-                height: Math.max(24, Math.min(input.implicitHeight, 5 * fieldScroll.lineHeight + 2))
+                // One to five lines, then it scrolls.
+                height: Math.max(24, Math.min(input.implicitHeight,
+                                              5 * fieldMetrics.lineSpacing + input.topPadding + input.bottomPadding))
+
+                FontMetrics {
+                    id: fieldMetrics
+                    font: input.font
+                }
                 contentHeight: input.implicitHeight
                 contentWidth: width
                 clip: true
@@ -175,7 +195,7 @@ Item {
                         radius: 16
                         y: root.sendable && send.lit ? -1 : 0
                         color: !root.sendable ? Theme.neutral200 : send.lit ? Theme.neutral800 : Theme.neutral900
-                        Behavior on color { ColorAnimation { duration: Theme.motion(150) } }
+                        Behavior on color { ColorAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                         VeskoIcon {
                             anchors.centerIn: parent
@@ -186,6 +206,7 @@ Item {
                             lineWidth: 2.4
                             roundCaps: true
                             color: root.sendable ? Theme.onInk : Theme.neutral400
+                            Behavior on color { ColorAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                         }
                     }
                 }

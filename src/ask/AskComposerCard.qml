@@ -25,7 +25,12 @@ Item {
     readonly property real fieldWidth: root.width - (root.compact ? 14 : 18) - 10
                                        - (root.dictating ? 0 : 32 + 8 + root.sendSide + 8)
 
+    // How far the card is lifted by the focus, eased as the focus comes and goes.
+    property real lift: root.focused ? 1 : 0
+
     implicitHeight: body.implicitHeight + 16
+
+    Behavior on lift { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
     Rectangle {
         objectName: "focusHalo"
@@ -44,20 +49,33 @@ Item {
         accent: Theme.accent
         cornerRadius: root.radius
 
-        BoxShadow {
-            caster: Qt.rect(0, root.focused ? 2 : 1, root.width, root.height)
-            corner: root.radius
-            tint: Theme.shadowTint(0x000000, root.focused ? 0.04 : 0.03)
-            deviation: root.focused ? 2 : 0.75
-            reach: root.focused ? 4 : 1.5
+        // Lifted while focused: one wider, darker shadow in place of two close ones.
+        ShadowStack {
+            anchors.fill: parent
+            layers: [
+                { color: Theme.shadowTint(0x000000, 0.03 + 0.01 * root.lift), radius: 1.5 + 2.5 * root.lift,
+                  x: 0, y: 1 + root.lift },
+                { color: Theme.shadowTint(0x000000, 0.02 * (1 - root.lift)), radius: 1, x: 0, y: 1 }
+            ]
+
+            Rectangle {
+                objectName: "cardSurface"
+                width: root.width
+                height: root.height
+                radius: root.radius
+                color: Theme.surface
+            }
         }
         Rectangle {
             objectName: "cardBorder"
             anchors.fill: parent
             radius: root.radius
-            color: Theme.surface
+            color: "transparent"
             border.width: 1
-            border.color: root.dictating ? "transparent" : root.focused ? Theme.neutral400 : Theme.neutral200
+            border.color: root.focused ? Theme.neutral400 : Theme.neutral200
+            opacity: root.dictating ? 0 : 1
+            Behavior on border.color { ColorAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+            Behavior on opacity { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 
@@ -80,6 +98,9 @@ Item {
             DictationMicButton {
                 objectName: "micButton"
                 visible: !root.dictating
+                // What comes in with a change of dictation fades in; what goes leaves at once.
+                opacity: root.dictating ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 anchors.verticalCenter: parent.verticalCenter
                 size: 32
                 iconSize: 17
@@ -93,6 +114,8 @@ Item {
                 id: send
                 objectName: "sendButton"
                 visible: !root.dictating
+                opacity: root.dictating ? 0 : 1
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 anchors.verticalCenter: parent.verticalCenter
                 width: root.sendSide
                 height: root.sendSide
@@ -112,7 +135,8 @@ Item {
                     y: root.sendable && send.lit ? -1 : 0
                     opacity: root.sendable ? 1 : 0.55
                     color: !root.sendable ? Theme.neutral100 : send.lit ? Theme.neutral800 : Theme.neutral900
-                    Behavior on color { ColorAnimation { duration: Theme.motion(150) } }
+                    Behavior on color { ColorAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                    Behavior on opacity { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                     VeskoIcon {
                         anchors.centerIn: parent
@@ -123,6 +147,7 @@ Item {
                         lineWidth: 2.4
                         roundCaps: true
                         color: root.sendable ? Theme.onInk : Theme.neutral400
+                        Behavior on color { ColorAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                     }
                 }
             }
@@ -131,6 +156,8 @@ Item {
         DictationControls {
             objectName: "dictationControls"
             visible: root.dictating
+            opacity: root.dictating ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             width: body.width
             dictation: root.dictation
             accent: Theme.accent

@@ -55,8 +55,7 @@ Rectangle {
     BoxShadow {
         caster: Qt.rect(-18, 0, root.width, root.height)
         tint: Theme.shadowTint(0x000000, 0.12)
-        deviation: 10
-        reach: 20
+        blur: 20
         z: -1
     }
     Rectangle {
@@ -206,19 +205,25 @@ Rectangle {
                 width: parent.width
                 visible: rows.statusText !== ""
                 topPadding: 28
-                bottomPadding: 28
                 leftPadding: 16
                 rightPadding: 16
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                // Three points between its lines; Qt also leaves them under the last one.
+                bottomPadding: 28 - 3
                 lineHeightMode: Text.FixedHeight
-                lineHeight: font.pixelSize * 1.25 + 3
+                lineHeight: statusMetrics.height + 3
                 text: rows.statusText
                 textFormat: Text.PlainText
                 font: Theme.variableFont("Inter-Regular", 13, 400, 14)
                 color: Theme.neutral500
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+
+                FontMetrics {
+                    id: statusMetrics
+                    font: Theme.variableFont("Inter-Regular", 13, 400, 14)
+                }
             }
         }
 

@@ -50,19 +50,26 @@ Column {
             Accessible.role: Accessible.StaticText
             Accessible.name: statusText.text
 
-            Rectangle {
+            ShadowStack {
+                objectName: "logoBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 19
                 height: 19
-                radius: 9.5
-                color: Theme.token("askThinkingAvatar")
-                clip: true
+                layers: [{ color: Theme.shadowTint(0x000000, 0.1), radius: 1, x: 0, y: 1 }]
 
-                VeskoLogo {
-                    anchors.centerIn: parent
-                    size: 14
-                    cornerRadius: 0
-                    variant: VeskoLogo.Dark
+                Rectangle {
+                    width: 19
+                    height: 19
+                    radius: 9.5
+                    color: Theme.token("askThinkingAvatar")
+                    clip: true
+
+                    VeskoLogo {
+                        anchors.centerIn: parent
+                        size: 14
+                        cornerRadius: 0
+                        variant: VeskoLogo.Dark
+                    }
                 }
             }
             Text {

@@ -4,7 +4,8 @@ import Vesko.Ask
 import Vesko.Design
 
 // A question in the Ask chat: on one line of single spaces however it was typed, wrapped as
-// needed, selectable, in a rounded bubble at the trailing edge.
+// needed with 30 % of the font size between its lines, selectable, in a rounded bubble at the
+// trailing edge.
 Item {
     id: root
 
@@ -21,8 +22,7 @@ Item {
         caster: Qt.rect(bubble.x, 1, bubble.width, bubble.height)
         corner: 18
         tint: Theme.shadowTint(0x000000, 0.02)
-        deviation: 0.5
-        reach: 1
+        blur: 1
     }
     Rectangle {
         id: bubble
@@ -40,21 +40,29 @@ Item {
             y: root.padV
             readonly property real natural: measure.implicitWidth
             width: Math.min(body.natural + 1, root.maxWidth - 2 * root.padH)
+            // The room below the last line is not the bubble's: its padding is.
+            height: implicitHeight - spaced.lineSpacing
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.PlainText
-            text: AskScreens.bubbleText(root.text)
             font: Theme.variableFont("Inter-Regular", root.fontSize, 450, root.fontSize)
             color: Theme.neutral900
             selectionColor: Qt.alpha(Theme.accent, 0.22)
             Accessible.role: Accessible.StaticText
-            Accessible.name: body.text
+            Accessible.name: spaced.text
+
+            SpacedTextDocument {
+                id: spaced
+                document: body.textDocument
+                text: AskScreens.bubbleText(root.text)
+                lineSpacing: root.fontSize * 0.3
+            }
         }
         Text {
             id: measure
             visible: false
-            text: body.text
+            text: spaced.text
             textFormat: Text.PlainText
             font: body.font
         }

@@ -45,8 +45,8 @@ Item {
         Row {
             id: headerRow
             readonly property real pad: root.compact ? 16 : 24
-            width: Math.min(780, header.width) - 2 * pad
-            x: (header.width - Math.min(780, header.width)) / 2 + pad
+            width: Math.max(0, Math.min(780, header.width - 2 * pad))
+            x: (header.width - width) / 2
             height: header.height
             spacing: 12
 
@@ -62,8 +62,14 @@ Item {
                 width: Math.max(0, headerRow.width - toggleLoader.width - actions.width - 2 * 12)
                 spacing: 8
                 Accessible.role: Accessible.StaticText
-                Accessible.name: scopeLabel.text
+                Accessible.name: scopePrefix.text + scopeLabel.text
                 Accessible.description: root.model.scope.scopeTooltip
+
+                HoverHandler { id: scopeHover }
+                HelpTip {
+                    helpText: root.model.scope.scopeTooltip
+                    shown: scopeHover.hovered
+                }
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -72,23 +78,30 @@ Item {
                     radius: 3
                     color: Theme.emerald
                 }
-                Text {
-                    id: scopeLabel
-                    objectName: "scopeText"
+                Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: scope.width - 14
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    textFormat: Text.PlainText
-                    text: qsTr("Querying across: ") + root.model.scope.scopeText
-                    font: Theme.variableFont("Inter-Regular", 12.5, 450, 14)
-                    color: Theme.neutral500
-                    Accessible.ignored: true
 
-                    HoverHandler { id: scopeHover }
-                    HelpTip {
-                        helpText: root.model.scope.scopeTooltip
-                        shown: scopeHover.hovered
+                    Text {
+                        id: scopePrefix
+                        objectName: "scopePrefix"
+                        anchors.baseline: scopeLabel.baseline
+                        text: qsTr("Querying across: ")
+                        textFormat: Text.PlainText
+                        font: Theme.variableFont("Inter-Regular", 12.5, 700, 14)
+                        color: Theme.neutral500
+                        Accessible.ignored: true
+                    }
+                    Text {
+                        id: scopeLabel
+                        objectName: "scopeText"
+                        width: Math.max(0, scope.width - 14 - scopePrefix.implicitWidth)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        text: root.model.scope.scopeText
+                        font: Theme.variableFont("Inter-Regular", 12.5, 450, 14)
+                        color: Theme.neutral500
+                        Accessible.ignored: true
                     }
                 }
             }
@@ -99,6 +112,7 @@ Item {
 
                 AskHistoryButton {
                     objectName: "historyButton"
+                    anchors.verticalCenter: parent.verticalCenter
                     compact: root.compact
                     enabled: !root.model.isOpeningConversation
                     onClicked: root.model.openHistory(root.store)
@@ -106,6 +120,7 @@ Item {
                 HoverButton {
                     id: newChat
                     objectName: "newChatButton"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: newChatRow.implicitWidth + 20
                     height: newChatRow.implicitHeight + 10
                     radius: 8

@@ -56,16 +56,25 @@ Rectangle {
                 caster: Qt.rect(0, 1, field.width, field.height)
                 corner: 20
                 tint: Theme.shadowTint(0x000000, 0.03)
-                deviation: 0.5
-                reach: 1
+                blur: 1
             }
             Rectangle {
                 anchors.fill: parent
                 radius: 20
                 color: Theme.surface
+            }
+            // The edge takes the accent with focus and gives way to the glow's own while
+            // dictating, easing as the halo does.
+            Rectangle {
+                objectName: "fieldBorder"
+                anchors.fill: parent
+                radius: 20
+                color: Theme.token("clear")
                 border.width: 1
-                border.color: root.dictating ? Theme.token("clear")
-                            : root.focused ? Theme.accent : Theme.border
+                border.color: root.focused ? Theme.accent : Theme.border
+                opacity: root.dictating ? 0 : 1
+                Behavior on border.color { ColorAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
         }
 
@@ -84,7 +93,8 @@ Rectangle {
                     id: input
                     objectName: "askInput"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - (root.dictating ? 0 : trailing.width + 4)
+                    // 4 of the field's own trailing room, and 4 more before the buttons.
+                    width: parent.width - 4 - (root.dictating ? 0 : trailing.width + 4)
                     clip: true
                     text: root.model.chat.query
                     font: {

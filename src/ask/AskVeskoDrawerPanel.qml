@@ -17,14 +17,15 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: qsTr("Ask Vesko AI Assistant")
 
+    // The panel and its edge line cast one soft shadow over the notes beside them.
     BoxShadow {
-        caster: Qt.rect(-6, 0, root.width, root.height)
+        caster: Qt.rect(-1 - 6, 0, root.width + 1, root.height)
         tint: Theme.shadowTint(0x000000, 0.05)
-        deviation: 6
-        reach: 12
+        blur: 12
         z: -1
     }
 
+    // The edge line stands just outside the panel, which keeps its whole width for its content.
     Rectangle {
         x: -1
         width: 1
@@ -34,7 +35,6 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.leftMargin: 1
         spacing: 0
 
         DrawerHeader {

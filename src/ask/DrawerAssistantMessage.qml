@@ -18,7 +18,7 @@ Item {
     property bool copied: false
     property bool liked: false
     property bool disliked: false
-    property bool contentShown: true
+    property bool reduceMotion: Theme.reduceMotion
 
     implicitHeight: column.implicitHeight + 4 + 16
 
@@ -42,6 +42,7 @@ Item {
             height: 6
         }
         ChatMarkdownView {
+            id: answer
             objectName: "answer"
             x: 28
             width: root.width - 28
@@ -49,17 +50,8 @@ Item {
             text: root.text
             variant: "drawer"
             showsCursor: root.phase === "streaming"
-            opacity: root.contentShown ? 1 : 0
             transform: Translate {
-                y: root.contentShown ? 0 : 2
-                Behavior on y {
-                    enabled: root.contentShown
-                    NumberAnimation { duration: Theme.motion(280); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve }
-                }
-            }
-            Behavior on opacity {
-                enabled: root.contentShown
-                NumberAnimation { duration: Theme.motion(280); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve }
+                id: lift
             }
         }
         DrawerActionRow {
@@ -76,16 +68,32 @@ Item {
 
     property string lastPhase: root.phase
     onPhaseChanged: {
-        if (root.lastPhase === "thinking" && root.phase === "streaming") {
-            root.contentShown = false
-            revealTimer.restart()
-        }
+        if (root.lastPhase === "thinking" && root.phase === "streaming")
+            reveal.restart()
         root.lastPhase = root.phase
     }
-    // The first words settle in: hidden for a frame, then faded and lifted into place.
-    Timer {
-        id: revealTimer
-        interval: 0
-        onTriggered: root.contentShown = true
+
+    // Once per answer, as its first piece arrives: from hidden and 2 pt low, the words fade in
+    // and settle into place. Under reduce motion they only fade, where they stand.
+    ParallelAnimation {
+        id: reveal
+        NumberAnimation {
+            target: answer
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Theme.fade(280)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.entranceCurve
+        }
+        NumberAnimation {
+            target: lift
+            property: "y"
+            from: root.reduceMotion ? 0 : 2
+            to: 0
+            duration: root.reduceMotion ? 0 : Theme.motion(280)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.entranceCurve
+        }
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Vesko.Design
 
 // The user's question: selectable text in a rounded bubble at the trailing side, at most 271
-// points wide.
+// points wide, its lines 4.9 points apart.
 Item {
     id: root
 
@@ -15,9 +15,17 @@ Item {
         anchors.right: parent.right
         y: 4
         width: Math.min(271, Math.min(root.width, question.implicitWidth + 32))
-        height: question.height + 20
+        // The spacing Qt lays under the last line is not the bubble's: its padding is 10 below.
+        height: question.height - spacing.lineSpacing + 20
         radius: 16
         color: Theme.neutral100
+
+        SpacedTextDocument {
+            id: spacing
+            document: question.textDocument
+            text: root.text
+            lineSpacing: 4.9
+        }
 
         TextEdit {
             id: question
@@ -25,7 +33,6 @@ Item {
             x: 16
             y: 10
             width: bubble.width - 32
-            text: root.text
             textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true

@@ -46,11 +46,14 @@ HoverButton {
             color: root.isSelected ? Theme.neutral900 : Theme.surface
             border.width: 1.5
             border.color: root.isSelected ? Theme.neutral900 : root.lit ? Theme.neutral400 : Theme.neutral300
-            Behavior on color { ColorAnimation { duration: Theme.motion(120) } }
+            Behavior on color { ColorAnimation { duration: Theme.motion(120); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+            Behavior on border.color { ColorAnimation { duration: Theme.motion(120); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
             VeskoIcon {
                 anchors.centerIn: parent
-                visible: root.isSelected
+                opacity: root.isSelected ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(120); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 width: 10
                 height: 10
                 name: "luCheck"

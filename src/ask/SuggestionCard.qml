@@ -10,7 +10,8 @@ HoverButton {
     required property bool compact
 
     implicitWidth: label.implicitWidth + 32
-    implicitHeight: Math.max(root.compact ? 0 : 72, label.implicitHeight + (root.compact ? 28 : 32))
+    // Qt leaves the extra room under the last line too; the card's padding does not count it.
+    implicitHeight: Math.max(root.compact ? 0 : 72, label.implicitHeight - label.lineSpacing + (root.compact ? 28 : 32))
     radius: 12
     Accessible.name: root.text
 
@@ -18,8 +19,7 @@ HoverButton {
         caster: Qt.rect(0, root.lit ? 2 : 1, root.width, root.height)
         corner: 12
         tint: Theme.shadowTint(0x000000, root.lit ? 0.04 : 0.02)
-        deviation: root.lit ? 2 : 0.75
-        reach: root.lit ? 4 : 1.5
+        blur: root.lit ? 4 : 1.5
     }
     Rectangle {
         width: root.width
@@ -38,8 +38,9 @@ HoverButton {
             text: root.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            readonly property real lineSpacing: root.compact ? 2.6 : 3.375
             lineHeightMode: Text.FixedHeight
-            lineHeight: font.pixelSize * 1.2 + (root.compact ? 2.6 : 3.375)
+            lineHeight: metrics.height + label.lineSpacing
             font: {
                 const face = Theme.variableFont("Inter-Regular", root.compact ? 13 : 13.5, 480, 14)
                 face.letterSpacing = root.compact ? -0.13 : -0.135
@@ -47,6 +48,11 @@ HoverButton {
             }
             color: root.lit ? Theme.ink : Theme.neutral800
             Accessible.ignored: true
+
+            FontMetrics {
+                id: metrics
+                font: label.font
+            }
         }
     }
 }

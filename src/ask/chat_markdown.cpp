@@ -378,9 +378,11 @@ QTextBlockFormat blockFormat(const ChatTextStyle &style, double top)
     return format;
 }
 
+} // namespace
+
 // The checkbox of a task: a rounded square with a 1-point stroke inside its edge, filled and
 // ticked when done; 4 points of space above it.
-QImage checkboxImage(bool checked, bool dark)
+QImage taskCheckboxImage(bool checked, bool dark)
 {
     constexpr qreal ratio = 3;
     QImage image(QSize(int(kCheckboxSide * ratio), int((kCheckboxSide + kCheckboxTop) * ratio)),
@@ -396,7 +398,8 @@ QImage checkboxImage(bool checked, bool dark)
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(checked ? body : tokenColor(ColorToken::checkboxFill, dark));
-    painter.drawRoundedRect(box, 2.5, 2.5);
+    // The stroke runs half a point inside the 2.5-point corners of the box's outer edge.
+    painter.drawRoundedRect(box, 2.0, 2.0);
     if (checked) {
         constexpr double iconSide = 10;
         const QRectF frame((kCheckboxSide - iconSide) / 2,
@@ -410,22 +413,35 @@ QImage checkboxImage(bool checked, bool dark)
     return image;
 }
 
-QString checkboxName(bool checked, bool dark)
+QString taskCheckboxId(bool checked, bool dark)
 {
-    QString name = QStringLiteral("vesko-task:");
-    name += checked ? QStringLiteral("checked") : QStringLiteral("open");
-    name += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-    return name;
+    QString id = checked ? QStringLiteral("checked") : QStringLiteral("open");
+    id += dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    return id;
 }
+
+std::optional<QImage> taskCheckboxImage(QStringView id)
+{
+    for (const bool checked : { false, true }) {
+        for (const bool dark : { false, true }) {
+            if (id == taskCheckboxId(checked, dark))
+                return taskCheckboxImage(checked, dark);
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 void insertTask(QTextCursor &cursor, QTextDocument *document, const ChatMarkdownBlock &block,
                 ChatMarkdownVariant variant, bool dark)
 {
-    const QString name = checkboxName(block.checked, dark);
+    const QString name = QStringLiteral("image://") + QLatin1String(kTaskCheckboxProvider)
+        + QLatin1Char('/') + taskCheckboxId(block.checked, dark);
     const QUrl url(name);
     if (!document->resource(QTextDocument::ImageResource, url).isValid())
         document->addResource(QTextDocument::ImageResource, url,
-                              checkboxImage(block.checked, dark));
+                              taskCheckboxImage(block.checked, dark));
     QTextImageFormat image;
     image.setName(name);
     image.setWidth(kCheckboxSide);

@@ -2,6 +2,7 @@
 
 #include "design/color_tokens.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -99,10 +100,21 @@ ChatTextStyle blockStyle(ChatMarkdownBlock::Kind kind, ChatMarkdownVariant varia
 // Spacing between the items of a list.
 double listItemSpacing(ChatMarkdownVariant variant);
 
+// The checkbox of a task item as drawn in the given appearance. A document names it
+// "image://" kTaskCheckboxProvider "/" followed by its id: a Qt Quick text item fetches a
+// document's images by their names as it draws (the document's own resources are not asked),
+// and an image provider of that name on its engine (ChatMarkdownDocument adds one) answers from
+// here.
+inline constexpr char kTaskCheckboxProvider[] = "vesko-task";
+QImage taskCheckboxImage(bool checked, bool dark);
+QString taskCheckboxId(bool checked, bool dark);
+// The checkbox of an id; none for an id that names none.
+std::optional<QImage> taskCheckboxImage(QStringView id);
+
 // Writes the blocks into `document` (cleared first), styled for the variant in the given
 // appearance. The document holds text and formats only: nothing in it links anywhere or loads
-// anything; the one image kind is the task checkbox, drawn here and added as the document's own
-// resource. Rules are drawn in the text item's colour, which the view sets to the divider.
+// anything; the one image kind is the task checkbox, drawn here and also added as the document's
+// own resource. Rules are drawn in the text item's colour, which the view sets to the divider.
 void build(QTextDocument *document, const QList<ChatMarkdownBlock> &blocks,
            ChatMarkdownVariant variant, bool dark);
 

@@ -1,8 +1,40 @@
 #include "ask/chat_markdown_document.h"
 
+#include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QTextDocument>
 
 namespace vesko {
+
+namespace {
+
+// Draws the task checkboxes that answers name, for the engine's text items.
+class TaskCheckboxProvider : public QQuickImageProvider
+{
+public:
+    TaskCheckboxProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    {
+        const QImage image = ChatMarkdown::taskCheckboxImage(id).value_or(QImage());
+        if (size)
+            *size = image.size();
+        return image;
+    }
+};
+
+// Every engine that shows answers gets the provider once, before its first checkbox is drawn.
+void ensureTaskCheckboxProvider(QQmlEngine *engine)
+{
+    if (engine && !engine->imageProvider(QLatin1String(ChatMarkdown::kTaskCheckboxProvider)))
+        engine->addImageProvider(QLatin1String(ChatMarkdown::kTaskCheckboxProvider),
+                                 new TaskCheckboxProvider);
+}
+
+} // namespace
 
 ChatMarkdownDocument::ChatMarkdownDocument(QObject *parent)
     : QObject(parent)
@@ -52,6 +84,8 @@ void ChatMarkdownDocument::setDocument(QQuickTextDocument *document)
     if (m_document == document)
         return;
     m_document = document;
+    if (m_document)
+        ensureTaskCheckboxProvider(qmlEngine(m_document->parent()));
     Q_EMIT documentChanged();
     redraw();
 }

@@ -25,7 +25,20 @@ HoverButton {
         border.width: 1
         border.color: root.lit ? Theme.neutral300 : Theme.neutral200
 
-        Behavior on color { ColorAnimation { duration: Theme.motion(150) } }
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
 
         Row {
             id: row

@@ -45,6 +45,14 @@ Row {
             radius: 8
             color: confirmButton.lit ? Theme.dangerStrong : Theme.danger
 
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
+
             Text {
                 id: confirmLabel
                 objectName: "confirmLabel"

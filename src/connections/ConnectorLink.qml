@@ -33,6 +33,14 @@ HoverButton {
             }
             color: root.lit ? Theme.neutral900 : Theme.neutral500
             Accessible.ignored: true
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
         }
 
         VeskoIcon {

@@ -31,7 +31,13 @@ Item {
         color: Theme.accent
         opacity: root.focused ? 0.14 : 0
 
-        Behavior on opacity { NumberAnimation { duration: Theme.motion(150); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1] } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
     }
 
     Rectangle {
@@ -40,6 +46,14 @@ Item {
         color: Theme.surface
         border.width: 1
         border.color: root.focused ? Theme.accent : Theme.neutral200
+
+        Behavior on border.color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
     }
 
     VeskoIcon {
@@ -104,6 +118,14 @@ Item {
             radius: 9
             color: clear.lit ? Theme.neutral200 : Theme.neutral100
 
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
+
             VeskoIcon {
                 anchors.centerIn: parent
                 name: "x"
@@ -111,6 +133,14 @@ Item {
                 lineWidth: 2.4
                 roundCaps: true
                 color: clear.lit ? Theme.neutral900 : Theme.neutral500
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
             }
         }
     }

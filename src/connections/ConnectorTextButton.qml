@@ -25,6 +25,14 @@ HoverButton {
             color: root.lit ? Theme.neutral900 : Theme.neutral500
             opacity: root.enabled ? 1 : 0.5
             Accessible.ignored: true
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
         }
     }
 }

@@ -20,6 +20,22 @@ Item {
     implicitHeight: root.size
     Accessible.ignored: true
 
+    // The logo's white tile sits on a hairline shadow, made only for a mark that shows its logo.
+    Loader {
+        anchors.fill: parent
+        active: root.showsLogo
+        sourceComponent: ShadowStack {
+            layers: [{ color: Theme.shadowTint(0x000000, 0.04), radius: 1, x: 0, y: 1 }]
+
+            Rectangle {
+                width: root.size
+                height: root.size
+                radius: 9 * root.size / 34
+                color: Theme.white
+            }
+        }
+    }
+
     Rectangle {
         objectName: "logoTile"
         anchors.fill: parent

@@ -6,6 +6,10 @@ import Vesko.Design
 // included; the shadow spreads `reach` points around it with a Gaussian of `deviation`, in `tint`,
 // as dense as the casting surface is opaque (`surfaceAlpha`). Where an opaque surface drawn above
 // hides the shadow, `covered` (in the parent's coordinates too) says so, and nothing is drawn there.
+//
+// A shadow given by its blur radius sets `blur` alone: a layer's blur radius r is a Gaussian of
+// deviation r, as a layer shadow's radius is drawn (a CSS blur of the same number is half as soft),
+// cut off at 2r, past which under 3 % of it would be left.
 Item {
     id: root
 
@@ -13,8 +17,9 @@ Item {
     property real surfaceAlpha: 1
     property color tint: "transparent"
     property real corner: 0
-    property real deviation: 1
-    property real reach: 1
+    property real blur: 0.5
+    property real deviation: Math.max(0.1, root.blur)
+    property real reach: Math.max(0.5, Math.ceil(2 * root.blur))
     property rect covered
     readonly property size area: Qt.size(root.width, root.height)
     readonly property rect shape: Qt.rect(root.reach, root.reach, root.caster.width, root.caster.height)

@@ -46,20 +46,18 @@ FocusScope {
         offsetY: -8
     }
 
-    Rectangle {
-        x: 0
-        y: 20
-        width: parent.width
-        height: parent.height
-        radius: 14
-        color: Theme.shadowTint(0x000000, 0.08)
-    }
-    Rectangle {
+    ShadowStack {
         anchors.fill: parent
-        radius: 14
-        color: Theme.surface
-        border.width: 1
-        border.color: Theme.borderTint(0x000000, 0.06)
+        layers: [{ color: Theme.shadowTint(0x000000, 0.18), radius: 20, x: 0, y: 20 }]
+
+        Rectangle {
+            width: root.width
+            height: root.height
+            radius: 14
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.borderTint(0x000000, 0.06)
+        }
     }
 
     ColumnLayout {

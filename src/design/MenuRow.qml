@@ -3,7 +3,8 @@ import Vesko.Design
 
 // One row of a dropdown or popover menu: an optional icon, a one-line title, an optional trailing
 // view at the far end, and a highlight (rounded by `radius`) while hovered. A dangerous row is
-// red. The row's paddings inset its content; `spacing` parts its items.
+// red. The row's paddings inset its content; `spacing` parts its items. The highlight, the icon
+// and the title change together on the shared quick ease as the pointer comes and goes.
 VeskoButton {
     id: root
 
@@ -58,12 +59,21 @@ VeskoButton {
             anchors.verticalCenter: parent.verticalCenter
 
             VeskoIcon {
+                objectName: "menuRowIcon"
                 anchors.centerIn: parent
                 name: root.iconName
                 size: root.iconSize
                 lineWidth: 2
                 roundCaps: true
                 color: root.iconColor
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
             }
         }
 
@@ -85,6 +95,14 @@ VeskoButton {
             })
             color: root.titleColor
             elide: Text.ElideRight
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             Accessible.ignored: true

@@ -28,7 +28,7 @@ Item {
         NumberAnimation {
             duration: Theme.motion(150)
             easing.type: Easing.Bezier
-            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            easing.bezierCurve: Theme.easeOutCurve
         }
     }
 

@@ -4,7 +4,9 @@ import Vesko.Design
 
 // The indeterminate progress ring: a full track and a coloured quarter that turns clockwise, one
 // turn per `period` seconds, forever. The stroke stays inside the square. With reduce motion the
-// quarter rests at the top.
+// quarter rests at the top. It turns only where it can be seen: not while it or an ancestor is
+// hidden, nor on a window that is hidden or minimised (a QML animation would go on turning there,
+// drawing frames nobody sees).
 Item {
     id: root
 
@@ -14,6 +16,8 @@ Item {
     property color arc: Theme.accent
     property real period: 0.8
     property bool spinning: false
+    // Whether the quarter is turning now.
+    readonly property bool turning: turn.running
 
     implicitWidth: size
     implicitHeight: size
@@ -75,6 +79,8 @@ Item {
             duration: Math.max(1, root.period * 1000)
             loops: Animation.Infinite
             running: root.spinning && !Theme.reduceMotion && root.visible
+                     && root.Window.visibility !== Window.Hidden
+                     && root.Window.visibility !== Window.Minimized
         }
     }
 

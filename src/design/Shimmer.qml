@@ -14,7 +14,16 @@ Item {
     property var colors: [Theme.shimmerEdge, Theme.shimmerMid, Theme.shimmerPeak, Theme.shimmerMid, Theme.shimmerEdge]
     property var stops: [0, 0.45, 0.5, 0.55, 1]
     property real period: 1.8
-    readonly property real phase: clock.ticking ? Theme.shimmerPhase(clock.elapsed, root.period) : 0
+    // The band, in widths of the shimmer: how wide it is, and where its leading edge stands at
+    // the start and at the end of a sweep (a band that ends left of where it starts runs back).
+    property real bandSpan: 2.5
+    property real bandFrom: -2.5
+    property real bandTo: 1
+    // The sweep's timing curve as an easing.bezierCurve list, or null for the kit's shimmer curve.
+    property var curve: null
+    readonly property real phase: !clock.ticking ? 0
+                                  : root.curve ? Theme.loopPhase(clock.elapsed, root.period, root.curve)
+                                  : Theme.shimmerPhase(clock.elapsed, root.period)
 
     // Gradient stops made from the pairs, for the band below.
     readonly property var pairs: {
@@ -40,8 +49,8 @@ Item {
         property size area: Qt.size(band.width, band.height)
         property real corner: root.target && root.target.radius !== undefined ? root.target.radius : 0
         property real maskAlpha: root.target && root.target.color !== undefined ? root.target.color.a : 1
-        property real bandX: root.width * (3.5 * root.phase) - 2.5 * root.width
-        property real bandWidth: 2.5 * root.width
+        property real bandX: root.width * (root.bandFrom + (root.bandTo - root.bandFrom) * root.phase)
+        property real bandWidth: root.bandSpan * root.width
         property int stopCount: band.pairs.length
         property color c0: band.pairColor(0)
         property color c1: band.pairColor(1)

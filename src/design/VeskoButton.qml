@@ -92,9 +92,13 @@ T.AbstractButton {
     // How far the face moves down, and how much it shrinks, while pressed.
     property real pressOffset: 0
     property real pressScale: 1
+    // The corner radius of the focus ring's line, by default the button's corners followed out to it.
+    property real focusRingRadius: root.radius + root.focusRingGap
     property color focusRingColor: Theme.accent
     // The focus ring runs this far outside the button's edge.
     property real focusRingGap: 3
+    // Letter spacing of the label, in points, for a look that asks for it; NaN keeps the style's.
+    property real tracking: NaN
 
     // The pointer is over the button and it can act: what the looks follow.
     readonly property bool lit: root.hovered && root.enabled
@@ -216,6 +220,7 @@ T.AbstractButton {
                 textStyle: root.textStyle
                 color: root.currentInk
                 underline: root.underline
+                tracking: root.tracking
                 Accessible.ignored: true
             }
         }
@@ -233,12 +238,13 @@ T.AbstractButton {
     }
 
     // Outside the face, so that a button with a face of its own keeps it. The ring's stroke is
-    // centred on the line `focusRingGap` outside the edge.
+    // centred on the line `focusRingGap` outside the edge, and goes down with the face when pressed.
     Rectangle {
         objectName: "focusRing"
         anchors.fill: parent
         anchors.margins: -root.focusRingGap - border.width / 2
-        radius: root.radius + root.focusRingGap + border.width / 2
+        radius: root.focusRingRadius + border.width / 2
+        transform: Translate { y: priv.shift }
         visible: root.visualFocus
         color: "transparent"
         border.width: 2

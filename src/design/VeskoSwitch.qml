@@ -11,6 +11,8 @@ T.Switch {
 
     property bool isOn: false
     property bool disabled: false
+    // The track's colour while on.
+    property color tint: Theme.teal
 
     // The user flipped the switch.
     signal switched(bool isOn)
@@ -61,7 +63,8 @@ T.Switch {
             id: track
             anchors.fill: parent
             radius: height / 2
-            color: root.isOn ? Theme.teal : Theme.neutral200
+            objectName: "track"
+            color: root.isOn ? root.tint : Theme.neutral200
 
             Behavior on color {
                 ColorAnimation {
@@ -72,13 +75,11 @@ T.Switch {
             }
         }
 
-        // The knob's drop shadow (blur radius 3, one point down).
         BoxShadow {
             caster: Qt.rect(knob.x, knob.y + 1, knob.width, knob.height)
             tint: Theme.shadowTint(0x000000, 0.18)
             corner: knob.radius
-            deviation: (3 + 1) / 3.3333
-            reach: 3
+            blur: 1.5
         }
 
         Rectangle {

@@ -1,5 +1,6 @@
 #include "design/theme.h"
 
+#include "design/easing_curves.h"
 #include "design/font_cache.h"
 #include "design/theme_state.h"
 
@@ -133,6 +134,17 @@ double Theme::shimmerPhase(double seconds, double period) const
     }();
     const double cycle = std::fmod(seconds, period) / period;
     return curve.valueForProgress(cycle);
+}
+
+double Theme::loopPhase(double seconds, double period, const QVariantList &curve) const
+{
+    if (curve.size() < 4)
+        return shimmerPhase(seconds, period);
+    if (!(period > 0) || !std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    const double cycle = std::fmod(seconds, period) / period;
+    return solveCubicCurve(curve.at(0).toDouble(), curve.at(1).toDouble(), curve.at(2).toDouble(),
+                           curve.at(3).toDouble(), cycle);
 }
 
 int Theme::motion(int milliseconds) const

@@ -41,6 +41,10 @@ class Theme : public QObject
     Q_PROPERTY(QVariantList quickEaseCurve READ quickEaseCurve CONSTANT)
     Q_PROPERTY(QVariantList entranceCurve READ entranceCurve CONSTANT)
     Q_PROPERTY(QVariantList shimmerCurve READ shimmerCurve CONSTANT)
+    // The desktop's plain ease-out (0, 0, 0.58, 1) and ease-in-out (0.42, 0, 0.58, 1), for views
+    // whose motion is one of those rather than the kit's quick ease.
+    Q_PROPERTY(QVariantList easeOutCurve READ easeOutCurve CONSTANT)
+    Q_PROPERTY(QVariantList easeInOutCurve READ easeInOutCurve CONSTANT)
 
     Q_PROPERTY(QJSValue dynamicHexColor READ dynamicHexColorFunction CONSTANT)
     Q_PROPERTY(QJSValue borderTint READ borderTintFunction CONSTANT)
@@ -198,6 +202,8 @@ public:
     QVariantList quickEaseCurve() const;
     QVariantList entranceCurve() const;
     QVariantList shimmerCurve() const;
+    QVariantList easeOutCurve() const { return { 0.0, 0.0, 0.58, 1.0, 1.0, 1.0 }; }
+    QVariantList easeInOutCurve() const { return { 0.42, 0.0, 0.58, 1.0, 1.0, 1.0 }; }
 
     QColor color(ColorToken token) const;
     // A token by its name ("paper", "neutral500") in the given appearance; an unknown name gives
@@ -212,6 +218,9 @@ public:
     // Where a shimmer's sweep stands `seconds` after it started, sweeping once every `period`
     // seconds along the shimmer curve: 0 at the start of each sweep, rising to 1 at its end.
     Q_INVOKABLE double shimmerPhase(double seconds, double period) const;
+    // The same for a sweep along another cubic curve, given as an easing.bezierCurve list
+    // (Theme.easeInOutCurve); a list that is no such curve gives the shimmer curve's phase.
+    Q_INVOKABLE double loopPhase(double seconds, double period, const QVariantList &curve) const;
 
     Q_INVOKABLE QFont appFont(const QString &name, double size) const;
     // opticalSize: a number, or undefined/null for none.

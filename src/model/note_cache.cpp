@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 
 namespace vesko {
 
@@ -74,6 +75,10 @@ QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
                 CachedNote::fromNote(copy).writeJson(writer);
             writer.endArray();
         }
+        if (edit.copiesLost) {
+            writer.key("copiesLost"_L1);
+            writer.value(true);
+        }
         writer.endObject();
     }
     writer.endArray();
@@ -84,10 +89,17 @@ QByteArray pendingText(const QList<NoteCache::PendingEdit> &edits)
 }
 
 // The elements of the array under `key` in a JSON object, each as its own text, as far as the
-// text reads: those whole before any damage (a file cut short, bytes overwritten) and none after.
-QList<QByteArray> wholeElements(const QByteArray &text, QLatin1StringView key)
+// text reads: those whole before any damage (a file cut short, bytes overwritten), and the text
+// of the one the damage broke off in, from its start on.
+struct ArrayElements
 {
-    QList<QByteArray> elements;
+    QList<QByteArray> whole;
+    QByteArray brokenOff;
+};
+
+ArrayElements arrayElements(const QByteArray &text, QLatin1StringView key)
+{
+    ArrayElements elements;
     int depth = 0;
     bool inString = false;
     bool escaped = false;
@@ -127,7 +139,7 @@ QList<QByteArray> wholeElements(const QByteArray &text, QLatin1StringView key)
             if (depth < 0)
                 return elements;
             if (inArray && depth == 2 && elementFrom >= 0) {
-                elements.append(text.sliced(elementFrom, i + 1 - elementFrom));
+                elements.whole.append(text.sliced(elementFrom, i + 1 - elementFrom));
                 elementFrom = -1;
             } else if (inArray && depth == 1) {
                 return elements;
@@ -137,84 +149,324 @@ QList<QByteArray> wholeElements(const QByteArray &text, QLatin1StringView key)
             break;
         }
     }
+    if (elementFrom >= 0)
+        elements.brokenOff = text.sliced(elementFrom);
     return elements;
 }
 
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Past the JSON value that starts at `from`: a string, an object or an array up to its closing
+// character, anything else up to the character that ends it. -1 when the text ends first (for a
+// number or a word too, which the cut may have shortened).
+qsizetype endOfValue(QByteArrayView text, qsizetype from)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"') {
+                inString = false;
+                if (depth == 0)
+                    return i + 1;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0)
+                return i;
+            if (--depth == 0)
+                return i + 1;
+        } else if (depth == 0 && (c == ',' || isJsonSpace(c))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::optional<QJsonValue> parsedValue(QByteArrayView text)
+{
+    QJsonParseError error;
+    const QJsonDocument document
+        = QJsonDocument::fromJson(QByteArray("[") + text.toByteArray() + ']', &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+// The members of the JSON object `text` begins with that end before the text breaks off (a file
+// cut short keeps what it wrote before the cut), and the key and text of the member it breaks
+// off in.
+struct ObjectMembers
+{
+    QJsonObject whole;
+    QString brokenKey;
+    QByteArray brokenValue;
+};
+
+ObjectMembers wholeMembers(QByteArrayView text)
+{
+    ObjectMembers members;
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < text.size() && isJsonSpace(text.at(i)))
+            ++i;
+    };
+    skipSpace();
+    if (i >= text.size() || text.at(i) != '{')
+        return members;
+    ++i;
+    for (;;) {
+        skipSpace();
+        if (i >= text.size() || text.at(i) != '"')
+            return members; // the object's end, or damage
+        const qsizetype keyFrom = i;
+        i = endOfValue(text, keyFrom);
+        if (i < 0)
+            return members;
+        const std::optional<QJsonValue> key = parsedValue(text.sliced(keyFrom, i - keyFrom));
+        if (!key || !key->isString())
+            return members;
+        skipSpace();
+        if (i >= text.size() || text.at(i) != ':')
+            return members;
+        ++i;
+        skipSpace();
+        const qsizetype valueFrom = i;
+        const qsizetype valueEnd = i < text.size() ? endOfValue(text, valueFrom) : -1;
+        if (valueEnd < 0) {
+            members.brokenKey = key->toString();
+            members.brokenValue = text.sliced(valueFrom).toByteArray();
+            return members;
+        }
+        const std::optional<QJsonValue> value
+            = parsedValue(text.sliced(valueFrom, valueEnd - valueFrom));
+        if (!value)
+            return members;
+        members.whole.insert(key->toString(), *value);
+        i = valueEnd;
+        skipSpace();
+        if (i >= text.size() || text.at(i) != ',')
+            return members;
+        ++i;
+    }
+}
+
 // Renames a pending file that cannot be read whole beside it, so that the edits it may still
-// hold are there for a look and no write of the pending edits takes its place.
-void moveAside(const QString &path)
+// hold are there for a look and no write of the pending edits takes its place. Where it went, or
+// nothing when it could not be moved.
+QString moveAside(const QString &path)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
     QString aside = path + u".damaged-"_s + stamp;
     for (int n = 2; QFile::exists(aside); ++n)
         aside = path + u".damaged-"_s + stamp + u'-' + QString::number(n);
-    if (QFile::rename(path, aside))
+    if (QFile::rename(path, aside)) {
         qCWarning(lcNoteCache).noquote()
             << "the damaged pending edits file was moved aside as" << QFileInfo(aside).fileName();
-    else
-        qCWarning(lcNoteCache) << "the damaged pending edits file could not be moved aside";
+        return aside;
+    }
+    qCWarning(lcNoteCache) << "the damaged pending edits file could not be moved aside";
+    return QString();
 }
 
-std::optional<NoteCache::PendingEdit> pendingEditOf(const QJsonObject &object)
+// A copy of a note as this cache writes it, read strictly: a key it never writes, or one of the
+// wrong type, is a copy spoilt on disk, not one to read leniently (a renamed "version" would
+// read as a copy of no version).
+std::optional<Note> writtenCopy(const QJsonValue &value)
 {
-    const std::optional<CachedNote> note = CachedNote::fromJson(object.value("note"_L1));
-    if (!note)
-        return std::nullopt;
-    NoteCache::PendingEdit edit { note->restoredNote(), std::nullopt };
-    if (const auto base = CachedNote::fromJson(object.value("base"_L1)))
-        edit.base = base->restoredNote();
+    static const QSet<QString> keys { u"note"_s, u"updatedAt"_s, u"version"_s,
+                                      u"processingMode"_s };
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!keys.contains(it.key()))
+            return std::nullopt;
+    }
+    const std::optional<CachedNote> cached = CachedNote::fromJson(value);
+    return cached ? std::optional<Note>(cached->restoredNote()) : std::nullopt;
+}
+
+// What a record that does not read still says of its note, from any copy in it: its id and title.
+NoteCache::PendingFile::Unreadable noteNamedIn(const QJsonObject &record)
+{
+    NoteCache::PendingFile::Unreadable named;
+    const auto take = [&](const QJsonValue &copy) {
+        const QJsonObject note = copy.toObject().value("note"_L1).toObject();
+        if (named.noteId.isEmpty() && note.value("id"_L1).isString())
+            named.noteId = note.value("id"_L1).toString();
+        if (named.title.isEmpty() && note.value("title"_L1).isString()
+            && (named.noteId.isEmpty() || note.value("id"_L1).toString() == named.noteId))
+            named.title = note.value("title"_L1).toString();
+    };
+    take(record.value("note"_L1));
+    take(record.value("base"_L1));
+    for (const QLatin1StringView key : { "unconfirmed"_L1, "seen"_L1, "rebasedOnto"_L1 }) {
+        for (const QJsonValue &copy : record.value(key).toArray())
+            take(copy);
+    }
+    return named;
+}
+
+struct RecordRead
+{
+    std::optional<NoteCache::PendingEdit> edit;
+    // Something of it did not read: the file is no longer to be written over.
+    bool damaged = false;
+};
+
+// One record of the file; `brokenOff` when the file breaks off inside it, so that whatever
+// followed the members read is gone.
+RecordRead readRecord(const QJsonObject &object, bool brokenOff)
+{
+    static const QSet<QString> keys { u"note"_s, u"base"_s,        u"unconfirmed"_s,
+                                      u"seen"_s, u"rebasedOnto"_s, u"copiesLost"_s };
+    RecordRead read;
+    const std::optional<Note> note = writtenCopy(object.value("note"_L1));
+    if (!note) {
+        read.damaged = true;
+        return read;
+    }
+    bool spoilt = brokenOff;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        spoilt = spoilt || !keys.contains(it.key());
+    NoteCache::PendingEdit edit { *note, std::nullopt };
+    if (const QJsonValue base = object.value("base"_L1); !base.isUndefined()) {
+        edit.base = writtenCopy(base);
+        spoilt = spoilt || !edit.base;
+    }
     for (const auto &[key, copies] :
          { std::pair { "unconfirmed"_L1, &edit.unconfirmed }, std::pair { "seen"_L1, &edit.seen },
            std::pair { "rebasedOnto"_L1, &edit.rebasedOnto } }) {
-        for (const QJsonValue &element : object.value(key).toArray()) {
-            if (const auto copy = CachedNote::fromJson(element))
-                copies->append(copy->restoredNote());
+        const QJsonValue list = object.value(key);
+        if (list.isUndefined())
+            continue;
+        spoilt = spoilt || !list.isArray();
+        for (const QJsonValue &element : list.toArray()) {
+            const std::optional<Note> copy = writtenCopy(element);
+            if (copy)
+                copies->append(*copy);
+            spoilt = spoilt || !copy;
         }
     }
-    return edit;
+    const QJsonValue lost = object.value("copiesLost"_L1);
+    spoilt = spoilt || !(lost.isUndefined() || lost.isBool());
+    if (spoilt || lost.toBool()) {
+        // What is left of its copies may lack the one that mattered (the base a write of ours
+        // was made on, the write the service holds): none of them is taken for common ground.
+        edit.copiesLost = true;
+        edit.base.reset();
+        edit.unconfirmed.clear();
+        edit.seen.clear();
+        edit.rebasedOnto.clear();
+    }
+    read.edit = std::move(edit);
+    read.damaged = spoilt;
+    return read;
 }
 
-// Each edit that reads on its own: one damaged entry must not cost the others, nor damage further
-// on in the file the entries before it.
-QList<NoteCache::PendingEdit> readPending(const QString &path)
+// The record the file breaks off in: its members whole before the break, and what the copy of
+// its note that broke off still names.
+RecordRead readBrokenRecord(const QByteArray &text, NoteCache::PendingFile::Unreadable *named)
 {
+    const ObjectMembers record = wholeMembers(text);
+    RecordRead read = readRecord(record.whole, true);
+    if (read.edit)
+        return read;
+    *named = noteNamedIn(record.whole);
+    if (record.brokenKey == "note"_L1) {
+        // The copy of the edit broke off: its note may still give its id and title, which come
+        // first in it.
+        const ObjectMembers copy = wholeMembers(record.brokenValue);
+        QJsonObject note = copy.whole.value("note"_L1).toObject();
+        if (note.isEmpty() && copy.brokenKey == "note"_L1)
+            note = wholeMembers(copy.brokenValue).whole;
+        if (named->noteId.isEmpty() && note.value("id"_L1).isString())
+            named->noteId = note.value("id"_L1).toString();
+        if (named->title.isEmpty() && note.value("title"_L1).isString())
+            named->title = note.value("title"_L1).toString();
+    }
+    return read;
+}
+
+// Each edit whose record reads on its own: one damaged record must not cost the others, nor
+// damage further on in the file the records before it, nor a cut past an edit that edit. Once
+// anything does not read, the file is moved aside, so that what it still holds is never written
+// over.
+NoteCache::PendingFile readPending(const QString &path)
+{
+    NoteCache::PendingFile read;
     QFile file(path);
     if (!file.exists())
-        return {};
+        return read;
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcNoteCache) << "cannot read the pending edits:" << file.errorString();
         file.close();
-        moveAside(path);
-        return {};
+        read.brokenOff = true;
+        read.damaged = true;
+        read.setAsidePath = moveAside(path);
+        return read;
     }
     const QByteArray text = file.readAll();
     file.close();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    QList<QJsonObject> objects;
     const bool whole = error.error == QJsonParseError::NoError && document.isObject()
         && document.object().value("edits"_L1).isArray();
+    bool damaged = !whole;
+    const auto take = [&](RecordRead record, const QJsonObject &object) {
+        damaged = damaged || record.damaged;
+        if (record.edit)
+            read.edits.append(std::move(*record.edit));
+        else
+            read.unreadable.append(noteNamedIn(object));
+    };
     if (whole) {
         for (const QJsonValue &element : document.object().value("edits"_L1).toArray())
-            objects.append(element.toObject());
+            take(readRecord(element.toObject(), false), element.toObject());
     } else {
-        for (const QByteArray &element : wholeElements(text, "edits"_L1))
-            objects.append(QJsonDocument::fromJson(element).object());
+        const ArrayElements elements = arrayElements(text, "edits"_L1);
+        for (const QByteArray &element : elements.whole) {
+            const QJsonObject object = QJsonDocument::fromJson(element).object();
+            take(readRecord(object, false), object);
+        }
+        if (!elements.brokenOff.isEmpty()) {
+            NoteCache::PendingFile::Unreadable named;
+            RecordRead record = readBrokenRecord(elements.brokenOff, &named);
+            damaged = true;
+            if (record.edit)
+                read.edits.append(std::move(*record.edit));
+            else
+                read.unreadable.append(named);
+        }
     }
-    QList<NoteCache::PendingEdit> edits;
-    for (const QJsonObject &object : std::as_const(objects)) {
-        if (std::optional<NoteCache::PendingEdit> edit = pendingEditOf(object))
-            edits.append(std::move(*edit));
-        else
-            qCWarning(lcNoteCache) << "a pending edit is damaged, skipped";
-    }
-    if (!whole) {
+    if (!damaged)
+        return read;
+    read.damaged = true;
+    read.brokenOff = !whole;
+    if (whole)
+        qCWarning(lcNoteCache).nospace()
+            << "the pending edits file holds damaged records: " << read.edits.size()
+            << " edits read, " << read.unreadable.size() << " not";
+    else
         qCWarning(lcNoteCache).nospace()
             << "the pending edits file is damaged (" << error.errorString() << " at byte "
-            << error.offset << "): " << edits.size() << " edits read before the damage";
-        moveAside(path);
-    }
-    return edits;
+            << error.offset << "): " << read.edits.size() << " edits read before the damage, "
+            << read.unreadable.size() << " not";
+    read.setAsidePath = moveAside(path);
+    return read;
 }
 
 std::optional<NoteCache::Snapshot> readSnapshot(const QString &path)
@@ -455,12 +707,12 @@ bool NoteCache::isPendingOnDisk() const
     return m_pendingSlot->written.load();
 }
 
-QCoro::Task<QList<NoteCache::PendingEdit>> NoteCache::loadPending()
+QCoro::Task<NoteCache::PendingFile> NoteCache::loadPending()
 {
     if (m_pendingPath.isEmpty())
         co_return {};
     auto work = [path = m_pendingPath] { return readPending(path); };
-    QCoro::Task<QList<PendingEdit>> read = m_queue->run(std::move(work));
+    QCoro::Task<PendingFile> read = m_queue->run(std::move(work));
     co_return co_await read;
 }
 

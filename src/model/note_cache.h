@@ -55,8 +55,36 @@ public:
         // Copies of the service the edit was merged onto since `base` (a summary written while it
         // waited): common ground with the service, as `base` is.
         QList<Note> rebasedOnto;
+        // The file lost some of the copies above (damaged, or cut short past the edit itself):
+        // what is left of them is no evidence of what both sides share, so the edit meets the
+        // service's copy as one with no base.
+        bool copiesLost = false;
 
         friend bool operator==(const PendingEdit &, const PendingEdit &) = default;
+    };
+
+    // What a read of the file of unsent edits found.
+    struct PendingFile
+    {
+        // The edits whose own record reads, whatever became of their copies.
+        QList<PendingEdit> edits;
+        // Where the file was moved when any of it could not be read; empty when it was not.
+        QString setAsidePath;
+        // What a record whose edit could not be read still tells of its note (either may be
+        // empty): enough to tell the user which edit was not sent.
+        struct Unreadable
+        {
+            QString noteId;
+            QString title;
+
+            friend bool operator==(const Unreadable &, const Unreadable &) = default;
+        };
+        QList<Unreadable> unreadable;
+        // The file breaks off (cut short, or bytes spoilt): records past that point, if there
+        // were any, are gone.
+        bool brokenOff = false;
+        // Something of the file did not read (it is then set aside, when it can be moved).
+        bool damaged = false;
     };
 
     // `accountKey` is the signed-in user's id. Creates the account's folder (off this thread).
@@ -92,10 +120,12 @@ public:
     QCoro::Task<bool> pendingWritten();
     // Whether the file held the last list handed in when it was last written (true before any).
     bool isPendingOnDisk() const;
-    // The edits of the file, each that reads; none without a file. A file damaged part-way
-    // gives the edits before the damage; it is then moved aside (renamed "pending.json.damaged-"
-    // and the time), as is one that cannot be read at all, so that no write takes its place.
-    QCoro::Task<QList<PendingEdit>> loadPending();
+    // The edits of the file, each whose own record reads; none without a file. As soon as
+    // anything of the file does not read (a record, a copy of one, the file past some point), it
+    // is moved aside (renamed "pending.json.damaged-" and the time), so that no write takes its
+    // place: the edits before the damage, and an edit whole before it where its copies are not,
+    // are still given.
+    QCoro::Task<PendingFile> loadPending();
     QString pendingFilePath() const { return m_pendingPath; }
 
 private:

@@ -25,18 +25,27 @@ HoverButton {
     Accessible.checkable: true
     Accessible.checked: root.isEndpoint || root.isInRange
 
+    // 1 under the pointer, 0 away from it: hover changes ease in and out over 0.12 s, a change
+    // of the range shows at once. A day of another month is disabled and never hovered.
+    property real hoverLevel: root.lit ? 1 : 0
     readonly property color cellFill: root.isEndpoint ? Theme.accent
                                 : root.isInRange ? Theme.accentSurface
-                                : root.hovered ? Theme.neutral100 : Theme.token("clear")
+                                : Qt.alpha(Theme.neutral100, root.hoverLevel)
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.motion(120)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.easeInOutCurve
+        }
+    }
 
     // Corners of two radii: a rounded shape, squared off on a side whose radius is 0.
     Rectangle {
+        objectName: "dayFill"
         anchors.fill: parent
         radius: Math.max(root.leftRadius, root.rightRadius)
         color: root.cellFill
-        Behavior on color {
-            ColorAnimation { duration: Theme.motion(120); easing.type: Easing.InOutQuad }
-        }
     }
     Rectangle {
         visible: root.leftRadius === 0

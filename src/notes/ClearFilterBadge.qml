@@ -15,10 +15,21 @@ HoverButton {
     Keys.onSpacePressed: root.clear()
     Keys.onReturnPressed: root.clear()
 
+    // 1 under the pointer, 0 away from it, eased on the quick curve.
+    property real hoverLevel: root.hovered ? 1 : 0
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: Qt.alpha(Theme.accent, root.hovered ? 0.25 : 0.15)
+        color: Qt.alpha(Theme.accent, 0.15 + 0.1 * root.hoverLevel)
     }
     Text {
         anchors.centerIn: parent

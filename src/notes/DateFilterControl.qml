@@ -36,14 +36,26 @@ Item {
         Keys.onSpacePressed: root.isOpen = !root.isOpen
         Keys.onReturnPressed: root.isOpen = !root.isOpen
 
+        // 1 under the pointer, 0 away from it: hover changes ease on the quick curve, a change
+        // of the filter shows at once.
+        property real hoverLevel: trigger.hovered ? 1 : 0
+
+        Behavior on hoverLevel {
+            NumberAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+
         Rectangle {
             anchors.fill: parent
             radius: 8
             color: filterModel.isActive ? Qt.alpha(Theme.accent, 0.07)
-                 : Theme.borderTint(0x000000, trigger.hovered ? 0.055 : 0.032)
+                 : Theme.borderTint(0x000000, 0.032 + 0.023 * trigger.hoverLevel)
             border.width: 1
             border.color: filterModel.isActive ? Qt.alpha(Theme.accent, 0.25)
-                        : Theme.borderTint(0x000000, trigger.hovered ? 0.08 : 0.05)
+                        : Theme.borderTint(0x000000, 0.05 + 0.03 * trigger.hoverLevel)
         }
 
         Row {
@@ -58,7 +70,8 @@ Item {
                 size: 13
                 lineWidth: 2
                 roundCaps: true
-                color: filterModel.isActive ? Theme.accent : trigger.hovered ? Theme.neutral600 : Theme.inkStone
+                color: filterModel.isActive ? Theme.accent
+                     : Qt.tint(Theme.inkStone, Qt.alpha(Theme.neutral600, trigger.hoverLevel))
                 Accessible.ignored: true
             }
             Text {
@@ -71,7 +84,8 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: Theme.systemFont(12, Theme.fontWeight(filterModel.isActive ? 600 : 500))
-                color: filterModel.isActive ? Theme.accent : trigger.hovered ? Theme.neutral900 : Theme.neutral600
+                color: filterModel.isActive ? Theme.accent
+                     : Qt.tint(Theme.neutral600, Qt.alpha(Theme.neutral900, trigger.hoverLevel))
             }
         }
 
@@ -84,7 +98,7 @@ Item {
             lineWidth: 2.5
             roundCaps: true
             rotation: root.isOpen ? 180 : 0
-            color: trigger.hovered ? Theme.neutral500 : Theme.inkStoneFaint
+            color: Qt.tint(Theme.inkStoneFaint, Qt.alpha(Theme.neutral500, trigger.hoverLevel))
             Accessible.ignored: true
 
             Behavior on rotation {

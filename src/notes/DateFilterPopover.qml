@@ -13,6 +13,16 @@ FocusScope {
 
     implicitWidth: 280
     implicitHeight: column.implicitHeight + 24
+
+    QtObject {
+        id: priv
+
+        readonly property font captionFont: {
+            const face = Theme.appFont("Satoshi-Bold", 9.5);
+            face.letterSpacing = 0.38;
+            return face;
+        }
+    }
     Accessible.role: Accessible.Dialog
     Accessible.name: qsTr("Date range")
     Component.onCompleted: root.forceActiveFocus()
@@ -98,7 +108,7 @@ FocusScope {
                         Text {
                             text: qsTr("START")
                             textFormat: Text.PlainText
-                            font: Theme.appFont("Satoshi-Bold", 9.5)
+                            font: priv.captionFont
                             color: Theme.neutral400
                         }
                         Text {
@@ -111,8 +121,10 @@ FocusScope {
                             Accessible.name: qsTr("Start") + " " + text
                         }
                     }
+                    // Between two equal spacers: midway between the two columns.
                     Text {
-                        anchors.centerIn: parent
+                        x: startColumn.width + (endColumn.x - startColumn.width - width) / 2
+                        anchors.verticalCenter: parent.verticalCenter
                         text: "\u2192"
                         textFormat: Text.PlainText
                         font: Theme.appFont("Satoshi-Regular", 12)
@@ -120,11 +132,12 @@ FocusScope {
                         Accessible.ignored: true
                     }
                     Column {
+                        id: endColumn
                         anchors.right: parent.right
                         Text {
                             text: qsTr("END")
                             textFormat: Text.PlainText
-                            font: Theme.appFont("Satoshi-Bold", 9.5)
+                            font: priv.captionFont
                             color: Theme.neutral400
                         }
                         Text {
@@ -205,6 +218,8 @@ FocusScope {
                     textFormat: Text.PlainText
                     font: Theme.systemFont(11.5, 400)
                     color: reset.hovered ? Theme.ink : Theme.neutral500
+
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
             }
             HoverButton {
@@ -224,6 +239,8 @@ FocusScope {
                     anchors.fill: parent
                     radius: 6
                     color: apply.hovered ? Theme.accentDeep : Theme.accent
+
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
                 Text {
                     id: applyText

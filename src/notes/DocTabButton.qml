@@ -19,8 +19,19 @@ HoverButton {
     // The width the tab's row can give it; Infinity: the row sets no limit.
     property real proposedWidth: Infinity
 
+    // 1 under the pointer, 0 away from it: hover changes ease on the quick curve, a change of
+    // the active tab shows at once.
+    property real hoverLevel: root.hovered ? 1 : 0
     readonly property color tint: root.isActive ? Theme.ink
-                                : root.hovered ? Theme.neutral900 : Theme.neutral500
+                                : Qt.tint(Theme.neutral500, Qt.alpha(Theme.neutral900, root.hoverLevel))
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 8
@@ -91,7 +102,7 @@ HoverButton {
             Accessible.ignored: true
 
             Behavior on rotation {
-                NumberAnimation { duration: Theme.motion(160); easing.type: Easing.InOutQuad }
+                NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeInOutCurve }
             }
         }
     }

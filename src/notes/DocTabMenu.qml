@@ -38,9 +38,11 @@ Item {
             width: 244
             spacing: 0
 
+            // The header, padded 9 above and 10 below with its rule inside that bottom padding,
+            // then 4 below the rule.
             Item {
                 width: parent.width
-                height: header.implicitHeight + 9 + 10 + 1 + 4
+                height: header.implicitHeight + 9 + 10 + 4
 
                 Column {
                     id: header
@@ -65,12 +67,16 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font: Theme.appFont("Satoshi-Bold", 13)
+                        font: {
+                            const face = Theme.appFont("Satoshi-Bold", 13);
+                            face.letterSpacing = -0.195;
+                            return face;
+                        }
                         color: Theme.ink
                     }
                 }
                 Rectangle {
-                    y: parent.height - 5
+                    y: parent.height - 4 - 1
                     width: parent.width
                     height: 1
                     color: Theme.borderSoft

@@ -23,10 +23,14 @@ HoverButton {
     Keys.onSpacePressed: root.activated()
     Keys.onReturnPressed: root.activated()
 
+    // A disabled item shows no hover.
     Rectangle {
+        objectName: "itemFace"
         anchors.fill: parent
         radius: 9
-        color: root.hovered ? Theme.tabSelected : Theme.token("clear")
+        color: Qt.alpha(Theme.tabSelected, root.lit ? 1 : 0)
+
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     VeskoIcon {
@@ -51,7 +55,11 @@ HoverButton {
             width: parent.width
             text: root.caption
             textFormat: Text.PlainText
-            font: Theme.appFont("Satoshi-Bold", 13)
+            font: {
+                const face = Theme.appFont("Satoshi-Bold", 13);
+                face.letterSpacing = -0.156;
+                return face;
+            }
             color: Theme.ink
         }
         Text {

@@ -46,9 +46,16 @@ Item {
             text: root.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            lineHeight: 1.3
+            // 3.9 points between lines.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: messageMetrics.height + 3.9
             font: Theme.appFont("Satoshi-Regular", 13)
             color: Theme.dangerInk
+
+            FontMetrics {
+                id: messageMetrics
+                font: Theme.appFont("Satoshi-Regular", 13)
+            }
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

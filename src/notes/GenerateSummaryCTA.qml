@@ -44,11 +44,16 @@ Item {
             Keys.onReturnPressed: root.generate()
 
             Rectangle {
+                objectName: "generateFace"
                 anchors.fill: parent
                 radius: 8
-                color: button.hovered ? Theme.neutral100 : Theme.surface
+                // A disabled button shows no hover.
+                color: button.lit ? Theme.neutral100 : Theme.surface
                 border.width: 1
-                border.color: button.hovered ? Theme.neutral400 : Theme.neutral300
+                border.color: button.lit ? Theme.neutral400 : Theme.neutral300
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
             Text {
                 id: label

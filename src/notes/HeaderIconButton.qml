@@ -18,7 +18,9 @@ HoverButton {
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: root.hovered ? Theme.borderTint(0x000000, 0.05) : Theme.token("clear")
+        color: Theme.borderTint(0x000000, root.hovered ? 0.05 : 0)
+
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
     VeskoIcon {
         anchors.centerIn: parent
@@ -28,6 +30,8 @@ HoverButton {
         roundCaps: root.roundCaps
         color: root.hovered ? Theme.ink : Theme.neutral500
         Accessible.ignored: true
+
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
     HoverHelp {
         helpText: root.help

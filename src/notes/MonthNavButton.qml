@@ -18,10 +18,21 @@ HoverButton {
     Keys.onSpacePressed: root.pressedOnce()
     Keys.onReturnPressed: root.pressedOnce()
 
+    // 1 under the pointer, 0 away from it, eased on the quick curve.
+    property real hoverLevel: root.hovered ? 1 : 0
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: root.hovered ? Theme.neutral100 : Theme.token("clear")
+        color: Qt.alpha(Theme.neutral100, root.hoverLevel)
     }
     VeskoIcon {
         anchors.centerIn: parent
@@ -29,7 +40,7 @@ HoverButton {
         size: 13
         lineWidth: 2.5
         roundCaps: true
-        color: root.hovered ? Theme.ink : Theme.neutral500
+        color: Qt.tint(Theme.neutral500, Qt.alpha(Theme.ink, root.hoverLevel))
         Accessible.ignored: true
     }
 }

@@ -7,8 +7,12 @@ Item {
 
     required property string title
     required property int count
+    // The room above the header beyond the list's row spacing: what sets a day apart from the
+    // one above it (12 between days, of which the row spacing gives 6); none for the first day.
+    property real gap: 6
 
-    implicitHeight: 8 + 4 + Math.max(label.implicitHeight, pill.height) + 4
+    // The header's own padding of 4 above and below, then 4 between it and the day's notes.
+    implicitHeight: root.gap + 4 + Math.max(label.implicitHeight, pill.height) + 4 + 4
     height: implicitHeight
     Accessible.role: Accessible.Heading
     Accessible.name: root.title + ", " + root.count
@@ -17,7 +21,7 @@ Item {
         id: label
         objectName: "dayTitle"
         x: 6
-        y: 8 + 4
+        y: root.gap + 4
         width: root.width - 12 - pill.width - 4
         text: root.title
         textFormat: Text.PlainText

@@ -23,11 +23,11 @@ Item {
     transform: Translate {
         y: root.appeared ? 0 : 6
         Behavior on y {
-            NumberAnimation { duration: Theme.motion(400); easing.type: Easing.OutCubic }
+            NumberAnimation { duration: Theme.motion(400); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve }
         }
     }
     Behavior on opacity {
-        NumberAnimation { duration: Theme.motion(400); easing.type: Easing.OutCubic }
+        NumberAnimation { duration: Theme.motion(400); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve }
     }
     Component.onCompleted: root.appeared = true
 
@@ -50,12 +50,18 @@ Item {
             height: 36 + 24
             Accessible.ignored: true
 
-            Rectangle {
+            ShadowStack {
                 anchors.fill: parent
-                radius: 12
-                color: Theme.surface
-                border.width: 1
-                border.color: Theme.skeletonStrong
+                layers: [{ color: Theme.shadowTint(0x000000, 0.02), radius: 1.5, x: 0, y: 1 }]
+
+                Rectangle {
+                    width: parent.width
+                    height: parent.height
+                    radius: 12
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.skeletonStrong
+                }
             }
             Rectangle {
                 id: dot
@@ -155,7 +161,18 @@ Item {
                         required property int index
                         width: parent.width
                         spacing: 12
-                        Rectangle { width: 32; height: 32; radius: 16; color: Theme.skeleton }
+                        Rectangle {
+                            id: speakerDot
+                            width: 32
+                            height: 32
+                            radius: 16
+                            color: Theme.skeleton
+
+                            Shimmer {
+                                anchors.fill: parent
+                                target: speakerDot
+                            }
+                        }
                         Column {
                             width: parent.width - 44
                             spacing: 8
@@ -202,7 +219,19 @@ Item {
                             required property var modelData
                             width: parent.width
                             spacing: 12
-                            Rectangle { y: 5; width: 7; height: 7; radius: 3.5; color: Theme.skeleton }
+                            Rectangle {
+                                id: bulletDot
+                                y: 5
+                                width: 7
+                                height: 7
+                                radius: 3.5
+                                color: Theme.skeleton
+
+                                Shimmer {
+                                    anchors.fill: parent
+                                    target: bulletDot
+                                }
+                            }
                             Column {
                                 width: parent.width - 19
                                 spacing: 8

@@ -72,10 +72,13 @@ Item {
             Keys.onSpacePressed: tabs.addSummary()
             Keys.onReturnPressed: tabs.addSummary()
 
+            // A disabled "+" shows no hover.
             Rectangle {
                 anchors.fill: parent
                 radius: 5
-                color: addButton.hovered ? Theme.token("tabAddHover") : Theme.listSelected
+                color: addButton.lit ? Theme.token("tabAddHover") : Theme.listSelected
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
             VeskoIcon {
                 anchors.centerIn: parent
@@ -83,8 +86,10 @@ Item {
                 size: 13
                 lineWidth: 2.5
                 roundCaps: true
-                color: addButton.hovered ? Theme.ink : Theme.neutral500
+                color: addButton.lit ? Theme.ink : Theme.neutral500
                 Accessible.ignored: true
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
             HoverHelp {
                 helpText: qsTr("Generate another summary from a template")

@@ -14,11 +14,35 @@ Item {
     required property int maxLines
 
     readonly property bool focused: field.activeFocus
-    readonly property real lineHeight: fieldMetrics.height
+    // A line's height as the field's document lays it (the font's height in whole pixels), with
+    // the space the title sets between its lines.
+    readonly property real lineHeight: Math.ceil(fieldMetrics.height) + priv.lineSpacing
 
     implicitHeight: Math.min(field.contentHeight,
                              root.maxLines > 0 ? root.maxLines * root.lineHeight : field.contentHeight) + 8
     height: implicitHeight
+
+    QtObject {
+        id: priv
+
+        readonly property real lineSpacing: 1.7
+        readonly property font titleFont: {
+            const face = Theme.appFont("Satoshi-Bold", 34);
+            face.letterSpacing = -0.85;
+            return face;
+        }
+        // 1 while the field has the focus, 0 while not: focus changes ease in on the quick
+        // curve, hover changes show at once.
+        property real focusLevel: field.activeFocus ? 1 : 0
+
+        Behavior on focusLevel {
+            NumberAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+    }
 
     NoteTitleEditor {
         id: editor
@@ -40,16 +64,8 @@ Item {
         width: root.width + 6
         height: root.height
         radius: 6
-        color: field.activeFocus ? Theme.borderTint(0x000000, 0.035)
-             : hover.hovered ? Theme.borderTint(0x000000, 0.02) : Theme.token("clear")
-
-        Behavior on color {
-            ColorAnimation {
-                duration: Theme.motion(150)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: Theme.quickEaseCurve
-            }
-        }
+        color: Theme.borderTint(0x000000, 0.035 * priv.focusLevel
+                                + (hover.hovered ? 0.02 : 0) * (1 - priv.focusLevel))
     }
 
     Item {
@@ -69,7 +85,7 @@ Item {
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             persistentSelection: false
-            font: Theme.appFont("Satoshi-Bold", 34)
+            font: priv.titleFont
             color: Theme.ink
             selectionColor: Theme.accentSurface
             selectedTextColor: Theme.ink
@@ -95,6 +111,11 @@ Item {
             Keys.onEscapePressed: event => {
                 field.focus = false;
                 event.accepted = false;
+            }
+
+            TextLineSpacing {
+                document: field.textDocument
+                spacing: priv.lineSpacing
             }
         }
 

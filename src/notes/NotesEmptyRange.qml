@@ -64,6 +64,8 @@ Item {
                     color: showAll.hovered ? Theme.neutral100 : Theme.surface
                     border.width: 1
                     border.color: Theme.neutral300
+
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
                 Text {
                     id: label

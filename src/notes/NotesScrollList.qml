@@ -44,6 +44,8 @@ Item {
             width: ListView.view.width
             title: root.notes.revision >= 0 ? root.notes.dayTitle(section) : ""
             count: root.notes.revision >= 0 ? root.notes.dayCount(section) : 0
+            gap: root.notes.revision >= 0 && root.notes.count > 0
+                 && root.notes.data(root.notes.index(0, 0), NotesListModel.DayKeyRole) === section ? 0 : 6
         }
 
         delegate: NoteRow {
@@ -51,6 +53,8 @@ Item {
             onActivated: noteId => root.notes.select(noteId)
         }
 
+        // A hand on the list takes over from a glide to the selection.
+        onMovementStarted: glide.stop()
         Keys.onUpPressed: root.moveSelection(-1)
         Keys.onDownPressed: root.moveSelection(1)
     }
@@ -64,13 +68,33 @@ Item {
     }
 
     // A selection made anywhere (a row, the search palette) brings its row into view, after the
-    // list first showed.
+    // list first showed: the list glides only as far as the row needs, on the quick curve.
     Connections {
         target: root.store
         function onSelectedNoteIdChanged() {
             const row = root.notes.rowOfNote(root.store.selectedNoteId);
-            if (row >= 0)
-                list.positionViewAtIndex(row, ListView.Contain);
+            if (row < 0)
+                return;
+            const from = list.contentY;
+            glide.stop();
+            list.positionViewAtIndex(row, ListView.Contain);
+            const to = list.contentY;
+            if (to === from)
+                return;
+            list.contentY = from;
+            glide.from = from;
+            glide.to = to;
+            glide.start();
         }
+    }
+
+    NumberAnimation {
+        id: glide
+        objectName: "selectionGlide"
+        target: list
+        property: "contentY"
+        duration: Theme.motion(250)
+        easing.type: Easing.Bezier
+        easing.bezierCurve: Theme.quickEaseCurve
     }
 }

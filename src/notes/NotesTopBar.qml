@@ -57,12 +57,23 @@ Item {
         Keys.onSpacePressed: bar.openSearch()
         Keys.onReturnPressed: bar.openSearch()
 
+        // 1 under the pointer, 0 away from it, eased on the quick curve.
+        property real hoverLevel: search.hovered ? 1 : 0
+
+        Behavior on hoverLevel {
+            NumberAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: Theme.borderTint(0x000000, search.hovered ? 0.055 : 0.032)
+            color: Theme.borderTint(0x000000, 0.032 + 0.023 * search.hoverLevel)
             border.width: 1
-            border.color: Theme.borderTint(0x000000, search.hovered ? 0.08 : 0.05)
+            border.color: Theme.borderTint(0x000000, 0.05 + 0.03 * search.hoverLevel)
         }
         VeskoIcon {
             id: searchIcon
@@ -72,7 +83,7 @@ Item {
             size: 15
             lineWidth: 2
             roundCaps: true
-            color: search.hovered ? Theme.neutral600 : Theme.inkStoneFaint
+            color: Qt.tint(Theme.inkStoneFaint, Qt.alpha(Theme.neutral600, search.hoverLevel))
             Accessible.ignored: true
         }
         Text {
@@ -81,7 +92,7 @@ Item {
             text: qsTr("Search notes...")
             textFormat: Text.PlainText
             font: Theme.systemFont(13, 400)
-            color: search.hovered ? Theme.neutral700 : Theme.inkStone
+            color: Qt.tint(Theme.inkStone, Qt.alpha(Theme.neutral700, search.hoverLevel))
             Accessible.ignored: true
         }
         Row {
@@ -97,9 +108,9 @@ Item {
                     required property string modelData
                     text: modelData
                     font: Theme.systemFont(11, Theme.fontWeight(500))
-                    foreground: search.hovered ? Theme.neutral600 : Theme.inkStoneSoft
-                    background: Theme.borderTint(0x000000, search.hovered ? 0.05 : 0.035)
-                    border: Theme.borderTint(0x000000, search.hovered ? 0.08 : 0.05)
+                    foreground: Qt.tint(Theme.inkStoneSoft, Qt.alpha(Theme.neutral600, search.hoverLevel))
+                    background: Theme.borderTint(0x000000, 0.035 + 0.015 * search.hoverLevel)
+                    border: Theme.borderTint(0x000000, 0.05 + 0.03 * search.hoverLevel)
                     horizontalPadding: 4
                     verticalPadding: 1
                 }
@@ -138,12 +149,22 @@ Item {
             Keys.onSpacePressed: bar.share()
             Keys.onReturnPressed: bar.share()
 
-            Rectangle {
+            ShadowStack {
                 anchors.fill: parent
-                radius: 6
-                color: share.hovered ? Theme.surfaceSubtle : Theme.surface
-                border.width: 1
-                border.color: share.hovered ? Theme.toolbarBorderHover : Theme.toolbarBorder
+                layers: [{ color: Theme.shadowTint(0x000000, 0.02), radius: 1, x: 0, y: 1 }]
+
+                // A disabled Share shows no hover.
+                Rectangle {
+                    width: share.width
+                    height: share.height
+                    radius: 6
+                    color: share.lit ? Theme.surfaceSubtle : Theme.surface
+                    border.width: 1
+                    border.color: share.lit ? Theme.toolbarBorderHover : Theme.toolbarBorder
+
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                    Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                }
             }
             Row {
                 id: shareRow
@@ -168,7 +189,7 @@ Item {
             }
             HoverHelp {
                 helpText: qsTr("Share note link")
-                shown: share.hovered
+                shown: share.lit
             }
         }
 
@@ -241,8 +262,9 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 6
-                color: ask.hovered || root.store.isAskDrawerOpen ? Theme.borderTint(0x000000, 0.05)
-                                                                 : Theme.token("clear")
+                color: Theme.borderTint(0x000000, ask.hovered || root.store.isAskDrawerOpen ? 0.05 : 0)
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
             Row {
                 id: askRow

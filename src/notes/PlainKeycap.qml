@@ -12,17 +12,25 @@ Item {
     property color border: Theme.neutral300
     property real horizontalPadding: 5
     property real verticalPadding: 1
+    // Drop shadows of the key, as ShadowStack layers; none by default.
+    property var shadowLayers: []
 
     implicitWidth: label.implicitWidth + 2 * horizontalPadding
     implicitHeight: label.implicitHeight + 2 * verticalPadding
     Accessible.ignored: true
 
-    Rectangle {
+    ShadowStack {
         anchors.fill: parent
-        radius: 4
-        color: root.background
-        border.width: 1
-        border.color: root.border
+        layers: root.shadowLayers
+
+        Rectangle {
+            width: root.width
+            height: root.height
+            radius: 4
+            color: root.background
+            border.width: 1
+            border.color: root.border
+        }
     }
     Text {
         id: label

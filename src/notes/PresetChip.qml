@@ -20,10 +20,21 @@ HoverButton {
     Keys.onSpacePressed: root.picked()
     Keys.onReturnPressed: root.picked()
 
+    // 1 under the pointer, 0 away from it, eased on the quick curve.
+    property real hoverLevel: root.hovered ? 1 : 0
+
+    Behavior on hoverLevel {
+        NumberAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: root.isActive ? Theme.neutral900 : root.hovered ? Theme.neutral200 : Theme.neutral100
+        color: root.isActive ? Theme.neutral900 : Qt.tint(Theme.neutral100, Qt.alpha(Theme.neutral200, root.hoverLevel))
     }
     Text {
         id: text
@@ -31,6 +42,6 @@ HoverButton {
         text: root.caption
         textFormat: Text.PlainText
         font: Theme.systemFont(11, Theme.fontWeight(root.isActive ? 600 : 500))
-        color: root.isActive ? Theme.onInk : root.hovered ? Theme.ink : Theme.neutral600
+        color: root.isActive ? Theme.onInk : Qt.tint(Theme.neutral600, Qt.alpha(Theme.ink, root.hoverLevel))
     }
 }

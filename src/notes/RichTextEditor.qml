@@ -117,5 +117,10 @@ Item {
         color: Theme.ink
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+
+        TextLineSpacing {
+            document: fallback.textDocument
+            spacing: 6
+        }
     }
 }

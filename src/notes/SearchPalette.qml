@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vesko.Design
@@ -65,9 +66,6 @@ Item {
                     height: cardColumn.height
                     radius: 14
                     color: Theme.surface
-                    border.width: 1
-                    border.color: Theme.border
-                    clip: true
 
                     Column {
                         id: cardColumn
@@ -77,7 +75,7 @@ Item {
                         // The query row.
                         Item {
                             width: parent.width
-                            height: 18 + 28
+                            height: Math.max(18, field.implicitHeight) + 28
 
                             VeskoIcon {
                                 x: 16
@@ -217,66 +215,108 @@ Item {
                             }
                         }
 
-                        // The hints.
-                        Rectangle {
+                        // The hints, on a ground of their own that follows the card's rounded
+                        // bottom corners.
+                        Item {
                             width: parent.width
                             height: hints.implicitHeight + 20
-                            color: Theme.surfaceOverlay
                             Accessible.ignored: true
 
+                            Rectangle {
+                                width: parent.width
+                                height: parent.height
+                                radius: 14
+                                color: Theme.surfaceOverlay
+                            }
+                            Rectangle {
+                                width: parent.width
+                                height: Math.min(parent.height, 14)
+                                color: Theme.surfaceOverlay
+                            }
                             Rectangle {
                                 width: parent.width
                                 height: 1
                                 color: Theme.borderSoft
                             }
-                            Row {
+                            Item {
                                 id: hints
                                 x: 16
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 32
-                                spacing: 12
+                                implicitHeight: Math.max(closeHint.implicitHeight, moveHints.implicitHeight)
 
-                                Repeater {
-                                    model: [
-                                        { keys: ["Esc"], label: qsTr("Close") },
-                                        { keys: ["\u2191", "\u2193"], label: qsTr("Navigate") },
-                                        { keys: ["\u21b5"], label: qsTr("Open note") }
-                                    ]
+                                KeyHint {
+                                    id: closeHint
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    keys: ["Esc"]
+                                    label: qsTr("Close")
+                                }
+                                Row {
+                                    id: moveHints
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 12
 
-                                    Row {
-                                        required property var modelData
-                                        spacing: 5
-
-                                        Row {
-                                            spacing: 2
-                                            Repeater {
-                                                model: modelData.keys
-                                                PlainKeycap {
-                                                    required property string modelData
-                                                    text: modelData
-                                                    font: Theme.appFont("Satoshi-Medium", 11)
-                                                    foreground: Theme.neutral600
-                                                    background: Theme.surface
-                                                    border: Theme.neutral300
-                                                    horizontalPadding: 5
-                                                    verticalPadding: 1
-                                                }
-                                            }
-                                        }
-                                        Text {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: modelData.label
-                                            textFormat: Text.PlainText
-                                            font: Theme.appFont("Satoshi-Regular", 11.5)
-                                            color: Theme.neutral500
-                                        }
+                                    KeyHint {
+                                        keys: ["\u2191", "\u2193"]
+                                        label: qsTr("Navigate")
+                                    }
+                                    KeyHint {
+                                        keys: ["\u21b5"]
+                                        label: qsTr("Open note")
                                     }
                                 }
                             }
                         }
                     }
                 }
+
+                // The card's hairline, over everything it holds.
+                Rectangle {
+                    width: card.cardWidth
+                    height: cardColumn.height
+                    radius: 14
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Theme.border
+                }
             }
+        }
+    }
+
+    // One key hint: its keys as small keycaps, then what they do.
+    component KeyHint: Row {
+        id: hint
+
+        required property var keys
+        required property string label
+
+        spacing: 5
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Repeater {
+                model: hint.keys
+                PlainKeycap {
+                    required property string modelData
+                    text: modelData
+                    font: Theme.appFont("Satoshi-Medium", 11)
+                    foreground: Theme.neutral600
+                    background: Theme.surface
+                    border: Theme.neutral300
+                    horizontalPadding: 5
+                    verticalPadding: 1
+                    shadowLayers: [{ color: Theme.shadowTint(0x000000, 0.04), radius: 0.5, x: 0, y: 1 }]
+                }
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: hint.label
+            textFormat: Text.PlainText
+            font: Theme.appFont("Satoshi-Regular", 11.5)
+            color: Theme.neutral500
         }
     }
 

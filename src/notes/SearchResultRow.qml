@@ -29,13 +29,22 @@ Item {
     Accessible.selected: root.isSelected
     Accessible.onPressAction: root.activated(root.noteId)
 
+    // 1 on the selected row, 0 elsewhere: everything the selection changes eases in and out
+    // over 0.12 s.
+    property real selectionLevel: root.isSelected ? 1 : 0
+
+    Behavior on selectionLevel {
+        NumberAnimation {
+            duration: Theme.motion(120)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.easeInOutCurve
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.isSelected ? Theme.neutral100 : Theme.token("clear")
-        Behavior on color {
-            ColorAnimation { duration: Theme.motion(120); easing.type: Easing.InOutQuad }
-        }
+        color: Qt.alpha(Theme.neutral100, root.selectionLevel)
     }
 
     MouseArea {
@@ -52,7 +61,7 @@ Item {
         width: 30
         height: 30
         radius: 6
-        color: root.isSelected ? Theme.fillSelected : Theme.borderSoft
+        color: Qt.tint(Theme.borderSoft, Qt.alpha(Theme.fillSelected, root.selectionLevel))
 
         VeskoIcon {
             anchors.centerIn: parent
@@ -60,12 +69,13 @@ Item {
             size: 15
             lineWidth: 2
             roundCaps: true
-            color: root.isSelected ? Theme.neutral900 : Theme.neutral600
+            color: Qt.tint(Theme.neutral600, Qt.alpha(Theme.neutral900, root.selectionLevel))
             Accessible.ignored: true
         }
     }
 
     Column {
+        id: textColumn
         x: tile.x + tile.width + 12
         anchors.verticalCenter: parent.verticalCenter
         width: trailing.x - 12 - x
@@ -131,9 +141,9 @@ Item {
         }
         PlainKeycap {
             anchors.verticalCenter: parent.verticalCenter
-            opacity: root.isSelected ? 1 : 0
+            opacity: root.selectionLevel
             text: "\u21b5"
-            font: Theme.systemFont(11, Theme.fontWeight(600))
+            font: Theme.monospacedFont(11, Theme.fontWeight(600))
             foreground: Theme.neutral500
             background: Theme.surface
             border: Theme.neutral300

@@ -11,12 +11,18 @@ Item {
     implicitHeight: column.implicitHeight + 48
     height: implicitHeight
 
-    Rectangle {
+    ShadowStack {
         anchors.fill: parent
-        radius: 12
-        color: Theme.surface
-        border.width: 1
-        border.color: Theme.token("sectionCardBorder")
+        layers: [{ color: Theme.shadowTint(0x000000, 0.02), radius: 4, x: 0, y: 2 }]
+
+        Rectangle {
+            width: root.width
+            height: root.height
+            radius: 12
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.token("sectionCardBorder")
+        }
     }
 
     Column {

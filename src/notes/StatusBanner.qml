@@ -10,13 +10,19 @@ Item {
     implicitHeight: label.implicitHeight + 32
     height: implicitHeight
 
-    Rectangle {
-        id: fill
+    ShadowStack {
         anchors.fill: parent
-        radius: 12
-        color: Theme.token("statusBannerFill")
-        border.width: 1
-        border.color: Theme.token("statusBannerBorder")
+        layers: [{ color: Theme.shadowTint(0x000000, 0.02), radius: 1.5, x: 0, y: 1 }]
+
+        Rectangle {
+            id: fill
+            width: root.width
+            height: root.height
+            radius: 12
+            color: Theme.token("statusBannerFill")
+            border.width: 1
+            border.color: Theme.token("statusBannerBorder")
+        }
     }
 
     Shimmer {
@@ -32,8 +38,19 @@ Item {
         text: root.text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        lineHeight: 1.2
-        font: Theme.appFont("Satoshi-Medium", 13.5)
+        // 2.7 points between lines.
+        lineHeightMode: Text.FixedHeight
+        lineHeight: metrics.height + 2.7
+        font: metrics.font
         color: Theme.neutral600
+
+        FontMetrics {
+            id: metrics
+            font: {
+                const face = Theme.appFont("Satoshi-Medium", 13.5);
+                face.letterSpacing = -0.135;
+                return face;
+            }
+        }
     }
 }

@@ -30,7 +30,7 @@ HoverButton {
             anchors.fill: parent
             radius: 16
             color: root.isActive ? Theme.token("blueSurface") : Theme.token("neutral50")
-            Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+            Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
         }
 
         // The dashed 2-point border, drawn inside the edge.
@@ -41,7 +41,8 @@ HoverButton {
             readonly property real r: 15
             readonly property real w: width - 1
             readonly property real h: height - 1
-            readonly property color strokeColour: root.isActive ? Theme.token("blueStatic") : Theme.token("gray300")
+            property color strokeColour: root.isActive ? Theme.token("blueStatic") : Theme.token("gray300")
+            Behavior on strokeColour { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
 
             ShapePath {
                 strokeColor: border.strokeColour

@@ -16,7 +16,7 @@ Item {
     implicitWidth: 300
     implicitHeight: Math.max(messageText.implicitHeight, dismissButton.implicitHeight) + 20
     opacity: root.appeared ? 1 : 0
-    Behavior on opacity { NumberAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+    Behavior on opacity { NumberAnimation { duration: Theme.fade(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
     Component.onCompleted: root.appeared = true
 
     Accessible.role: Accessible.AlertMessage
@@ -64,6 +64,7 @@ Item {
             font: Theme.appFont("Satoshi-Regular", 20)
             color: Theme.token("createNoteErrorInk")
             opacity: dismissButton.lit ? 1 : 0.7
+            Behavior on opacity { NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             Accessible.ignored: true
         }
     }

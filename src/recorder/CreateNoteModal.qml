@@ -98,7 +98,7 @@ FocusScope {
                             height: 36
                             radius: 18
                             color: closeButton.lit ? Theme.token("gray100") : Theme.token("clear")
-                            Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+                            Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
 
                             VeskoIcon {
                                 anchors.centerIn: parent
@@ -107,6 +107,7 @@ FocusScope {
                                 lineWidth: 2
                                 roundCaps: true
                                 color: closeButton.lit ? Theme.token("ink") : Theme.token("gray500")
+                                Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
                                 Accessible.ignored: true
                             }
                         }

@@ -9,7 +9,12 @@ HoverButton {
 
     required property bool isRecording
     property var face: ({ scale: 1, ringWidth: 0, ringOpacity: 0 })
-    readonly property real cornerRadius: root.isRecording ? 24 : 40
+    // The circle turns into the rounded square, and its shadow goes, on the entrance curve.
+    property real cornerRadius: root.isRecording ? 24 : 40
+    property real shadowAlpha: root.isRecording ? 0 : 0.3
+
+    Behavior on cornerRadius { NumberAnimation { duration: Theme.motion(300); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
+    Behavior on shadowAlpha { NumberAnimation { duration: Theme.motion(300); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
 
     implicitWidth: 80 + 2 * 15
     implicitHeight: 80 + 2 * 15
@@ -26,47 +31,56 @@ HoverButton {
         onTriggered: root.face = RecorderRules.pulse(new Date())
     }
 
+    // The pointer's lift, eased in every phase; the pulse rides on it, frame by frame.
     Item {
-        id: faceBox
+        id: hoverBox
+        objectName: "hoverBox"
         width: root.width
         height: root.height
-        scale: (root.hovered ? 1.05 : 1) * (root.isRecording ? root.face.scale : 1)
-        Behavior on scale { enabled: !root.isRecording; NumberAnimation { duration: Theme.motion(300); easing.type: Easing.Bezier; easing.bezierCurve: [0.16, 1, 0.3, 1, 1, 1] } }
+        scale: root.hovered ? 1.05 : 1
+        Behavior on scale { NumberAnimation { duration: Theme.motion(300); easing.type: Easing.Bezier; easing.bezierCurve: Theme.entranceCurve } }
 
-        Rectangle {
-            objectName: "ring"
-            anchors.centerIn: parent
-            width: 80 + 2 * root.face.ringWidth
-            height: width
-            radius: root.cornerRadius + root.face.ringWidth
-            color: Theme.token("recordRed")
-            opacity: root.isRecording ? root.face.ringOpacity : 0
-        }
-
-        // The idle button casts a soft red shadow; the recording one none.
-        ShadowStack {
-            objectName: "faceShadow"
-            anchors.centerIn: parent
-            width: 80
-            height: 80
-            layers: root.isRecording ? [] : [{ color: Qt.alpha(Theme.token("recordRed"), 0.3), radius: 8, x: 0, y: 8 }]
+        Item {
+            id: faceBox
+            width: root.width
+            height: root.height
+            scale: root.isRecording ? root.face.scale : 1
 
             Rectangle {
-                objectName: "face"
+                objectName: "ring"
+                anchors.centerIn: parent
+                width: 80 + 2 * root.face.ringWidth
+                height: width
+                radius: root.cornerRadius + root.face.ringWidth
+                color: Theme.token("recordRed")
+                opacity: root.isRecording ? root.face.ringOpacity : 0
+            }
+
+            // The idle button casts a soft red shadow; the recording one none.
+            ShadowStack {
+                objectName: "faceShadow"
+                anchors.centerIn: parent
                 width: 80
                 height: 80
-                radius: root.cornerRadius
-                color: Theme.token("recordRed")
+                layers: [{ color: Qt.alpha(Theme.token("recordRed"), root.shadowAlpha), radius: 8, x: 0, y: 8 }]
 
-                VeskoIcon {
-                    objectName: "icon"
-                    anchors.centerIn: parent
-                    name: root.isRecording ? "squareFilled" : "luMic"
-                    size: root.isRecording ? 24 : 32
-                    lineWidth: 2
-                    roundCaps: true
-                    color: Theme.onDanger
-                    Accessible.ignored: true
+                Rectangle {
+                    objectName: "face"
+                    width: 80
+                    height: 80
+                    radius: root.cornerRadius
+                    color: Theme.token("recordRed")
+
+                    VeskoIcon {
+                        objectName: "icon"
+                        anchors.centerIn: parent
+                        name: root.isRecording ? "squareFilled" : "luMic"
+                        size: root.isRecording ? 24 : 32
+                        lineWidth: 2
+                        roundCaps: true
+                        color: Theme.onDanger
+                        Accessible.ignored: true
+                    }
                 }
             }
         }

@@ -10,8 +10,10 @@ HoverButton {
     property color labelColor: Theme.accent
 
     Accessible.name: root.words
+    baselineOffset: linkText.y + linkText.baselineOffset
 
     Text {
+        id: linkText
         objectName: "linkText"
         text: root.words
         textFormat: Text.PlainText

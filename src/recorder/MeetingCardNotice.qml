@@ -3,12 +3,14 @@ import QtQuick.Layouts
 import Vesko.Design
 
 // One notice line of the recording card (the blocked-audio hint, the countdown): words, a gap,
-// a link, on the card's quiet fill.
+// a link, on the card's quiet fill; the words and the link centred on each other, or standing on
+// one baseline.
 Rectangle {
     id: root
 
     required property string message
     required property string linkLabel
+    property bool baselineAligned: false
     signal linkClicked
 
     implicitHeight: line.implicitHeight + 14
@@ -29,6 +31,7 @@ Rectangle {
         Text {
             objectName: "noticeText"
             Layout.fillWidth: true
+            Layout.alignment: root.baselineAligned ? Qt.AlignBaseline : Qt.AlignVCenter
             text: root.message
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -40,6 +43,7 @@ Rectangle {
 
         MeetingCardLink {
             objectName: "noticeLink"
+            Layout.alignment: root.baselineAligned ? Qt.AlignBaseline : Qt.AlignVCenter
             words: root.linkLabel
             onClicked: root.linkClicked()
         }

@@ -47,6 +47,7 @@ Column {
                 height: 20
                 radius: 6
                 color: close.lit ? Theme.neutral100 : "transparent"
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                 VeskoIcon {
                     anchors.centerIn: parent
@@ -55,6 +56,7 @@ Column {
                     lineWidth: 2
                     roundCaps: true
                     color: close.lit ? Theme.ink : Theme.neutral400
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
             }
         }
@@ -79,6 +81,7 @@ Column {
                 height: Math.max(30, primaryLabel.implicitHeight)
                 radius: 8
                 color: primary.lit ? Theme.neutral800 : Theme.ink
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                 Row {
                     id: primaryLabel
@@ -120,6 +123,7 @@ Column {
                 height: 30
                 radius: 8
                 color: notNow.lit ? Theme.rowHover : Theme.surface
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 border.width: 1
                 border.color: Theme.border
 

@@ -81,6 +81,8 @@ Column {
                 color: stop.lit ? Theme.dangerSurface : Theme.surface
                 border.width: 1
                 border.color: stop.lit ? Theme.dangerSurfaceStrong : Theme.border
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+                Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                 Row {
                     id: stopLabel
@@ -124,6 +126,7 @@ Column {
                     name: "eye.slash"
                     size: 12
                     color: hide.lit ? Theme.ink : Theme.neutral400
+                    Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 }
             }
         }
@@ -183,6 +186,7 @@ Column {
         objectName: "blockedNotice"
         width: root.width
         visible: root.card.systemAudioLooksBlocked
+        baselineAligned: true
         message: "Not hearing the other side?"
         linkLabel: "Allow in Settings"
         onLinkClicked: root.card.openAudioCaptureSettings()

@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -48,6 +53,38 @@ std::unique_ptr<Job, JobDeleter> makeJob(const QString &service, const QString &
 KeychainError failure(const QKeychain::Job &job)
 {
     return KeychainError::operation(int(job.error()), job.errorString());
+}
+
+// The keyring's own answer to a search comes at once; one that takes longer is not waited for.
+constexpr int kSearchTimeoutMs = 5000;
+
+// Whether the Secret Service lists the item among its locked ones. A lookup whose unlock prompt
+// was dismissed, or could not show, finds nothing and says so as if there were no item: the
+// session is there but cannot be read. The search itself never prompts. The attributes are those
+// the keychain library files its items under.
+QCoro::Task<bool> heldInLockedKeyring(QString service, QString account)
+{
+    using Attributes = QMap<QString, QString>;
+    static const bool registered = [] {
+        qDBusRegisterMetaType<Attributes>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(
+        Attributes { { QStringLiteral("server"), service }, { QStringLiteral("user"), account } });
+    QDBusPendingCallWatcher watcher(
+        QDBusConnection::sessionBus().asyncCall(search, kSearchTimeoutMs));
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> reply = watcher;
+    if (reply.isError()) {
+        qCInfo(lcTokenStore).noquote()
+            << "the keyring's locked items could not be listed:" << reply.error().message();
+        co_return false;
+    }
+    co_return !reply.argumentAt<1>().isEmpty();
 }
 
 } // namespace
@@ -114,8 +151,14 @@ QCoro::Task<std::optional<QString>> KeychainTokenStore::readToken()
         auto job = makeJob<QKeychain::ReadPasswordJob>(state->service, state->account);
         job->start();
         co_await qCoro(job.get(), &QKeychain::Job::finished);
-        if (job->error() == QKeychain::EntryNotFound)
+        if (job->error() == QKeychain::EntryNotFound) {
+            if (co_await heldInLockedKeyring(state->service, state->account)) {
+                throw KeychainError::operation(
+                    int(QKeychain::AccessDenied),
+                    QStringLiteral("the keyring that holds the session is locked"));
+            }
             co_return std::nullopt;
+        }
         if (job->error() != QKeychain::NoError)
             throw failure(*job);
         data = job->binaryData();

@@ -51,7 +51,9 @@ public:
 
 // The token as one item of the Secret Service (service and account attributes, the token's
 // UTF-8 bytes as the secret). Where no Secret Service answers, the token is kept in memory for
-// this run only; it is never written anywhere in the clear. Operations run one at a time.
+// this run only; it is never written anywhere in the clear. An item in a keyring that stays
+// locked (its unlock prompt dismissed or unable to show) cannot be read, which is a failure, not
+// a missing item. Operations run one at a time.
 class KeychainTokenStore : public SessionTokenStoring
 {
 public:

@@ -203,9 +203,11 @@ FocusScope {
                             width: implicitWidth
                             height: implicitHeight
                             radius: 8
-                            color: cancel.lit ? Theme.surfaceMuted : Theme.token("clear")
+                            color: cancel.lit ? Theme.surfaceMuted : Qt.alpha(Theme.surfaceMuted, 0)
                             border.width: 1
                             border.color: Theme.neutral200
+
+                            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                             SettingsLabel {
                                 id: cancelLabel
@@ -233,6 +235,8 @@ FocusScope {
                             radius: 8
                             opacity: destructive.enabled ? 1 : 0.45
                             color: destructive.lit ? Theme.dangerStrong : Theme.danger
+
+                            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                             SettingsLabel {
                                 id: destroyLabel

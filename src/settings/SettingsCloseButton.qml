@@ -17,7 +17,8 @@ HoverButton {
         border.width: 1
         border.color: root.lit ? Theme.neutral300 : Theme.fillMuted
 
-        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration } }
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
         VeskoIcon {
             anchors.centerIn: parent
@@ -27,6 +28,8 @@ HoverButton {
             roundCaps: true
             color: root.lit ? Theme.neutral900 : Theme.neutral500
             Accessible.ignored: true
+
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 }

@@ -17,11 +17,12 @@ HoverButton {
         width: implicitWidth
         height: implicitHeight
         radius: 8
-        color: root.lit ? Theme.token("settingsDangerHoverFill") : Theme.token("clear")
+        color: root.lit ? Theme.token("settingsDangerHoverFill")
+                        : Qt.alpha(Theme.token("settingsDangerHoverFill"), 0)
         border.width: 1
         border.color: Theme.token("settingsDangerEdge")
 
-        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration } }
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
         Text {
             id: label

@@ -26,7 +26,7 @@ HoverButton {
             id: fill
             anchors.fill: parent
             radius: 8
-            color: root.isActive ? Theme.rowSelected : root.lit ? Theme.rowHover : Theme.token("clear")
+            color: root.isActive ? Theme.rowSelected : root.lit ? Theme.rowHover : Qt.alpha(Theme.rowHover, 0)
 
             Behavior on color {
                 ColorAnimation {
@@ -53,6 +53,8 @@ HoverButton {
             roundCaps: true
             color: root.isActive ? Theme.inkStrong : root.lit ? Theme.ink : Theme.neutral500
             Accessible.ignored: true
+
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
 
         SettingsLabel {
@@ -70,6 +72,8 @@ HoverButton {
             elide: Text.ElideRight
             maximumLineCount: 1
             Accessible.ignored: true
+
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
 
         Rectangle {

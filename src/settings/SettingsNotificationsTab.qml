@@ -28,13 +28,15 @@ Column {
         Accessible.role: Accessible.StaticText
         Accessible.name: notifications.settingsError
 
-        Row {
+        // The text and the button stand on one baseline, the text's first line's.
+        Item {
             width: parent.width
-            spacing: 4
+            height: Math.max(errorText.y + errorText.height, retry.y + retry.height)
 
             SettingsLabel {
+                id: errorText
                 objectName: "errorText"
-                anchors.verticalCenter: retry.verticalCenter
+                y: Math.max(0, retry.baselineOffset - errorText.baselineOffset)
                 width: Math.min(implicitWidth, parent.width - retry.width - 4)
                 text: notifications.settingsError
                 size: 13
@@ -46,6 +48,8 @@ Column {
             SettingsSecondaryButton {
                 id: retry
                 objectName: "retryButton"
+                x: errorText.width + 4
+                y: Math.max(0, errorText.baselineOffset - retry.baselineOffset)
                 title: qsTr("Retry")
                 enabled: !notifications.retryDisabled
                 onClicked: notifications.retryLoadSettings()

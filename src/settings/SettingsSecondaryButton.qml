@@ -10,8 +10,10 @@ HoverButton {
 
     radius: 8
     Accessible.name: root.title
+    baselineOffset: face.y + label.y + label.baselineOffset
 
     Rectangle {
+        id: face
         implicitWidth: label.implicitWidth + 28
         implicitHeight: label.implicitHeight + 14
         width: implicitWidth
@@ -22,7 +24,8 @@ HoverButton {
         border.color: root.lit ? Theme.neutral300 : Theme.neutral200
         opacity: root.enabled ? 1 : 0.5
 
-        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration } }
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
         Text {
             id: label

@@ -113,14 +113,23 @@ Item {
                 height: parent.height + 7
                 radius: 13.5
                 color: Theme.borderTint(0x18181B, trigger.highlighted ? 0.08 : 0)
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.motion(160)
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
             }
 
             BoxShadow {
                 caster: Qt.rect(0, 1, parent.width, parent.height)
                 tint: Theme.shadowTint(0x18181B, root.disabled ? 0 : trigger.lit ? 0.07 : 0.04)
+
+                Behavior on tint { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
                 corner: 10
-                deviation: trigger.lit ? 0.75 : 0.5
-                reach: trigger.lit ? 2 : 1
+                blur: trigger.lit ? 1.5 : 1
             }
 
             Rectangle {
@@ -169,6 +178,8 @@ Item {
                 color: selectModel.isOpen ? Theme.neutral900 : trigger.lit ? Theme.neutral500 : Theme.neutral400
                 rotation: selectModel.isOpen ? 180 : 0
                 Accessible.ignored: true
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
                 Behavior on rotation {
                     NumberAnimation {

@@ -27,10 +27,10 @@ HoverButton {
         width: root.width
         height: 33.6
         radius: 9
-        color: !root.isActive ? Theme.token("clear")
+        color: !root.isActive ? Qt.alpha(Theme.neutral100, 0)
              : root.isSelected ? Theme.token("settingsOptionChosenActive") : Theme.neutral100
 
-        Behavior on color { ColorAnimation { duration: Theme.motion(130); easing.type: Easing.OutQuad } }
+        Behavior on color { ColorAnimation { duration: Theme.motion(130); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
 
         Text {
             objectName: "optionLabel"
@@ -48,6 +48,8 @@ HoverButton {
             elide: Text.ElideRight
             maximumLineCount: 1
             Accessible.ignored: true
+
+            Behavior on color { ColorAnimation { duration: Theme.motion(130); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
         }
 
         VeskoIcon {
@@ -64,8 +66,8 @@ HoverButton {
             scale: root.isSelected ? 1 : 0.7
             Accessible.ignored: true
 
-            Behavior on opacity { NumberAnimation { duration: Theme.motion(140); easing.type: Easing.OutQuad } }
-            Behavior on scale { NumberAnimation { duration: Theme.motion(140); easing.type: Easing.OutQuad } }
+            Behavior on opacity { NumberAnimation { duration: Theme.motion(140); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
+            Behavior on scale { NumberAnimation { duration: Theme.motion(140); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
         }
     }
 }

@@ -125,6 +125,8 @@ Rectangle {
                 font: Theme.variableFont("Inter-Regular", 11.5, 500, 14)
                 color: footer.lit ? Theme.neutral600 : Theme.neutral400
                 Accessible.ignored: true
+
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
         }
     }

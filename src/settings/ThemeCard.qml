@@ -21,9 +21,9 @@ HoverButton {
         height: column.implicitHeight + 18
         radius: 14
         color: root.isSelected ? Theme.token("settingsThemeCardSelected")
-             : root.lit ? Theme.surfaceMuted : Theme.token("clear")
+             : root.lit ? Theme.surfaceMuted : Qt.alpha(Theme.surfaceMuted, 0)
 
-        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration } }
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
         Column {
             id: column

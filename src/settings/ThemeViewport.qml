@@ -20,8 +20,7 @@ Item {
         caster: Qt.rect(0, 1, root.width, root.height)
         tint: Theme.shadowTint(0x000000, root.isDark ? 0.2 : 0.03)
         corner: 8
-        deviation: 0.5
-        reach: 1
+        blur: 1
     }
 
     Rectangle {
@@ -31,11 +30,20 @@ Item {
         color: root.isDark ? Theme.token("themePreviewDarkBase") : Theme.white
         clip: true
 
-        // Auto: the dark half.
+        // Auto: the dark half, keeping the frame's rounded corners on the right (a clip in Qt
+        // Quick is square): rounded all round, its left corners squared by a strip over them.
         Rectangle {
             visible: root.isAuto
             x: 58
             width: 58
+            height: parent.height
+            radius: 8
+            color: Theme.token("themePreviewDarkBase")
+        }
+        Rectangle {
+            visible: root.isAuto
+            x: 58
+            width: 8
             height: parent.height
             color: Theme.token("themePreviewDarkBase")
         }

@@ -23,7 +23,7 @@ HoverButton {
         color: {
             switch (root.look) {
             case "primary": return root.lit ? Theme.neutral800 : Theme.neutral900
-            case "ghost": return root.lit ? Theme.paperDeep : Theme.token("clear")
+            case "ghost": return root.lit ? Theme.paperDeep : Qt.alpha(Theme.paperDeep, 0)
             case "danger": return root.lit ? Theme.dangerStrong : Theme.danger
             default: return root.lit ? Theme.neutral100 : Theme.surface
             }
@@ -31,7 +31,8 @@ HoverButton {
         border.width: root.look === "secondary" ? 1 : 0
         border.color: root.lit ? Theme.neutral300 : Theme.neutral200
 
-        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration } }
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
         SettingsLabel {
             id: label
@@ -50,6 +51,8 @@ HoverButton {
                 }
             }
             Accessible.ignored: true
+
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 }

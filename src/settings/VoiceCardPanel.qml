@@ -8,9 +8,10 @@ Item {
 
     default property alias content: column.data
 
-    implicitHeight: 16 + 1 + 16 + column.implicitHeight
+    implicitHeight: 16 + 16 + column.implicitHeight
     opacity: 0
 
+    // The rule lies along the top of the padded area, taking none of its room.
     Rectangle {
         y: 16
         width: root.width
@@ -20,7 +21,7 @@ Item {
 
     Column {
         id: column
-        y: 33
+        y: 32
         width: root.width
         spacing: 12
     }
@@ -29,7 +30,7 @@ Item {
 
     ParallelAnimation {
         running: true
-        NumberAnimation { target: root; property: "opacity"; to: 1; duration: Theme.motion(200); easing.type: Easing.OutQuad }
-        NumberAnimation { target: shift; property: "y"; to: 0; duration: Theme.motion(200); easing.type: Easing.OutQuad }
+        NumberAnimation { target: root; property: "opacity"; to: 1; duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve }
+        NumberAnimation { target: shift; property: "y"; to: 0; duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve }
     }
 }

@@ -35,7 +35,7 @@ VoiceCardPanel {
             radius: 13
             color: Theme.teal
             opacity: root.recording ? 0.08 : 0
-            Behavior on opacity { NumberAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+            Behavior on opacity { NumberAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
         }
 
         Rectangle {
@@ -44,7 +44,7 @@ VoiceCardPanel {
             color: Theme.surface
             border.width: 1
             border.color: root.recording ? Theme.token("voicePassageLiveBorder") : Theme.token("voicePassageBorder")
-            Behavior on border.color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+            Behavior on border.color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOutCurve } }
         }
 
         Text {

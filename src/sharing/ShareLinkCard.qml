@@ -11,30 +11,42 @@ Item {
     required property bool isCopied
     readonly property bool isFieldFocused: field.activeFocus
 
+    // How far the card stands in its focused look, from 0 to 1, on the kit's quick ease: its edge
+    // darkens and its shadow deepens and spreads together.
+    readonly property real focusness: priv.focusness
+
     signal copyRequested
 
     implicitHeight: Math.max(copyButton.implicitHeight, 18) + 12
 
+    QtObject {
+        id: priv
+
+        property real focusness: root.isFieldFocused ? 1 : 0
+
+        Behavior on focusness {
+            NumberAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+    }
+
     ShadowStack {
+        objectName: "linkCardShadow"
         anchors.fill: parent
-        layers: [{ color: Theme.shadowTint(0x000000, root.isFieldFocused ? 0.05 : 0.02),
-                   radius: root.isFieldFocused ? 2 : 1.5, x: 0, y: 1 }]
+        layers: [{ color: Theme.shadowTint(0x000000, 0.02 + 0.03 * root.focusness),
+                   radius: 1.5 + 0.5 * root.focusness, x: 0, y: 1 }]
 
         Rectangle {
+            objectName: "linkCardFace"
             width: root.width
             height: root.height
             radius: 10
             color: Theme.surface
             border.width: 1
-            border.color: Theme.borderTint(0x000000, root.isFieldFocused ? 0.2 : 0.08)
-
-            Behavior on border.color {
-                ColorAnimation {
-                    duration: Theme.quickEaseDuration
-                    easing.type: Easing.Bezier
-                    easing.bezierCurve: Theme.quickEaseCurve
-                }
-            }
+            border.color: Theme.borderTint(0x000000, 0.08 + 0.12 * root.focusness)
         }
     }
 
@@ -116,7 +128,24 @@ Item {
             width: copyRow.implicitWidth + 28
             height: copyRow.implicitHeight + 16
             radius: 7
-            color: root.isCopied ? Theme.teal : copyButton.lit ? Theme.neutral800 : Theme.ink
+            color: copyButton.lit ? Theme.neutral800 : Theme.ink
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
+
+            // The copied look comes and goes at once, over whatever the pointer does.
+            Rectangle {
+                objectName: "copiedFill"
+                anchors.fill: parent
+                radius: 7
+                visible: root.isCopied
+                color: Theme.teal
+            }
 
             Row {
                 id: copyRow

@@ -94,8 +94,15 @@ FocusScope {
                             width: 28
                             height: 28
                             radius: 6
-                            color: closeButton.lit ? Theme.borderTint(0x000000, 0.04) : "transparent"
-                            Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+                            color: Theme.borderTint(0x000000, closeButton.lit ? 0.04 : 0)
+
+                            Behavior on color {
+                                ColorAnimation {
+                                    duration: Theme.motion(200)
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Theme.easeOutCurve
+                                }
+                            }
 
                             VeskoIcon {
                                 anchors.centerIn: parent
@@ -104,6 +111,14 @@ FocusScope {
                                 lineWidth: 2
                                 roundCaps: true
                                 color: closeButton.lit ? Theme.ink : Theme.inkStone
+
+                                Behavior on color {
+                                    ColorAnimation {
+                                        duration: Theme.motion(200)
+                                        easing.type: Easing.Bezier
+                                        easing.bezierCurve: Theme.easeOutCurve
+                                    }
+                                }
                             }
                         }
                     }
@@ -177,6 +192,14 @@ FocusScope {
                                 radius: 6
                                 color: inviteButton.lit ? Theme.fillQuietHover : Theme.fillSelected
                                 opacity: root.model.canInvite ? 1 : 0.5
+
+                                Behavior on color {
+                                    ColorAnimation {
+                                        duration: Theme.quickEaseDuration
+                                        easing.type: Easing.Bezier
+                                        easing.bezierCurve: Theme.quickEaseCurve
+                                    }
+                                }
 
                                 ShareText {
                                     id: inviteLabel
@@ -299,7 +322,15 @@ FocusScope {
                             width: copyRow.implicitWidth + 24
                             height: copyRow.implicitHeight + 16
                             radius: 6
-                            color: copyButton.lit ? Theme.borderTint(0x000000, 0.04) : "transparent"
+                            color: Theme.borderTint(0x000000, copyButton.lit ? 0.04 : 0)
+
+                            Behavior on color {
+                                ColorAnimation {
+                                    duration: Theme.quickEaseDuration
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Theme.quickEaseCurve
+                                }
+                            }
 
                             Row {
                                 id: copyRow
@@ -341,7 +372,14 @@ FocusScope {
                             height: doneLabel.implicitHeight + 16
                             radius: 6
                             color: doneButton.lit ? Theme.inkFillHover : Theme.ink
-                            Behavior on color { ColorAnimation { duration: Theme.motion(200); easing.type: Easing.OutQuad } }
+
+                            Behavior on color {
+                                ColorAnimation {
+                                    duration: Theme.motion(200)
+                                    easing.type: Easing.Bezier
+                                    easing.bezierCurve: Theme.easeOutCurve
+                                }
+                            }
 
                             ShareText {
                                 id: doneLabel

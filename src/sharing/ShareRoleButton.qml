@@ -47,6 +47,14 @@ HoverButton {
                 size: 12.8
                 color: root.highlighted ? Theme.ink : Theme.neutral600
                 Accessible.ignored: true
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
             }
             VeskoIcon {
                 objectName: "roleChevron"
@@ -57,6 +65,14 @@ HoverButton {
                 roundCaps: true
                 color: root.highlighted ? Theme.ink : Theme.neutral500
                 rotation: root.isOpen ? 180 : 0
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
 
                 Behavior on rotation {
                     NumberAnimation {

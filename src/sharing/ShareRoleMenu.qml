@@ -19,7 +19,11 @@ Item {
     Accessible.name: "Role"
 
     Behavior on opacity {
-        NumberAnimation { duration: Theme.motion(120); easing.type: Easing.OutQuad }
+        NumberAnimation {
+            duration: Theme.motion(120)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.easeOutCurve
+        }
     }
 
     ShadowStack {

@@ -11,7 +11,15 @@ HoverButton {
     required property string title
     property bool isDanger: false
 
-    readonly property color ink: !root.isDanger ? Theme.ink : root.lit ? Theme.dangerStrong : Theme.danger
+    property color labelInk: !root.isDanger ? Theme.ink : root.lit ? Theme.dangerStrong : Theme.danger
+
+    Behavior on labelInk {
+        ColorAnimation {
+            duration: Theme.quickEaseDuration
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.quickEaseCurve
+        }
+    }
 
     implicitHeight: row.implicitHeight + 12
     radius: 5
@@ -21,7 +29,15 @@ HoverButton {
         width: root.width
         height: root.height
         radius: 5
-        color: !root.lit ? "transparent" : root.isDanger ? Theme.dangerSurface : Theme.neutral100
+        color: Qt.alpha(root.isDanger ? Theme.dangerSurface : Theme.neutral100, root.lit ? 1 : 0)
+
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
     }
 
     Row {
@@ -41,7 +57,7 @@ HoverButton {
                 size: 13
                 lineWidth: root.iconLineWidth
                 roundCaps: true
-                color: root.ink
+                color: root.labelInk
             }
         }
         ShareText {
@@ -50,7 +66,7 @@ HoverButton {
             face: root.isDanger ? "Satoshi-Medium" : "Satoshi-Bold"
             size: 13.12
             maximumLineCount: 1
-            color: root.ink
+            color: root.labelInk
             Accessible.ignored: true
         }
     }

@@ -33,11 +33,20 @@ Item {
         border.color: root.active ? Theme.signInInk : Theme.signInBorder
         border.width: root.active ? 2 : 1.5
 
+        // The desktop's plain ease-out.
         Behavior on border.color {
-            ColorAnimation { duration: Theme.motion(120); easing.type: Easing.OutQuad }
+            ColorAnimation {
+                duration: Theme.motion(120)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.easeOutCurve
+            }
         }
         Behavior on border.width {
-            NumberAnimation { duration: Theme.motion(120); easing.type: Easing.OutQuad }
+            NumberAnimation {
+                duration: Theme.motion(120)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.easeOutCurve
+            }
         }
     }
 

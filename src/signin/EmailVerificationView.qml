@@ -185,8 +185,10 @@ ColumnLayout {
         variant: VeskoButton.Quiet
         text: qsTr("Back to sign-in")
         textStyle: VeskoText.SignInBody
+        // A chevron as tall as a 12-point semibold glyph's, about 8 points, a point and a half thick.
         iconName: "chevronLeft"
-        iconSize: 12
+        iconSize: 16
+        iconLineWidth: 2.25
         roundCaps: true
         spacing: 10
         padding: 0

@@ -13,6 +13,7 @@ Item {
     property bool dismissible: false
 
     readonly property color foreground: root.style === "success" ? Theme.signInSuccess : Theme.signInDanger
+    readonly property color surface: root.style === "success" ? Theme.signInSuccessSurface : Theme.signInDangerSurface
 
     signal dismiss
 
@@ -27,7 +28,7 @@ Item {
         objectName: "background"
         anchors.fill: parent
         radius: 6
-        color: root.style === "success" ? Theme.signInSuccessSurface : Theme.signInDangerSurface
+        color: root.surface
         border.width: 1
         border.color: root.style === "success" ? Qt.alpha(Theme.signInSuccess, 0.2) : Theme.signInDangerBorder
     }
@@ -40,13 +41,48 @@ Item {
         width: root.width - 24
         spacing: 8
 
-        VeskoIcon {
+        // A filled disc with its mark cut out of it: an exclamation mark, or a tick.
+        Rectangle {
             id: icon
             objectName: "icon"
-            name: root.style === "success" ? "check" : "alertCircle"
-            size: 14
+            width: 14
+            height: 14
+            radius: 7
             color: root.foreground
             Accessible.ignored: true
+
+            Rectangle {
+                objectName: "exclamationBar"
+                visible: root.style !== "success"
+                x: 6.2
+                y: 3.2
+                width: 1.6
+                height: 4.8
+                radius: 0.8
+                color: root.surface
+            }
+
+            Rectangle {
+                objectName: "exclamationDot"
+                visible: root.style !== "success"
+                x: 6.1
+                y: 9.3
+                width: 1.8
+                height: 1.8
+                radius: 0.9
+                color: root.surface
+            }
+
+            VeskoIcon {
+                objectName: "tick"
+                visible: root.style === "success"
+                anchors.centerIn: parent
+                name: "check"
+                size: 10
+                lineWidth: 3.6
+                roundCaps: true
+                color: root.surface
+            }
         }
 
         VeskoText {
@@ -67,8 +103,10 @@ Item {
             width: 20
             height: 20
             variant: VeskoButton.Icon
+            // A bold cross about 7 points across, as a 10-point bold glyph draws it.
             iconName: "x"
-            iconSize: 10
+            iconSize: 14
+            iconLineWidth: 2.5
             hoverFill: "transparent"
             ink: root.foreground
             hoverInk: root.foreground

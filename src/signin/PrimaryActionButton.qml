@@ -4,7 +4,8 @@ import Vesko.Design
 // The dark, full-width call to action of the sign-in screens, with a spinner while its request
 // runs (`loading`; the caller disables it meanwhile, loading alone does not). Hover, press, focus
 // and disabled looks change at once, without animation; a focus ring shows 3 points outside its
-// edge while the keyboard is on it.
+// edge while the keyboard is on it, and the whole button, ring included, sits a point lower while
+// pressed.
 VeskoButton {
     id: root
 
@@ -23,4 +24,6 @@ VeskoButton {
     pressOffset: 1
     focusRingColor: Theme.signInAccent
     focusRingGap: 3
+    // The ring keeps the button's own corner radius, 3 points out.
+    focusRingRadius: 6
 }

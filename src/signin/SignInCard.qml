@@ -70,6 +70,7 @@ SignInCardFrame {
                 objectName: "staySignedIn"
                 isOn: root.authentication.staySignedIn
                 disabled: !root.idle
+                tint: Theme.signInAccent
                 Accessible.name: qsTr("Stay signed in")
                 onSwitched: on => root.authentication.staySignedIn = on
             }
@@ -231,10 +232,13 @@ SignInCardFrame {
                     }
                 }
 
+                // The focused outline straddles the field's edge, a point out and a point in; the
+                // resting hairline lies just inside it, where a one-point line stays sharp.
                 Rectangle {
                     objectName: "emailBorder"
                     anchors.fill: parent
-                    radius: 6
+                    anchors.margins: emailInput.activeFocus ? -1 : 0
+                    radius: emailInput.activeFocus ? 7 : 6
                     color: "transparent"
                     border.width: emailInput.activeFocus ? 2 : 1
                     border.color: emailInput.activeFocus ? Theme.signInAccent : Theme.signInBorder

@@ -261,6 +261,22 @@ void AuthenticationStore::removeLastSignedInUser()
     m_defaults->remove(kLastSignedInUserKey);
 }
 
+QString AuthenticationStore::unreadableSessionMessage(std::exception_ptr error)
+{
+    // The keyring's own text (a bus path, a phrase of its library) means nothing to the user.
+    try {
+        std::rethrow_exception(error);
+    } catch (const KeychainError &e) {
+        if (e.kind() == KeychainError::Kind::operation) {
+            qCWarning(lcAuth).noquote()
+                << "the saved session could not be read from the keyring:" << e.errorDescription();
+            return kSavedSessionUnreadableMessage;
+        }
+    } catch (...) {
+    }
+    return userMessage(error);
+}
+
 QString AuthenticationStore::userMessage(std::exception_ptr error)
 {
     try {
@@ -296,10 +312,11 @@ QCoro::Task<> AuthenticationStore::restoreSession()
     try {
         keychainToken = co_await tokenStore->readToken();
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
         if (!guard)
             co_return;
         setPhase(Phase::signedOut());
-        setMessage(userMessage(std::current_exception()));
+        setMessage(unreadableSessionMessage(failure));
         co_return;
     }
     if (!guard)
@@ -419,10 +436,22 @@ QCoro::Task<> AuthenticationStore::completeSignIn(AuthSession session)
 {
     QPointer<AuthenticationStore> guard(this);
     const auto tokenStore = m_tokenStore;
+    m_sessionNotice.clear();
     setSessionToken(session.token.value_or(QString()));
     saveLastSignedInUser(session.user);
     if (m_staySignedIn && session.token) {
-        co_await tokenStore->saveToken(*session.token);
+        // The service has accepted the sign-in, and a code once used is spent: a keyring that
+        // refuses, stays locked or whose prompt was dismissed costs only the next launch. The
+        // token lives on in `sessionToken` for this run and is written nowhere else.
+        try {
+            co_await tokenStore->saveToken(*session.token);
+        } catch (const KeychainError &error) {
+            qCWarning(lcAuth).noquote()
+                << "the keyring did not keep the session; it lasts for this run only:"
+                << error.errorDescription();
+            if (guard)
+                m_sessionNotice = kSessionNotKeptMessage;
+        }
     } else {
         try {
             co_await tokenStore->deleteToken();
@@ -557,6 +586,7 @@ QCoro::Task<> AuthenticationStore::signOut()
     setSessionToken({});
     setMessage({});
     setCodeSentAt({});
+    m_sessionNotice.clear();
     setPhase(Phase::signedOut());
 }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QWindow>
 
@@ -78,6 +79,15 @@ public:
     static inline const QString kLastSignedInUserKey = QStringLiteral("VeskoLastSignedInUser");
     static inline const QString kSessionExpiredMessage
         = QStringLiteral("Your session has expired. Please sign in again.");
+    // Told once in the workspace when the desktop keyring refused to keep a sign-in the service
+    // accepted. One line of a toast: keep it short.
+    static inline const QString kSessionNotKeptMessage
+        = QStringLiteral("Your sign-in could not be kept on this computer, so you will sign in "
+                         "again next time. Set up or unlock the desktop keyring to keep it.");
+    // On the sign-in screen when the keyring holds a saved session it cannot give.
+    static inline const QString kSavedSessionUnreadableMessage
+        = QStringLiteral("Your saved sign-in could not be read from the desktop keyring, so please "
+                         "sign in again. Unlock the desktop keyring to stay signed in.");
 
     // The production wiring: the configured service, the keychain item of the session token,
     // and Google sign-in when this build is configured for it.
@@ -105,6 +115,10 @@ public:
     bool isGoogleConfigured() const { return m_googleAuthorization->isConfigured(); }
     int resendCooldownSeconds() const;
     bool awaitingBrowser() const { return m_awaitingBrowser; }
+    // What the workspace tells the user once after the last sign-in, or empty: set when the
+    // keyring did not keep the session, which then lasts for this run only.
+    const QString &sessionNotice() const { return m_sessionNotice; }
+    QString takeSessionNotice() { return std::exchange(m_sessionNotice, QString()); }
 
     // The launch-time check of the saved session; does its work on the first call only.
     QCoro::Task<> restoreSession();
@@ -130,6 +144,9 @@ public:
 
     // The error's own sentence, else "Something went wrong. Please try again.".
     static QString userMessage(std::exception_ptr error);
+    // The sentence for a saved session the keyring could not give at launch; the keyring's own
+    // text goes to the log.
+    static QString unreadableSessionMessage(std::exception_ptr error);
 
 Q_SIGNALS:
     void phaseChanged();
@@ -176,6 +193,7 @@ private:
     bool m_staySignedIn = true;
     bool m_didRestore = false;
     bool m_awaitingBrowser = false;
+    QString m_sessionNotice;
     // Counts Google sign-ins; a sign-in whose number is no longer the last one was given up
     // and leaves the store alone when its wait ends.
     quint64 m_googleAttempt = 0;

@@ -170,6 +170,146 @@ QList<ActionItem> mergeActionItems(const QList<ActionItem> &local, const QList<A
     return mergeById(local, base, remote, both, keep);
 }
 
+// Their copy without what the summaries we asked for may have written into it since `before`:
+// each tab rewritten as `before` had it, the main summary as it was, and as many tabs that
+// `before` lacks as we asked to be added (the last ones: the service appends them).
+Note withoutRequested(const Note &remote, const Note &before,
+                      const QList<NoteMerge::SummaryRequest> &requested)
+{
+    using Kind = NoteMerge::SummaryRequest::Kind;
+    Note stripped = remote;
+    qsizetype added = 0;
+    for (const NoteMerge::SummaryRequest &request : requested) {
+        switch (request.kind) {
+        case Kind::main:
+            stripped.summary = before.summary;
+            stripped.keyPoints = before.keyPoints;
+            stripped.templateId = before.templateId;
+            break;
+        case Kind::tab:
+            if (const NoteSummary *was = findById(before.summaries, request.summaryId)) {
+                for (NoteSummary &tab : stripped.summaries) {
+                    if (tab.id == request.summaryId)
+                        tab = *was;
+                }
+            }
+            break;
+        case Kind::addedTab:
+            ++added;
+            break;
+        }
+    }
+    for (qsizetype k = stripped.summaries.size() - 1; k >= 0 && added > 0; --k) {
+        if (!findById(before.summaries, stripped.summaries.at(k).id)) {
+            stripped.summaries.removeAt(k);
+            --added;
+        }
+    }
+    return stripped;
+}
+
+// Lines of `merged` that are not in every one of `versions`, blank lines aside: what a toast
+// calls lines to check.
+int linesToCheck(const QString &merged, const QList<QString> &versions)
+{
+    QHash<QString, int> toCheck;
+    for (const QString &version : versions) {
+        QHash<QString, int> missing;
+        for (const QString &line : TextMerge::linesMissing(version, merged)) {
+            if (!line.trimmed().isEmpty())
+                ++missing[line];
+        }
+        for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+            toCheck[it.key()] = std::max(toCheck.value(it.key()), it.value());
+    }
+    int lines = 0;
+    for (const int count : std::as_const(toCheck))
+        lines += count;
+    return lines;
+}
+
+// The merge where nothing is known of what both sides share: no line of either text is taken for
+// one the other side deleted, no tab or item for one the other side removed.
+Note mergeKeepingBoth(const Note &local, const Note &remote, MergeReport *report)
+{
+    const auto undecide = [&](const QString &field, int lines, bool bothKept) {
+        if (report)
+            report->undecided.append({ field, lines, bothKept });
+    };
+    if (report)
+        report->historyLost = true;
+    const auto bothTexts = [&](const QString &ours, const QString &theirs, const QString &field) {
+        if (ours == theirs)
+            return ours;
+        const QString text = TextMerge::keepingBoth(ours, theirs).text;
+        undecide(field, linesToCheck(text, { ours, theirs }), true);
+        return text;
+    };
+
+    Note merged = remote;
+    merged.summary = local.summary;
+    merged.content = local.content;
+    if (local.content != remote.content && (local.content || remote.content)) {
+        merged.content = bothTexts(local.content.value_or(QString()),
+                                   remote.content.value_or(QString()), kText);
+        const QString preview = NoteContent::notePreviewText(*merged.content, QString());
+        if (!preview.isEmpty())
+            merged.summary = preview;
+    }
+
+    merged.summaries.clear();
+    for (const NoteSummary &theirs : remote.summaries) {
+        const NoteSummary *mine = findById(local.summaries, theirs.id);
+        if (!mine) {
+            merged.summaries.append(theirs);
+            undecide(summaryName(theirs), 0, true);
+            continue;
+        }
+        NoteSummary tab = *mine;
+        if (mine->content != theirs.content)
+            tab.content = bothTexts(mine->content, theirs.content, summaryName(*mine));
+        else if (*mine != theirs)
+            undecide(summaryName(*mine), 0, false); // its name or template: one value, ours
+        merged.summaries.append(tab);
+    }
+    for (const NoteSummary &mine : local.summaries) {
+        if (findById(remote.summaries, mine.id))
+            continue;
+        merged.summaries.append(mine);
+        undecide(summaryName(mine), 0, true);
+    }
+
+    if (local.actionItems != remote.actionItems) {
+        bool oneSide = false;
+        merged.actionItems = mergeById(
+            local.actionItems, QList<ActionItem>(), remote.actionItems,
+            [&](const ActionItem &mine, const ActionItem *, const ActionItem &theirs) {
+                if (mine != theirs)
+                    undecide(itemName(mine), 0, false);
+                return mine;
+            },
+            [](const ActionItem &) {});
+        for (const ActionItem &item : std::as_const(merged.actionItems)) {
+            oneSide = oneSide || !findById(local.actionItems, item.id)
+                || !findById(remote.actionItems, item.id);
+        }
+        if (oneSide)
+            undecide(QStringLiteral("the action items"), 0, true);
+    }
+    const auto ours = [&](auto Note::*member, const QString &field) {
+        if (local.*member != remote.*member)
+            undecide(field, 0, false);
+        merged.*member = local.*member;
+    };
+    ours(&Note::title, kTitle);
+    ours(&Note::transcript, QStringLiteral("the transcript"));
+    ours(&Note::speakers, QStringLiteral("the speakers"));
+    ours(&Note::tags, QStringLiteral("the tags"));
+    ours(&Note::isFavourite, QStringLiteral("the favourite mark"));
+    merged.processingMode = local.processingMode;
+    return merged;
+}
+
 } // namespace
 
 QString MergeReport::toastText(Lead lead) const
@@ -231,9 +371,15 @@ QString MergeReport::toastText(Lead lead) const
                 : QStringLiteral("%1 (%2)").arg(field.field, counts.join(QStringLiteral("; ")));
             (field.bothKept ? both : yours).append(named);
         }
-        text += QStringLiteral(" It is not known whether an earlier save of yours arrived, so ");
+        if (historyLost)
+            text += QStringLiteral(" The copy this edit was made on could not be read on this "
+                                   "computer, so ");
+        else
+            text += QStringLiteral(" It is not known whether an earlier save of yours arrived, "
+                                   "so ");
         if (!both.isEmpty())
-            text += QStringLiteral("both versions were kept where that matters: %1")
+            text += (historyLost ? QStringLiteral("both versions were kept where they differ: %1")
+                                 : QStringLiteral("both versions were kept where that matters: %1"))
                         .arg(both.join(QStringLiteral(", ")));
         if (!both.isEmpty() && !yours.isEmpty())
             text += QStringLiteral("; ");
@@ -271,26 +417,36 @@ bool changedElsewhere(const Note &local, const std::optional<Note> &base, const 
         || moved(remote.isFavourite, b.isFavourite, local.isFavourite);
 }
 
-bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote)
+bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote,
+                      const QList<SummaryRequest> &requested)
 {
-    const auto movedFrom = [&](const std::optional<Note> &from) {
-        return !(from && sameEditableFields(*from, remote))
-            && changedElsewhere(local, from, remote);
-    };
-    if (base.isCertain())
-        return movedFrom(base.base);
+    // With what both sides shared lost, a difference may as well be a write of ours whose answer
+    // never came: nobody else is named.
+    if (base.keepsBoth())
+        return false;
     // The service counts its writes: of those after the base, at most one per version our
-    // undecided writes were made on can be ours. More than that is another writer's, whatever
-    // the text shows (they may have removed what our write added).
-    if (remote.version && base.base && base.base->version) {
+    // undecided writes were made on, and one per summary we asked for, can be ours. More than
+    // that is another writer's, whatever the text shows (they may have removed what our write
+    // added).
+    if ((!base.isCertain() || !requested.isEmpty()) && remote.version && base.base
+        && base.base->version) {
         QSet<qint64> ours;
         for (const Note &write : base.undecided) {
             if (write.version && *write.version >= *base.base->version)
                 ours.insert(*write.version);
         }
-        if (*remote.version - *base.base->version > ours.size())
+        if (*remote.version - *base.base->version > ours.size() + requested.size())
             return true;
     }
+    const Note theirs = requested.isEmpty()
+        ? remote
+        : withoutRequested(remote, base.base.value_or(local), requested);
+    const auto movedFrom = [&](const std::optional<Note> &from) {
+        return !(from && sameEditableFields(*from, theirs))
+            && changedElsewhere(local, from, theirs);
+    };
+    if (base.isCertain())
+        return movedFrom(base.base);
     return movedFrom(base.base)
         && std::all_of(base.undecided.cbegin(), base.undecided.cend(),
                        [&](const Note &write) { return movedFrom(write); });
@@ -516,6 +672,8 @@ QFuture<std::pair<Note, MergeReport>> mergeOnBaseOnAWorker(Note local, MergeBase
 
 Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, MergeReport *report)
 {
+    if (base.keepsBoth())
+        return mergeKeepingBoth(local, remote, report);
     Note merged = mergeNoteVersions(local, base.base, remote, report);
     if (base.isCertain())
         return merged;

@@ -41,6 +41,9 @@ struct MergeReport
     };
     QList<Undecided> undecided;
     bool withoutBase = false; // there was no common version to merge on
+    // The copies this side's edit was made on were lost on this computer: `undecided` is what
+    // the merge kept of both sides for that reason, not for a save of unknown fate.
+    bool historyLost = false;
 
     // Who changed the note besides this side, as the user is told: another device (proven by
     // the service's copy), something while the user was editing (the editor's text moved), or
@@ -77,8 +80,13 @@ struct MergeBase
     // Writes of this side whose arrival is unknown and which, had they arrived, would be newer
     // than `base`: a merge on `base` alone would take their lines for this side's additions.
     QList<Note> undecided;
+    // The copies this side's edit was made on were lost (a damaged file of unsent edits). Without
+    // a base nothing tells which side changed what: where the two differ, the merge keeps both.
+    bool historyLost = false;
 
     bool isCertain() const { return undecided.isEmpty(); }
+    // Nothing is known of what both sides share.
+    bool keepsBoth() const { return historyLost && !base; }
 };
 
 // Chooses the base of a conflict on evidence. `confirmed` is the last copy the service returned
@@ -92,9 +100,20 @@ struct MergeBase
 MergeBase chooseMergeBase(const std::optional<Note> &confirmed, const QList<Note> &rebasedOnto,
                           const QList<Note> &writes, const QList<Note> &seen, const Note &remote);
 
+// A summary this side asked the service to write and has not heard back about: any copy of the
+// service newer than the one it was asked on may hold it.
+struct SummaryRequest
+{
+    enum class Kind { main, tab, addedTab };
+    Kind kind = Kind::main;
+    QString summaryId; // the tab it rewrites (`tab` only)
+};
+
 // Whether another writer changed the service's copy: it holds a change of its own over the base
-// and over every undecided write of this side, whichever of them arrived.
-bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote);
+// and over every undecided write of this side, whichever of them arrived, and over what the
+// summaries this side asked for would have written.
+bool changedByAnother(const Note &local, const MergeBase &base, const Note &remote,
+                      const QList<SummaryRequest> &requested = {});
 
 // Whether `mergeOnBase` of these is sure to end within a frame (see `TextMerge::Work`): every
 // text it merges, once for the base and once more for each undecided write.
@@ -106,7 +125,10 @@ QFuture<std::pair<Note, MergeReport>> mergeOnBaseOnAWorker(Note local, MergeBase
 
 // The merge on a chosen base. Where undecided writes would make the merge come out otherwise, the
 // text keeps the lines of every outcome once each, the other fields keep this side's outcome,
-// and the report names what could not be decided.
+// and the report names what could not be decided. Where nothing is known of what both sides
+// share (`MergeBase::keepsBoth`), every line of both sides' texts is kept once, as are the summary
+// tabs and action items of either; fields of one value keep this side's; the report names
+// whatever differs.
 Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote,
                  MergeReport *report = nullptr);
 

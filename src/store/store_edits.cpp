@@ -89,7 +89,7 @@ QList<NoteCache::PendingEdit> WorkspaceStore::pendingEditsWithBases() const
         const auto base = m_serverBase.constFind(it.key());
         edits.append({ *it, base == m_serverBase.cend() ? std::nullopt : std::optional(*base),
                        unconfirmedWritesOf(it.key()), m_seenCopies.value(it.key()),
-                       m_rebasedOnto.value(it.key()) });
+                       m_rebasedOnto.value(it.key()), m_copiesLost.contains(it.key()) });
     }
     return edits;
 }
@@ -501,10 +501,18 @@ void WorkspaceStore::pruneDisprovedWrites(const QString &noteId)
 
 void WorkspaceStore::forgetWriteHistory(const QString &noteId)
 {
+    // A summary whose answer was lost is in the service's copy now or nowhere, as a write is; one
+    // still out may yet be written into a later copy.
+    if (const auto requests = m_summaryRequests.find(noteId); requests != m_summaryRequests.end()) {
+        requests->removeIf([](const SummaryRequestOut &request) { return request.answerLost; });
+        if (requests->isEmpty())
+            m_summaryRequests.erase(requests);
+    }
     const bool hadWrites = m_unconfirmedWrites.remove(noteId) > 0;
     const bool hadSeen = m_seenCopies.remove(noteId) > 0;
     m_rebasedOnto.remove(noteId);
-    if (hadWrites || hadSeen)
+    const bool hadLostCopies = m_copiesLost.remove(noteId);
+    if (hadWrites || hadSeen || hadLostCopies)
         schedulePendingWrite();
 }
 
@@ -514,9 +522,11 @@ NoteMerge::MergeBase WorkspaceStore::mergeBaseFor(const Note &remote) const
     QList<Note> seen = m_seenCopies.value(remote.id);
     if (const auto newest = m_newestRemote.constFind(remote.id); newest != m_newestRemote.cend())
         seen.append(*newest);
-    return NoteMerge::chooseMergeBase(
+    NoteMerge::MergeBase base = NoteMerge::chooseMergeBase(
         confirmed == m_serverBase.cend() ? std::nullopt : std::optional<Note>(*confirmed),
         m_rebasedOnto.value(remote.id), unconfirmedWritesOf(remote.id), seen, remote);
+    base.historyLost = m_copiesLost.contains(remote.id);
+    return base;
 }
 
 QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &foreignChange,
@@ -550,10 +560,12 @@ QCoro::Task<> WorkspaceStore::applyConflict(Note remote, Note &sending, bool &fo
         } else {
             merged = NoteMerge::mergeOnBase(local, base, remote, &decided);
         }
-        // A conflict with our own earlier write (its answer lost on the way) is no change of
-        // another device: only a change the service holds over every version of ours it may
-        // hold is. What could not be decided is said all the same.
-        foreignChange = NoteMerge::changedByAnother(local, base, remote);
+        // A conflict with our own earlier write (its answer lost on the way) or with a summary
+        // we asked for is no change of another device: only a change the service holds over
+        // every version of ours it may hold, and over what those summaries wrote, is. What could
+        // not be decided is said all the same.
+        foreignChange
+            = NoteMerge::changedByAnother(local, base, remote, summaryRequestsOf(remote.id));
         report = std::move(decided);
         m_serverBase.insert(remote.id, remote);
         m_newestRemote.remove(remote.id);

@@ -4,6 +4,7 @@
 #include "platform/network_reachability.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 namespace vesko {
@@ -25,7 +26,7 @@ QCoro::Task<> WorkspaceStore::start()
     // Both files are read before anything is shown: a note on screen is a note the user may
     // edit, and an edit made on the cached copy would be made without the one left on disk.
     auto loading = cache->loadPending();
-    const QList<NoteCache::PendingEdit> edits = co_await std::move(loading);
+    const NoteCache::PendingFile pending = co_await std::move(loading);
     if (!guard)
         co_return;
     const bool useSnapshot = snapshot && m_notes.isEmpty();
@@ -39,7 +40,9 @@ QCoro::Task<> WorkspaceStore::start()
         }
         m_cursor = snapshot->cursor;
     }
-    restorePendingEdits(edits, notes);
+    restorePendingEdits(pending.edits, notes);
+    if (const QString notice = damagedPendingMessage(pending, notes); !notice.isEmpty())
+        m_heldNotice = notice;
     setNotes(std::move(notes));
     if (!useSnapshot && m_notes.isEmpty())
         setIsLoadingNotes(true);
@@ -49,8 +52,88 @@ QCoro::Task<> WorkspaceStore::start()
     if (!guard)
         co_return;
     setIsLoadingNotes(false);
+    // After the pass, which sent the edits that did read: what they met is told first.
+    m_heldNoticeDue = true;
+    showHeldNotice();
     requestLoadSettings();
     startPolling();
+}
+
+void WorkspaceStore::showHeldNotice()
+{
+    if (!m_heldNotice || !m_heldNoticeDue || m_toast || m_isTornDown)
+        return;
+    const QString notice = *std::exchange(m_heldNotice, std::nullopt);
+    // Kept until dismissed: it names a file to look at, and an edit that was not sent.
+    showToast(notice, true, true);
+}
+
+QString WorkspaceStore::damagedPendingMessage(const NoteCache::PendingFile &file,
+                                              const QList<Note> &notes)
+{
+    if (!file.damaged)
+        return QString();
+    QStringList named;
+    int unnamed = 0;
+    for (const NoteCache::PendingFile::Unreadable &lost : file.unreadable) {
+        QString title = lost.title;
+        if (title.isEmpty() && !lost.noteId.isEmpty()) {
+            for (const Note &note : notes) {
+                if (note.id == lost.noteId) {
+                    title = note.title;
+                    break;
+                }
+            }
+        }
+        if (title.isEmpty())
+            ++unnamed;
+        else
+            named.append(QStringLiteral("\u201c%1\u201d").arg(title));
+    }
+    const qsizetype lost = file.unreadable.size();
+    QStringList sentences;
+    if (lost > 0) {
+        if (named.isEmpty()) {
+            sentences.append(lost == 1
+                                 ? QStringLiteral("An unsent edit of a note could not be read, so "
+                                                  "it was not sent.")
+                                 : QStringLiteral("Unsent edits of %1 notes could not be read, so "
+                                                  "they were not sent.")
+                                       .arg(lost));
+        } else {
+            if (unnamed == 1)
+                named.append(QStringLiteral("another note"));
+            else if (unnamed > 1)
+                named.append(QStringLiteral("%1 other notes").arg(unnamed));
+            const QString notesNamed = named.size() == 1
+                ? named.first()
+                : named.mid(0, named.size() - 1).join(QStringLiteral(", "))
+                    + QStringLiteral(" and ") + named.last();
+            sentences.append(lost == 1
+                                 ? QStringLiteral("An unsent edit of %1 could not be read, so it "
+                                                  "was not sent.")
+                                       .arg(notesNamed)
+                                 : QStringLiteral("Unsent edits of %1 could not be read, so they "
+                                                  "were not sent.")
+                                       .arg(notesNamed));
+        }
+    }
+    if (file.brokenOff && lost > 0)
+        sentences.append(QStringLiteral("Edits after the damage may be missing too."));
+    else if (file.brokenOff && file.edits.isEmpty())
+        sentences.append(QStringLiteral("The file of unsent edits could not be read, so edits "
+                                        "in it may be missing."));
+    else if (file.brokenOff)
+        sentences.append(QStringLiteral("The file of unsent edits is damaged part-way, so edits "
+                                        "after the damage may be missing."));
+    if (lost == 0 && !file.brokenOff)
+        sentences.append(QStringLiteral("Part of the file of unsent edits could not be read, but "
+                                        "every edit in it could, and is sent."));
+    sentences.append(file.setAsidePath.isEmpty()
+                         ? QStringLiteral("The damaged file could not be kept apart.")
+                         : QStringLiteral("The damaged file is kept at %1.")
+                               .arg(QDir::toNativeSeparators(file.setAsidePath)));
+    return sentences.join(u' ');
 }
 
 void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &edits,
@@ -73,6 +156,13 @@ void WorkspaceStore::restorePendingEdits(const QList<NoteCache::PendingEdit> &ed
         }
         if (edit.base)
             m_serverBase.insert(edit.note.id, *edit.base);
+        if (edit.copiesLost) {
+            // What the edit was made on is lost, and the notes file's copy of the note may be
+            // newer than that (the cache holds the newest the service sent): nothing is taken for
+            // common ground.
+            m_serverBase.remove(edit.note.id);
+            m_copiesLost.insert(edit.note.id);
+        }
         // Writes recorded and never answered, also those still out when the run ended: each
         // may be the service's copy. A file of an earlier version may hold a copy per try.
         for (const Note &write : edit.unconfirmed)

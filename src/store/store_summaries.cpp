@@ -30,60 +30,172 @@ bool WorkspaceStore::canRegenerate(const Note &note) const
         && (!m_regenerating || m_regenerating->noteId != note.id) && !note.transcript.isEmpty();
 }
 
-QCoro::Task<QString> WorkspaceStore::applyServerNote(Note note)
+std::optional<qint64> WorkspaceStore::newestVersionKnown(const QString &noteId) const
+{
+    std::optional<qint64> newest;
+    const auto consider = [&](const std::optional<qint64> &version) {
+        if (version && (!newest || *version > *newest))
+            newest = version;
+    };
+    if (const auto base = m_serverBase.constFind(noteId); base != m_serverBase.cend())
+        consider(base->version);
+    if (const auto held = m_newestRemote.constFind(noteId); held != m_newestRemote.cend())
+        consider(held->version);
+    if (const Note *shown = noteById(noteId))
+        consider(shown->version);
+    return newest;
+}
+
+bool WorkspaceStore::isOvertaken(const Note &copy, quint64 askedAt) const
+{
+    const std::optional<qint64> known = newestVersionKnown(copy.id);
+    if (!copy.version || !known || *copy.version >= *known)
+        return false;
+    // When every version known here was learned before the request went out, the service held
+    // at least that one when it wrote this copy: it can then only be older because the note was
+    // made anew (deleted and saved again, numbered from the start).
+    return m_versionLearned.value(copy.id) >= askedAt;
+}
+
+QCoro::Task<QString> WorkspaceStore::takeAnsweredCopy(Note copy, quint64 askedAt)
 {
     QPointer<WorkspaceStore> guard(this);
-    QString told;
-    if (protectedIds().contains(note.id)) {
-        // An edit typed while the summary was written is still unconfirmed and was made on the
-        // older version, which stays its base: the note shows both, and the next save meets the
-        // service's version as a conflict and merges it in instead of overwriting it.
-        for (;;) {
-            const qsizetype at = indexOfNote(note.id);
-            if (at < 0)
-                break;
-            const Note local = pendingSave(note.id).value_or(m_notes.at(at));
-            const NoteMerge::MergeBase base = mergeBaseFor(note);
-            MergeReport report;
-            Note shown;
-            if (NoteMerge::isQuick(local, base, note)) {
-                shown = NoteMerge::mergeOnBase(local, base, note, &report);
-            } else {
-                // Too long for a frame: on a worker, and again on an edit made meanwhile.
-                QFuture<std::pair<Note, MergeReport>> running
-                    = NoteMerge::mergeOnBaseOnAWorker(local, base, note);
-                auto done = co_await running;
-                if (!guard)
-                    co_return QString();
-                const qsizetype now = indexOfNote(note.id);
-                if (now < 0 || pendingSave(note.id).value_or(m_notes.at(now)) != local)
-                    continue;
-                shown = std::move(done.first);
-                report = std::move(done.second);
-            }
-            // The service wrote this copy at our asking; only what the merge could not keep or
-            // decide is news.
-            told = report.toastText(MergeReport::Lead::none);
-            replaceNote(indexOfNote(note.id), shown);
-            if (m_pendingSaves.contains(note.id))
-                setPendingSave(shown);
-            // The text shown now is made on this copy too: common ground with the service, as
-            // the base the edit was made on is.
-            m_rebasedOnto[note.id].append(note);
-            break;
+    const bool overtaken = isOvertaken(copy, askedAt);
+    const bool held = protectedIds().contains(copy.id);
+    if (overtaken) {
+        // Newer copies of the service are known here (a save merged onto this one, a page of the
+        // change feed): the service wrote them on this one, so they hold what it wrote, unless a
+        // later write changed that on purpose. Taking it would undo them here, in the cache
+        // beside a cursor already past them, and at the service with the next save.
+        const auto base = m_serverBase.constFind(copy.id);
+        const bool baseHoldsIt
+            = base != m_serverBase.cend() && base->version && *base->version >= *copy.version;
+        if (!held || baseHoldsIt) {
+            rememberSeenCopy(copy);
+            co_return QString();
         }
-        rememberSeenCopy(note);
-        m_newestRemote.insert(note.id, note);
-    } else {
-        const qsizetype index = indexOfNote(note.id);
-        m_serverBase.insert(note.id, note);
-        m_newestRemote.remove(note.id);
-        if (index >= 0)
-            replaceNote(index, note);
+        // The edit shown was made on an older copy than this one, and the newer copy the sync
+        // read is held apart until the edit is saved: what this one wrote goes into the edit
+        // now, and the newer copy stays the one the cache holds.
     }
-    bumpSummaryRevision();
+    if (!held) {
+        m_serverBase.insert(copy.id, copy);
+        m_newestRemote.remove(copy.id);
+        const qsizetype index = indexOfNote(copy.id);
+        if (index >= 0)
+            replaceNote(index, copy);
+        co_return QString();
+    }
+
+    // An edit typed while the summary was written is still unconfirmed and was made on the older
+    // version, which stays its base: the note shows both, and the next save meets the service's
+    // version as a conflict and merges it in instead of overwriting it.
+    QString told;
+    for (;;) {
+        const qsizetype at = indexOfNote(copy.id);
+        if (at < 0)
+            break;
+        const Note local = pendingSave(copy.id).value_or(m_notes.at(at));
+        const NoteMerge::MergeBase base = mergeBaseFor(copy);
+        MergeReport report;
+        Note shown;
+        if (NoteMerge::isQuick(local, base, copy)) {
+            shown = NoteMerge::mergeOnBase(local, base, copy, &report);
+        } else {
+            // Too long for a frame: on a worker, and again on an edit made meanwhile.
+            QFuture<std::pair<Note, MergeReport>> running
+                = NoteMerge::mergeOnBaseOnAWorker(local, base, copy);
+            auto done = co_await running;
+            if (!guard)
+                co_return QString();
+            const qsizetype now = indexOfNote(copy.id);
+            if (now < 0 || pendingSave(copy.id).value_or(m_notes.at(now)) != local)
+                continue;
+            shown = std::move(done.first);
+            report = std::move(done.second);
+        }
+        // The service wrote this copy at our asking; only what the merge could not keep or
+        // decide is news.
+        told = report.toastText(MergeReport::Lead::none);
+        if (overtaken && local.version && (!shown.version || *shown.version < *local.version)) {
+            // The edit's copy is numbered on at least as far as the newest it was merged onto.
+            shown.version = local.version;
+            shown.updatedAt = local.updatedAt;
+        }
+        replaceNote(indexOfNote(copy.id), shown);
+        if (m_pendingSaves.contains(copy.id))
+            setPendingSave(shown);
+        // The text shown now is made on this copy too: common ground with the service, as
+        // the base the edit was made on is.
+        m_rebasedOnto[copy.id].append(copy);
+        break;
+    }
+    rememberSeenCopy(copy);
+    if (!overtaken)
+        m_newestRemote.insert(copy.id, copy);
+    co_return told;
+}
+
+QCoro::Task<QString> WorkspaceStore::applyServerNote(Note note, quint64 askedAt)
+{
+    QPointer<WorkspaceStore> guard(this);
+    const QString id = note.id;
+    const Note *before = noteById(id);
+    const std::optional<Note> shownBefore = before ? std::optional<Note>(*before) : std::nullopt;
+    auto taking = takeAnsweredCopy(std::move(note), askedAt);
+    const QString told = co_await std::move(taking);
+    if (!guard)
+        co_return QString();
+    const Note *after = noteById(id);
+    if (after && (!shownBefore || *after != *shownBefore))
+        bumpSummaryRevision();
     scheduleCacheSave();
     co_return told;
+}
+
+quint64 WorkspaceStore::beginSummaryRequest(const QString &noteId, NoteMerge::SummaryRequest what)
+{
+    const quint64 askedAt = ++m_stamp;
+    m_summaryRequests[noteId].append({ askedAt, std::move(what), false });
+    return askedAt;
+}
+
+void WorkspaceStore::endSummaryRequest(const QString &noteId, quint64 askedAt,
+                                       const std::exception_ptr &failure)
+{
+    const auto requests = m_summaryRequests.find(noteId);
+    if (requests == m_summaryRequests.end())
+        return;
+    bool ofUnknownFate = false;
+    if (failure && !isCancellation(failure)) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const VeskoAPIError &error) {
+            ofUnknownFate = !error.isRefusal() && !error.wasNeverSent();
+        } catch (...) {
+            ofUnknownFate = true;
+        }
+    }
+    for (qsizetype k = 0; k < requests->size(); ++k) {
+        SummaryRequestOut &request = (*requests)[k];
+        if (request.askedAt != askedAt)
+            continue;
+        if (ofUnknownFate)
+            request.answerLost = true;
+        else
+            requests->removeAt(k);
+        break;
+    }
+    if (requests->isEmpty())
+        m_summaryRequests.erase(requests);
+}
+
+QList<NoteMerge::SummaryRequest> WorkspaceStore::summaryRequestsOf(const QString &noteId) const
+{
+    QList<NoteMerge::SummaryRequest> requested;
+    for (const SummaryRequestOut &request : m_summaryRequests.value(noteId))
+        requested.append(request.what);
+    return requested;
 }
 
 QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
@@ -103,18 +215,22 @@ QCoro::Task<> WorkspaceStore::generateDefaultSummary(Note note)
                                            QStringLiteral("summary"), false });
 
     const QString mode = QStringLiteral("replace");
+    const quint64 askedAt
+        = beginSummaryRequest(note.id, { NoteMerge::SummaryRequest::Kind::main, QString() });
     auto regenerating = outcomeOf(m_api->regenerate(note.id, templateId, mode, std::nullopt));
     const ServiceOutcome<WorkspaceAPI::RegenerateResult> result = co_await std::move(regenerating);
     if (!guard)
         co_return;
     if (!result.failed()) {
-        auto applying = applyServerNote(result.value->note);
+        auto applying = applyServerNote(result.value->note, askedAt);
         const QString merged = co_await std::move(applying);
         if (!guard)
             co_return;
+        endSummaryRequest(note.id, askedAt);
         setActiveNoteTab(QStringLiteral("summary"));
         showToast(withMergeNews(QStringLiteral("Summary generated"), merged), false, false);
     } else {
+        endSummaryRequest(note.id, askedAt, result.error);
         handleError(result.error, true);
         showToast(errorMessage(result.error, kGenerateFailed), false, false);
     }
@@ -161,15 +277,22 @@ QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString temp
 
     const QString mode = isAppend ? QString("append") : QString("replace");
     const std::optional<QString> summaryId = isAppend ? std::nullopt : intent->summaryId;
+    using RequestKind = NoteMerge::SummaryRequest::Kind;
+    const quint64 askedAt = beginSummaryRequest(note->id,
+                                                { isAppend        ? RequestKind::addedTab
+                                                      : summaryId ? RequestKind::tab
+                                                                  : RequestKind::main,
+                                                  summaryId.value_or(QString()) });
     auto regenerating = outcomeOf(m_api->regenerate(note->id, templateId, mode, summaryId));
     const ServiceOutcome<WorkspaceAPI::RegenerateResult> result = co_await std::move(regenerating);
     if (!guard)
         co_return;
     if (!result.failed()) {
-        auto applying = applyServerNote(result.value->note);
+        auto applying = applyServerNote(result.value->note, askedAt);
         const QString merged = co_await std::move(applying);
         if (!guard)
             co_return;
+        endSummaryRequest(note->id, askedAt);
         const QString tab = result.value->summaryId ? QString("summary:" + *result.value->summaryId)
                                                     : QString("summary");
         setActiveNoteTab(tab);
@@ -177,6 +300,7 @@ QCoro::Task<> WorkspaceStore::regenerateSummary(QString templateId, QString temp
                                       : QString("Summary rewritten as " + templateName);
         showToast(withMergeNews(done, merged), false, false);
     } else {
+        endSummaryRequest(note->id, askedAt, result.error);
         handleError(result.error, true);
         showToast(errorMessage(result.error, kGenerateFailed), false, false);
         if (isAppend && m_activeNoteTab == target)

@@ -251,7 +251,7 @@ void WorkspaceStore::mergeNotes(QList<Note> incoming, const QStringList &deleted
         // Nothing local holds the note back: the service's copy is the base of whatever comes
         // next, and a write of ours is in it or nowhere.
         if (m_unconfirmedWrites.contains(note.id) || m_seenCopies.contains(note.id)
-            || m_rebasedOnto.contains(note.id))
+            || m_rebasedOnto.contains(note.id) || m_summaryRequests.contains(note.id))
             forgetWriteHistory(note.id);
         if (at == position.cend()) {
             position.insert(note.id, working.size());

@@ -173,6 +173,7 @@ QCoro::Task<> WorkspaceStore::runUpload(QPointer<WorkspaceStore> store,
         std::exception_ptr failure;
         const QString fileName = QStringLiteral("recording.") + job->extension;
         const QString mimeType = audioMimeType(job->extension);
+        const quint64 askedAt = ++store->m_stamp;
         try {
             auto awaited = store->m_api->processRecording(job->fileURL, fileName, mimeType,
                                                           job->fields, token);
@@ -192,8 +193,10 @@ QCoro::Task<> WorkspaceStore::runUpload(QPointer<WorkspaceStore> store,
             };
             if (processed) {
                 outcome = UploadOutcome::succeeded;
-                store->applyUploadedNote(*processed, job->placeholderId);
-                dropEntry();
+                auto applying = store->applyUploadedNote(*processed, job->placeholderId, askedAt);
+                co_await std::move(applying);
+                if (store)
+                    dropEntry();
             } else {
                 try {
                     std::rethrow_exception(failure);
@@ -248,21 +251,43 @@ void WorkspaceStore::cancelUpload(const QString &placeholderId)
     Q_EMIT uploadsChanged();
 }
 
-void WorkspaceStore::applyUploadedNote(const Note &note, const QString &placeholderId)
+QCoro::Task<> WorkspaceStore::applyUploadedNote(Note note, QString placeholderId, quint64 askedAt)
 {
-    m_serverBase.insert(note.id, note);
-    QList<Note> notes = m_notes;
-    const qsizetype index = indexOfNote(placeholderId);
-    if (index >= 0)
-        notes[index] = note;
-    else
-        notes.prepend(note);
-    setNotes(std::move(notes));
+    QPointer<WorkspaceStore> guard(this);
+    const QString id = note.id;
+    if (m_serverBase.contains(id) && indexOfNote(id) >= 0) {
+        // The sync showed the processed note before this answer came, and it may have been
+        // edited and saved since: the answer is a copy of the service like any other, taken
+        // neither over a newer one nor over an edit.
+        if (placeholderId != id) {
+            if (const qsizetype at = indexOfNote(placeholderId); at >= 0) {
+                QList<Note> notes = m_notes;
+                notes.removeAt(at);
+                setNotes(std::move(notes));
+            }
+        }
+        auto taking = takeAnsweredCopy(std::move(note), askedAt);
+        const QString told = co_await std::move(taking);
+        if (!guard)
+            co_return;
+        if (!told.isEmpty())
+            showToast(told, false, false);
+    } else {
+        m_serverBase.insert(id, note);
+        QList<Note> notes = m_notes;
+        const qsizetype index = indexOfNote(placeholderId);
+        if (index >= 0)
+            notes[index] = note;
+        else
+            notes.prepend(note);
+        setNotes(std::move(notes));
+    }
     const std::optional<Note> selected = selectedNote();
-    if (selected && selected->id == note.id)
+    if (selected && selected->id == id)
         bumpSummaryRevision();
-    if (m_settings.notifyTranscriptionReady)
-        setReadyAlert(ReadyAlert { note.id, note.title });
+    const Note *shown = noteById(id);
+    if (m_settings.notifyTranscriptionReady && shown)
+        setReadyAlert(ReadyAlert { id, shown->title });
     scheduleCacheSave();
 }
 

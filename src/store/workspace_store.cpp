@@ -311,6 +311,8 @@ void WorkspaceStore::setToast(std::optional<ToastMessage> toast)
         return;
     m_toast = std::move(toast);
     Q_EMIT toastChanged();
+    if (!m_toast)
+        showHeldNotice();
 }
 
 void WorkspaceStore::clearToast()

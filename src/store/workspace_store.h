@@ -377,6 +377,11 @@ public:
     // What a sign-out tells the user when edits of `notes` notes could not be sent before it,
     // `keptHere` saying whether this computer's disk holds them.
     static QString unsentEditsMessage(qsizetype notes, bool keptHere = true);
+    // What the user is told when the file of unsent edits did not read whole: the edits it lost
+    // (named by their note's title, looked up in `notes` by id where the record lost it too) and
+    // where the file was set aside. Empty when all of it read.
+    static QString damagedPendingMessage(const NoteCache::PendingFile &file,
+                                         const QList<Note> &notes);
     // Whether the edits the service has not confirmed are on disk as they stand (the last write
     // of their file succeeded).
     bool arePendingEditsOnDisk() const;
@@ -410,7 +415,8 @@ public:
     QStringList retryableUploads() const;
     // Sends a failed upload again, under the same placeholder (its failure card's button).
     Q_INVOKABLE void retryUpload(const QString &noteId);
-    void applyUploadedNote(const Note &note, const QString &placeholderId);
+    // `askedAt`: the store's stamp when the upload went out (see applyServerNote).
+    QCoro::Task<> applyUploadedNote(Note note, QString placeholderId, quint64 askedAt = 0);
     void failUpload(const QString &noteId, const QString &noteText, const QString &toastText);
 
     // --- Summaries -----------------------------------------------------------------------
@@ -420,7 +426,10 @@ public:
     QCoro::Task<> regenerateSummary(QString templateId, QString templateName);
     Q_INVOKABLE void removeSummaryTab(const QString &noteId, const QString &summaryId);
     // Returns what the user is to hear of merging it into an unsaved edit (empty: nothing).
-    QCoro::Task<QString> applyServerNote(Note note);
+    // `askedAt` is the store's stamp when the request went out: a copy older than one learned
+    // since is an answer overtaken by newer copies, which hold what it wrote. The default takes
+    // every older copy for one.
+    QCoro::Task<QString> applyServerNote(Note note, quint64 askedAt = 0);
 
     // --- Sharing, templates, deletion ----------------------------------------------------
     QString shareURL(const Note &note) const;
@@ -591,12 +600,30 @@ private:
     QList<Note> notesForCache() const;
     // Puts the edits an earlier run left on disk into `notes` and among the pending saves.
     void restorePendingEdits(const QList<NoteCache::PendingEdit> &edits, QList<Note> &notes);
+    // Shows the notice once nothing else is on screen.
+    void showHeldNotice();
     // The service answered a save with a conflict: merges the newest local state with the
     // service's and decides whether another device really changed anything.
     QCoro::Task<> applyConflict(Note remote, Note &sending, bool &foreignChange,
                                 MergeReport &report);
     // A note no longer held back by an edit or a save takes the newest copy the sync kept apart.
     void adoptNewestRemote(const QString &noteId);
+    // A whole copy of a note that answers a request of ours (a summary written, a recording
+    // processed), taken without going back behind a newer copy known here. Returns what the
+    // user is to hear of merging it into an unsaved edit.
+    QCoro::Task<QString> takeAnsweredCopy(Note copy, quint64 askedAt);
+    // The newest version of the note known here: confirmed, shown or kept apart by the sync.
+    std::optional<qint64> newestVersionKnown(const QString &noteId) const;
+    // Whether a copy answering a request asked at `askedAt` is older than one learned since.
+    bool isOvertaken(const Note &copy, quint64 askedAt) const;
+    // A summary asked for: until its answer comes, a copy of the service may hold what it wrote.
+    // Returns the request's stamp.
+    quint64 beginSummaryRequest(const QString &noteId, NoteMerge::SummaryRequest what);
+    // Its answer came, or its failure: one that may have come after the service wrote it leaves
+    // it among the requests of unknown fate until the service's copy settles the note's base.
+    void endSummaryRequest(const QString &noteId, quint64 askedAt,
+                           const std::exception_ptr &failure = {});
+    QList<NoteMerge::SummaryRequest> summaryRequestsOf(const QString &noteId) const;
     void changeSetting(SettingKey key, const JSONValue &value,
                        const std::function<void(UserSettings &)> &apply);
     QCoro::Task<> sendSetting(SettingKey key, JSONValue value, quint64 token,
@@ -683,7 +710,18 @@ private:
     // fields) is the same write. Whether it is a write not there before.
     static bool addTry(QList<UnconfirmedWrite> &writes, const Note &written);
     QHash<QString, QList<Note>> m_rebasedOnto;
+    // Notes whose edit came back from a damaged file without the copies it was made on: until
+    // the service's answer settles their base, a conflict keeps both sides where they differ.
+    QSet<QString> m_copiesLost;
     QHash<QString, QList<Note>> m_seenCopies;
+    // Summaries asked for per note, by their stamp, that no answer has accounted for yet.
+    struct SummaryRequestOut
+    {
+        quint64 askedAt = 0;
+        NoteMerge::SummaryRequest what;
+        bool answerLost = false;
+    };
+    QHash<QString, QList<SummaryRequestOut>> m_summaryRequests;
     QList<Note> unconfirmedWritesOf(const QString &noteId) const;
     void rememberUnconfirmedWrite(const Note &written);
     // The service answered the save of `written` for certain (it refused it, or it never left).
@@ -733,6 +771,10 @@ private:
     bool m_didRequestSignOut = false;
     KeptTask m_savedSettingTask;
     KeptTask m_toastTask;
+    // A notice of the start (the file of unsent edits was damaged) waiting for the toasts of the
+    // edits sent meanwhile to go, so that neither hides the other.
+    std::optional<QString> m_heldNotice;
+    bool m_heldNoticeDue = false;
     KeptTask m_cacheTask;
     bool m_isDeletingNote = false;
     QHash<QString, QString> m_shareURLs;

@@ -222,6 +222,14 @@ Item {
                     color: applyButton.lit ? Theme.neutral800 : Theme.ink
                     opacity: root.applying ? 0.65 : 1
 
+                    Behavior on color {
+                        ColorAnimation {
+                            duration: Theme.quickEaseDuration
+                            easing.type: Easing.Bezier
+                            easing.bezierCurve: Theme.quickEaseCurve
+                        }
+                    }
+
                     Row {
                         id: applyContent
                         anchors.centerIn: parent

@@ -114,6 +114,14 @@ FocusScope {
             radius: 9
             color: clear.lit ? Theme.neutral200 : Theme.neutral100
 
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
+
             VeskoIcon {
                 anchors.centerIn: parent
                 name: "x"
@@ -121,6 +129,14 @@ FocusScope {
                 lineWidth: 2.4
                 roundCaps: true
                 color: clear.lit ? Theme.ink : Theme.neutral500
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
             }
         }
     }

@@ -16,16 +16,19 @@ Item {
         color: Theme.rowHover
     }
 
-    // The kit's sweep runs towards the trailing edge; mirrored, it runs back.
+    // A gradient three cards wide, its leading edge at the card's and drawn back two widths per
+    // sweep: its bright middle comes in half a card beyond the trailing edge and leaves half a card
+    // before the leading one, easing in and out.
     Shimmer {
+        objectName: "skeletonShimmer"
         anchors.fill: parent
         target: base
         period: 1.3
+        curve: Theme.easeInOutCurve
+        bandSpan: 3
+        bandFrom: 0
+        bandTo: -2
         colors: [Theme.rowHover, Theme.rowHover, Theme.railHover, Theme.rowHover, Theme.rowHover]
         stops: [0, 0.33, 0.5, 0.67, 1]
-        transform: Scale {
-            xScale: -1
-            origin.x: root.width / 2
-        }
     }
 }

@@ -3,7 +3,8 @@ import Vesko.Design
 
 // One template in the results: its industry (while the gallery shows industries), its name with
 // the in-use tag, and up to three lines of its description. The selected card carries the accent
-// stroke and glow; a hovered one lifts by a point.
+// stroke and glow; a hovered one lifts by a point on a soft shadow. A selection eases in over
+// 0.14 s and hover on the kit's quick ease, so that the selected look wins as it comes.
 HoverButton {
     id: root
 
@@ -14,7 +15,10 @@ HoverButton {
     required property bool isSelected
     required property bool isInUse
 
-    readonly property real lift: root.lit && !root.isSelected ? -1 : 0
+    // How far the card stands in its selected look and under the pointer, from 0 to 1.
+    readonly property real selectedness: priv.selectedness
+    readonly property real hovering: priv.hovering
+    readonly property real lift: -root.hovering * (1 - root.selectedness)
 
     radius: 12
     implicitHeight: column.implicitHeight + 28
@@ -24,19 +28,57 @@ HoverButton {
 
     transform: Translate { y: root.lift }
 
-    ShadowStack {
+    QtObject {
+        id: priv
+
+        property real selectedness: root.isSelected ? 1 : 0
+        property real hovering: root.lit ? 1 : 0
+
+        Behavior on selectedness {
+            NumberAnimation {
+                duration: Theme.motion(140)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.easeOutCurve
+            }
+        }
+        Behavior on hovering {
+            NumberAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+    }
+
+    // The selected glow and the hover shadow, each as strong as its look is present; made only
+    // while one shows, so that a grid of cards at rest carries none.
+    Loader {
+        objectName: "cardShadow"
         width: root.width
         height: root.height
-        layers: [root.isSelected
-                 ? { color: Qt.alpha(Theme.accent, 0.14), radius: 7, x: 0, y: 4 }
-                 : { color: Theme.shadowTint(0x111316, root.lit ? 0.06 : 0), radius: 5, x: 0, y: 3 }]
+        active: root.selectedness > 0 || root.hovering > 0
+        sourceComponent: ShadowStack {
+            layers: [
+                { color: Qt.alpha(Theme.accent, 0.14 * root.selectedness), radius: 7, x: 0, y: 4 },
+                { color: Theme.shadowTint(0x111316, 0.06 * root.hovering * (1 - root.selectedness)),
+                  radius: 5, x: 0, y: 3 }
+            ]
 
-        Rectangle {
-            width: root.width
-            height: root.height
-            radius: 12
-            color: Theme.surface
+            Rectangle {
+                width: root.width
+                height: root.height
+                radius: 12
+                color: Theme.surface
+            }
         }
+    }
+
+    Rectangle {
+        objectName: "cardFace"
+        width: root.width
+        height: root.height
+        radius: 12
+        color: Theme.surface
     }
 
     Column {
@@ -102,21 +144,30 @@ HoverButton {
         }
     }
 
-    // The stroke over the card.
+    // The strokes over the card: the hairline, darker under the pointer, gives way to the 2 pt
+    // accent stroke of the selected card.
     Rectangle {
         objectName: "cardStroke"
-        readonly property real inset: root.isSelected ? 0 : 0.5
-        x: inset
-        y: inset
-        width: root.width - 2 * inset
-        height: root.height - 2 * inset
-        radius: 12 - inset
+        x: 0.5
+        y: 0.5
+        width: root.width - 1
+        height: root.height - 1
+        radius: 11.5
         color: "transparent"
-        border.width: root.isSelected ? 2 : 1
-        border.color: root.isSelected ? Theme.accent : root.lit ? Theme.neutral300 : Theme.border
-
-        Behavior on border.color {
-            ColorAnimation { duration: Theme.motion(140); easing.type: Easing.OutQuad }
-        }
+        border.width: 1
+        border.color: Qt.tint(Theme.border, Qt.alpha(Theme.neutral300, root.hovering))
+        opacity: 1 - root.selectedness
+        visible: opacity > 0
+    }
+    Rectangle {
+        objectName: "cardSelectedStroke"
+        width: root.width
+        height: root.height
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        opacity: root.selectedness
+        visible: opacity > 0
     }
 }

@@ -179,7 +179,15 @@ FocusScope {
                                 width: 34
                                 height: 34
                                 radius: 9
-                                color: closeButton.lit ? Theme.neutral100 : "transparent"
+                                color: Qt.alpha(Theme.neutral100, closeButton.lit ? 1 : 0)
+
+                                Behavior on color {
+                                    ColorAnimation {
+                                        duration: Theme.quickEaseDuration
+                                        easing.type: Easing.Bezier
+                                        easing.bezierCurve: Theme.quickEaseCurve
+                                    }
+                                }
 
                                 VeskoIcon {
                                     anchors.centerIn: parent
@@ -188,6 +196,14 @@ FocusScope {
                                     lineWidth: 2.2
                                     roundCaps: true
                                     color: closeButton.lit ? Theme.ink : Theme.neutral500
+
+                                    Behavior on color {
+                                        ColorAnimation {
+                                            duration: Theme.quickEaseDuration
+                                            easing.type: Easing.Bezier
+                                            easing.bezierCurve: Theme.quickEaseCurve
+                                        }
+                                    }
                                 }
                             }
                         }

@@ -19,6 +19,7 @@ HoverButton {
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 
+    // The whole face, the loading ring with it, gives a little under the press.
     Item {
         anchors.fill: parent
         scale: root.pressed ? 0.96 : 1
@@ -28,6 +29,7 @@ HoverButton {
             anchors.fill: parent
             radius: width / 2
             color: root.hovered ? Theme.token("playerButtonHover") : Theme.ink
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
 
         VeskoIcon {
@@ -40,44 +42,45 @@ HoverButton {
             roundCaps: true
             color: Theme.onInk
         }
-    }
 
-    Item {
-        id: ring
-        objectName: "bufferingRing"
-        visible: root.isBuffering
-        anchors.centerIn: parent
-        width: 38
-        height: 38
-        Accessible.ignored: true
+        Item {
+            id: ring
+            objectName: "bufferingRing"
+            visible: root.isBuffering
+            anchors.centerIn: parent
+            width: 38
+            height: 38
+            Accessible.ignored: true
 
-        Shape {
-            anchors.fill: parent
-            layer.enabled: true
-            layer.samples: 4
+            // The ring's line is centred on the 38-point circle, so half of it lies outside.
+            Shape {
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                layer.enabled: true
+                layer.samples: 4
 
-            ShapePath {
-                strokeColor: Theme.ink
-                strokeWidth: 2
-                fillColor: Theme.token("clear")
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: 19
-                    centerY: 19
-                    radiusX: 18
-                    radiusY: 18
-                    startAngle: 0
-                    sweepAngle: 90
+                ShapePath {
+                    strokeColor: Theme.ink
+                    strokeWidth: 2
+                    fillColor: Theme.token("clear")
+                    capStyle: ShapePath.RoundCap
+                    PathAngleArc {
+                        centerX: 20
+                        centerY: 20
+                        radiusX: 19
+                        radiusY: 19
+                        startAngle: 0
+                        sweepAngle: 90
+                    }
                 }
             }
-        }
 
-        RotationAnimation on rotation {
-            from: 0
-            to: 360
-            duration: 800
-            loops: Animation.Infinite
-            running: ring.visible && !Theme.reduceMotion
+            // A turn every 0.8 s, keyed to the clock rather than to when the ring appeared.
+            FrameAnimation {
+                running: ring.visible && !Theme.reduceMotion
+                onTriggered: ring.rotation = 360 * (Date.now() % 800) / 800
+            }
         }
     }
 

@@ -23,6 +23,7 @@ HoverButton {
         anchors.fill: parent
         radius: width / 2
         color: root.hovered ? Theme.borderTint(0x000000, 0.05) : Theme.token("clear")
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
         SkipGlyph {
             objectName: "skipGlyph"
@@ -30,6 +31,7 @@ HoverButton {
             seconds: Math.floor(Math.abs(root.seconds))
             forward: root.seconds >= 0
             color: root.hovered ? Theme.neutral900 : Theme.neutral600
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 

@@ -26,6 +26,7 @@ HoverButton {
         radius: height / 2
         color: root.hovered || root.bar.isSpeedMenuOpen ? Theme.neutral100
              : root.bar.isSpeedChanged ? Theme.rowHover : Theme.token("clear")
+             Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     Row {
@@ -41,6 +42,7 @@ HoverButton {
             textFormat: Text.PlainText
             font: Theme.systemFont(11.5, 600)
             color: root.emphasised ? Theme.neutral900 : Theme.neutral600
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
 
         VeskoIcon {
@@ -56,7 +58,8 @@ HoverButton {
             Behavior on rotation {
                 NumberAnimation {
                     duration: Theme.motion(150)
-                    easing.type: Easing.InOutQuad
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.easeInOutCurve
                 }
             }
         }

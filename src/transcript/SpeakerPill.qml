@@ -24,6 +24,8 @@ HoverButton {
         color: Qt.alpha(Theme.accent, root.hovered ? 0.12 : 0.05)
         border.width: 1
         border.color: Qt.alpha(Theme.accent, root.hovered ? 0.35 : 0.15)
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     Row {
@@ -60,6 +62,7 @@ HoverButton {
             font: Theme.systemFont(11, 400)
             color: Theme.accent
             opacity: root.hovered ? 1 : 0.6
+            Behavior on opacity { NumberAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             Accessible.ignored: true
         }
     }

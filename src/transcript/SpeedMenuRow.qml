@@ -24,6 +24,7 @@ HoverButton {
         anchors.fill: parent
         radius: 6
         color: root.isSelected ? Theme.neutral100 : root.hovered ? Theme.rowHover : Theme.token("clear")
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     Item {
@@ -46,6 +47,7 @@ HoverButton {
                 textFormat: Text.PlainText
                 font: Theme.appFont(root.isSelected ? "Satoshi-Bold" : "Satoshi-Medium", 12)
                 color: root.isSelected || root.hovered ? Theme.neutral900 : Theme.neutral700
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
 
             Text {

@@ -25,6 +25,7 @@ HoverButton {
         anchors.fill: parent
         radius: 4
         color: root.hovered ? root.hoverFill : root.fill
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         border.width: root.border.a > 0 ? 1 : 0
         border.color: root.border
 
@@ -35,6 +36,7 @@ HoverButton {
             textFormat: Text.PlainText
             font: Theme.systemFont(root.glyphSize, 700)
             color: root.hovered ? root.hoverForeground : root.foreground
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 

@@ -22,6 +22,7 @@ HoverButton {
         anchors.fill: parent
         radius: height / 2
         color: root.hovered ? Theme.neutral200 : Theme.neutral100
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         border.width: 1
         border.color: Theme.neutral200
     }
@@ -49,6 +50,7 @@ HoverButton {
             maximumLineCount: 1
             font: Theme.appFont("Satoshi-Medium", 11)
             color: root.hovered ? Theme.neutral900 : Theme.neutral700
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 

@@ -23,6 +23,8 @@ HoverButton {
         color: root.hovered ? Theme.accent : Theme.borderTint(0x000000, 0.04)
         border.width: 1
         border.color: root.hovered ? Theme.accent : Theme.borderTint(0x000000, 0.06)
+        Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+        Behavior on border.color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
     Row {
@@ -44,6 +46,7 @@ HoverButton {
                 lineWidth: 2
                 roundCaps: true
                 color: root.hovered ? Theme.white : Theme.neutral600
+                Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
             }
         }
 
@@ -54,6 +57,7 @@ HoverButton {
             textFormat: Text.PlainText
             font: Theme.systemFont(11.5, 500)
             color: root.hovered ? Theme.white : Theme.neutral600
+            Behavior on color { ColorAnimation { duration: Theme.quickEaseDuration; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 

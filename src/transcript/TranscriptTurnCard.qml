@@ -29,12 +29,23 @@ Item {
     Accessible.description: root.text
     Accessible.onPressAction: root.seek()
 
+    // The highlight's shadow fades with its tint and border; it exists only while it shows, so
+    // the many cards at rest draw none.
+    property real highlight: root.isActive ? 1 : 0
+    Behavior on highlight {
+        NumberAnimation {
+            duration: Theme.motion(60)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.easeInOutCurve
+        }
+    }
+
     Loader {
         objectName: "activeShadow"
         anchors.fill: parent
-        active: root.isActive
+        active: root.highlight > 0
         sourceComponent: ShadowStack {
-            layers: [{ color: Qt.alpha(Theme.accent, 0.08), radius: 8, x: 0, y: 4 }]
+            layers: [{ color: Qt.alpha(Theme.accent, 0.08 * root.highlight), radius: 8, x: 0, y: 4 }]
 
             Rectangle {
                 width: root.width
@@ -58,13 +69,15 @@ Item {
         Behavior on color {
             ColorAnimation {
                 duration: Theme.motion(60)
-                easing.type: Easing.InOutQuad
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.easeInOutCurve
             }
         }
         Behavior on border.color {
             ColorAnimation {
                 duration: Theme.motion(60)
-                easing.type: Easing.InOutQuad
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.easeInOutCurve
             }
         }
     }

@@ -175,16 +175,28 @@ Item {
         z: 1
         color: Theme.paper
 
-        // The header's shadow over the turns once they scroll under it.
-        Rectangle {
+        // The header's blurred shadow over the turns once they scroll under it. Only what falls
+        // below the header is shown: none of it spills sideways or over the bar above.
+        Item {
             objectName: "headerShadow"
             anchors.top: parent.bottom
             width: parent.width
-            height: 8
+            height: 12
+            clip: true
             visible: transcriptModel.isScrolled
-            gradient: Gradient {
-                GradientStop { position: 0; color: Theme.shadowTint(0x000000, 0.06) }
-                GradientStop { position: 1; color: Theme.token("clear") }
+
+            ShadowStack {
+                objectName: "headerShadowStack"
+                y: -header.height
+                width: header.width
+                height: header.height
+                layers: [{ color: Theme.shadowTint(0x000000, 0.06), radius: 8, x: 0, y: 4 }]
+
+                Rectangle {
+                    width: header.width
+                    height: header.height
+                    color: Theme.paper
+                }
             }
         }
 

@@ -10,6 +10,17 @@ Item {
     required property int barHeight
     required property bool isPlayed
     required property bool isHovered
+    // The pointer's shade eases in and out with the stretch; turning played, as playback passes,
+    // is at once.
+    property color unplayedColor: root.isHovered ? Theme.neutral400 : Theme.neutral300
+
+    Behavior on unplayedColor {
+        ColorAnimation {
+            duration: Theme.motion(100)
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Theme.easeInOutCurve
+        }
+    }
 
     width: 2
     height: 20
@@ -22,7 +33,7 @@ Item {
         width: 2
         height: root.barHeight
         radius: 1
-        color: root.isPlayed ? Theme.neutral900 : root.isHovered ? Theme.neutral400 : Theme.neutral300
+        color: root.isPlayed ? Theme.neutral900 : root.unplayedColor
         transform: Scale {
             origin.y: bar.height / 2
             yScale: root.isHovered ? 1.15 : 1
@@ -30,7 +41,8 @@ Item {
             Behavior on yScale {
                 NumberAnimation {
                     duration: Theme.motion(100)
-                    easing.type: Easing.InOutQuad
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.easeInOutCurve
                 }
             }
         }

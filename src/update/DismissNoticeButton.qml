@@ -16,7 +16,15 @@ HoverButton {
         width: 20
         height: 20
         radius: 10
-        color: root.lit ? Theme.neutral100 : "transparent"
+        color: Qt.alpha(Theme.neutral100, root.lit ? 1 : 0)
+
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
 
         VeskoIcon {
             anchors.centerIn: parent
@@ -25,6 +33,14 @@ HoverButton {
             lineWidth: 2.25
             roundCaps: true
             color: root.lit ? Theme.neutral700 : Theme.neutral400
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
         }
     }
 }

@@ -36,6 +36,14 @@ HoverButton {
             }
             color: root.lit ? Theme.neutral900 : Theme.neutral500
             Accessible.ignored: true
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
         }
         VeskoIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -45,6 +53,21 @@ HoverButton {
             roundCaps: true
             opacity: root.lit ? 1 : 0.6
             color: root.lit ? Theme.neutral900 : Theme.neutral500
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.quickEaseDuration
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Theme.quickEaseCurve
+                }
+            }
         }
     }
 }

@@ -108,6 +108,14 @@ Rectangle {
                 radius: 8
                 color: installButton.lit ? Theme.inkSoft : Theme.ink
 
+                Behavior on color {
+                    ColorAnimation {
+                        duration: Theme.quickEaseDuration
+                        easing.type: Easing.Bezier
+                        easing.bezierCurve: Theme.quickEaseCurve
+                    }
+                }
+
                 Row {
                     anchors.centerIn: parent
                     spacing: 7

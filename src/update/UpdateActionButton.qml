@@ -1,5 +1,6 @@
 import QtQuick
 import Vesko.Design
+import Vesko.Settings
 import Vesko.Update
 
 // The one action that fits the updater's state: "Check now" (ignoring clicks at half opacity
@@ -27,15 +28,14 @@ Item {
         updater: root.updater
     }
 
-    VeskoButton {
+    // The settings' own secondary button, which draws itself at half strength while disabled.
+    SettingsSecondaryButton {
         id: secondaryButton
         objectName: "secondaryAction"
         anchors.centerIn: parent
         visible: root.secondary
-        variant: VeskoButton.Secondary
-        text: root.action === AboutUpdateModel.TryAgain ? qsTr("Try again") : qsTr("Check now")
+        title: root.action === AboutUpdateModel.TryAgain ? qsTr("Try again") : qsTr("Check now")
         enabled: root.action !== AboutUpdateModel.CheckNowDisabled
-        disabledOpacity: 0.5
         onClicked: root.updater.checkNow()
     }
 

@@ -24,6 +24,22 @@ ShadowStack {
         border.width: 1
         border.color: root.emphasized ? Theme.neutral300 : Theme.border
 
+        // The strip button emphasizes the glyph under the pointer, on the kit's hover ease.
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+        Behavior on border.color {
+            ColorAnimation {
+                duration: Theme.quickEaseDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Theme.quickEaseCurve
+            }
+        }
+
         VeskoIcon {
             anchors.centerIn: parent
             name: "arrowUp"

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace vesko;
@@ -210,4 +212,117 @@ TEST(HubList, FlatRowsFollowTheGroupsAndKeepTheirPlaces)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
     EXPECT_EQ(list.index(2).data(ActionItemsListModel::AssigneeRole), "Dana");
+}
+
+TEST(HubList, ARowThatChangesPlaceMovesAndOnlyNewItemsOverAFilledListAnimate)
+{
+    ActionItemsHubModel hub;
+    ActionItemsListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.setCalendar(newYork());
+    list.setNow(at("2026-03-09T16:00:00Z"));
+    list.setHub(&hub);
+    const auto shape = [&list] {
+        QStringList keys;
+        for (const ActionItemsListModel::Row &row : list.rows())
+            keys.append(row.key.section(QChar(0x1F), -1));
+        return keys;
+    };
+
+    QList<Note> notes = {
+        hubNote("n1", "2026-03-09T14:00:00Z",
+                { hubItem("a", "Send the deck"), hubItem("b", "Book flights"),
+                  hubItem("c", "Order lunch") }),
+        hubNote("n2", "2026-03-08T15:00:00Z", { hubItem("d", "Call the venue") }),
+    };
+    hub.refresh(notes);
+    EXPECT_FALSE(list.animatesChanges()) << "the first fill shows at once";
+    EXPECT_EQ(shape(), (QStringList { "n1", "a", "b", "c", "n2", "d" }));
+
+    // A done item goes below the open ones of its meeting: its row moves, nothing is rebuilt.
+    QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    notes[0].actionItems[0].done = true;
+    hub.refresh(notes);
+    EXPECT_EQ(shape(), (QStringList { "n1", "b", "c", "a", "n2", "d" }));
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_TRUE(list.animatesChanges());
+    EXPECT_TRUE(list.index(3).data(ActionItemsListModel::DoneRole).toBool());
+
+    // The search narrows at once, and widens back at once.
+    hub.setSearchQuery("venue");
+    EXPECT_FALSE(list.animatesChanges());
+    EXPECT_EQ(shape(), (QStringList { "n2", "d" }));
+    hub.setSearchQuery("");
+    EXPECT_FALSE(list.animatesChanges());
+    EXPECT_EQ(shape(), (QStringList { "n1", "b", "c", "a", "n2", "d" }));
+
+    // A newer meeting and a reordered one: the kept rows move, only the new ones are inserted.
+    moved.clear();
+    inserted.clear();
+    removed.clear();
+    notes.prepend(hubNote("n3", "2026-03-09T15:00:00Z", { hubItem("e", "Write the notes") }));
+    notes[1].actionItems[2].done = true;
+    notes[1].actionItems.removeAt(1);
+    hub.refresh(notes);
+    EXPECT_EQ(shape(), (QStringList { "n3", "e", "n1", "a", "c", "n2", "d" }));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_TRUE(list.animatesChanges());
+}
+
+TEST(HubList, StepByStepChangesEndInTheRowsOfAFreshList)
+{
+    // Rows removed, moved and inserted one change after another, compared with a list built
+    // from scratch each time; the tester checks every signal against the rows it announces.
+    ActionItemsHubModel hub;
+    ActionItemsListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.setCalendar(newYork());
+    list.setHub(&hub);
+    std::mt19937 random(76);
+    const auto pick = [&random](int below) { return int(random() % unsigned(below)); };
+    QList<Note> notes;
+    for (int n = 0; n < 4; ++n) {
+        QList<ActionItem> items;
+        for (int i = 0; i < 5; ++i)
+            items.append(hubItem(QStringLiteral("i%1").arg(i), QStringLiteral("Task %1").arg(i)));
+        notes.append(hubNote(QStringLiteral("n%1").arg(n),
+                             QStringLiteral("2026-03-0%1T1%2:00:00Z").arg(1 + pick(3)).arg(n),
+                             items));
+    }
+    int next = 100;
+    for (int step = 0; step < 300; ++step) {
+        Note &note = notes[pick(notes.size())];
+        switch (pick(4)) {
+        case 0:
+        case 1:
+            if (!note.actionItems.isEmpty()) {
+                ActionItem &item = note.actionItems[pick(note.actionItems.size())];
+                item.done = !item.done;
+            }
+            break;
+        case 2:
+            if (!note.actionItems.isEmpty())
+                note.actionItems.removeAt(pick(note.actionItems.size()));
+            break;
+        default:
+            note.actionItems.insert(pick(note.actionItems.size() + 1),
+                                    hubItem(QStringLiteral("i%1").arg(next++), "New task"));
+            break;
+        }
+        if (pick(5) == 0)
+            note.createdAt = QStringLiteral("2026-03-0%1T09:00:00Z").arg(1 + pick(3));
+        hub.refresh(notes);
+
+        ActionItemsHubModel freshHub;
+        ActionItemsListModel fresh;
+        fresh.setCalendar(newYork());
+        fresh.setHub(&freshHub);
+        freshHub.refresh(notes);
+        ASSERT_EQ(list.rows(), fresh.rows()) << "after step " << step;
+    }
 }

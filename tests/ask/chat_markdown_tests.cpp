@@ -261,7 +261,7 @@ TEST(ChatMarkdown, DocumentHoldsStyledTextAndNothingThatLinks)
                 continue;
             ++images;
             const QString name = format.toImageFormat().name();
-            EXPECT_TRUE(name.startsWith("vesko-task:")) << name.toStdString();
+            EXPECT_TRUE(name.startsWith("image://vesko-task/")) << name.toStdString();
             EXPECT_TRUE(document.resource(QTextDocument::ImageResource, QUrl(name)).isValid());
         }
     }

@@ -40,7 +40,7 @@ bool hasPair(std::uint32_t light, std::uint32_t dark)
 
 TEST(ColorTokens, MainAndSignInPalettesHold110TokensPlusTheNamesLaterScreensGave)
 {
-    EXPECT_EQ(colorTokenCount, 110 + 15 + 9 + 7 + 5 + 1 + 2 + 3 + 23 + 2 + 5 + 24 + 18 + 1 + 2);
+    EXPECT_EQ(colorTokenCount, 110 + 15 + 9 + 7 + 5 + 1 + 2 + 3 + 23 + 2 + 5 + 24 + 19 + 1 + 2);
     QSet<QString> names;
     for (int i = 0; i < colorTokenCount; ++i)
         names.insert(colorTokenName(static_cast<ColorToken>(i)));

@@ -200,3 +200,87 @@ TEST_F(NoteCacheTest, NoteWithAnUnreadableListKeepsItThroughTheCache)
     EXPECT_EQ(restored, *fromService);
     EXPECT_EQ(restored.toJson().value("speakers"_L1).toArray().size(), 2);
 }
+
+// The file of unsent edits cut at any byte: every edit whose own copy ends before the cut comes
+// back, whole, with the copies it was made on where its record ends before the cut too, and as
+// an edit whose copies are lost where it does not; a record cut inside its edit is named by
+// what is left of it; the file is moved aside as it was, and nothing else is made up.
+TEST_F(NoteCacheTest, AFileOfUnsentEditsCutAnywhereCostsOnlyWhatTheCutReached)
+{
+    QList<NoteCache::PendingEdit> edits;
+    for (const QString &id : { u"n1"_s, u"n2"_s, u"n3"_s }) {
+        Note base = note(id);
+        base.content = u"Agenda\nBook the room"_s;
+        Note edited = base;
+        edited.content = *base.content + u"\nCall Bob about "_s + id;
+        Note seen = base;
+        seen.version = 4;
+        seen.content = u"Agenda"_s;
+        edits.append({ edited, base, { edited }, { seen }, {} });
+    }
+    NoteCache cache(u"acct"_s);
+    cache.writePending(edits);
+    ASSERT_TRUE(QCoro::waitFor(cache.pendingWritten()));
+    const QString path = cache.pendingFilePath();
+    const QByteArray whole = read(path);
+
+    // Where each record begins, where the copy of its edit and the edit's id and title end, and
+    // where the record ends, in the order written.
+    struct Record
+    {
+        qsizetype from, idEnd, titleEnd, editEnd, to;
+    };
+    QList<Record> records;
+    for (qsizetype k = 0; k < edits.size(); ++k) {
+        const qsizetype from = whole.indexOf("{\"note\":{\"note\":{", k ? records.last().to : 0);
+        const QByteArray id = "\"id\":\"" + edits[k].note.id.toUtf8() + '"';
+        const QByteArray title = "\"title\":\"" + edits[k].note.title.toUtf8() + '"';
+        const qsizetype editEnd = whole.indexOf(",\"base\":", from);
+        const qsizetype next = whole.indexOf("{\"note\":{\"note\":{", editEnd);
+        records.append({ from, whole.indexOf(id, from) + id.size(),
+                         whole.indexOf(title, from) + title.size(), editEnd,
+                         next < 0 ? whole.lastIndexOf("],\"savedAt\"") : next - 1 });
+    }
+    for (const Record &r : records)
+        ASSERT_TRUE(r.from < r.idEnd && r.idEnd < r.titleEnd && r.titleEnd < r.editEnd
+                    && r.editEnd < r.to)
+            << whole.constData();
+
+    const QString folder = QFileInfo(path).path();
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        write(path, whole.left(cut));
+        const NoteCache::PendingFile read = QCoro::waitFor(cache.loadPending());
+
+        QList<NoteCache::PendingEdit> expected;
+        QList<NoteCache::PendingFile::Unreadable> unreadable;
+        for (qsizetype k = 0; k < records.size(); ++k) {
+            const Record &r = records[k];
+            if (r.to <= cut) {
+                expected.append(edits[k]);
+            } else if (r.editEnd <= cut) {
+                expected.append({ edits[k].note, std::nullopt, {}, {}, {}, true });
+            } else if (r.from < cut) {
+                unreadable.append({ r.idEnd <= cut ? edits[k].note.id : QString(),
+                                    r.titleEnd <= cut ? edits[k].note.title : QString() });
+            }
+        }
+        EXPECT_EQ(read.edits, expected);
+        EXPECT_EQ(read.unreadable, unreadable);
+        EXPECT_TRUE(read.damaged);
+        EXPECT_TRUE(read.brokenOff);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(NoteCacheTest::read(read.setAsidePath), whole.left(cut));
+        QFile::remove(read.setAsidePath);
+        if (HasFailure())
+            break;
+    }
+    ASSERT_TRUE(QDir(folder).entryList({ u"pending.json.damaged-*"_s }).isEmpty());
+
+    write(path, whole);
+    const NoteCache::PendingFile read = QCoro::waitFor(cache.loadPending());
+    EXPECT_EQ(read.edits, edits);
+    EXPECT_FALSE(read.damaged);
+    EXPECT_TRUE(read.setAsidePath.isEmpty());
+    EXPECT_EQ(NoteCacheTest::read(path), whole);
+}

@@ -419,6 +419,7 @@ TEST_F(AuthenticationStoreTest, TheCodeIsCleanedCountedAndSent)
     EXPECT_EQ(m_store->phase(), AuthenticationStore::Phase::signedIn(user(kAda)));
     EXPECT_EQ(m_store->sessionToken(), "session-token");
     EXPECT_EQ(keychainToken(), "session-token");
+    EXPECT_TRUE(m_store->sessionNotice().isEmpty());
     EXPECT_TRUE(hasCachedUser());
     EXPECT_FALSE(m_store->operation());
 }

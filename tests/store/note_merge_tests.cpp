@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vesko;
 
 namespace {
@@ -213,6 +215,115 @@ TEST(MergeOnBaseTest, AnUndecidedWriteKeepsBothOutcomesAndSaysSo)
             EXPECT_EQ(report.undecided.first().field, "the text");
             EXPECT_EQ(report.undecided.first().lines, c.linesToCheck);
         }
+    }
+}
+
+// Where the copies an edit was made on were lost, nothing tells which side changed what: every
+// line, tab and item either side holds is kept once, the fields of one value keep this side's,
+// and the toast names each, without blaming another device. A base found since on evidence is
+// merged on as ever.
+TEST(MergeOnBaseTest, WithWhatBothSharedLostEverythingOfEitherSideIsKeptAndTold)
+{
+    const auto item = [](const char *id, bool done) {
+        ActionItem made;
+        made.id = QString::fromUtf8(id);
+        made.text = QString::fromUtf8(id);
+        made.done = done;
+        return made;
+    };
+    const auto tab = [](const char *id, const char *name, const char *content) {
+        NoteSummary made;
+        made.id = QString::fromUtf8(id);
+        made.templateName = QString::fromUtf8(name);
+        made.content = QString::fromUtf8(content);
+        return made;
+    };
+    const QString lost = QStringLiteral("The copy this edit was made on could not be read on this "
+                                        "computer, so ");
+    struct Case
+    {
+        const char *name;
+        std::function<void(Note &local, Note &remote)> make;
+        const char *merged; // the text
+        QString toast;
+        std::function<void(const Note &)> alsoHolds = [](const Note &) {};
+        std::optional<Note> foundBase = std::nullopt;
+    };
+    const Case cases[] = {
+        { "a line edited here and there",
+          [](Note &l, Note &r) {
+              l.content = "Agenda\nBook the room\nCall Bob";
+              r.content = "Agenda\nBook the big room";
+          },
+          "Agenda\nBook the room\nCall Bob\nBook the big room",
+          lost + "both versions were kept where they differ: the text (3 lines to check)." },
+        { "a task ticked on one side",
+          [](Note &l, Note &r) {
+              l.content = "- [ ] Send the deck";
+              r.content = "- [x] Send the deck";
+          },
+          "- [ ] Send the deck\n- [x] Send the deck",
+          lost + "both versions were kept where they differ: the text (2 lines to check)." },
+        { "a title on each side",
+          [](Note &l, Note &r) {
+              l.title = "Plan A";
+              r.title = "Plan B";
+          },
+          "x", lost + "your version was kept: the title.",
+          [](const Note &merged) { EXPECT_EQ(merged.title, "Plan A"); } },
+        { "an item each, and one ticked differently",
+          [&](Note &l, Note &r) {
+              l.actionItems = { item("a", true), item("mine", false) };
+              r.actionItems = { item("a", false), item("theirs", false) };
+          },
+          "x",
+          lost
+              + "both versions were kept where they differ: the action items; your version was "
+                "kept: the action item \u201ca\u201d.",
+          [&](const Note &merged) {
+              EXPECT_EQ(merged.actionItems,
+                        (QList<ActionItem> { item("a", true), item("theirs", false),
+                                             item("mine", false) }));
+          } },
+        { "a summary tab each, and one rewritten on both",
+          [&](Note &l, Note &r) {
+              l.summaries = { tab("s1", "Brief", "Ship it Friday"), tab("s2", "Mine", "m") };
+              r.summaries = { tab("s1", "Brief", "Ship it Monday"), tab("s3", "Theirs", "t") };
+          },
+          "x",
+          lost
+              + "both versions were kept where they differ: the summary \u201cBrief\u201d (2 "
+                "lines to check), the summary \u201cTheirs\u201d, the summary \u201cMine\u201d.",
+          [&](const Note &merged) {
+              EXPECT_EQ(merged.summaries,
+                        (QList<NoteSummary> { tab("s1", "Brief", "Ship it Friday\nShip it Monday"),
+                                              tab("s3", "Theirs", "t"), tab("s2", "Mine", "m") }));
+          } },
+        { "nothing apart", [](Note &, Note &) {}, "x", QString() },
+        { "a base found since",
+          [](Note &l, Note &r) {
+              l.content = "Agenda\nCall Bob";
+              r.content = "Agenda\nBook the room";
+          },
+          "Agenda\nBook the room\nCall Bob",
+          "This note was also edited on another device. Changes merged.", [](const Note &) {},
+          copy("Agenda", 6) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Note local = copy("x", 5);
+        Note remote = copy("x", 7);
+        c.make(local, remote);
+        NoteMerge::MergeBase base { c.foundBase, {}, true };
+        MergeReport report;
+        const Note merged = NoteMerge::mergeOnBase(local, base, remote, &report);
+        EXPECT_EQ(merged.content, QString::fromUtf8(c.merged));
+        EXPECT_EQ(merged.version, 7);
+        c.alsoHolds(merged);
+        const bool another = NoteMerge::changedByAnother(local, base, remote);
+        EXPECT_EQ(
+            report.toastText(another ? MergeReport::Lead::anotherDevice : MergeReport::Lead::none),
+            c.toast);
     }
 }
 

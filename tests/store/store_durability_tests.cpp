@@ -423,7 +423,7 @@ TEST_F(DurabilityTest, StopCancelsARunningSyncAndNothingWritesTheCacheAfterwards
     run(cache->load()); // the cache's worker has nothing left before this
     EXPECT_FALSE(QFile::exists(cachePath));
     // The edit never sent stays for the account's next sign-in, exactly as it was at the stop.
-    const QList<NoteCache::PendingEdit> kept = run(cache->loadPending());
+    const QList<NoteCache::PendingEdit> kept = run(cache->loadPending()).edits;
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept.first().note.title, "Leaving");
     EXPECT_TRUE(QFile::exists(pendingPath));
@@ -1291,41 +1291,6 @@ TEST_F(DurabilityTest, ASavedCopyOutlivesAKillThatTheNextStartCannotMakeUpFor)
     store->teardown();
 }
 
-namespace {
-
-// The records of the file of unsent edits as they stand in it: where each begins and ends, and
-// the note it is an edit of (known by a text typed into it alone).
-struct PendingRecord
-{
-    qsizetype from = 0;
-    qsizetype to = 0; // just past its closing brace
-    QString typed;
-};
-
-QList<PendingRecord> pendingRecords(const QByteArray &file, const QStringList &typed)
-{
-    QList<PendingRecord> records;
-    // A record, and the cached copy of its note that opens it.
-    const QByteArray start = "{\"note\":{\"note\":";
-    for (qsizetype at = file.indexOf(start); at >= 0; at = file.indexOf(start, at + 1)) {
-        if (!records.isEmpty())
-            records.last().to = at - 1; // the comma between
-        records.append({ at, -1, {} });
-    }
-    if (!records.isEmpty())
-        records.last().to = file.lastIndexOf("],\"savedAt\"");
-    for (PendingRecord &record : records) {
-        const QByteArray text = file.mid(record.from, record.to - record.from);
-        for (const QString &mark : typed) {
-            if (text.contains(mark.toUtf8()))
-                record.typed = mark;
-        }
-    }
-    return records;
-}
-
-} // namespace
-
 // Tries of one write that may each have reached the service (the connection dropped before the
 // answer; a gateway's 504 without the service's word) are one write of unknown fate: the file of
 // unsent edits holds one copy of it however often it was sent, is not written again for a try,
@@ -1419,90 +1384,6 @@ TEST_F(DurabilityTest, AFileHoldingACopyPerTryIsReadAsOneWrite)
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'|').toStdString();
 }
 
-// The file of unsent edits cut short (written whole and renamed into place, then damaged from
-// outside): the edits whose records end before the damage are restored and sent at the next
-// start, only those the damage reached are lost, and the damaged file is moved aside for a look
-// instead of being written over.
-TEST_F(DurabilityTest, AFileOfUnsentEditsCutShortCostsOnlyWhatTheDamageReached)
-{
-    const QStringList typed { "Typed into a", "Typed into b", "Typed into c" };
-    const QStringList ids { "a", "b", "c" };
-    const QStringList was { "Intro", "Body", "Third" };
-    const struct
-    {
-        const char *name;
-        // Where the file is cut, given its records in order.
-        std::function<qsizetype(const QList<PendingRecord> &)> cut;
-    } cases[] = {
-        { "inside the last record",
-          [](const QList<PendingRecord> &r) { return r[2].from + (r[2].to - r[2].from) / 2; } },
-        { "just past the second record", [](const QList<PendingRecord> &r) { return r[1].to; } },
-        { "inside the second record",
-          [](const QList<PendingRecord> &r) { return r[1].from + 20; } },
-        { "inside the first record", [](const QList<PendingRecord> &r) { return r[0].to - 1; } },
-        { "at its first byte", [](const QList<PendingRecord> &) { return qsizetype(0); } },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        notes = std::make_unique<VersionedNotes>(service);
-        for (int i = 0; i < 3; ++i)
-            notes->put(noteJson(ids[i], QStringLiteral("2026-03-0%1T10:00:00Z").arg(i + 1), ids[i],
-                                { { "content", was[i] } }));
-        started();
-        const QString path = store->cache()->pendingFilePath();
-        const QString folder = QFileInfo(path).path();
-        for (const QString &damaged : QDir(folder).entryList({ "pending.json.damaged-*" }))
-            QFile::remove(folder + u'/' + damaged);
-        service.setRefusingConnections(true);
-        for (int i = 0; i < 3; ++i)
-            store->updateNoteContent(ids[i], typed[i]);
-        EXPECT_FALSE(run(store->flushPendingSave()));
-        ASSERT_TRUE(waitUntil([&] {
-            const QByteArray file = pendingOnDisk();
-            return std::all_of(typed.cbegin(), typed.cend(),
-                               [&](const QString &text) { return file.contains(text.toUtf8()); });
-        }));
-        store->applicationWillTerminate(100ms);
-        store->teardown();
-        store.reset();
-
-        const QByteArray whole = [&] {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        const QList<PendingRecord> records = pendingRecords(whole, typed);
-        ASSERT_EQ(records.size(), 3);
-        const qsizetype cut = c.cut(records);
-        QStringList kept;
-        for (const PendingRecord &record : records) {
-            if (record.to <= cut)
-                kept.append(record.typed);
-        }
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(whole.left(cut));
-        }
-        service.setRefusingConnections(false);
-        makeStore();
-        run(store->start());
-        ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
-
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(notes->note(ids[i]).value("content").toString(),
-                      kept.contains(typed[i]) ? typed[i] : was[i])
-                << ids[i].toStdString();
-        }
-        const QStringList aside = QDir(folder).entryList({ "pending.json.damaged-*" });
-        ASSERT_EQ(aside.size(), 1);
-        QFile moved(folder + u'/' + aside.first());
-        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-        EXPECT_EQ(moved.readAll(), whole.left(cut)) << "the damaged file as it was";
-        store->teardown();
-        store.reset();
-    }
-}
-
 // A summary written while an edit waited is common ground with the service, as the edit's base
 // is, also after the edit failed to leave and the app quit: the next start merges the edit onto
 // it and takes nothing of it, nor the user's own later edit of it, for another device's.
@@ -1563,4 +1444,495 @@ TEST_F(DurabilityTest, AnEditTheDiskCannotKeepIsSentAndNotSaidToBeKept)
     EXPECT_TRUE(waitUntil([&] { return pendingOnDisk().contains("free again"); }));
     EXPECT_TRUE(store->arePendingEditsOnDisk());
     store->teardown();
+}
+
+namespace {
+
+// Three notes with an unsent edit each, left on disk by a store that went, while another device
+// saved each note anew; the next start of this device meets a file of unsent edits damaged from
+// outside (spoilt in place, or cut short).
+class DamagedPendingFileTest : public DurabilityTest
+{
+protected:
+    const QStringList ids { "a", "b", "c" };
+    const QStringList titles { "Alpha", "Beta", "Gamma" };
+    static QString was() { return QStringLiteral("Agenda\nBook the room"); }
+    static QString theirs() { return QStringLiteral("Agenda\nBook the big room"); }
+    QString typed(int i) const { return was() + QStringLiteral("\nCall Bob about ") + titles[i]; }
+
+    // How a note stands at the service after the next start.
+    enum class Outcome {
+        merged, // the edit met their change on its base: both kept, line by line
+        bothKept, // the edit came back without its base: every line of both, once
+        theirs, // the edit could not be read: the service keeps what the other device saved
+    };
+    void expectAtTheService(int i, Outcome outcome)
+    {
+        SCOPED_TRACE(titles[i].toStdString());
+        const QString held = notes->note(ids[i]).value("content").toString();
+        switch (outcome) {
+        case Outcome::merged:
+            EXPECT_EQ(held, theirs() + QStringLiteral("\nCall Bob about ") + titles[i]);
+            break;
+        case Outcome::bothKept: {
+            QStringList lines = held.split(u'\n');
+            lines.sort();
+            EXPECT_EQ(lines,
+                      (QStringList { "Agenda", "Book the big room", "Book the room",
+                                     "Call Bob about " + titles[i] }))
+                << held.toStdString();
+            break;
+        }
+        case Outcome::theirs:
+            EXPECT_EQ(held, theirs());
+            break;
+        }
+    }
+
+    bool refuseSaves = false;
+
+    void SetUp() override
+    {
+        DurabilityTest::SetUp();
+        serveAfresh();
+    }
+
+    // The service as the case begins: the three notes as they were, and saves refused at will.
+    void serveAfresh()
+    {
+        notes = std::make_unique<VersionedNotes>(service);
+        for (int i = 0; i < 3; ++i)
+            notes->put(noteJson(ids[i], QStringLiteral("2026-03-0%1T10:00:00Z").arg(i + 1),
+                                titles[i], { { "content", was() } }));
+        notes->fault = [this](const RecordedRequest &request) {
+            return refuseSaves && request.method == "POST" ? VersionedNotes::Fault::refused
+                                                           : VersionedNotes::Fault::none;
+        };
+    }
+
+    // The next case of a table: this device goes, and so does the file set aside.
+    void startOver()
+    {
+        store->teardown();
+        store.reset();
+        for (const QString &path : setAside())
+            QFile::remove(path);
+        toasts.clear();
+        serveAfresh();
+    }
+
+    void anotherDeviceSaves(const QString &id, const QString &text)
+    {
+        VeskoUser other = user();
+        other.id = QStringLiteral("u-1-other-device"); // a cache folder of its own
+        WorkspaceStore::Environment environment;
+        environment.clock = &clock;
+        environment.defaults = defaults.get();
+        environment.calendar.timeZone = QTimeZone::utc();
+        WorkspaceStore there(other, QStringLiteral("token"), APIConfiguration { service.baseUrl() },
+                             environment);
+        run(there.sync());
+        there.updateNoteContent(id, text);
+        EXPECT_TRUE(run(there.flushPendingSave()));
+        there.teardown();
+    }
+
+    // The file of unsent edits as the store left it, the notes file holding what the other
+    // device saved (the newest copies the service sent while the edits waited).
+    QByteArray leaveEdits()
+    {
+        started();
+        refuseSaves = true;
+        for (int i = 0; i < 3; ++i)
+            store->updateNoteContent(ids[i], typed(i));
+        EXPECT_FALSE(run(store->flushPendingSave()));
+        refuseSaves = false;
+        for (int i = 0; i < 3; ++i)
+            anotherDeviceSaves(ids[i], theirs());
+        refuseSaves = true;
+        run(store->sync());
+        clock.advance(800ms);
+        NoteCache reader(user().id);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto snapshot = run(reader.load());
+            return snapshot && snapshot->notes.size() == 3
+                && std::all_of(snapshot->notes.cbegin(), snapshot->notes.cend(),
+                               [](const CachedNote &cached) { return cached.version == 2; });
+        }));
+        pendingPath = store->cache()->pendingFilePath();
+        EXPECT_TRUE(waitUntil([&] {
+            const QByteArray file = pendingOnDisk();
+            return file.contains("Call Bob about Alpha") && file.contains("Call Bob about Beta")
+                && file.contains("Call Bob about Gamma");
+        }));
+        store->teardown();
+        store.reset();
+        refuseSaves = false;
+        QFile file(pendingPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void replacePendingFile(const QByteArray &bytes)
+    {
+        QFile file(pendingPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Starts this device again and waits until every edit it could read is at the service and
+    // the toasts of those saves have gone.
+    void startAgain()
+    {
+        makeStore();
+        watchToasts();
+        run(store->start());
+        ASSERT_TRUE(waitUntil([&] { return store->pendingSaves().isEmpty(); }));
+        clock.advance(3s);
+        QCoreApplication::processEvents();
+    }
+
+    // Where the damaged file was moved.
+    QStringList setAside() const
+    {
+        QStringList paths;
+        const QString folder = QFileInfo(pendingPath).path();
+        for (const QString &name : QDir(folder).entryList({ "pending.json.damaged-*" }))
+            paths.append(folder + u'/' + name);
+        return paths;
+    }
+
+    static QByteArray contentsOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What the user was told of the damaged file.
+    QStringList notices() const
+    {
+        QStringList said;
+        for (const QString &toast : toasts) {
+            if (toast.contains(QStringLiteral("The damaged file")))
+                said.append(toast);
+        }
+        return said;
+    }
+
+    void TearDown() override
+    {
+        if (store)
+            store->teardown();
+        DurabilityTest::TearDown();
+    }
+
+    QString pendingPath;
+};
+
+const QString kBothKept = QStringLiteral(
+    "The copy this edit was made on could not be read on this computer, so both versions were "
+    "kept where they differ: the text (3 lines to check).");
+
+} // namespace
+
+// One record of the file of unsent edits spoilt in a way that keeps the file valid JSON: the
+// file is set aside whole at once and never written over; every edit whose own record reads
+// reaches the service, also where the copies it was made on are what was spoilt (then both
+// versions are kept where they differ, and said so); the user is told once which note's edit was
+// not sent and where the file is.
+TEST_F(DamagedPendingFileTest, ARecordThatDoesNotReadCostsOnlyItselfAndIsNeverWrittenOver)
+{
+    // The records are in no particular order: each is found by its note.
+    const auto recordOf = [&](QJsonArray &records, int i, const auto &change) {
+        for (qsizetype k = 0; k < records.size(); ++k) {
+            QJsonObject record = records.at(k).toObject();
+            const QJsonValue id
+                = record.value("note").toObject().value("note").toObject().value("id");
+            if (id != ids[i])
+                continue;
+            change(record);
+            records.replace(k, record);
+            return;
+        }
+        ADD_FAILURE() << "no record of " << ids[i].toStdString();
+    };
+    const auto renamed = [](QJsonObject &object, const QString &from, const QString &to) {
+        object.insert(to, object.take(from));
+    };
+    const auto inCopy = [](QJsonObject &record, const QString &copy, const auto &change) {
+        QJsonObject cached = record.value(copy).toObject();
+        change(cached);
+        record.insert(copy, cached);
+    };
+    const QString unsentBeta
+        = QStringLiteral("An unsent edit of \u201cBeta\u201d could not be read, so it was not "
+                         "sent.");
+    const QString partOfIt = QStringLiteral("Part of the file of unsent edits could not be read, "
+                                            "but every edit in it could, and is sent.");
+    const struct
+    {
+        const char *name;
+        std::function<void(QJsonArray &)> spoil;
+        Outcome beta;
+        Outcome gamma;
+        QString told; // before where the file is kept
+        QString toldWhenGammaIsFirst = told; // in the order of the file
+    } cases[] = {
+        { "a letter of the key of its edit",
+          [&](QJsonArray &r) {
+              recordOf(r, 1, [&](QJsonObject &o) { renamed(o, "note", "nOte"); });
+          },
+          Outcome::theirs, Outcome::merged, unsentBeta },
+        { "a letter of its note's id key",
+          [&](QJsonArray &r) {
+              recordOf(r, 1, [&](QJsonObject &o) {
+                  inCopy(o, "note", [&](QJsonObject &cached) {
+                      QJsonObject note = cached.value("note").toObject();
+                      renamed(note, "id", "iD");
+                      cached.insert("note", note);
+                  });
+              });
+          },
+          Outcome::theirs, Outcome::merged, unsentBeta },
+        { "its note's version as text",
+          [&](QJsonArray &r) {
+              recordOf(r, 1, [&](QJsonObject &o) {
+                  inCopy(o, "note", [](QJsonObject &cached) { cached.insert("version", "1"); });
+              });
+          },
+          Outcome::theirs, Outcome::merged, unsentBeta },
+        { "no edit in it",
+          [&](QJsonArray &r) { recordOf(r, 1, [](QJsonObject &o) { o.remove("note"); }); },
+          Outcome::theirs, Outcome::merged, unsentBeta },
+        { "two records' notes without an id",
+          [&](QJsonArray &r) {
+              for (const int i : { 1, 2 }) {
+                  recordOf(r, i, [&](QJsonObject &o) {
+                      inCopy(o, "note", [](QJsonObject &cached) {
+                          QJsonObject note = cached.value("note").toObject();
+                          note.remove("id");
+                          cached.insert("note", note);
+                      });
+                  });
+              }
+          },
+          Outcome::theirs, Outcome::theirs,
+          QStringLiteral("Unsent edits of \u201cBeta\u201d and \u201cGamma\u201d could not be "
+                         "read, so they were not sent."),
+          QStringLiteral("Unsent edits of \u201cGamma\u201d and \u201cBeta\u201d could not be "
+                         "read, so they were not sent.") },
+        { "a letter of the key of its base",
+          [&](QJsonArray &r) {
+              recordOf(r, 1, [&](QJsonObject &o) { renamed(o, "base", "bAse"); });
+          },
+          Outcome::bothKept, Outcome::merged, partOfIt },
+        { "a letter of its base's version key",
+          [&](QJsonArray &r) {
+              recordOf(r, 1, [&](QJsonObject &o) {
+                  inCopy(o, "base",
+                         [&](QJsonObject &cached) { renamed(cached, "version", "versiom"); });
+              });
+          },
+          Outcome::bothKept, Outcome::merged, partOfIt },
+        { "its base as text",
+          [&](QJsonArray &r) {
+              recordOf(r, 1, [](QJsonObject &o) { o.insert("base", "Agenda"); });
+          },
+          Outcome::bothKept, Outcome::merged, partOfIt },
+        { "its seen copies as one object",
+          [&](QJsonArray &r) {
+              recordOf(r, 1,
+                       [](QJsonObject &o) { o.insert("seen", o.value("seen").toArray().first()); });
+          },
+          Outcome::bothKept, Outcome::merged, partOfIt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray whole = leaveEdits();
+        QJsonObject root = QJsonDocument::fromJson(whole).object();
+        QJsonArray records = root.value("edits").toArray();
+        ASSERT_EQ(records.size(), 3);
+        for (const QJsonValue &record : std::as_const(records))
+            ASSERT_TRUE(record.toObject().value("seen").isArray()) << whole.toStdString();
+        c.spoil(records);
+        root.insert("edits", records);
+        const QByteArray spoilt = QJsonDocument(root).toJson(QJsonDocument::Compact);
+        replacePendingFile(spoilt);
+
+        startAgain();
+
+        expectAtTheService(0, Outcome::merged);
+        expectAtTheService(1, c.beta);
+        expectAtTheService(2, c.gamma);
+        const QStringList aside = setAside();
+        EXPECT_EQ(aside.size(), 1);
+        const QString movedTo = aside.value(0);
+        EXPECT_EQ(contentsOf(movedTo), spoilt) << "the spoilt file as it was";
+        const bool gammaFirst
+            = spoilt.indexOf("Call Bob about Gamma") < spoilt.indexOf("Call Bob about Beta");
+        EXPECT_EQ(notices(),
+                  QStringList { (gammaFirst ? c.toldWhenGammaIsFirst : c.told)
+                                + QStringLiteral(" The damaged file is kept at ") + movedTo
+                                + u'.' });
+        EXPECT_EQ(toasts.count(kBothKept), c.beta == Outcome::bothKept ? 1 : 0)
+            << toasts.join(u'|').toStdString();
+        EXPECT_TRUE(store->toast() && store->toast()->markedError);
+        EXPECT_TRUE(waitUntil([&] { return !QFile::exists(pendingPath); }))
+            << "every edit read is sent, and the file of unsent edits empty";
+
+        startOver();
+    }
+}
+
+// The file of unsent edits cut short (written whole and renamed into place, then cut from
+// outside): every edit whole before the cut reaches the service, also one whose copies the cut
+// took (where it meets their change, both versions are then kept and said so); the damaged file
+// is moved aside as it was, and the user is told once which edit could not be read, by the title
+// the record or the notes file still gives, and where the file is.
+TEST_F(DamagedPendingFileTest, AFileCutShortCostsOnlyWhatTheCutReached)
+{
+    // Where the parts of a record stand in the file.
+    struct Record
+    {
+        int note = -1;
+        qsizetype from = 0;
+        qsizetype idEnd = 0; // just past its note's id
+        qsizetype typedAt = 0; // the text typed into it
+        qsizetype baseFrom = 0;
+        qsizetype to = 0; // just past its closing brace
+    };
+    const auto recordsOf = [&](const QByteArray &file) {
+        QList<Record> records;
+        for (int i = 0; i < 3; ++i) {
+            Record record;
+            record.note = i;
+            record.typedAt = file.indexOf(("Call Bob about " + titles[i]).toUtf8());
+            record.from = file.lastIndexOf("{\"note\":{\"note\":{", record.typedAt);
+            record.idEnd = file.indexOf(("\"id\":\"" + ids[i] + "\"").toUtf8(), record.from)
+                + ids[i].size() + 7;
+            record.baseFrom = file.indexOf(",\"base\":", record.typedAt);
+            records.append(record);
+        }
+        std::sort(records.begin(), records.end(),
+                  [](const Record &x, const Record &y) { return x.from < y.from; });
+        for (qsizetype k = 0; k < records.size(); ++k)
+            records[k].to = k + 1 < records.size() ? records[k + 1].from - 1
+                                                   : file.lastIndexOf("],\"savedAt\"");
+        return records;
+    };
+    const QString brokenOff = QStringLiteral("The file of unsent edits is damaged part-way, so "
+                                             "edits after the damage may be missing.");
+    const auto unsent = [](const QString &named) {
+        return QStringLiteral("An unsent edit of %1 could not be read, so it was not sent. Edits "
+                              "after the damage may be missing too.")
+            .arg(named);
+    };
+    const auto titled = [&](const Record &record) {
+        return QStringLiteral("\u201c%1\u201d").arg(titles[record.note]);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<qsizetype(const QList<Record> &)> cut;
+        Outcome outcomes[3]; // of the records in the order of the file
+        std::function<QString(const QList<Record> &)> told;
+    } cases[] = {
+        { "inside the first record's base copy",
+          [](const QList<Record> &r) { return r[0].baseFrom + 30; },
+          { Outcome::bothKept, Outcome::theirs, Outcome::theirs },
+          [&](const QList<Record> &) { return brokenOff; } },
+        { "inside the second record's note, past its id",
+          [](const QList<Record> &r) { return r[1].idEnd + 2; },
+          { Outcome::merged, Outcome::theirs, Outcome::theirs },
+          // The title comes from the notes file.
+          [&](const QList<Record> &r) { return unsent(titled(r[1])); } },
+        { "inside the second record, before its note's id",
+          [](const QList<Record> &r) { return r[1].from + 20; },
+          { Outcome::merged, Outcome::theirs, Outcome::theirs },
+          [&](const QList<Record> &) { return unsent(QStringLiteral("a note")); } },
+        { "just past the second record",
+          [](const QList<Record> &r) { return r[1].to; },
+          { Outcome::merged, Outcome::merged, Outcome::theirs },
+          [&](const QList<Record> &) { return brokenOff; } },
+        { "inside the last record's base copy",
+          [](const QList<Record> &r) { return r[2].baseFrom + 30; },
+          { Outcome::merged, Outcome::merged, Outcome::bothKept },
+          [&](const QList<Record> &) { return brokenOff; } },
+        { "inside the text typed into the last record",
+          [](const QList<Record> &r) { return r[2].typedAt + 5; },
+          { Outcome::merged, Outcome::merged, Outcome::theirs },
+          [&](const QList<Record> &r) { return unsent(titled(r[2])); } },
+        { "at its first byte",
+          [](const QList<Record> &) { return qsizetype(0); },
+          { Outcome::theirs, Outcome::theirs, Outcome::theirs },
+          [&](const QList<Record> &) {
+              return QStringLiteral("The file of unsent edits could not be read, so edits in it "
+                                    "may be missing.");
+          } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray whole = leaveEdits();
+        const QList<Record> records = recordsOf(whole);
+        ASSERT_TRUE(std::all_of(records.cbegin(), records.cend(), [](const Record &record) {
+            return record.from >= 0 && record.from < record.idEnd && record.idEnd < record.typedAt
+                && record.typedAt < record.baseFrom && record.baseFrom < record.to;
+        })) << whole.toStdString();
+        const QByteArray cut = whole.left(c.cut(records));
+        replacePendingFile(cut);
+
+        startAgain();
+
+        for (qsizetype k = 0; k < records.size(); ++k)
+            expectAtTheService(records[k].note, c.outcomes[k]);
+        const QStringList aside = setAside();
+        EXPECT_EQ(aside.size(), 1);
+        const QString movedTo = aside.value(0);
+        EXPECT_EQ(contentsOf(movedTo), cut) << "the damaged file as it was";
+        EXPECT_EQ(notices(),
+                  QStringList { c.told(records) + QStringLiteral(" The damaged file is kept at ")
+                                + movedTo + u'.' });
+        const int keptBoth
+            = int(std::count(std::begin(c.outcomes), std::end(c.outcomes), Outcome::bothKept));
+        EXPECT_EQ(toasts.count(kBothKept), keptBoth) << toasts.join(u'|').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !QFile::exists(pendingPath); }))
+            << "every edit read is sent, and the file of unsent edits empty";
+
+        startOver();
+    }
+}
+
+// An edit that came back without the copies it was made on, and could not be sent then, is still
+// such an edit after the next quit: at the start after that it keeps both sides where they differ
+// (the notes file's copy of the note is what the other device saved, no base of the edit), and the
+// damaged file is not told of again.
+TEST_F(DamagedPendingFileTest, AnEditBackWithoutItsCopiesStaysSoUntilItIsSent)
+{
+    const QByteArray whole = leaveEdits();
+    int last = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (whole.indexOf(("Call Bob about " + titles[i]).toUtf8())
+            > whole.indexOf(("Call Bob about " + titles[last]).toUtf8()))
+            last = i;
+    }
+    const qsizetype base
+        = whole.indexOf(",\"base\":", whole.indexOf(("Call Bob about " + titles[last]).toUtf8()));
+    ASSERT_GT(base, 0);
+    replacePendingFile(whole.left(base + 30));
+
+    service.setRefusingConnections(true);
+    makeStore();
+    watchToasts();
+    run(store->start());
+    EXPECT_EQ(notices().size(), 1) << toasts.join(u'|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return pendingOnDisk().contains("\"copiesLost\":true"); }));
+    store->teardown();
+    store.reset();
+
+    service.setRefusingConnections(false);
+    startAgain();
+    for (int i = 0; i < 3; ++i)
+        expectAtTheService(i, i == last ? Outcome::bothKept : Outcome::merged);
+    EXPECT_EQ(toasts.count(kBothKept), 1) << toasts.join(u'|').toStdString();
+    EXPECT_EQ(notices().size(), 1) << "told once";
+    EXPECT_EQ(setAside().size(), 1);
 }

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <chrono>
@@ -51,6 +52,35 @@ public:
         });
         service.on("POST", "/api/notes", [this](const RecordedRequest &request) {
             return serve(request, save(request));
+        });
+    }
+
+    // Writes summaries of note `id` the way the service does, into its copy as it stands, one
+    // version further on: "append" adds a tab, "replace" with a tab's id rewrites that tab, and
+    // without one the main summary. Each text reads "Summary from " and the template's id. The
+    // answer is the note as written and the tab's id; the fault hook may hold it back.
+    void writesSummaries(FakeService &service, const QString &id)
+    {
+        service.on("POST", "/api/notes/" + id.toUtf8() + "/regenerate",
+                   [this, id](const RecordedRequest &request) {
+                       return serve(request, regenerate(id, request));
+                   });
+    }
+
+    // Processes recordings the way the service does: the note named by the upload's "noteId"
+    // field is written as `processed` makes it, one version further on, and the answer is that
+    // note; the fault hook may hold it back.
+    void processesRecordings(FakeService &service,
+                             std::function<QJsonObject(const QString &id)> processed)
+    {
+        service.on("POST", "/api/notes/process", [this, processed](const RecordedRequest &request) {
+            static const QRegularExpression field("name=\"noteId\"\r\n\r\n([^\r]*)\r\n");
+            const QString id = field.match(QString::fromUtf8(request.body)).captured(1);
+            QJsonObject note = processed(id);
+            note.insert("version", m_notes.value(id).value("version").toInt(0) + 1);
+            return serve(request,
+                         { FakeReply::json(200, QJsonObject { { "note", note } }),
+                           [this, id, note] { store(id, note); } });
         });
     }
 
@@ -153,6 +183,43 @@ private:
                      ++m_saves;
                      store(id, sent);
                  } };
+    }
+
+    Served regenerate(const QString &id, const RecordedRequest &request)
+    {
+        const QJsonObject asked = request.json();
+        const QString templateId = asked.value("templateId").toString();
+        const QString written = "Summary from " + templateId;
+        QJsonObject note = m_notes.value(id);
+        QJsonArray tabs = note.value("summaries").toArray();
+        QJsonObject answer;
+        if (asked.value("mode").toString() == "append") {
+            const QString tabId = QStringLiteral("s-%1").arg(m_sequence + 1);
+            tabs.append(QJsonObject { { "id", tabId },
+                                      { "templateId", templateId },
+                                      { "templateName", templateId },
+                                      { "content", written } });
+            answer.insert("summaryId", tabId);
+        } else if (asked.contains("summaryId")) {
+            const QString tabId = asked.value("summaryId").toString();
+            for (qsizetype i = 0; i < tabs.size(); ++i) {
+                QJsonObject tab = tabs.at(i).toObject();
+                if (tab.value("id").toString() != tabId)
+                    continue;
+                tab.insert("templateId", templateId);
+                tab.insert("templateName", templateId);
+                tab.insert("content", written);
+                tabs.replace(i, tab);
+            }
+            answer.insert("summaryId", tabId);
+        } else {
+            note.insert("summary", written);
+            note.insert("templateId", templateId);
+        }
+        note.insert("summaries", tabs);
+        note.insert("version", note.value("version").toInt(0) + 1);
+        answer.insert("note", note);
+        return { FakeReply::json(200, answer), [this, id, note] { store(id, note); } };
     }
 
     FakeReply serve(const RecordedRequest &request, Served served)

@@ -22,23 +22,14 @@ Item {
 
     Component.onCompleted: root.appeared = true
 
-    BoxShadow {
-        caster: Qt.rect(pill.x, pill.y + 8, pill.width, pill.height)
-        corner: pill.radius
-        tint: Theme.shadowTint(0x000000, 0.15)
-        deviation: 5
-        reach: 10
-        opacity: pill.opacity
-    }
-
-    Rectangle {
+    // The pill and its shadow rise and fade in together.
+    ShadowStack {
         id: pill
         objectName: "toastPill"
         width: row.implicitWidth + 32
         height: row.implicitHeight + 16
-        radius: height / 2
-        color: Theme.neutral900
         opacity: root.appeared ? 1 : 0
+        layers: [{ color: Theme.shadowTint(0x000000, 0.15), radius: 10, x: 0, y: 8 }]
         transform: Translate {
             y: root.appeared ? 0 : 8
             Behavior on y { NumberAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
@@ -46,9 +37,17 @@ Item {
 
         Behavior on opacity { NumberAnimation { duration: Theme.motion(200); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
+        Rectangle {
+            width: pill.width
+            height: pill.height
+            radius: height / 2
+            color: Theme.neutral900
+        }
+
         Row {
             id: row
-            anchors.centerIn: parent
+            x: 16
+            y: 8
             spacing: 7
 
             VeskoIcon {

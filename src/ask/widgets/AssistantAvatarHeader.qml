@@ -10,6 +10,7 @@ Row {
     property string phase: "settled"
     property font font: Theme.appFont("Satoshi-Bold", 13)
     property real tracking: 0
+    property bool reduceMotion: Theme.reduceMotion
     readonly property bool thinking: root.phase === "thinking"
     readonly property bool settled: root.phase !== "thinking" && root.phase !== "streaming"
 
@@ -25,14 +26,20 @@ Row {
             anchors.centerIn: parent
             visible: !root.settled
             isActive: root.thinking
+            reduceMotion: root.reduceMotion
         }
         VeskoEmblem {
+            objectName: "emblem"
             anchors.centerIn: parent
             isBreathing: root.thinking
+            reduceMotion: root.reduceMotion
         }
     }
 
+    // The word collapses towards its leading edge as the answer starts to stream: it fades,
+    // shrinks, slides 10 pt back and gives up its width; its frames stop once it cannot be seen.
     Item {
+        id: labelBox
         objectName: "thinkingLabel"
         anchors.verticalCenter: parent.verticalCenter
         visible: !root.settled
@@ -46,12 +53,17 @@ Row {
 
         ThinkingLabel {
             id: label
+            objectName: "thinkingWord"
             x: root.thinking ? 0 : -10
             font: root.font
             tracking: root.tracking
-            visible: root.thinking
+            reduceMotion: root.reduceMotion
+            visible: root.thinking || labelBox.opacity > 0
             scale: root.thinking ? 1 : 0.9
             transformOrigin: Item.Left
+
+            Behavior on x { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
+            Behavior on scale { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 }

@@ -58,6 +58,7 @@ HoverButton {
             visible: root.filled
             name: root.glyph
             color: root.foreground
+            Behavior on color { ColorAnimation { duration: Theme.motion(root.duration); easing.type: Easing.Bezier; easing.bezierCurve: root.curve } }
         }
         VeskoIcon {
             anchors.centerIn: parent
@@ -68,6 +69,7 @@ HoverButton {
             lineWidth: root.lineWidth
             roundCaps: true
             color: root.foreground
+            Behavior on color { ColorAnimation { duration: Theme.motion(root.duration); easing.type: Easing.Bezier; easing.bezierCurve: root.curve } }
         }
     }
 }

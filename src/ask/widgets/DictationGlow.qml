@@ -26,14 +26,24 @@ Item {
 
         Behavior on opacity { NumberAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.topMargin: 8 - (11 * root.level + 9) / 2
-            anchors.bottomMargin: -8 - (11 * root.level + 9) / 2
-            anchors.leftMargin: -(11 * root.level + 9) / 2
-            anchors.rightMargin: -(11 * root.level + 9) / 2
-            radius: root.cornerRadius + (11 * root.level + 9) / 2
-            color: Qt.alpha(root.accent, (0.16 * root.level + 0.06) / 2)
+        // A blurred copy of the field's shape, 8 pt lower, whose blur widens from 9 to 20 pt with
+        // the voice: the blurs of the two ends blended by the level, each drawn once and then
+        // only faded, so that following the voice redraws no blur on any frame.
+        BoxShadow {
+            objectName: "glowBlurQuiet"
+            caster: Qt.rect(0, 8, root.width, root.height)
+            corner: root.cornerRadius
+            tint: root.accent
+            blur: 9
+            opacity: (1 - root.level) * (0.16 * root.level + 0.06)
+        }
+        BoxShadow {
+            objectName: "glowBlurLoud"
+            caster: Qt.rect(0, 8, root.width, root.height)
+            corner: root.cornerRadius
+            tint: root.accent
+            blur: 20
+            opacity: root.level * (0.16 * root.level + 0.06)
         }
         Rectangle {
             anchors.fill: parent
@@ -59,9 +69,8 @@ Item {
         Behavior on opacity { NumberAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
     }
 
-    Timer {
-        interval: 33
-        repeat: true
+    // The level of each frame the waveform drew, while the glow shows and motion is allowed.
+    FrameAnimation {
         running: root.isActive && root.meter !== null && !Theme.reduceMotion && root.visible
         onTriggered: root.level = Math.max(0, Math.min(1, root.meter.voice))
         onRunningChanged: if (!running) root.level = Theme.reduceMotion ? 0.25 : 0

@@ -69,6 +69,7 @@ HoverButton {
             lineWidth: 2
             roundCaps: true
             color: root.isListening ? Theme.accent : root.lit ? Theme.neutral900 : Theme.neutral500
+            Behavior on color { ColorAnimation { duration: Theme.motion(180); easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEaseCurve } }
         }
     }
 

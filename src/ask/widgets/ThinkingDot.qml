@@ -20,12 +20,15 @@ Rectangle {
     transform: Translate { y: -2 * root.swell }
     Accessible.ignored: true
 
-    Rectangle {
-        anchors.centerIn: parent
-        width: 3.5 + 6 * root.swell
-        height: width
-        radius: width / 2
+    // Its glow: the accent spread wide and a white core, both only as strong as the swell, so a
+    // resting dot casts none.
+    ShadowStack {
+        anchors.fill: parent
         z: -1
-        color: Qt.alpha(Theme.accent, 0.35 * root.swell)
+        cornerRadius: root.radius
+        layers: [
+            { color: Qt.alpha(Theme.accent, 0.75 * root.swell), radius: 3, x: 0, y: 0 },
+            { color: Qt.alpha(Theme.white, 0.9 * root.swell), radius: 1, x: 0, y: 0 }
+        ]
     }
 }

@@ -9,7 +9,8 @@ Row {
 
     property font font: Theme.appFont("Satoshi-Bold", 13)
     property real tracking: 0
-    readonly property bool animating: root.visible && !Theme.reduceMotion
+    property bool reduceMotion: Theme.reduceMotion
+    readonly property bool animating: root.visible && !root.reduceMotion
     property real time: FrameClock.now()
 
     spacing: 3.5

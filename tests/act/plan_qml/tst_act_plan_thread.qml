@@ -158,6 +158,9 @@ Item {
 
             tryVerify(() => findChild(card, "approveButton").visible
                       && findChild(card, "approveButton").enabled)
+            // The card's end in view, above the composer, whatever the rows above it take.
+            view.list.positionViewAtIndex(view.thread.messages.indexOf("m-0"), ListView.End)
+            waitForRendering(card)
             click(findChild(card, "approveButton"))
             tryVerify(() => PlanThreadFixture.received("POST", "/api/agent/messages/m-0",
                                                        "/execute").length === 1)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vesko.Act
+import Vesko.Design
 
 Item {
     id: stage
@@ -98,6 +99,30 @@ Item {
             compare(findChild(help, "tooltipTitle").text, data.help)
             compare(findChild(help, "tooltipTitle").textFormat, Text.PlainText)
             verify(help.x >= tile.width, "beside the tile")
+        }
+
+        // A busy or failed photo lies under a dark veil, so that its white sign reads on any
+        // picture; in the dark appearance as well.
+        function test_aWaitingPhotoIsVeiledDarkInBothAppearances_data() {
+            return [
+                { tag: "busy, light", preference: "light", state: "uploading" },
+                { tag: "busy, dark", preference: "dark", state: "uploading" },
+                { tag: "failed, dark", preference: "dark", state: "failed" },
+            ]
+        }
+        function test_aWaitingPhotoIsVeiledDarkInBothAppearances(data) {
+            const before = Theme.preference
+            Theme.preference = data.preference
+            try {
+                compare(Theme.dark, data.preference === "dark")
+                const tile = make({ kind: "image", state: data.state, failure: "Couldn’t upload" })
+                const veil = findChild(tile, "tileVeil")
+                verify(veil.visible)
+                compare([veil.color.r, veil.color.g, veil.color.b], [0, 0, 0])
+                verify(veil.color.a > 0.2, veil.color.a)
+            } finally {
+                Theme.preference = before
+            }
         }
 
         function test_namesAreNeverMarkup() {

@@ -3,9 +3,10 @@ import QtTest
 import ActTestFixture
 import Vesko.Act
 
-// Motion of the thread: a jump to a quoted message glides there, new rows come in with their
-// transition; with reduced motion both happen at once. A reaction's badge, the reply bar and the
-// draft tray come and go with a fade in both settings; with reduced motion nothing of them moves.
+// Motion of the thread: a jump to a quoted message glides there, new rows come in and deleted
+// ones go with their transition, the header shrinks and grows back smoothly; with reduced motion
+// all of it happens at once. A reaction's badge, the reply bar, the draft tray and a bubble's menu
+// come and go with a fade in both settings; with reduced motion nothing of them moves.
 Item {
     id: stage
     width: 900
@@ -39,7 +40,13 @@ Item {
         }
     }
 
+    BubbleRest {
+        id: rest
+        test: testCase
+    }
+
     TestCase {
+        id: testCase
         name: "ActThreadMotion"
         when: windowShown
 
@@ -130,7 +137,7 @@ Item {
                 verify(scales.some(scale => scale > 1.01), "springs past its size")
             else
                 // A starved machine draws too few frames to be sure of catching the spring (past
-                // its size for about half of its 420 ms); judging from so few would be a guess.
+                // its size for about 0.15 s of its 0.35 s); judging from so few would be a guess.
                 console.warn("too few frames to see the badge's spring:", JSON.stringify(scales))
 
             bubble.reaction = ""
@@ -237,6 +244,111 @@ Item {
             wait(300)
             view.list.contentItem.childrenChanged.disconnect(watch)
             compare(faded, data.moves)
+        }
+
+        // A deleted message's row goes fading and sinking 6 points; with reduced motion it
+        // goes at once, where it stands.
+        function test_aDeletedRowGoesWithItsTransition_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_aDeletedRowGoesWithItsTransition(data) {
+            const view = makeView([row("m-1", "vesko", 1, 0, "Hello"),
+                                   row("m-2", "user", 2, 1, "Please forget this")], data.reduceMotion)
+            let leaving = null
+            tryVerify(() => (leaving = findFirst(view.list.contentItem, item =>
+                item.messageId === "m-2" && item.bubbleParts !== undefined)) !== null)
+            tryCompare(leaving, "opacity", 1)
+            const shifts = record(leaving, "enterShift")
+            const opacities = record(leaving, "opacity")
+            view.thread.deleteMessage("m-2")
+            tryCompare(view.thread.messages, "count", 1)
+            tryVerify(() => findFirst(view.list.contentItem, item =>
+                item.messageId === "m-2" && item.bubbleParts !== undefined && item.visible
+                && item.opacity > 0) === null)
+            if (data.reduceMotion) {
+                compare(shifts, [], "never moves")
+                verify(opacities.every(value => value === 0 || value === 1),
+                       JSON.stringify(opacities))
+            } else {
+                verify(shifts.some(shift => shift > 0 && shift < 6), JSON.stringify(shifts))
+                verify(opacities.some(value => value > 0 && value < 1), JSON.stringify(opacities))
+            }
+        }
+
+        // Scrolled back to the top, the shrunk header grows back: the mascot and its pill grow
+        // and the pill comes down on one soft curve; with reduced motion they are there at once.
+        function test_theHeaderGrowsBackWhenScrolledToTheTop_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_theHeaderGrowsBackWhenScrolledToTheTop(data) {
+            const rows = []
+            for (let i = 1; i <= 40; ++i)
+                rows.push(row("m-" + i, i % 2 ? "user" : "vesko", i, i, "Message number " + i))
+            const view = makeView(rows, data.reduceMotion)
+            verify(view.headerCompact)
+            const mascot = findChild(view, "headerMascot")
+            const pill = findChild(view, "headerPill")
+            tryVerify(() => mascot.scale === 0.7 && pill.scale === 0.94)
+            const mascotScales = record(mascot, "scale")
+            const pillScales = record(pill, "scale")
+            const pillShifts = record(pill.transform[0], "y")
+            // Away from the end first, as a reader scrolls, so that the list leaves them where they
+            // go while the rows above are measured.
+            view.list.contentY -= 200
+            wait(50)
+            // To the very top; the rows measured on the way move it, so it is asked again.
+            tryVerify(() => {
+                view.list.contentY = view.list.originY - view.list.topMargin
+                return !view.headerCompact
+            })
+            tryVerify(() => mascot.scale === 1 && pill.scale === 1 && pill.transform[0].y === -14)
+            if (data.reduceMotion) {
+                compare(mascotScales, [1])
+                compare(pillScales, [1])
+                compare(pillShifts, [-14])
+            } else {
+                verify(mascotScales.length > 2, JSON.stringify(mascotScales))
+                verify(pillScales.some(scale => scale > 0.94 && scale < 1), JSON.stringify(pillScales))
+                verify(pillShifts.some(y => y < -14), JSON.stringify(pillShifts))
+            }
+        }
+
+        // A bubble's menu fades in over the thread and fades out when it closes, in both
+        // settings. While it fades out it still shows, yet every click reaches the thread under it.
+        function test_theMenuFadesInAndOut_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true },
+            ]
+        }
+        function test_theMenuFadesInAndOut(data) {
+            const view = makeView([row("m-1", "vesko", 1, 0, "Booked for Friday")], data.reduceMotion)
+            let bubble = null
+            tryVerify(() => (bubble = findFirst(view.list.contentItem, item =>
+                item.objectName === "bubble" && item.text === "Booked for Friday")) !== null)
+            rest.waitUntilStill(view, bubble)
+            const layer = findChild(view, "menuLayer")
+            const opacities = record(layer, "opacity")
+            mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)
+            tryVerify(() => view.menu !== null)
+            tryCompare(layer, "opacity", 1)
+            verify(opacities.some(value => value > 0 && value < 1), "came in fading")
+
+            opacities.length = 0
+            view.closeMenu()
+            compare(view.menu, null)
+            verify(layer.item !== null && layer.opacity > 0, "still showing while it goes")
+            mouseClick(findChild(view.composer, "addButton"))
+            verify(view.thread.composer.isAddMenuOpen, "the click went through")
+            tryVerify(() => layer.item === null)
+            verify(opacities.some(value => value > 0 && value < 1), "went fading")
+            view.thread.composer.isAddMenuOpen = false
         }
     }
 }

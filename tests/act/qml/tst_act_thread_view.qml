@@ -93,6 +93,26 @@ Item {
                     "This is the beginning of your conversation with Vesko.")
         }
 
+        // The thread's notices are the Ask tab's toast: the dark pill, with the alert sign before
+        // an error; it comes when the thread has a notice and goes with it.
+        function test_aNoticeShowsAsTheTabsToast_data() {
+            return [
+                { tag: "notice", isError: false },
+                { tag: "error", isError: true },
+            ]
+        }
+        function test_aNoticeShowsAsTheTabsToast(data) {
+            const view = makeView([row("m-1", "vesko", 1, 0, "Hello")])
+            tryVerify(() => view.thread.loaded)
+            const toast = findChild(view, "toast")
+            verify(!toast.item)
+            view.thread.showToast("Draft copied", data.isError)
+            tryVerify(() => toast.item !== null && toast.item.visible)
+            compare(findChild(toast.item, "toastText").text, "Draft copied")
+            compare(findChild(toast.item, "toastAlert").visible, data.isError)
+            tryVerify(() => !toast.item, 5000)
+        }
+
         function openMenuOn(view, bubble) {
             rest.waitUntilStill(view, bubble)
             mouseClick(bubble, 20, bubble.height / 2, Qt.RightButton)

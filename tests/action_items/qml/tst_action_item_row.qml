@@ -45,24 +45,56 @@ Item {
             hubModel.refreshFrom(Fixture.store);
         }
 
+        // The strokes across the text's lines, as drawn now.
+        function strikes(text) {
+            const found = [];
+            for (let i = 0; i < text.children.length; ++i) {
+                const child = text.children[i];
+                if (child.objectName === "strikeLine")
+                    found.push(child);
+            }
+            return found;
+        }
+
         function test_done_and_in_progress_data() {
+            const sentence = "Book the large room on the third floor for the quarterly review with the whole team";
             return [
-                { tag: "open", done: false, inProgress: false, tag_: false, strike: false, name: "Mark task as completed" },
-                { tag: "started", done: false, inProgress: true, tag_: true, strike: false, name: "Mark task as completed" },
-                { tag: "done started", done: true, inProgress: true, tag_: false, strike: true, name: "Mark task as incomplete" }
+                { tag: "open", done: false, inProgress: false, tag_: false, text: "<b>Book</b> the room", name: "Mark task as completed" },
+                { tag: "started", done: false, inProgress: true, tag_: true, text: "<b>Book</b> the room", name: "Mark task as completed" },
+                { tag: "done started", done: true, inProgress: true, tag_: false, text: "<b>Book</b> the room", name: "Mark task as incomplete" },
+                { tag: "done, wrapped", done: true, inProgress: false, tag_: false, text: sentence + " " + sentence, name: "Mark task as incomplete" }
             ];
         }
 
         function test_done_and_in_progress(data) {
             const row = createTemporaryObject(rowComponent, root, {
-                itemKey: Fixture.keyOf("n1", "b"), text: "<b>Book</b> the room",
+                itemKey: Fixture.keyOf("n1", "b"), text: data.text,
                 done: data.done, inProgress: data.inProgress });
             compare(findChild(row, "inProgressTag").visible, data.tag_);
             const text = findChild(row, "itemText");
             compare(text.textFormat, Text.PlainText);
-            compare(text.font.strikeout, data.strike);
             compare(findChild(row, "itemCheckbox").Accessible.name, data.name);
-            compare(findChild(row, "itemCheckbox").Accessible.description, "<b>Book</b> the room");
+            compare(findChild(row, "itemCheckbox").Accessible.description, data.text);
+
+            // A done item is struck through on every line it takes, from the line's start to its
+            // end, in a stroke of its own; an open one is not struck at all.
+            tryCompare(text, "strikeColor", data.done ? Theme.token("hubStrike")
+                                                      : Qt.alpha(Theme.token("hubStrike"), 0));
+            const lines = strikes(text);
+            compare(lines.length, text.lineCount);
+            for (const line of lines) {
+                compare(line.visible, data.done);
+                verify(line.width > 0 && line.width <= text.width + 0.5, "a stroke " + line.width + " wide");
+                verify(line.y > 0 && line.y < text.height, "a stroke at " + line.y);
+            }
+            if (data.tag === "done, wrapped") {
+                verify(text.lineCount >= 2, text.lineCount + " lines");
+                verify(lines[1].y > lines[0].y + 10, "the second line's stroke under the first");
+            }
+
+            // A done box casts its soft green shadow; an open one casts none.
+            const box = findChild(row, "itemCheckbox");
+            tryCompare(findChild(box, "shadowRing").parent, "visible", data.done);
         }
 
         function test_hover_reveals_the_chips_and_an_owner_stays() {
@@ -72,11 +104,11 @@ Item {
             mouseMove(root, 5, 5);
             tryCompare(chip, "opacity", 0);
             tryCompare(picker, "opacity", 0);
-            compare(findChild(open, "rowTint").color, Qt.rgba(0, 0, 0, 0));
+            compare(findChild(open, "rowTint").opacity, 0);
             mouseMove(open, 200, 10);
             tryCompare(chip, "opacity", 1);
             tryCompare(picker, "opacity", 1);
-            tryCompare(findChild(open, "rowTint"), "color", Theme.token("hubRowHover"));
+            tryCompare(findChild(open, "rowTint"), "opacity", 1);
             compare(chip.Accessible.name, "Play recording from 1:05");
             compare(findChild(picker, "chipLabel").text, "Assign");
             mouseMove(root, 5, 5);

@@ -91,6 +91,57 @@ Item {
             compare(findChild(empty, "clearFilters").visible, false);
         }
 
+        // The item row on screen for a key, or null.
+        function rowOf(list, key) {
+            let found = null;
+            const visit = node => {
+                if (node.objectName === "actionItemRow" && node.itemKey === key && node.visible)
+                    found = node;
+                for (let i = 0; i < node.children.length && !found; ++i)
+                    visit(node.children[i]);
+            };
+            visit(list.contentItem);
+            return found;
+        }
+
+        function transitionRunning(list) {
+            return list.add.running || list.remove.running || list.move.running
+                || list.displaced.running;
+        }
+
+        // A change written to the store moves the rows it reorders into place, the same rows
+        // and not new ones; the search and the filter narrow the list at once.
+        function test_a_settled_change_moves_its_rows_and_a_search_does_not_animate() {
+            const hub = createTemporaryObject(hubComponent, root);
+            const list = findChild(hub, "actionItemsList");
+            tryVerify(() => rowOf(list, Fixture.keyOf("n1", "b")) !== null);
+            const booked = rowOf(list, Fixture.keyOf("n1", "b"));
+            const sent = rowOf(list, Fixture.keyOf("n1", "a"));
+            const sentY = sent.mapToItem(list, 0, 0).y;
+            verify(!transitionRunning(list), "nothing moves on the first fill");
+
+            // "Send the deck" done: it goes below "Book the room", the open one.
+            hub.model.toggleItem(Fixture.keyOf("n1", "a"), Fixture.store);
+            tryCompare(hub.model, "toastMessage", "Marked done", 2000);
+            if (!Theme.reduceMotion)
+                tryVerify(() => transitionRunning(list), 2000, "the reordered rows move");
+            tryVerify(() => !transitionRunning(list), 3000);
+            verify(rowOf(list, Fixture.keyOf("n1", "b")) === booked, "the open row keeps its view");
+            verify(rowOf(list, Fixture.keyOf("n1", "a")) === sent, "the done row keeps its view");
+            tryVerify(() => booked.mapToItem(list, 0, 0).y < sent.mapToItem(list, 0, 0).y);
+            compare(booked.mapToItem(list, 0, 0).y, sentY);
+
+            // A search that keeps only the older meeting's item: its row stands at once where
+            // the first meeting stood.
+            hub.model.searchQuery = "build";
+            for (let frame = 0; frame < 5; ++frame) {
+                wait(16);
+                verify(!transitionRunning(list), "the search moves nothing");
+            }
+            tryVerify(() => rowOf(list, Fixture.keyOf("n2", "d")) !== null);
+            verify(rowOf(list, Fixture.keyOf("n1", "b")) === null);
+        }
+
         function test_shortcuts_undo_redo_and_the_toast() {
             const hub = createTemporaryObject(hubComponent, root);
             hub.forceActiveFocus();

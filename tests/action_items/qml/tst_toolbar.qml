@@ -86,7 +86,7 @@ Item {
             verify(!hub.isAssigneeMenuOpen);
             compare(findChild(button, "filterTitle").text, "You");
             verify(findChild(button, "filterAvatar").visible);
-            compare(findChild(button, "filterTitle").color, Theme.neutral900);
+            tryCompare(findChild(button, "filterTitle"), "color", Theme.neutral900);
 
             // Escape closes the menu and leaves the search as it was.
             bar.focusSearch();

@@ -43,11 +43,14 @@ Item {
                 { const view = views.pop(); if (view) view.destroy() }
         }
 
-        function makeStrip() {
+        function makeStrip(reduceMotion) {
             const fixture = createTemporaryObject(fixtureComponent, root)
             const overlays = createTemporaryObject(stackComponent, root, { store: fixture.store })
             fixture.store.isSidebarCollapsed = true
-            const strip = makeView(stripComponent, { store: fixture.store, overlays: overlays })
+            const properties = { store: fixture.store, overlays: overlays }
+            if (reduceMotion !== undefined)
+                properties.reduceMotion = reduceMotion
+            const strip = makeView(stripComponent, properties)
             waitForRendering(strip)
             return { store: fixture.store, overlays: overlays, strip: strip }
         }
@@ -122,6 +125,40 @@ Item {
             tryCompare(made.strip, "markSettled", true)
             tryCompare(made.strip, "opacity", 1)
             tryCompare(made.strip, "scale", 1)
+        }
+
+        function test_theLogoUnderReduceMotion_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true }
+            ]
+        }
+
+        // Reduce motion stills the mark's settling, which then stands whole from the start, but
+        // not the swap to the expand icon under the pointer, which moves either way.
+        function test_theLogoUnderReduceMotion(data) {
+            const made = makeStrip(data.reduceMotion)
+            const mark = findChild(made.strip, "logoMark")
+            const expand = findChild(made.strip, "expandIcon")
+            if (data.reduceMotion) {
+                compare(mark.opacity, 1)
+                compare(mark.scale, 1)
+                compare(mark.rotation, 0)
+            } else {
+                verify(mark.scale < 1, "the mark is still growing")
+            }
+            tryCompare(mark, "scale", 1)
+
+            const logo = findChild(made.strip, "logoButton")
+            mouseMove(logo, logo.width / 2, logo.height / 2)
+            verify(logo.hovered)
+            verify(expand.opacity < 1, "the expand icon fades in")
+            tryCompare(expand, "opacity", 1)
+            tryCompare(expand, "scale", 1)
+
+            mouseMove(made.strip, made.strip.width / 2, made.strip.height - 200)
+            verify(expand.opacity > 0, "and out again")
+            tryCompare(expand, "opacity", 0)
         }
     }
 }

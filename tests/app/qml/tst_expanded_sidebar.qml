@@ -47,12 +47,14 @@ Item {
                 { const view = views.pop(); if (view) view.destroy() }
         }
 
-        function makeSidebar(user) {
+        function makeSidebar(user, reduceMotion) {
             const fixture = createTemporaryObject(fixtureComponent, root, user || {})
             const overlays = createTemporaryObject(stackComponent, root, { store: fixture.store })
             const viewModel = createTemporaryObject(modelComponent, root, { store: fixture.store })
-            const sidebar = makeView(sidebarComponent,
-                                                  { store: fixture.store, overlays: overlays, viewModel: viewModel })
+            const properties = { store: fixture.store, overlays: overlays, viewModel: viewModel }
+            if (reduceMotion !== undefined)
+                properties.reduceMotion = reduceMotion
+            const sidebar = makeView(sidebarComponent, properties)
             waitForRendering(sidebar)
             return { store: fixture.store, overlays: overlays, sidebar: sidebar }
         }
@@ -177,11 +179,27 @@ Item {
             verify(made.store.isSidebarCollapsed)
         }
 
-        function test_theWordmarkIsRevealed() {
-            const made = makeSidebar()
+        function test_theWordmarkIsRevealed_data() {
+            return [
+                { tag: "motion", reduceMotion: false },
+                { tag: "reduced motion", reduceMotion: true }
+            ]
+        }
+
+        // It wipes in and fades in, or stands whole from the first frame under reduce motion.
+        function test_theWordmarkIsRevealed(data) {
+            const made = makeSidebar(undefined, data.reduceMotion)
             const wordmark = findChild(made.sidebar, "wordmark")
+            if (data.reduceMotion) {
+                compare(wordmark.opacity, 1)
+                compare(wordmark.x, 0)
+                compare(wordmark.parent.width, wordmark.implicitWidth)
+            } else {
+                verify(wordmark.parent.width < wordmark.implicitWidth, "the wipe is under way")
+            }
             tryCompare(wordmark, "opacity", 1)
             tryCompare(wordmark, "x", 0)
+            tryCompare(wordmark.parent, "width", wordmark.implicitWidth)
         }
     }
 }

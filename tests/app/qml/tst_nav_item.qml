@@ -41,7 +41,8 @@ Item {
                 mouseMove(item, 20, 10)
             tryCompare(item, "lit", data.hover)
             const title = findChild(item, "navTitle")
-            verify(Qt.colorEqual(title.color, data.ink))
+            // The hover look eases in.
+            tryVerify(() => Qt.colorEqual(title.color, data.ink))
             compare(title.font.weight, data.weight)
             compare(item.Accessible.selected, data.active)
             compare(item.Accessible.role, Accessible.Button)

@@ -84,5 +84,16 @@ Item {
             if (data.wide)
                 verify(toast.width > 600)
         }
+
+        // It comes into focus from a blur, and the blur's layer goes when it has: nothing is
+        // drawn offscreen for a toast at rest.
+        function test_theEntranceBlurLeavesNothingBehind() {
+            const toast = createTemporaryObject(toastComponent, root, { text: "Note deleted", markedError: false })
+            const card = findChild(toast, "toastCard")
+            if (!Theme.reduceMotion)
+                verify(card.layer.enabled, "the card starts blurred")
+            tryCompare(card, "blur", 0)
+            compare(card.layer.enabled, false)
+        }
     }
 }

@@ -143,16 +143,35 @@ Item {
             compare(tab.model.chat.query, "")
         }
 
+        // The chat's composer grows a line at a time up to five, then scrolls.
+        function test_theComposerGrowsToFiveLinesThenScrolls() {
+            Fixture.answerWith(["Ok."], 5)
+            const tab = makeTab()
+            ask(tab, "Anything?")
+            const field = findChild(tab, "askFieldScroll")
+            const heights = []
+            for (let lines = 1; lines <= 7; ++lines) {
+                tab.model.chat.query = Array.from({ length: lines }, (_, i) => "line " + i).join("\n")
+                waitForRendering(field)
+                heights.push(field.height)
+            }
+            for (let i = 1; i < 5; ++i)
+                verify(heights[i] > heights[i - 1] + 5, "line " + (i + 1) + ": " + heights)
+            compare(heights[5], heights[4])
+            compare(heights[6], heights[4])
+            verify(field.contentHeight > field.height + 5)
+        }
+
         function test_theScopeLineFollowsTheFilters() {
             Fixture.answerWith(["Ok."], 5)
             const tab = makeTab()
             ask(tab, "Anything?")
-            const scope = findChild(tab, "scopeText")
-            compare(scope.text, "Querying across: All Meetings (2) \u2022 Last 30 days")
-            compare(scope.textFormat, Text.PlainText)
+            const scope = findChild(tab, "scopeLine")
+            compare(scope.Accessible.name, "Querying across: All Meetings (2) \u2022 Last 30 days")
+            compare(findChild(scope, "scopeText").textFormat, Text.PlainText)
             tab.model.scope.toggleParticipant("Grace Hopper-Lovelace Jr")
             tab.model.scope.dateRange = "allTime"
-            compare(scope.text, "Querying across: All Meetings (0) \u2022 Grace Hopper-Lovel... \u2022 All time")
+            compare(scope.Accessible.name, "Querying across: All Meetings (0) \u2022 Grace Hopper-Lovel... \u2022 All time")
         }
 
         function test_anAnswerThinksStreamsAndSettles() {

@@ -2,9 +2,11 @@ import QtQuick
 import QtTest
 import AskTestFixture
 import Vesko.Ask
+import Vesko.Design
 
 // An answer in the chat's Markdown: markup in it stays text and fetches nothing, the cursor has a
-// row of its own, and the space below the column follows the last block.
+// row of its own, the space below the column follows the last block, and a task's checkbox is
+// drawn, filled once ticked.
 Item {
     id: root
     width: 400
@@ -20,6 +22,10 @@ Item {
     TestCase {
         name: "ChatMarkdownView"
         when: windowShown
+
+        function cleanup() {
+            Theme.preference = "auto"
+        }
 
         function answerOf(view) {
             return findChild(view, "answerText")
@@ -75,6 +81,34 @@ Item {
             view.text = "Hello\n\n- one\n- two\n- three"
             verify(answer.height > first)
             compare(answer.text, "Hello\n\t\u2022\tone\n\t\u2022\ttwo\n\t\u2022\tthree")
+        }
+
+        // The checkbox stands in the first 13 points of the task's line: a ticked one is a filled
+        // square, an open one only its edge.
+        function test_taskCheckboxIsDrawn_data() {
+            return [
+                { tag: "ticked", text: "- [x] Done", least: 100, most: 13 * 13 },
+                { tag: "open", text: "- [ ] Open", least: 30, most: 100 }
+            ]
+        }
+
+        function test_taskCheckboxIsDrawn(data) {
+            Theme.preference = "light"
+            const view = createTemporaryObject(viewComponent, root, { text: data.text, variant: "tab" })
+            const answer = answerOf(view)
+            waitForRendering(answer)
+            const image = grabImage(answer)
+            const background = image.pixel(image.width - 1, 0)
+            let inked = 0
+            for (let x = 0; x < 14; ++x) {
+                for (let y = 0; y < Math.min(image.height, 30); ++y) {
+                    const p = image.pixel(x, y)
+                    if (Math.abs(p.r - background.r) + Math.abs(p.g - background.g)
+                            + Math.abs(p.b - background.b) > 0.5)
+                        ++inked
+                }
+            }
+            verify(inked >= data.least && inked <= data.most, "inked pixels: " + inked)
         }
     }
 }

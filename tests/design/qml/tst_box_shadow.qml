@@ -30,6 +30,7 @@ Item {
         Component {
             id: stackComponent
             ShadowStack {
+                id: sizedStack
                 x: 40
                 y: 50
                 width: 200
@@ -38,8 +39,8 @@ Item {
                          { color: Theme.shadowTint(0x000000, 0.1), radius: 2, x: 0, y: 1 }]
 
                 Rectangle {
-                    width: 200
-                    height: 120
+                    width: sizedStack.width
+                    height: sizedStack.height
                     radius: 10
                     color: "white"
                     border.width: 1
@@ -116,10 +117,22 @@ Item {
             verify(ring.holeLeftOut);
         }
 
-        // Each layer leaves out what a plain opaque surface hides: inside its rounded corners and
-        // border and a pixel in from its edge (10 + 1 here), in the layer's coordinates.
-        function test_stackLeavesOutWhatItsSurfaceHides() {
-            const stack = createTemporaryObject(stackComponent, stage);
+        function test_stackLeavesOutWhatItsSurfaceHides_data() {
+            return [
+                { tag: "wide", width: 200, height: 120, radius: 10, covered: Qt.rect(11, 2, 178, 116) },
+                { tag: "tall", width: 120, height: 200, radius: 10, covered: Qt.rect(2, 11, 116, 178) },
+                { tag: "a pill, between its round ends", width: 200, height: 120, radius: 60,
+                  covered: Qt.rect(61, 2, 78, 116) }
+            ];
+        }
+
+        // Each layer leaves out what a plain opaque surface hides: clear of its rounded corners
+        // (radius + 1) in one direction and of its border (1 + 1) in the other, the larger of the
+        // two bands, in the layer's coordinates.
+        function test_stackLeavesOutWhatItsSurfaceHides(data) {
+            const stack = createTemporaryObject(stackComponent, stage,
+                                                { width: data.width, height: data.height });
+            stack.children[stack.children.length - 1].children[0].radius = data.radius;
             const shadows = [];
             for (let i = 0; i < stack.children.length; ++i) {
                 if (stack.children[i].caster !== undefined)
@@ -127,9 +140,10 @@ Item {
             }
             compare(shadows.length, 2);
             for (const shadow of shadows) {
-                compare(shadow.covered, Qt.rect(11, 11, 178, 98));
+                compare(shadow.covered, data.covered);
                 const ring = findChild(shadow, "shadowRing");
-                compare(ring.hole, Qt.rect(11 - shadow.x, 11 - shadow.y, 178, 98));
+                compare(ring.hole, Qt.rect(data.covered.x - shadow.x, data.covered.y - shadow.y,
+                                           data.covered.width, data.covered.height));
                 verify(ring.holeLeftOut);
             }
         }
@@ -141,7 +155,7 @@ Item {
                 { tag: "scaled", changes: { scale: 0.9 } },
                 { tag: "rotated", changes: { rotation: 3 } },
                 { tag: "hidden", changes: { visible: false } },
-                { tag: "a pill: corners meet", changes: { radius: 60 } },
+                { tag: "a circle: corners meet both ways", changes: { width: 120, radius: 60 } },
             ];
         }
 

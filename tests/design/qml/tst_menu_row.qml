@@ -41,6 +41,32 @@ Item {
             verify(Qt.colorEqual(row.highlightColor, data.fill));
         }
 
+        // The pointer's coming eases the icon and the title into their hovered colours together
+        // with the highlight, rather than switching them at once under a highlight still fading.
+        function test_iconAndTitleEaseWithTheHighlight_data() {
+            return [
+                { tag: "normal", danger: false, idle: Theme.neutral800, lit: Theme.ink },
+                { tag: "danger", danger: true, idle: Theme.danger, lit: Theme.dangerStrong },
+            ];
+        }
+
+        function test_iconAndTitleEaseWithTheHighlight(data) {
+            mouseMove(stage, 390, 290);
+            const row = createTemporaryObject(rowComponent, stage, { danger: data.danger });
+            const title = findChild(row, "menuRowTitle");
+            const icon = findChild(row, "menuRowIcon");
+            // A copy: a colour read from a property follows the property.
+            const iconIdle = String(icon.color);
+            verify(Qt.colorEqual(title.color, data.idle));
+            mouseMove(row, 30, 5);
+            verify(row.lit);
+            verify(Qt.colorEqual(title.color, data.idle), "the title starts from its idle colour");
+            compare(String(icon.color), iconIdle, "the icon starts from its idle colour");
+            tryVerify(() => Qt.colorEqual(title.color, data.lit), 1000);
+            tryVerify(() => Qt.colorEqual(icon.color, row.iconColor), 1000);
+            verify(String(icon.color) !== iconIdle);
+        }
+
         function test_menuRowInADisabledPartShowsNoHighlight() {
             const row = createTemporaryObject(rowComponent, stage, { enabled: false });
             mouseMove(row, 30, 5);

@@ -77,4 +77,22 @@ TestCase {
     function test_shimmerPhase(data) {
         fuzzyCompare(Theme.shimmerPhase(data.seconds, 1.8), data.phase, 0.002);
     }
+
+    // A loop along a curve of its own starts again from 0 every period; a list that is no curve
+    // falls back to the shimmer curve.
+    function test_loopPhase_data() {
+        return [
+            { tag: "start", seconds: 0, curve: Theme.easeInOutCurve, phase: 0 },
+            { tag: "a quarter", seconds: 0.325, curve: Theme.easeInOutCurve, phase: 0.1292 },
+            { tag: "half", seconds: 0.65, curve: Theme.easeInOutCurve, phase: 0.5 },
+            { tag: "three quarters", seconds: 0.975, curve: Theme.easeInOutCurve, phase: 0.8708 },
+            { tag: "next loop, a quarter", seconds: 1.625, curve: Theme.easeInOutCurve, phase: 0.1292 },
+            { tag: "before the start", seconds: -1, curve: Theme.easeInOutCurve, phase: 0 },
+            { tag: "no curve", seconds: 0.65, curve: [], phase: Theme.shimmerPhase(0.65, 1.3) }
+        ];
+    }
+
+    function test_loopPhase(data) {
+        fuzzyCompare(Theme.loopPhase(data.seconds, 1.3, data.curve), data.phase, 0.002);
+    }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Vesko.Design
 import Vesko.Notes
 
 // One day of the calendar: named by its day key, checked inside the chosen range, its number in
@@ -40,6 +41,11 @@ Item {
                 return found;
         }
         return null;
+    }
+
+    // A colour read from a property follows the property; this one stays.
+    function copy(colour) {
+        return Qt.rgba(colour.r, colour.g, colour.b, colour.a);
     }
 
     TestCase {
@@ -94,6 +100,36 @@ Item {
             compare(spy.count, data.count);
             if (data.count > 0)
                 compare(spy.signalArguments[0][0], "2026-03-04");
+        }
+
+        function test_a_pick_shows_at_once_while_hover_eases_data() {
+            return [
+                { tag: "an end of the range", endpoint: true, range: false },
+                { tag: "inside the range", endpoint: false, range: true }
+            ];
+        }
+
+        // The pointer's tint eases in, but the range's look stands at once, in one piece with the
+        // squared sides of a range day.
+        function test_a_pick_shows_at_once_while_hover_eases(data) {
+            const cell = createTemporaryObject(cellComponent, root, {
+                isCurrentMonth: true, isEndpoint: false, isInRange: false });
+            const fill = findChild(cell, "dayFill");
+            const before = copy(fill.color);
+            mouseMove(cell, cell.width / 2, cell.height / 2);
+            verify(cell.hovered);
+            if (!Theme.reduceMotion)
+                verify(Qt.colorEqual(fill.color, before), "the hover tint eases in");
+            tryVerify(() => cell.hoverLevel === 1);
+            const hovered = copy(fill.color);
+            verify(!Qt.colorEqual(hovered, before));
+
+            cell.isEndpoint = data.endpoint;
+            cell.isInRange = data.range;
+            const picked = copy(fill.color);
+            verify(!Qt.colorEqual(picked, hovered));
+            wait(Theme.motion(120) + 50);
+            verify(Qt.colorEqual(fill.color, picked), "nothing eases after the pick");
         }
     }
 }

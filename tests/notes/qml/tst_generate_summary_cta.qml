@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Vesko.Design
 import Vesko.Notes
 
 // The prompt of a note without a summary: its line, and a button named by its label that asks
@@ -72,6 +73,27 @@ Item {
                 keyClick(data.how === "space" ? Qt.Key_Space : Qt.Key_Return);
             }
             compare(spy.count, data.count);
+        }
+
+        function test_hover_shows_only_while_it_can_act_data() {
+            return [
+                { tag: "available", label: "Generate", available: true },
+                { tag: "transcribing", label: "Transcribing\u2026", available: false }
+            ];
+        }
+
+        // A disabled button reports no hover: its face stays as it was under the pointer.
+        function test_hover_shows_only_while_it_can_act(data) {
+            const cta = createTemporaryObject(ctaComponent, root,
+                                              { label: data.label, available: data.available });
+            const button = findChild(cta, "generateButton");
+            const face = findChild(cta, "generateFace");
+            const c = face.color;
+            const before = Qt.rgba(c.r, c.g, c.b, c.a);
+            mouseMove(button, button.width / 2, button.height / 2);
+            tryVerify(() => button.hovered);
+            wait(Theme.quickEaseDuration + 50);
+            compare(Qt.colorEqual(face.color, before), !data.available);
         }
     }
 }

@@ -103,5 +103,41 @@ Item {
             else
                 fuzzyCompare(field.height, edit.contentHeight + 8, 1);
         }
+
+        // The title's lines stand apart by more than its font's own lines, as the field measures
+        // them for its line limit, also once the text is replaced (a sync brings another title),
+        // which starts the field's document afresh.
+        function test_line_spacing_survives_a_new_title() {
+            const words = "A title long enough to wrap over several lines of this narrow field ";
+            Fixture.setNotes([note(words.repeat(2))]);
+            const field = createTemporaryObject(fieldComponent, root, { maxLines: 0 });
+            const edit = findChild(field, "titleField");
+            const oneLine = findChild(field, "titlePlaceholder").implicitHeight;
+            verify(edit.lineCount > 1);
+            const spaced = edit.contentHeight / edit.lineCount;
+            verify(spaced > oneLine, "more room than the font's own lines");
+            fuzzyCompare(spaced, field.lineHeight, 0.1);
+
+            Fixture.store.updateNoteTitle("n-1", words.toUpperCase().repeat(2));
+            tryCompare(edit, "text", words.toUpperCase().repeat(2));
+            verify(edit.lineCount > 1);
+            fuzzyCompare(edit.contentHeight / edit.lineCount, spaced, 0.01);
+        }
+
+        // Setting the room between lines costs no step of the field's undo history.
+        function test_typing_can_be_undone() {
+            Fixture.setNotes([note("Plan")]);
+            const field = createTemporaryObject(fieldComponent, root, { maxLines: 0 });
+            const edit = findChild(field, "titleField");
+            edit.forceActiveFocus();
+            edit.cursorPosition = edit.length;
+            keyClick(Qt.Key_X);
+            keyClick(Qt.Key_Y);
+            compare(edit.text, "Planxy");
+            verify(edit.canUndo);
+            keyClick(Qt.Key_Z, Qt.ControlModifier);
+            compare(edit.text, "Plan");
+            tryVerify(() => Fixture.noteTitle("n-1") === "Plan");
+        }
     }
 }

@@ -72,5 +72,22 @@ Item {
             // The retry sends the edit again: the store goes back through saving.
             tryVerify(() => statusChanges.count >= 1, 5000);
         }
+
+        // A new status cross-fades with the one it replaces, whose words stay on the fading line;
+        // at rest no second line is drawn.
+        function test_a_new_status_cross_fades() {
+            Fixture.setNotes([{ id: "n-1", userId: "u-1", userEmail: "ada@example.com",
+                                title: "Standup", createdAt: "2026-03-04T10:00:00Z",
+                                status: "ready", summary: "" }]);
+            const indicator = createTemporaryObject(indicatorComponent, root);
+            const leaving = findChild(indicator, "leavingStatus");
+            compare(leaving.visible, false);
+
+            Fixture.store.updateNoteTitle("n-1", "Standup 2");
+            compare(findChild(indicator, "saveText").text, "Auto-saving");
+            compare(findChild(indicator, "leavingText").text, "Saved");
+            verify(leaving.visible, "the old status fades out");
+            tryCompare(leaving, "visible", false);
+        }
     }
 }

@@ -46,6 +46,27 @@ Item {
             compare(spy.count, 3)
         }
 
+        // The pointer's lift eases in whatever the phase: the recording button's pulse does not
+        // make it jump.
+        function test_hover_lift_eases_in_every_phase_data() {
+            return [{ tag: "idle", recording: false }, { tag: "recording", recording: true }]
+        }
+
+        function test_hover_lift_eases_in_every_phase(data) {
+            if (Theme.reduceMotion)
+                skip("reduce motion is on: the lift jumps")
+            const button = createTemporaryObject(buttonComponent, root, { isRecording: data.recording })
+            mouseMove(root, 195, 195)
+            const lift = findChild(button, "hoverBox")
+            compare(lift.scale, 1)
+            mouseMove(button, button.width / 2, button.height / 2)
+            verify(button.hovered)
+            verify(lift.scale < 1.05, "the lift has only begun")
+            tryCompare(lift, "scale", 1.05, 1000)
+            mouseMove(root, 195, 195)
+            tryCompare(lift, "scale", 1, 1000)
+        }
+
         function test_pulse_runs_only_while_recording() {
             const button = createTemporaryObject(buttonComponent, root, { isRecording: false })
             wait(100)

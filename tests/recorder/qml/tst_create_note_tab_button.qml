@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Vesko.Design
 import Vesko.Recorder
 
 Item {
@@ -33,6 +34,26 @@ Item {
             compare(button.Accessible.role, Accessible.PageTab)
             compare(button.Accessible.description, data.description)
             compare(findChild(button, "tabFace").color.a > 0, data.selected)
+            // Only the selected tab casts its shadow; the other draws none at rest.
+            compare(findChild(button, "shadowRing").visible, data.selected)
+        }
+
+        // The raised face and its shadow come in and go out with the selection, not at once.
+        function test_selection_eases_the_face_and_shadow() {
+            if (Theme.reduceMotion)
+                skip("reduce motion is on: the selection jumps")
+            const button = createTemporaryObject(buttonComponent, root, { title: "Record Audio", isSelected: false })
+            const face = findChild(button, "tabFace")
+            const shadow = findChild(button, "shadowRing")
+            button.isSelected = true
+            verify(face.color.a < 1, "the face is still coming in")
+            tryVerify(() => face.color.a === 1, 1000)
+            verify(shadow.visible)
+            button.isSelected = false
+            verify(shadow.visible, "the shadow is still going")
+            tryVerify(() => !shadow.visible, 1000)
+            // The shadow's tint rounds to clear a frame or so before the face's does.
+            tryVerify(() => face.color.a === 0, 1000)
         }
     }
 }

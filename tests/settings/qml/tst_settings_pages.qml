@@ -179,6 +179,12 @@ Item {
             compare(findChild(made.page, "errorText").text, "Could not save setting. Please try again.")
             compare(findChild(made.page, "errorText").textFormat, Text.PlainText)
             verify(findChild(made.page, "shareInvitesSwitch").isOn, "flipped back")
+            // The message and "Retry" stand on one baseline, the message's first line's.
+            const text = findChild(made.page, "errorText")
+            const retry = findChild(made.page, "retryButton")
+            fuzzyCompare(text.mapToItem(made.page, 0, text.baselineOffset).y,
+                         retry.mapToItem(made.page, 0, retry.baselineOffset).y, 0.5)
+            verify(retry.mapToItem(made.page, 0, 0).x >= text.mapToItem(made.page, text.width, 0).x)
             mouseClick(findChild(made.page, "retryButton"))
             tryVerify(() => !findChild(made.page, "errorBanner").visible, 5000)
         }

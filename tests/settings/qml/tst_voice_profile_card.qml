@@ -63,6 +63,12 @@ Item {
             mouseClick(findChild(made.card, "cancelRecordingButton"))
             compare(made.card.model.phase, VoiceProfileCardModel.Idle)
             compare(made.fixture.requestCount("PUT", "/api/user/voice-profile"), 0)
+            // Off the microphone the pulsing ring fades out with the badge's teal and then goes,
+            // its loop with it.
+            const ring = findChild(made.card, "pulseRing")
+            if (!Theme.reduceMotion)
+                verify(ring.active, "the ring fades rather than vanish")
+            tryCompare(ring, "active", false, 2000)
         }
 
         function test_failedUploadIsTriedAgain() {

@@ -26,16 +26,29 @@ Item {
 
         function test_styles_data() {
             return [
-                { tag: "error", style: "error", surface: Theme.signInDangerSurface, ink: Theme.signInDanger },
-                { tag: "success", style: "success", surface: Theme.signInSuccessSurface, ink: Theme.signInSuccess }
+                { tag: "error", style: "error", surface: Theme.signInDangerSurface, ink: Theme.signInDanger,
+                  marks: ["exclamationBar", "exclamationDot"], hidden: ["tick"] },
+                { tag: "success", style: "success", surface: Theme.signInSuccessSurface, ink: Theme.signInSuccess,
+                  marks: ["tick"], hidden: ["exclamationBar", "exclamationDot"] }
             ]
         }
 
+        // The icon is a disc of the strip's ink with its mark cut out of it: drawn in the strip's
+        // own surface colour, an exclamation mark for an error, a tick for a success.
         function test_styles(data) {
             const strip = createTemporaryObject(messageComponent, window, { style: data.style })
             // As drawn: a token's channels reach an item with 8 bits each.
             compare(String(findChild(strip, "background").color), String(data.surface))
             compare(String(findChild(strip, "text").color), String(data.ink))
+            const icon = findChild(strip, "icon")
+            compare(String(icon.color), String(data.ink))
+            for (const name of data.marks) {
+                const mark = findChild(icon, name)
+                verify(mark.visible, name)
+                compare(String(mark.color), String(data.surface), name)
+            }
+            for (const name of data.hidden)
+                verify(!findChild(icon, name).visible, name)
         }
 
         function test_dismiss_data() {

@@ -100,5 +100,19 @@ Item {
             // The stroke is centred on the line 3 points outside the edge.
             compare(ring.anchors.margins, -4)
         }
+
+        // Held down by the keyboard, the whole button sits a point lower, its ring with it.
+        function test_theRingGoesDownWithTheButton() {
+            const button = createTemporaryObject(buttonComponent, window)
+            const ring = findChild(button, "focusRing")
+            const face = findChild(button, "face")
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyPress(Qt.Key_Space)
+            compare(face.transform[0].y, 1)
+            compare(ring.transform[0].y, 1)
+            keyRelease(Qt.Key_Space)
+            compare(face.transform[0].y, 0)
+            compare(ring.transform[0].y, 0)
+        }
     }
 }

@@ -58,6 +58,32 @@ Item {
             compare(control.Accessible.role, data.role)
         }
 
+        // Focused, the field's accent outline straddles its edge, a point outside it; at rest a
+        // hairline lies inside the edge.
+        function test_theFieldsOutlineFollowsItsFocus_data() {
+            return [
+                { tag: "focused", focused: true, width: 2, reach: 1, color: Theme.signInAccent },
+                { tag: "at rest", focused: false, width: 1, reach: 0, color: Theme.signInBorder }
+            ]
+        }
+
+        function test_theFieldsOutlineFollowsItsFocus(data) {
+            const card = makeCard(true)
+            const field = findChild(card, "emailField")
+            const outline = findChild(card, "emailBorder")
+            if (data.focused)
+                field.forceActiveFocus()
+            else
+                findChild(card, "googleButton").forceActiveFocus(Qt.TabFocusReason)
+            compare(field.activeFocus, data.focused)
+            compare(outline.border.width, data.width)
+            compare(String(outline.border.color), String(data.color))
+            const box = outline.parent
+            compare(outline.x, -data.reach)
+            compare(outline.width, box.width + 2 * data.reach)
+            compare(outline.height, box.height + 2 * data.reach)
+        }
+
         function test_theStoresMessageShowsAsText() {
             const card = makeCard(false)
             Testbed.store.message = "<b>Nope</b>"

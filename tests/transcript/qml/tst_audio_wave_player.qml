@@ -101,8 +101,8 @@ Item {
             player.speed = 1.25;
             mouseMove(root, 690, 390);
             compare(text.text, "1.25x");
-            compare(text.color, Theme.neutral900);
-            compare(findChild(control, "speedBackground").color, Theme.rowHover);
+            tryCompare(text, "color", Theme.neutral900);
+            tryCompare(findChild(control, "speedBackground"), "color", Theme.rowHover);
             compare(control.Accessible.name, "Playback speed");
         }
 

@@ -90,9 +90,9 @@ Item {
             const circle = findChild(button, "playCircle");
             compare(circle.color, Theme.ink);
             mouseMove(button, 16, 16);
-            compare(circle.color, Theme.token("playerButtonHover"));
+            tryCompare(circle, "color", Theme.token("playerButtonHover"));
             mouseMove(root, 1, 1);
-            compare(circle.color, Theme.ink);
+            tryCompare(circle, "color", Theme.ink);
         }
     }
 

@@ -51,8 +51,8 @@ Item {
             compare(circle.color.a, 0);
             compare(glyph.color, Theme.neutral600);
             mouseMove(button, 14, 14);
-            compare(circle.color, Theme.borderTint(0x000000, 0.05));
-            compare(glyph.color, Theme.neutral900);
+            tryCompare(circle, "color", Theme.borderTint(0x000000, 0.05));
+            tryCompare(glyph, "color", Theme.neutral900);
         }
 
         function test_click_and_return_activate_data() {

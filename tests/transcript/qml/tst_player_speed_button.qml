@@ -55,10 +55,10 @@ Item {
             const text = findChild(button, "speedText");
             compare(text.text, data.text);
             compare(text.textFormat, Text.PlainText);
-            compare(text.color, data.marked ? Theme.neutral900 : Theme.neutral600);
+            tryCompare(text, "color", data.marked ? Theme.neutral900 : Theme.neutral600);
             const background = findChild(button, "speedBackground");
             if (data.marked)
-                compare(background.color, Theme.rowHover);
+                tryCompare(background, "color", Theme.rowHover);
             else
                 compare(background.color.a, 0);
             compare(button.height, 26);

@@ -131,7 +131,7 @@ Item {
             compare(save.Accessible.name, "Save speaker name");
             compare(findChild(save, "glyphBackground").color, Theme.accent);
             mouseMove(save);
-            compare(findChild(save, "glyphBackground").color, Theme.token("accentHover"));
+            tryCompare(findChild(save, "glyphBackground"), "color", Theme.token("accentHover"));
             compare(findChild(save, "glyph").color, Theme.white);
             mouseClick(save);
             compare(c.commit.count, 1);
@@ -141,8 +141,8 @@ Item {
             compare(cancel.Accessible.name, "Cancel");
             compare(findChild(cancel, "glyph").color, Theme.neutral500);
             mouseMove(cancel);
-            compare(findChild(cancel, "glyph").color, Theme.neutral900);
-            compare(findChild(cancel, "glyphBackground").color, Theme.neutral200);
+            tryCompare(findChild(cancel, "glyph"), "color", Theme.neutral900);
+            tryCompare(findChild(cancel, "glyphBackground"), "color", Theme.neutral200);
             mouseClick(cancel);
             compare(c.cancel.count, 1);
         }

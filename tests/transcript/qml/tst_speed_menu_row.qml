@@ -54,8 +54,8 @@ Item {
             const row = createTemporaryObject(rowComponent, root,
                                               { rate: 2, rateText: "2x", isSelected: false });
             mouseMove(row, 10, 5);
-            compare(findChild(row, "rowBackground").color, Theme.rowHover);
-            compare(findChild(row, "rateText").color, Theme.neutral900);
+            tryCompare(findChild(row, "rowBackground"), "color", Theme.rowHover);
+            tryCompare(findChild(row, "rateText"), "color", Theme.neutral900);
         }
 
         function test_click_and_return_run_the_action_data() {

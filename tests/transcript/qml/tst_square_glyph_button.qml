@@ -50,8 +50,8 @@ Item {
             compare(glyph.color, Theme.white);
             compare(background.border.width, 0);
             mouseMove(button, 11, 11);
-            compare(background.color, Theme.token("accentHover"));
-            compare(glyph.color, Theme[data.glyphAfter]);
+            tryCompare(background, "color", Theme.token("accentHover"));
+            tryCompare(glyph, "color", Theme[data.glyphAfter]);
             compare(glyph.textFormat, Text.PlainText);
             compare(button.width, 22);
         }

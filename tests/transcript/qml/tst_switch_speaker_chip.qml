@@ -48,8 +48,8 @@ Item {
                                                { speakerName: "Dan", helpText: "Switch to Dan" });
             compare(findChild(chip, "chipFill").color, Theme.neutral100);
             mouseMove(chip, 5, 5);
-            compare(findChild(chip, "chipFill").color, Theme.neutral200);
-            compare(findChild(chip, "chipLabel").color, Theme.neutral900);
+            tryCompare(findChild(chip, "chipFill"), "color", Theme.neutral200);
+            tryCompare(findChild(chip, "chipLabel"), "color", Theme.neutral900);
         }
 
         function test_click_and_return_switch_data() {

@@ -41,8 +41,8 @@ Item {
             const text = findChild(chip, "timeRange");
             compare(text.color, Theme.neutral600);
             mouseMove(chip, 5, 5);
-            compare(findChild(chip, "chipFill").color, Theme.accent);
-            compare(text.color, Theme.white);
+            tryCompare(findChild(chip, "chipFill"), "color", Theme.accent);
+            tryCompare(text, "color", Theme.white);
         }
 
         function test_click_and_return_play_data() {

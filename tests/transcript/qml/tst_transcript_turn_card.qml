@@ -110,6 +110,24 @@ Item {
             compare(findChild(c.card, "activeShadow").active, data.active);
         }
 
+        // The highlight's shadow fades out with the tint instead of vanishing, and then goes:
+        // a card at rest that is not the spoken one holds no shadow at all.
+        function test_the_highlight_shadow_fades_and_then_goes() {
+            if (Theme.reduceMotion)
+                skip("reduce motion is on: the highlight jumps");
+            const c = makeCard({ isActive: true });
+            const shadow = findChild(c.card, "activeShadow");
+            verify(shadow.active);
+            c.card.isActive = false;
+            verify(shadow.active, "the shadow is still fading out");
+            verify(c.card.highlight > 0);
+            tryCompare(shadow, "active", false, 1000);
+            compare(c.card.highlight, 0);
+            c.card.isActive = true;
+            tryCompare(c.card, "highlight", 1, 1000);
+            verify(shadow.active);
+        }
+
         function test_accessibility() {
             const c = makeCard({});
             compare(findChild(c.card, "speakerPill").Accessible.name, "Edit speaker Alice");

@@ -175,8 +175,12 @@ Item {
             list.contentY = list.contentY + 60;
             verify(findChild(view, "headerRule").visible);
             verify(findChild(view, "headerShadow").visible);
+            // A blurred shadow of the header, drawn below it only while the turns are under it.
+            const shadow = findChild(findChild(view, "headerShadow"), "shadowRing");
+            verify(shadow.visible);
             list.contentY = list.originY - list.topMargin;
             verify(!findChild(view, "headerRule").visible);
+            verify(!shadow.visible);
         }
 
         function test_playback_glides_the_spoken_turn_into_view() {

@@ -89,9 +89,11 @@ Item {
                 compare(findChild(primary, "primaryIcon").name, data.icon)
             } else {
                 verify(secondary && !primary)
-                compare(secondary.text, data.button)
+                compare(secondary.title, data.button)
+                compare(secondary.Accessible.name, data.button)
                 compare(secondary.enabled, !data.disabled)
-                compare(secondary.opacity, data.disabled ? 0.5 : 1)
+                // The settings' button draws its face at half strength while disabled.
+                compare(secondary.contentItem.children[0].opacity, data.disabled ? 0.5 : 1)
             }
             compare(visibleChild(page, "checksRow") !== null, !data.dev)
             compare(visibleChild(page, "downloadsRow") !== null, !data.dev)
