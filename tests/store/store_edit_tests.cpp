@@ -293,6 +293,27 @@ void expectNoLineDoubledOrLostUntold(const QString &baseText, const QString &loc
         unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
     }
     EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+    // A line a side deleted, each copy counted, is back where the result holds more copies than
+    // that side kept and the other added: ours never (the merge keeps our change), theirs only as
+    // counted, as a line back or a line to check.
+    int oursBack = 0;
+    int theirsBack = 0;
+    for (const QString &line : QSet<QString>(base.cbegin(), base.cend())) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype was = base.count(line);
+        const auto back = [&](const QStringList &deleter, const QStringList &other) {
+            if (deleter.count(line) >= was || other.count(line) < was)
+                return 0;
+            const qsizetype most = deleter.count(line) + (other.count(line) - was);
+            return int(std::max<qsizetype>(0, merged.count(line) - most));
+        };
+        oursBack += back(local, remote);
+        theirsBack += back(remote, local);
+    }
+    EXPECT_EQ(oursBack, 0) << "lines we deleted are back";
+    EXPECT_LE(theirsBack, merge.removalsUndone + merge.twoVersions)
+        << "lines they deleted are back without the report";
 }
 
 } // namespace
