@@ -9,10 +9,12 @@
 //   on the main thread must stay within a frame (16 ms), the others run on a worker;
 //   "search_work" and "pair_work" are what the gate counts of its searches for common lines and
 //   of its comparisons of lines pair by pair; each shape is merged as well at the most lines the
-//   gate keeps on the main thread (BM_TextMergeAtTheGate).
+//   gate keeps on the main thread (BM_TextMergeAtTheGate), and so is a whole note's merge, the
+//   preview it takes of the result included, as lists and as prose (BM_NoteMergeAtTheGate).
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
+#include "store/note_merge.h"
 #include "store/text_merge.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -518,6 +521,69 @@ void BM_TextMergeAtTheGate(benchmark::State &state)
 BENCHMARK(BM_TextMergeAtTheGate)
     ->ArgNames({ "rewrite" })
     ->ArgsProduct({ kEveryRewrite })
+    ->Unit(benchmark::kMillisecond);
+
+// A note holding `text`, as a merge on its base meets it. `prose`: the lines' list markers taken
+// off, so that the note's preview, its first paragraph, reads the whole text.
+Note noteOf(const QString &text, qint64 version, bool prose)
+{
+    Note note;
+    note.id = QStringLiteral("long");
+    note.title = QStringLiteral("Long");
+    note.version = version;
+    note.content = text;
+    if (prose) {
+        static const QRegularExpression marker(QStringLiteral("^(- |\\d+\\. )"),
+                                               QRegularExpression::MultilineOption);
+        note.content = QString(text).remove(marker);
+    }
+    return note;
+}
+
+// The merge of a whole note on its base, as a conflict of a save runs it: the text merge and what
+// the note takes from its result (the preview), for every shape at the length, of those the gate
+// lets run on the main thread, whose merge took longest in a first pass (as BM_TextMergeAtTheGate);
+// once as lists, once as prose.
+void BM_NoteMergeAtTheGate(benchmark::State &state)
+{
+    const auto rewrite = Rewrite(state.range(0));
+    const bool prose = state.range(1) != 0;
+    const auto notesOf = [&](int count) {
+        const auto [baseText, localText, remoteText] = textsOf(count, rewrite);
+        return std::array<Note, 3> { noteOf(baseText, 3, prose), noteOf(localText, 3, prose),
+                                     noteOf(remoteText, 4, prose) };
+    };
+    int lines = 0;
+    qint64 longest = -1;
+    for (int count = 10; count <= 1400; count += 10) {
+        const auto [base, local, remote] = notesOf(count);
+        const NoteMerge::MergeBase on { base, {} };
+        if (!NoteMerge::isQuick(local, on, remote))
+            continue;
+        QElapsedTimer took;
+        took.start();
+        benchmark::DoNotOptimize(NoteMerge::mergeOnBase(local, on, remote).content);
+        if (took.nsecsElapsed() > longest) {
+            longest = took.nsecsElapsed();
+            lines = count;
+        }
+    }
+    if (lines == 0) {
+        state.SkipWithError("no length of this shape is merged on the main thread");
+        return;
+    }
+    const auto [base, local, remote] = notesOf(lines);
+    const NoteMerge::MergeBase on { base, {} };
+    for (auto _ : state) {
+        MergeReport report;
+        const Note merged = NoteMerge::mergeOnBase(local, on, remote, &report);
+        benchmark::DoNotOptimize(merged.summary);
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_NoteMergeAtTheGate)
+    ->ArgNames({ "rewrite", "prose" })
+    ->ArgsProduct({ kEveryRewrite, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 
 // A save of a 10,000-line note meets a version conflict: the other device rewrote every line (or
