@@ -1323,6 +1323,7 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
     const QHash<int, int> inMerged = timesOf(merged);
     Lines ours; // lines of the result only we made
     Lines theirs; // lines of the result only they made
+    Lines both; // lines of the result both made
     for (auto it = inMerged.cbegin(); it != inMerged.cend(); ++it) {
         const int line = it.key();
         if (numbers.isBlank(line) || inBase.contains(line))
@@ -1331,8 +1332,10 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
             ours.push_back(line);
         else if (!inLocal.contains(line))
             theirs.push_back(line);
+        else
+            both.push_back(line);
     }
-    if (theirs.empty())
+    if (theirs.empty() && (ours.empty() || both.empty()))
         return 0;
     Lines changed; // base lines they took away, each once
     for (auto it = inBase.cbegin(); it != inBase.cend(); ++it) {
@@ -1340,7 +1343,8 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
             changed.push_back(it.key());
     }
     std::sort(changed.begin(), changed.end());
-    if (changed.empty() || !budget.take(qsizetype(changed.size() * (ours.size() + theirs.size()))))
+    if (changed.empty()
+        || !budget.take(qsizetype(changed.size() * (ours.size() + theirs.size() + both.size()))))
         return 0;
     std::vector<bool> oursTaken(ours.size(), false);
     std::vector<bool> theirsTaken(theirs.size(), false);
@@ -1352,6 +1356,7 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
         return qsizetype(-1);
     };
     int two = 0;
+    QSet<int> counted;
     for (const int was : changed) {
         // A copy they took away is there as it was.
         const bool asItWas = inMerged.value(was) > inRemote.value(was);
@@ -1366,7 +1371,60 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
         if (mine >= 0)
             oursTaken[size_t(mine)] = true;
         theirsTaken[size_t(other)] = true;
+        counted.insert(was);
         ++two;
+    }
+
+    // A line both sides changed into one same line, where one of them put a piece of it elsewhere
+    // too that the other cut away (split it and moved a piece, while the other cut the line
+    // short): the piece is there beside their common version, with words the other side did
+    // away with. No change of one line meets another there, so nothing else tells of it.
+    if (both.empty())
+        return two;
+    const auto wordsOf = [&](const Lines &text) {
+        QSet<int> words;
+        for (const int line : text) {
+            for (const int word : numbers.contentWords(line))
+                words.insert(word);
+        }
+        return words;
+    };
+    std::optional<QSet<int>> localWords;
+    std::optional<QSet<int>> remoteWords;
+    const auto pieceCutAway
+        = [&](int was, const Lines &pieces, std::vector<bool> &taken, const QSet<int> &otherWords) {
+              const std::vector<int> &whole = numbers.contentWords(was);
+              for (size_t k = 0; k < pieces.size(); ++k) {
+                  const std::vector<int> &words = numbers.contentWords(pieces[k]);
+                  if (taken[k] || !pieceOf(whole, words))
+                      continue;
+                  const bool cut = std::any_of(words.cbegin(), words.cend(), [&](int word) {
+                      return std::binary_search(whole.cbegin(), whole.cend(), word)
+                          && !otherWords.contains(word);
+                  });
+                  if (cut) {
+                      taken[k] = true;
+                      return true;
+                  }
+              }
+              return false;
+          };
+    for (const int was : changed) {
+        if (counted.contains(was) || inLocal.value(was) >= inBase.value(was))
+            continue;
+        const std::vector<int> &whole = numbers.contentWords(was);
+        const bool common = std::any_of(both.cbegin(), both.cend(), [&](int line) {
+            return pieceOf(whole, numbers.contentWords(line));
+        });
+        if (!common)
+            continue;
+        if (!localWords)
+            localWords = wordsOf(local);
+        if (!remoteWords)
+            remoteWords = wordsOf(remote);
+        if (pieceCutAway(was, ours, oursTaken, *remoteWords)
+            || pieceCutAway(was, theirs, theirsTaken, *localWords))
+            ++two;
     }
     return two;
 }

@@ -610,6 +610,16 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
           "Agenda\nBudget\nVenue and catering and music booked",
           "music\nAgenda\nBudget\nVenue and catering",
           "music\nAgenda\nBudget\nVenue and catering and music booked", true, 1, 0, 1 },
+        // A piece of a line one side split off and moved, which the other cut off the line: both
+        // left the rest as one line, and the piece is there again, to be looked at.
+        { "we split a line and moved a piece up, they cut that piece off",
+          "Agenda\nBudget\nVenue and catering and music",
+          "music\nAgenda\nBudget\nVenue and catering", "Agenda\nBudget\nVenue and catering",
+          "music\nAgenda\nBudget\nVenue and catering", false, 0, 0, 1 },
+        { "they split a line and moved a piece down, we cut that piece off",
+          "Venue and catering and music\nAgenda\nBudget", "Venue and catering\nAgenda\nBudget",
+          "Venue and catering\nAgenda\nBudget\nmusic", "Venue and catering\nAgenda\nBudget\nmusic",
+          false, 0, 0, 1 },
         { "they joined two lines and moved them up, we cut one short and moved it",
           "Agenda\nBudget\nCall Bob\nCall Ann and Eve", "Agenda\nBudget\nCall Ann\nCall Bob",
           "Call Bob and Call Ann and Eve\nAgenda\nBudget",
