@@ -710,24 +710,27 @@ std::map<qsizetype, Moved> movedBy(LineNumbers &numbers, const Lines &base, cons
 {
     std::map<qsizetype, Moved> moved;
     // The change each line is in, on either text; -1 for none, -2 for a line edited in place: a
-    // line changed alone into lines one of which is its edit, and those lines. A line changed
-    // alone into one line with no word of it may still have moved, where a line put in elsewhere
-    // is its edit (that one line then put in its place is new).
+    // line changed alone into lines one of which is its edit, and those of them that are its
+    // edits (a line put in beside them, with words of its own, may be another line moved there).
+    // A line changed alone into one line with no word of it may still have moved, where a line
+    // put in elsewhere is its edit (that one line then put in its place is new).
     std::vector<qsizetype> baseIn(base.size(), -1);
     std::vector<qsizetype> sideIn(side.size(), -1);
     for (size_t k = 0; k < hunks.size(); ++k) {
         const Hunk &hunk = hunks[k];
+        const std::vector<int> *was
+            = hunk.to - hunk.from == 1 ? &numbers.contentWords(base[size_t(hunk.from)]) : nullptr;
+        const auto isItsEdit = [&](qsizetype line) {
+            return was && editOf(*was, numbers.contentWords(side[size_t(line)]));
+        };
         bool inPlace = false;
-        if (hunk.to - hunk.from == 1) {
-            const std::vector<int> &was = numbers.contentWords(base[size_t(hunk.from)]);
-            for (qsizetype line = hunk.sideFrom; !inPlace && line < hunk.sideTo; ++line)
-                inPlace = editOf(was, numbers.contentWords(side[size_t(line)]));
-        }
+        for (qsizetype line = hunk.sideFrom; was && !inPlace && line < hunk.sideTo; ++line)
+            inPlace = isItsEdit(line);
         const qsizetype in = inPlace ? -2 : qsizetype(k);
         for (qsizetype line = hunk.from; line < hunk.to; ++line)
             baseIn[size_t(line)] = in;
         for (qsizetype line = hunk.sideFrom; line < hunk.sideTo; ++line)
-            sideIn[size_t(line)] = in;
+            sideIn[size_t(line)] = inPlace && !isItsEdit(line) ? qsizetype(k) : in;
     }
     std::vector<qsizetype> removed;
     for (size_t p = 0; p < base.size(); ++p) {

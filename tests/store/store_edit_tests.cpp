@@ -545,6 +545,17 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
           "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
           "handouts\nEnd",
           true, 0, 1 },
+        // Beside a line split in place: the line moved and edited there is still that line.
+        { "we split a line and moved and edited another beside it, they deleted that one",
+          "Venue catering music\nAgenda\nCall Bob about the venue\nEnd",
+          "Call Bob about the venue today\nVenue\nmusic\nAgenda\nEnd",
+          "Venue catering music\nAgenda\nEnd",
+          "Call Bob about the venue today\nVenue\nmusic\nAgenda\nEnd", true, 0, 1 },
+        { "they split a line and moved and edited another beside it, we deleted that one",
+          "Venue catering music\nAgenda\nCall Bob about the venue\nEnd",
+          "Venue catering music\nAgenda\nEnd",
+          "Call Bob about the venue today\nVenue\nmusic\nAgenda\nEnd", "Venue\nmusic\nAgenda\nEnd",
+          true, 1 },
         { "we moved it up, they moved it down and edited it", agenda,
           "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the "
           "handouts\nEnd",
