@@ -287,7 +287,8 @@ public:
     // - "N lines they deleted are back": the lines the other side deleted whole whose tokens the
     //   result holds again (their copy lacking them), one told before (as back or to check) maybe,
     //   a line with no token known by the first word of a line they deleted maybe, and no more
-    //   than the lines of the result that hold such tokens or are such lines; fewer only where the
+    //   than the lines of the result that hold such tokens or are such lines, or are copies of a
+    //   line over those their copy holds (a copy they deleted, back); fewer only where the
     //   toast names as many lines to check, lines they may have deleted, or lines of theirs not
     //   kept (a line they put in the place of the one they deleted is told as theirs not kept:
     //   one line for another is an edit of it to the merge);
@@ -407,6 +408,26 @@ public:
             };
             if (std::any_of(tokens.cbegin(), tokens.cend(), deletedThere))
                 ++backAtMost;
+        }
+        // A copy of a line their copy holds fewer times than the result (of a line kept twice,
+        // the copy they deleted, which this side moved): back, as copies tell, though the run
+        // knows a token by the lines that hold it and saw no deletion of it; a line counted or
+        // not, one for each copy over.
+        QHash<QString, int> copiesOver;
+        for (auto it = inResult.cbegin(); it != inResult.cend(); ++it) {
+            if (inTheirs.value(it.key()) > 0 && it.value() > inTheirs.value(it.key()))
+                copiesOver.insert(it.key(), it.value() - inTheirs.value(it.key()));
+        }
+        for (const QString &line : result.split(u'\n')) {
+            const QStringList tokens = tokensOf(line);
+            const auto over = [&](const QString &token) { return copiesOver.value(token) > 0; };
+            if (!std::any_of(tokens.cbegin(), tokens.cend(), over))
+                continue;
+            for (const QString &token : tokens) {
+                if (over(token))
+                    --copiesOver[token];
+            }
+            ++backAtMost;
         }
         // A line that holds no token (the one every note starts with), which their copy lacks
         // while they deleted a line that began with it: back, as far as the run can tell, and so
