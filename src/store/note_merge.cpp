@@ -840,9 +840,11 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
             report->kept.removeAt(k);
             continue;
         }
+        const QString *text = nullptr; // the field's text as kept
         if (kept.field == kText) {
             if (!base.base || !merged.content)
                 continue;
+            text = &*merged.content;
             kept.linesLost = TextMerge::theirLinesMissing(
                 base.base->content.value_or(QString()), local.content.value_or(QString()),
                 remote.content.value_or(QString()), *merged.content, ourContents);
@@ -859,11 +861,27 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
                     ours.append(tab->content);
             }
             const NoteSummary *mine = findById(local.summaries, kept.summaryId);
+            text = &now->content;
             kept.linesLost = TextMerge::theirLinesMissing(was ? was->content : QString(),
                                                           mine ? mine->content : QString(),
                                                           theirs->content, now->content, ours);
         } else {
             continue;
+        }
+        // Lines there in a version of each side are lines of the text kept from every outcome as
+        // well, which the lines to check of what could not be decided may count already: they
+        // are told once, there, and never as more lines than that text holds.
+        const auto bothKept = std::find_if(
+            report->undecided.begin(), report->undecided.end(), [&](const auto &entry) {
+                return entry.field == kept.field && entry.bothKept && entry.lines > 0;
+            });
+        if (bothKept != report->undecided.end() && kept.linesToCheck > 0) {
+            const QStringList lines = text->split(u'\n');
+            const int held
+                = int(std::count_if(lines.cbegin(), lines.cend(),
+                                    [](const QString &line) { return !line.trimmed().isEmpty(); }));
+            bothKept->lines = std::min(bothKept->lines + kept.linesToCheck, held);
+            kept.linesToCheck = 0;
         }
         // Nothing of theirs is missing, and no removal of theirs was undone for certain: that
         // field is told with what could not be decided, not as a version kept over theirs.
