@@ -22,6 +22,12 @@
 //         deleting lines
 //     store_fault_bench --mixed [edits] [seeds] [first seed] [fault %]
 //         the same, both: lines shortened, split, edited and deleted
+//     store_fault_bench --moving-here [edits] [seeds] [first seed] [fault %]
+//         the same, this computer appending lines and moving lines and blocks of lines about,
+//         the other device editing, deleting and moving them
+//     store_fault_bench --moving-there [edits] [seeds] [first seed] [fault %]
+//         the same, the other device moving lines and blocks about and editing them, this computer
+//         shortening, splitting, deleting and moving them
 //     store_fault_bench --unsure [edits] [seeds] [first seed] [fault %] [alone | beside]
 //         saves whose fate is unknown and saves that never left: this computer's process quits
 //         or is killed in the middle of a save every 25 edits (before it leaves, once the service
@@ -32,10 +38,11 @@
 //         claimed what did not happen (any toast with nobody else writing, another device named
 //         for a note no other device saved), or a run did not settle
 //
-// In the runs that judge tokens (--shortening, --deleting, --mixed, --unsure), every count a
-// merge's toast gives is judged against that merge: the service's copy it met and the text it
-// made (see `TokenLedger::judge`); a count above or below what the result holds is a false claim,
-// and fails the run. They print the largest the file of this computer's unsent edits grew.
+// In the runs that judge tokens (--shortening, --deleting, --mixed, --moving-*, --unsure), every
+// count a merge's toast gives is judged against that merge: the service's copy it met and the
+// text it made (see `TokenLedger::judge`); a count above or below what the result holds is a
+// false claim, and fails the run. They print the largest the file of this computer's unsent edits
+// grew.
 #include "store/fault_injection_run.h"
 
 #include <QGuiApplication>
@@ -175,14 +182,20 @@ struct ToastKinds
 int judged(const char *mode, int count, int seeds, unsigned firstSeed, double onlyRate)
 {
     using Result = vesko::test::FaultRunResult;
-    const bool shortens = std::strcmp(mode, "--deleting") != 0;
-    const bool deletes = std::strcmp(mode, "--shortening") != 0;
-    const char *what = !deletes ? "this computer shortening and splitting lines, the other device "
-                                  "editing them"
-        : !shortens             ? "this computer appending lines, the other device editing and "
-                                  "deleting them"
-                                : "this computer shortening and splitting lines, the other device "
-                                  "editing and deleting them";
+    const bool movingHere = std::strcmp(mode, "--moving-here") == 0;
+    const bool movingThere = std::strcmp(mode, "--moving-there") == 0;
+    const bool shortens = movingThere || (!movingHere && std::strcmp(mode, "--deleting") != 0);
+    const bool deletes = movingHere || (!movingThere && std::strcmp(mode, "--shortening") != 0);
+    const char *what = movingHere ? "this computer appending lines and moving lines and blocks, "
+                                    "the other device editing, deleting and moving them"
+        : movingThere ? "the other device moving lines and blocks and editing them, this "
+                        "computer shortening, splitting, deleting and moving them"
+        : !deletes    ? "this computer shortening and splitting lines, the other device "
+                        "editing them"
+        : !shortens   ? "this computer appending lines, the other device editing and "
+                        "deleting them"
+                      : "this computer shortening and splitting lines, the other device "
+                        "editing and deleting them";
     bool whole = true;
     for (const double rate : { 0.10, 0.30, 0.50 }) {
         if (onlyRate > 0 && std::abs(rate - onlyRate) > 1e-9)
@@ -206,6 +219,14 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             run.hereShortensAndSplits = shortens;
             run.secondDeviceDeletesLines = deletes;
             run.secondDeviceEvery = 2;
+            if (movingHere) {
+                run.hereMoves = 0.35;
+                run.secondDeviceMoves = 0.25;
+            } else if (movingThere) {
+                run.secondDeviceMoves = 0.6;
+                run.hereMoves = 0.15;
+                run.hereDeletes = 0.15;
+            }
             const Result result = vesko::test::runFaultInjection(run);
             ToastKinds told;
             told.add(result.toasts);
@@ -213,8 +234,9 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             add(tokens, result.tokensHere);
             add(tokens, result.tokensThere);
             std::printf(
-                "  %s %.0f %% seed %u: here appended %d, shortened %d, split %d; there "
-                "edited %d, deleted %d, of a lost answer %d; tokens made %d (here %d), "
+                "  %s %.0f %% seed %u: here appended %d, shortened %d, split %d, moved %d, "
+                "deleted %d; there edited %d, deleted %d, moved %d, of a lost answer %d; "
+                "tokens made %d (here %d), "
                 "removed %d, kept once %d, doubled %d, lost %d, resurrected %d; lines "
                 "doubled %d, lost %d, resurrected %d; toasts merged %d, not kept %d, to "
                 "check %d, other %d; lines said not kept %d, to check %d, back %d; "
@@ -222,14 +244,15 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
                 "%d; pending file at most %lld bytes; faults %d, conflicts %d, settled %s, "
                 "%.1f s\n",
                 mode + 2, rate * 100, run.seed, result.appended, result.shortened, result.split,
-                result.theirEdits, result.theirDeletions, result.lostAnswerLinesTaken, tokens.made,
-                result.tokensHere.made, tokens.removed, tokens.keptOnce, tokens.doubled,
-                tokens.lost, tokens.resurrected, result.doubledLines, result.lostLines,
-                result.resurrectedLines, told.merged, told.notKept, told.toCheck, told.other,
-                result.linesReported, result.linesToCheck, result.linesBack, result.untoldDoubled,
-                result.untoldLost, result.untoldResurrected, result.toastsJudged,
-                result.falseClaims, static_cast<long long>(result.pendingFileMost), result.faults,
-                result.conflicts, result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
+                result.hereMoved, result.hereDeleted, result.theirEdits, result.theirDeletions,
+                result.theirMoves, result.lostAnswerLinesTaken, tokens.made, result.tokensHere.made,
+                tokens.removed, tokens.keptOnce, tokens.doubled, tokens.lost, tokens.resurrected,
+                result.doubledLines, result.lostLines, result.resurrectedLines, told.merged,
+                told.notKept, told.toCheck, told.other, result.linesReported, result.linesToCheck,
+                result.linesBack, result.untoldDoubled, result.untoldLost, result.untoldResurrected,
+                result.toastsJudged, result.falseClaims,
+                static_cast<long long>(result.pendingFileMost), result.faults, result.conflicts,
+                result.settled ? "yes" : "no", result.wallMilliseconds / 1000.0);
             if (!result.settled)
                 std::printf("    unsettled: %s\n", result.unsettled.toUtf8().constData());
             for (const QString &claim : result.falseClaimTexts)
@@ -242,6 +265,9 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             sum.split += result.split;
             sum.theirEdits += result.theirEdits;
             sum.theirDeletions += result.theirDeletions;
+            sum.theirMoves += result.theirMoves;
+            sum.hereMoved += result.hereMoved;
+            sum.hereDeleted += result.hereDeleted;
             sum.lostAnswerLinesTaken += result.lostAnswerLinesTaken;
             sum.doubledLines += result.doubledLines;
             sum.lostLines += result.lostLines;
@@ -262,8 +288,9 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
         const Result::Tokens &b = sum.tokensThere;
         std::printf(
             "%s, %.0f %% of requests failing, %d seeds of %d edits:\n"
-            "  here %d lines appended, %d shortened, %d split; there %d lines edited, %d "
-            "deleted, %d of them lines of a save whose answer was lost\n"
+            "  here %d lines appended, %d shortened, %d split, %d moves, %d deleted; there %d "
+            "lines edited, %d deleted, %d moves, %d of them lines of a save whose answer was "
+            "lost\n"
             "  tokens made %d here + %d there, removed %d; kept once %d, doubled %d, lost %d, "
             "removed yet back %d\n"
             "  lines doubled %d, lost %d, removed yet back %d\n"
@@ -273,8 +300,9 @@ int judged(const char *mode, int count, int seeds, unsigned firstSeed, double on
             "  not told: doubled %d, lost %d, back %d lines; toasts judged %d, false claims "
             "%d; unsettled runs %d\n"
             "  the file of unsent edits at most %lld bytes\n",
-            what, rate * 100, seeds, count, sum.appended, sum.shortened, sum.split, sum.theirEdits,
-            sum.theirDeletions, sum.lostAnswerLinesTaken, a.made, b.made, a.removed + b.removed,
+            what, rate * 100, seeds, count, sum.appended, sum.shortened, sum.split, sum.hereMoved,
+            sum.hereDeleted, sum.theirEdits, sum.theirDeletions, sum.theirMoves,
+            sum.lostAnswerLinesTaken, a.made, b.made, a.removed + b.removed,
             a.keptOnce + b.keptOnce, a.doubled + b.doubled, a.lost + b.lost,
             a.resurrected + b.resurrected, sum.doubledLines, sum.lostLines, sum.resurrectedLines,
             kinds.merged, kinds.notKept, sum.linesReported, sum.linesBack, kinds.toCheck,
@@ -408,7 +436,8 @@ int main(int argc, char **argv)
         return restarts(argc > 2 ? std::atoi(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 500);
     if (argc > 1
         && (std::strcmp(argv[1], "--shortening") == 0 || std::strcmp(argv[1], "--deleting") == 0
-            || std::strcmp(argv[1], "--mixed") == 0))
+            || std::strcmp(argv[1], "--mixed") == 0 || std::strcmp(argv[1], "--moving-here") == 0
+            || std::strcmp(argv[1], "--moving-there") == 0))
         return judged(argv[1], argc > 2 ? std::atoi(argv[2]) : 300,
                       argc > 3 ? std::atoi(argv[3]) : 10,
                       argc > 4 ? unsigned(std::strtoul(argv[4], nullptr, 10)) : 20260311,

@@ -5,11 +5,16 @@
 // - the merge alone, as a full snapshot and as a delta of 1 % changed notes, which should grow
 //   linearly with the account;
 // - the three-way merge of one note's text on a version conflict, in every shape found to cost it
-//   most (see `Rewrite`), at 1,000, 5,000 and 10,000 lines: a merge of texts `TextMerge::isQuick`
-//   lets run on the main thread must stay within a frame (16 ms), the others run on a worker.
+//   most (see `Rewrite`), from 400 to 10,000 lines: a merge of texts `TextMerge::isQuick` lets run
+//   on the main thread must stay within a frame (16 ms), the others run on a worker;
+//   "search_work" and "pair_work" are what the gate counts of its searches for common lines and
+//   of its comparisons of lines pair by pair; each shape is merged as well at the most lines the
+//   gate keeps on the main thread (BM_TextMergeAtTheGate), and so is a whole note's merge, the
+//   preview it takes of the result included, as lists and as prose (BM_NoteMergeAtTheGate).
 #include "platform/app_paths.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
+#include "store/note_merge.h"
 #include "store/text_merge.h"
 #include "store/workspace_store.h"
 #include "support/fake_service.h"
@@ -20,6 +25,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +33,8 @@
 
 #include <algorithm>
 #include <array>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -282,6 +290,20 @@ enum class Rewrite {
                    // rest
     shuffledBoth, // each side moved every line about, in another order
     insertedByBoth, // both inserted as many lines again at one place
+    // Lists of points of 12 or 20 words under topics of 200 points: we numbered every list, they
+    // ticked one point per topic. Every line we changed is alike its base line, so the search for
+    // lines edited in place compares as many pairs as it may, each walking many words.
+    numberedLists12,
+    numberedLists20,
+    // The same items repeated under three headings: we changed the title and added a line at the
+    // end, they ticked an item under the last heading.
+    repeatedTemplate,
+    // They moved every tenth line elsewhere, we edited each of those lines or deleted it.
+    movedAgainstEdits,
+    // We reversed the first half of a list of points of 12 words and numbered the second half,
+    // they ticked a point in every fifty: both the search for common lines and the comparisons
+    // pair by pair as costly as one text makes them.
+    reversedAndNumbered,
 };
 
 // Base, local and remote texts of `count` lines in one of the shapes above.
@@ -349,6 +371,74 @@ std::array<QString, 3> textsOf(int count, Rewrite rewrite)
             remote.insert(half + i, QStringLiteral("- theirs %1").arg(i));
         }
         break;
+    case Rewrite::numberedLists12:
+    case Rewrite::numberedLists20: {
+        const int words = rewrite == Rewrite::numberedLists12 ? 12 : 20;
+        QRandomGenerator random(11);
+        base.clear();
+        local.clear();
+        remote.clear();
+        for (int i = 0, point = 0; i < count; ++i) {
+            if (i % 201 == 0) {
+                const QString topic = QStringLiteral("## Topic %1").arg(i / 201 + 1);
+                base.append(topic);
+                local.append(topic);
+                remote.append(topic);
+                point = 0;
+                continue;
+            }
+            ++point;
+            const QString text = sentence(random, words - 1) + QStringLiteral(" %1").arg(i);
+            base.append(QStringLiteral("- [ ] ") + text);
+            local.append(QStringLiteral("%1. [ ] ").arg(point) + text);
+            remote.append((point == 50 ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] "))
+                          + text);
+        }
+        break;
+    }
+    case Rewrite::repeatedTemplate: {
+        base.clear();
+        base.append(QStringLiteral("# Checklist"));
+        const int items = std::max(1, (count - 1) / 3 - 1);
+        for (int room = 0; room < 3; ++room) {
+            base.append(QStringLiteral("## Room %1").arg(room + 1));
+            for (int item = 0; item < items; ++item)
+                base.append(
+                    QStringLiteral("- [ ] Check the fitting %1 and note its state").arg(item + 1));
+        }
+        local = base;
+        local[0] = QStringLiteral("# Checklist, flat 4");
+        local.append(QStringLiteral("Keys returned on Friday"));
+        remote = base;
+        remote[remote.size() - items / 2].replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]"));
+        break;
+    }
+    case Rewrite::reversedAndNumbered: {
+        QRandomGenerator random(13);
+        for (int i = 0; i < count; ++i)
+            base[i]
+                = QStringLiteral("- [ ] ") + sentence(random, 11) + QStringLiteral(" %1").arg(i);
+        local = base;
+        remote = base;
+        std::reverse(local.begin(), local.begin() + half);
+        for (int i = half; i < count; ++i)
+            local[i].replace(0, 1, QStringLiteral("%1.").arg(i - half + 1));
+        for (int i = 25; i < count; i += 50)
+            remote[i].replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]"));
+        break;
+    }
+    case Rewrite::movedAgainstEdits:
+        for (int i = count - 10; i > 0; i -= 10) {
+            const QString line = remote.takeAt(i);
+            remote.insert((i * 7) % remote.size(), line);
+        }
+        for (int i = count - 10; i > 0; i -= 10) {
+            if (i % 20 == 0)
+                local.removeAt(i);
+            else
+                local[i] += QStringLiteral(" (edited)");
+        }
+        break;
     }
     return { base.join(u'\n'), local.join(u'\n'),
              remote.join(rewrite == Rewrite::endings ? QStringLiteral("\r\n")
@@ -364,7 +454,12 @@ constexpr std::initializer_list<int64_t> kEveryRewrite = { int(Rewrite::everyLin
                                                            int(Rewrite::deletedAgainstCommonWords),
                                                            int(Rewrite::editedAllOver),
                                                            int(Rewrite::shuffledBoth),
-                                                           int(Rewrite::insertedByBoth) };
+                                                           int(Rewrite::insertedByBoth),
+                                                           int(Rewrite::numberedLists12),
+                                                           int(Rewrite::numberedLists20),
+                                                           int(Rewrite::repeatedTemplate),
+                                                           int(Rewrite::movedAgainstEdits),
+                                                           int(Rewrite::reversedAndNumbered) };
 
 // The merge of one note's text and what it tells. "quick" says whether the texts are small enough
 // for the merge to run on the main thread (every case of 1,000 lines must then stay well within a
@@ -378,10 +473,117 @@ void BM_TextMergeOfALongNote(benchmark::State &state)
         benchmark::DoNotOptimize(merged.text);
     }
     state.counters["quick"] = TextMerge::isQuick(baseText, localText, remoteText) ? 1 : 0;
+    TextMerge::Work work;
+    work.addMerge(baseText, localText, remoteText);
+    state.counters["search_work"] = double(work.searchWork);
+    state.counters["pair_work"] = double(work.pairWork);
 }
 BENCHMARK(BM_TextMergeOfALongNote)
     ->ArgNames({ "lines", "rewrite" })
-    ->ArgsProduct({ { 1000, 5000, 10000 }, kEveryRewrite })
+    ->ArgsProduct({ { 150, 300, 600, 1000, 1300, 5000, 10000 }, kEveryRewrite })
+    ->Unit(benchmark::kMillisecond);
+
+// Every shape at the length, of those the gate lets a merge of it run on the main thread, whose
+// merge took longest in a first pass over them all (every ten lines up to the gate's most): the
+// longest a merge there takes, which must stay well within a frame.
+void BM_TextMergeAtTheGate(benchmark::State &state)
+{
+    const auto rewrite = Rewrite(state.range(0));
+    int lines = 0;
+    qint64 longest = -1;
+    for (int count = 10; count <= 1400; count += 10) {
+        const auto [baseText, localText, remoteText] = textsOf(count, rewrite);
+        if (!TextMerge::isQuick(baseText, localText, remoteText))
+            continue;
+        QElapsedTimer took;
+        took.start();
+        benchmark::DoNotOptimize(TextMerge::of(baseText, localText, remoteText).text);
+        if (took.nsecsElapsed() > longest) {
+            longest = took.nsecsElapsed();
+            lines = count;
+        }
+    }
+    if (lines == 0) {
+        state.SkipWithError("no length of this shape is merged on the main thread");
+        return;
+    }
+    const auto [baseText, localText, remoteText] = textsOf(lines, rewrite);
+    for (auto _ : state) {
+        const TextMerge merged = TextMerge::of(baseText, localText, remoteText);
+        benchmark::DoNotOptimize(merged.text);
+    }
+    TextMerge::Work work;
+    work.addMerge(baseText, localText, remoteText);
+    state.counters["lines"] = lines;
+    state.counters["search_work"] = double(work.searchWork);
+    state.counters["pair_work"] = double(work.pairWork);
+}
+BENCHMARK(BM_TextMergeAtTheGate)
+    ->ArgNames({ "rewrite" })
+    ->ArgsProduct({ kEveryRewrite })
+    ->Unit(benchmark::kMillisecond);
+
+// A note holding `text`, as a merge on its base meets it. `prose`: the lines' list markers taken
+// off, so that the note's preview, its first paragraph, reads the whole text.
+Note noteOf(const QString &text, qint64 version, bool prose)
+{
+    Note note;
+    note.id = QStringLiteral("long");
+    note.title = QStringLiteral("Long");
+    note.version = version;
+    note.content = text;
+    if (prose) {
+        static const QRegularExpression marker(QStringLiteral("^(- |\\d+\\. )"),
+                                               QRegularExpression::MultilineOption);
+        note.content = QString(text).remove(marker);
+    }
+    return note;
+}
+
+// The merge of a whole note on its base, as a conflict of a save runs it: the text merge and what
+// the note takes from its result (the preview), for every shape at the length, of those the gate
+// lets run on the main thread, whose merge took longest in a first pass (as BM_TextMergeAtTheGate);
+// once as lists, once as prose.
+void BM_NoteMergeAtTheGate(benchmark::State &state)
+{
+    const auto rewrite = Rewrite(state.range(0));
+    const bool prose = state.range(1) != 0;
+    const auto notesOf = [&](int count) {
+        const auto [baseText, localText, remoteText] = textsOf(count, rewrite);
+        return std::array<Note, 3> { noteOf(baseText, 3, prose), noteOf(localText, 3, prose),
+                                     noteOf(remoteText, 4, prose) };
+    };
+    int lines = 0;
+    qint64 longest = -1;
+    for (int count = 10; count <= 1400; count += 10) {
+        const auto [base, local, remote] = notesOf(count);
+        const NoteMerge::MergeBase on { base, {} };
+        if (!NoteMerge::isQuick(local, on, remote))
+            continue;
+        QElapsedTimer took;
+        took.start();
+        benchmark::DoNotOptimize(NoteMerge::mergeOnBase(local, on, remote).content);
+        if (took.nsecsElapsed() > longest) {
+            longest = took.nsecsElapsed();
+            lines = count;
+        }
+    }
+    if (lines == 0) {
+        state.SkipWithError("no length of this shape is merged on the main thread");
+        return;
+    }
+    const auto [base, local, remote] = notesOf(lines);
+    const NoteMerge::MergeBase on { base, {} };
+    for (auto _ : state) {
+        MergeReport report;
+        const Note merged = NoteMerge::mergeOnBase(local, on, remote, &report);
+        benchmark::DoNotOptimize(merged.summary);
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_NoteMergeAtTheGate)
+    ->ArgNames({ "rewrite", "prose" })
+    ->ArgsProduct({ kEveryRewrite, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 
 // A save of a 10,000-line note meets a version conflict: the other device rewrote every line (or
@@ -463,6 +665,10 @@ BENCHMARK(BM_ConflictSaveOfALongNote)
 
 int main(int argc, char **argv)
 {
+    // Large blocks are mapped afresh each time, as in a process that has freed none yet, instead
+    // of glibc raising the threshold after the first ones: the slowest the merges' allocations
+    // get, whatever ran before them.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -32,12 +32,6 @@ template<size_t N> QString applyRules(QString text, const Rule (&rules)[N])
     return text;
 }
 
-bool matches(const QString &text, QStringView pattern)
-{
-    const auto regex = IcuRegex::compile(pattern.toString());
-    return regex && regex->matches(text);
-}
-
 QString keyPointsSection(const QStringList &keyPoints)
 {
     QStringList lines;
@@ -121,17 +115,25 @@ QString notePreviewText(const std::optional<QString> &markdown, const QString &f
             line.chop(1);
     }
 
+    // Compiled once for the text, not once a line: a merge of a long note on the main thread
+    // takes the preview of its result.
+    const auto heading = IcuRegex::compile(u"^#{1,6}\\s+"_s);
+    const auto title = IcuRegex::compile(u"^#\\s+"_s);
+    const auto item = IcuRegex::compile(u"^[-*]\\s+"_s);
+    const auto matchesAt = [](const std::optional<IcuRegex> &regex, const QString &line) {
+        return regex && regex->matches(line);
+    };
     QStringList collected;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString t = lines.at(i).trimmed();
-        if (matches(t, u"^#{1,6}\\s+")) {
+        if (matchesAt(heading, t)) {
             if (i > 0)
                 break;
-            if (matches(t, u"^#\\s+"))
+            if (matchesAt(title, t))
                 continue;
             break;
         }
-        if (!collected.isEmpty() && matches(t, u"^[-*]\\s+"))
+        if (!collected.isEmpty() && matchesAt(item, t))
             break;
         if (t.isEmpty())
             continue;

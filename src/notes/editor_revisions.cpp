@@ -57,11 +57,12 @@ EditorRevisions::Decision EditorRevisions::decide(const Change &change, bool pag
 
 QString EditorRevisions::Decision::toastText(const QString &field) const
 {
-    if (written.overlaps == 0 && written.linesLost == 0)
+    if (written.overlaps == 0 && written.linesLost == 0 && written.twoVersions == 0)
         return {};
     // Who moved the store's text (a sync, a tick in the hub, a merge of a save) is not known here.
     MergeReport report;
-    report.kept.append({ field, written.linesLost, QString(), written.removalsUndone });
+    report.kept.append(
+        { field, written.linesLost, QString(), written.removalsUndone, written.twoVersions });
     return report.toastText(MergeReport::Lead::changedWhileEditing);
 }
 

@@ -73,7 +73,8 @@ public:
     // The text to write for a change to be merged: the change laid, line by line, onto the
     // store's text now from the text it was made on, unless the store still holds that very
     // text. `overlaps` counts where both sides changed the same lines (the page's were kept),
-    // `linesLost` the lines the store's side wrote since that are not in the result.
+    // `linesLost` the lines the store's side wrote since that are not in the result,
+    // `twoVersions` the lines there in a version of each side.
     static TextMerge merged(const Agreed &base, const QString &markdown,
                             const std::optional<QString> &storeNow);
 

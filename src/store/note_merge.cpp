@@ -119,32 +119,34 @@ QList<NoteSummary> mergeSummaries(const QList<NoteSummary> &local, const QList<N
         if (report)
             report->kept.append({ field, linesLost, id });
     };
-    const auto both = [&](const NoteSummary &mine, const NoteSummary *was,
-                          const NoteSummary &theirs) {
-        if (!was) {
-            if (mine != theirs)
-                keep(summaryName(mine), theirsMissingFromOurs(mine.content, theirs.content),
-                     mine.id);
-            return mine;
-        }
-        NoteSummary tab = theirs;
-        const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
-        tab.content = text.text;
-        bool keptMine = text.overlaps > 0 || text.linesLost > 0;
-        const auto field = [&](auto NoteSummary::*member) {
-            if (mine.*member == was->*member)
-                return;
-            keptMine
-                = keptMine || (theirs.*member != was->*member && theirs.*member != mine.*member);
-            tab.*member = mine.*member;
-        };
-        field(&NoteSummary::templateId);
-        field(&NoteSummary::templateName);
-        field(&NoteSummary::createdAt);
-        if (keptMine && report)
-            report->kept.append({ summaryName(tab), text.linesLost, tab.id, text.removalsUndone });
-        return tab;
-    };
+    const auto both
+        = [&](const NoteSummary &mine, const NoteSummary *was, const NoteSummary &theirs) {
+              if (!was) {
+                  if (mine != theirs)
+                      keep(summaryName(mine), theirsMissingFromOurs(mine.content, theirs.content),
+                           mine.id);
+                  return mine;
+              }
+              NoteSummary tab = theirs;
+              const TextMerge text = TextMerge::of(was->content, mine.content, theirs.content);
+              tab.content = text.text;
+              bool keptMine = text.overlaps > 0 || text.linesLost > 0 || text.twoVersions > 0;
+              const auto field = [&](auto NoteSummary::*member) {
+                  if (mine.*member == was->*member)
+                      return;
+                  keptMine = keptMine
+                      || (theirs.*member != was->*member && theirs.*member != mine.*member);
+                  tab.*member = mine.*member;
+              };
+              field(&NoteSummary::templateId);
+              field(&NoteSummary::templateName);
+              field(&NoteSummary::createdAt);
+              if (keptMine && report) {
+                  report->kept.append({ summaryName(tab), text.linesLost, tab.id,
+                                        text.removalsUndone, text.twoVersions });
+              }
+              return tab;
+          };
     return mergeById(local, base, remote, both,
                      [&](const NoteSummary &mine) { keep(summaryName(mine), 0, mine.id); });
 }
@@ -336,6 +338,10 @@ QString MergeReport::toastText(Lead lead) const
             else if (field.linesBack > 1)
                 counts.append(
                     QStringLiteral("%1 lines they deleted are back").arg(field.linesBack));
+            if (field.linesToCheck == 1)
+                counts.append(QStringLiteral("1 line to check"));
+            else if (field.linesToCheck > 1)
+                counts.append(QStringLiteral("%1 lines to check").arg(field.linesToCheck));
             fields.append(counts.isEmpty() ? field.field
                                            : QStringLiteral("%1 (%2)").arg(
                                                field.field, counts.join(QStringLiteral("; "))));
@@ -512,8 +518,9 @@ Note mergeNoteVersions(const Note &local, const std::optional<Note> &base, const
                 const QString preview = NoteContent::notePreviewText(text.text, QString());
                 if (!preview.isEmpty())
                     merged.summary = preview;
-                if ((text.overlaps > 0 || text.linesLost > 0) && report)
-                    report->kept.append({ kText, text.linesLost, QString(), text.removalsUndone });
+                if ((text.overlaps > 0 || text.linesLost > 0 || text.twoVersions > 0) && report)
+                    report->kept.append({ kText, text.linesLost, QString(), text.removalsUndone,
+                                          text.twoVersions });
             } else {
                 const QString ours = local.content.value_or(QString());
                 keep(kText,
@@ -629,6 +636,27 @@ bool isQuick(const Note &local, const MergeBase &base, const Note &remote)
         addTexts(*base.base, 1);
     for (const Note &write : base.undecided)
         addTexts(write, 1);
+    // Past these the texts go to a worker whatever their shape, and are not read further here.
+    if (!work.isQuick())
+        return false;
+    // The merges of the text and of each summary both sides hold, on each copy merged on; where
+    // the merge cannot decide, the texts of its outcomes are laid side by side as well.
+    const auto addMerges = [&](const Note &on) {
+        work.addMerge(on.content.value_or(QString()), local.content.value_or(QString()),
+                      remote.content.value_or(QString()));
+        for (const NoteSummary &tab : on.summaries) {
+            const NoteSummary *mine = findById(local.summaries, tab.id);
+            const NoteSummary *theirs = findById(remote.summaries, tab.id);
+            if (mine && theirs)
+                work.addMerge(tab.content, mine->content, theirs->content);
+        }
+    };
+    if (base.base)
+        addMerges(*base.base);
+    for (const Note &write : base.undecided) {
+        addMerges(write);
+        work.addSearch(local.content.value_or(QString()), remote.content.value_or(QString()));
+    }
     return work.isQuick();
 }
 
@@ -812,9 +840,11 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
             report->kept.removeAt(k);
             continue;
         }
+        const QString *text = nullptr; // the field's text as kept
         if (kept.field == kText) {
             if (!base.base || !merged.content)
                 continue;
+            text = &*merged.content;
             kept.linesLost = TextMerge::theirLinesMissing(
                 base.base->content.value_or(QString()), local.content.value_or(QString()),
                 remote.content.value_or(QString()), *merged.content, ourContents);
@@ -831,18 +861,34 @@ Note mergeOnBase(const Note &local, const MergeBase &base, const Note &remote, M
                     ours.append(tab->content);
             }
             const NoteSummary *mine = findById(local.summaries, kept.summaryId);
+            text = &now->content;
             kept.linesLost = TextMerge::theirLinesMissing(was ? was->content : QString(),
                                                           mine ? mine->content : QString(),
                                                           theirs->content, now->content, ours);
         } else {
             continue;
         }
+        // Lines there in a version of each side are lines of the text kept from every outcome as
+        // well, which the lines to check of what could not be decided may count already: they
+        // are told once, there, and never as more lines than that text holds.
+        const auto bothKept = std::find_if(
+            report->undecided.begin(), report->undecided.end(), [&](const auto &entry) {
+                return entry.field == kept.field && entry.bothKept && entry.lines > 0;
+            });
+        if (bothKept != report->undecided.end() && kept.linesToCheck > 0) {
+            const QStringList lines = text->split(u'\n');
+            const int held
+                = int(std::count_if(lines.cbegin(), lines.cend(),
+                                    [](const QString &line) { return !line.trimmed().isEmpty(); }));
+            bothKept->lines = std::min(bothKept->lines + kept.linesToCheck, held);
+            kept.linesToCheck = 0;
+        }
         // Nothing of theirs is missing, and no removal of theirs was undone for certain: that
         // field is told with what could not be decided, not as a version kept over theirs.
         const bool undecided
             = std::any_of(report->undecided.cbegin(), report->undecided.cend(),
                           [&](const auto &entry) { return entry.field == kept.field; });
-        if (kept.linesLost == 0 && undecided && kept.linesBack == 0)
+        if (kept.linesLost == 0 && undecided && kept.linesBack == 0 && kept.linesToCheck == 0)
             report->kept.removeAt(k);
     }
     return merged;

@@ -24,6 +24,8 @@ struct MergeReport
         QString summaryId; // the tab, when the field is a summary's text
         // Lines the other side removed that are back, as this side changed them.
         int linesBack = 0;
+        // Lines there in a version of each side, which the user is to look at.
+        int linesToCheck = 0;
     };
     QList<Kept> kept;
     struct Undecided

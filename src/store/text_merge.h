@@ -24,22 +24,39 @@ struct TextMerge
     // Lines the other side deleted where both changed the same lines (removed, or rewrote with
     // other lines, none of them a piece of it nor holding half its words), that are back with
     // the local side's: as they were, or edited in place (a line of ours that is a piece of one,
-    // at least half its words being that line's, stands for it once).
+    // at least half its words being that line's, or that holds all its words, stands for it
+    // once).
     int removalsUndone = 0;
+    // Lines of the base the result holds in two versions, one of each side (a line one side
+    // moved, split or joined with another while the other changed it): what a toast may call
+    // "lines to check".
+    int twoVersions = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;
 
     static TextMerge of(const QString &base, const QString &local, const QString &remote);
 
-    // What merges cost, by the texts they read: each step of a merge is bounded by their lines
-    // and characters, so up to so many a merge ends within a frame and may run on the main
-    // thread; larger ones run on a worker.
+    // What merges cost, by the texts they read: a search for the common lines of two texts by
+    // their lines times the lines it may have to take out, the comparisons of lines pair by pair
+    // by the words of those lines, every other step by the lines and characters. Up to so much a
+    // merge ends within a frame and may run on the main thread; larger ones run on a worker.
     struct Work
     {
         qsizetype lines = 0;
         qsizetype characters = 0;
+        // What the searches for the common lines of two texts may cost, over every merge.
+        qsizetype searchWork = 0;
+        // The most words the comparisons of lines pair by pair may walk, over every merge.
+        qsizetype pairWork = 0;
 
+        // A text every merge reads, `times` over.
         void add(const QString &text, qsizetype times = 1);
+        // One merge of these texts: what its searches for common lines and its comparisons of
+        // lines pair by pair may cost.
+        void addMerge(const QString &base, const QString &local, const QString &remote);
+        // One search for the common lines of two texts (of the texts kept when a merge cannot
+        // decide, say).
+        void addSearch(const QString &a, const QString &b);
         bool isQuick() const;
     };
     static bool isQuick(const QString &base, const QString &local, const QString &remote);

@@ -54,6 +54,13 @@ struct FaultRun
     // The second device deletes lines of the note just typed into as well as adding a token to
     // them, instead of renaming notes.
     bool secondDeviceDeletesLines = false;
+    // The chance, at each of its edits, that the second device moves a line or a block of two or
+    // three lines of that note elsewhere in it instead.
+    double secondDeviceMoves = 0;
+    // The chances, at each edit, that this computer moves a line or a block of lines of the note
+    // it types into elsewhere in it, or deletes a line of it holding a token, instead of typing.
+    double hereMoves = 0;
+    double hereDeletes = 0;
     // Every restart (see `restartEvery`) comes while a save of this computer is out: the process
     // quits (its bounded wait runs out) or is killed, before the save left, once the service has
     // it, or once the service applied it; the answer never comes.
@@ -70,7 +77,11 @@ struct FaultRun
     // to a line of the note just typed into (or deletes a line); where this computer wrote lines
     // with a save whose answer was lost, it reads the service first and takes one of those lines
     // when it holds one.
-    bool removesTokens() const { return hereShortensAndSplits || secondDeviceDeletesLines; }
+    bool removesTokens() const
+    {
+        return hereShortensAndSplits || secondDeviceDeletesLines || secondDeviceMoves > 0
+            || hereMoves > 0 || hereDeletes > 0;
+    }
 };
 
 struct FaultRunResult
@@ -106,6 +117,9 @@ struct FaultRunResult
     int split = 0;
     int theirEdits = 0;
     int theirDeletions = 0;
+    int theirMoves = 0;
+    int hereMoved = 0;
+    int hereDeleted = 0;
     // The other device's edits and deletions of a line that a save of this computer wrote whose
     // answer was lost.
     int lostAnswerLinesTaken = 0;
@@ -159,10 +173,19 @@ public:
         m_made[side][note].insert(token);
     }
 
+    // A line by its side and its first word, or where that is a token, the token the line began
+    // with when it was typed ("A-7" for "A-7.1 A-7.2", once "A-7" was dropped from it): a split or
+    // a shortening keeps it.
+    static QString lineKey(int side, const QString &line)
+    {
+        const QString first = line.section(u' ', 0, 0);
+        return QString::number(side) + (isToken(first) ? first.section(u'.', 0, 0) : first);
+    }
+
     // A side removed `token` from `line` (as it stood before) of the text it typed, `text`: the
     // token is gone, unless that text holds it on another line too (a doubled line the user was
-    // told of). A line is known by its first word, which a split or a shortening mostly keeps.
-    // `deletion`: the whole line was deleted, not the token dropped from it.
+    // told of). A line is known by `lineKey`. `deletion`: the whole line was deleted, not the
+    // token dropped from it.
     void removed(Side side, const QString &note, const QString &token, const QString &line,
                  const QString &text, bool deletion = false)
     {
@@ -170,7 +193,7 @@ public:
             if (kept.split(u' ').contains(token))
                 return;
         }
-        m_removed[note].insert(token, QString::number(side) + line.section(u' ', 0, 0));
+        m_removed[note].insert(token, lineKey(side, line));
         m_removedBy[note][token].insert(side);
         ++m_removals[note][token];
         if (deletion)
@@ -241,7 +264,7 @@ public:
                     || m_vanishedBy.value(note).value(word).contains(side))
                     continue;
                 m_vanishedBy[note][word].insert(side);
-                m_vanishedFrom[note].insert(word, QString::number(side) + line.section(u' ', 0, 0));
+                m_vanishedFrom[note].insert(word, lineKey(side, line));
                 ++m_vanishings[note][word];
             }
         }
@@ -263,7 +286,9 @@ public:
     //   told before, or as this side once had it, may be counted or not;
     // - "N lines they deleted are back": the lines the other side deleted whole whose tokens the
     //   result holds again (their copy lacking them), one told before (as back or to check) maybe,
-    //   and no more than the lines of the result that hold such tokens; fewer only where the
+    //   a line with no token known by the first word of a line they deleted maybe, and no more
+    //   than the lines of the result that hold such tokens or are such lines, or are copies of a
+    //   line over those their copy holds (a copy they deleted, back); fewer only where the
     //   toast names as many lines to check, lines they may have deleted, or lines of theirs not
     //   kept (a line they put in the place of the one they deleted is told as theirs not kept:
     //   one line for another is an edit of it to the merge);
@@ -384,6 +409,43 @@ public:
             if (std::any_of(tokens.cbegin(), tokens.cend(), deletedThere))
                 ++backAtMost;
         }
+        // A copy of a line their copy holds fewer times than the result (of a line kept twice,
+        // the copy they deleted, which this side moved): back, as copies tell, though the run
+        // knows a token by the lines that hold it and saw no deletion of it; a line counted or
+        // not, one for each copy over.
+        QHash<QString, int> copiesOver;
+        for (auto it = inResult.cbegin(); it != inResult.cend(); ++it) {
+            if (inTheirs.value(it.key()) > 0 && it.value() > inTheirs.value(it.key()))
+                copiesOver.insert(it.key(), it.value() - inTheirs.value(it.key()));
+        }
+        for (const QString &line : result.split(u'\n')) {
+            const QStringList tokens = tokensOf(line);
+            const auto over = [&](const QString &token) { return copiesOver.value(token) > 0; };
+            if (!std::any_of(tokens.cbegin(), tokens.cend(), over))
+                continue;
+            for (const QString &token : tokens) {
+                if (over(token))
+                    --copiesOver[token];
+            }
+            ++backAtMost;
+        }
+        // A line that holds no token (the one every note starts with), which their copy lacks
+        // while they deleted a line that began with it: back, as far as the run can tell, and so
+        // a line counted or not.
+        QSet<QString> deletedFirstWords;
+        for (const QString &token : m_deletions.value(note)) {
+            if (removedBy(token) == other)
+                deletedFirstWords.insert(removed.value(token));
+        }
+        const QStringList theirLines = theirs.split(u'\n');
+        for (const QString &line : result.split(u'\n')) {
+            const QString key = lineKey(other, line);
+            if (line.trimmed().isEmpty() || !tokensOf(line).isEmpty() || theirLines.contains(line)
+                || !deletedFirstWords.contains(key) || backLines.contains(key))
+                continue;
+            backMaybe.insert(key);
+            ++backAtMost;
+        }
         const int back = int(backLines.size());
         // The lines this merge doubled: each time the line with the most tokens there too often.
         QHash<QString, int> surplus;
@@ -465,9 +527,11 @@ public:
     // - lost: the lines the lost tokens stood on when their side last typed them, against the
     //   lines the toasts said were not kept;
     // - resurrected: the lines removed tokens were taken from (a line known by its first word),
-    //   leaving out tokens that stand on a doubled line counted already, against what the two
-    //   counts above left over plus one for each toast that said the text was kept as this side
-    //   had it (the other side's change there undone, a removal as well as an edit).
+    //   leaving out tokens that stand on a doubled line counted already, against the lines the
+    //   toasts said they deleted and are back (or may be), what the lines to check left over, and
+    //   the lines of theirs not kept: a line they put in the place of one they deleted is, to the
+    //   merge, their edit of it, so the one line told as not kept stands for their line lost and
+    //   the deleted one back alike (as `judge` takes it).
     // What exceeds that is untold. A note whose toasts named as many lines as went wrong counts
     // as told even where they spoke of other lines of it: the untold figures are a lower bound,
     // and a trace (VESKO_FAULT_RUN_TRACE) shows the notes in trouble one by one.
@@ -564,8 +628,8 @@ public:
         result.resurrectedLines += back;
         result.untoldDoubled += std::max(0, doubled - told.toCheck);
         result.untoldLost += std::max(0, lost - told.notKept);
-        const int spare = std::max(0, told.toCheck - doubled) + std::max(0, told.notKept - lost)
-            + told.back + told.mayBack;
+        const int spare
+            = std::max(0, told.toCheck - doubled) + told.notKept + told.back + told.mayBack;
         result.untoldResurrected += std::max(0, back - spare);
     }
 
@@ -877,8 +941,22 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
     const auto pick = [&](qsizetype size) {
         return int(std::uniform_int_distribution<qsizetype>(0, size - 1)(random));
     };
+    // A line, or a block of two or three lines from it, taken away and put in elsewhere, as it
+    // was: where it went, told.
+    const auto moveLines = [&](QStringList &lines, int from) {
+        const int count = std::min(1 + pick(3), int(lines.size()) - from);
+        QStringList block = lines.mid(from, count);
+        lines.remove(from, count);
+        int to = pick(lines.size() + 1);
+        if (to == from)
+            to = to == lines.size() ? 0 : to + 1;
+        for (int k = 0; k < count; ++k)
+            lines.insert(to + k, block.at(k));
+        return QStringLiteral("moves %1 line(s) from %2 to %3 of").arg(count).arg(from).arg(to);
+    };
     // This computer appends a line of one to three tokens, drops one of its tokens from a line
-    // that holds several, or splits such a line in two.
+    // that holds several, or splits such a line in two; in the runs that move and delete lines,
+    // it also moves a line or a block, or deletes a line holding a token.
     const auto editHere = [&](const QString &id, const QString &content, int edit) {
         QStringList lines = content.split(u'\n');
         QHash<QString, int> times;
@@ -900,9 +978,34 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
                 && std::none_of(words.cbegin(), words.cend(), doubled))
                 own.append(i);
         }
-        const int move = std::uniform_int_distribution<int>(0, 3)(random);
+        const int move
+            = run.hereShortensAndSplits ? std::uniform_int_distribution<int>(0, 3)(random) : 0;
+        // Lines it may delete: those holding a token, but not twice (see above).
+        QList<int> withTokens;
+        for (int i = 0; run.hereDeletes > 0 && i < lines.size(); ++i) {
+            const QStringList words = lines.at(i).split(u' ');
+            const auto doubled = [&](const QString &word) {
+                return TokenLedger::isToken(word) && times.value(word) > 1;
+            };
+            if (std::any_of(words.cbegin(), words.cend(), TokenLedger::isToken)
+                && std::none_of(words.cbegin(), words.cend(), doubled))
+                withTokens.append(i);
+        }
         QString done;
-        if (move >= 2 && !own.isEmpty()) {
+        if (run.hereMoves > 0 && lines.size() >= 3 && chance(random) < run.hereMoves) {
+            done = moveLines(lines, pick(lines.size())) + QStringLiteral(" its text");
+            ++result.hereMoved;
+        } else if (!withTokens.isEmpty() && chance(random) < run.hereDeletes) {
+            const int line = withTokens.at(pick(withTokens.size()));
+            const QString was = lines.takeAt(line);
+            done = QStringLiteral("deletes '%1'").arg(was);
+            ledger.changed(TokenLedger::here, id, was);
+            for (const QString &word : was.split(u' ')) {
+                if (TokenLedger::isToken(word))
+                    ledger.removed(TokenLedger::here, id, word, was, lines.join(u'\n'), true);
+            }
+            ++result.hereDeleted;
+        } else if (move >= 2 && !own.isEmpty()) {
             const int line = own.at(pick(own.size()));
             QStringList words = lines.at(line).split(u' ');
             if (move == 2) {
@@ -970,7 +1073,12 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         const bool holdsToken = std::any_of(words.cbegin(), words.cend(), TokenLedger::isToken);
         QString text;
         QString done;
-        if (run.secondDeviceDeletesLines && holdsToken && chance(random) < 0.4) {
+        if (run.secondDeviceMoves > 0 && lines.size() >= 3
+            && chance(random) < run.secondDeviceMoves) {
+            done = moveLines(lines, line);
+            text = lines.join(u'\n');
+            ++result.theirMoves;
+        } else if (run.secondDeviceDeletesLines && holdsToken && chance(random) < 0.4) {
             done = QStringLiteral("deletes");
             ledger.changed(TokenLedger::there, id, was);
             lines.removeAt(line);
@@ -1006,7 +1114,7 @@ inline FaultRunResult runFaultInjection(const FaultRun &run)
         const Note *note = here->noteById(id);
         if (!note)
             return;
-        if (run.hereShortensAndSplits) {
+        if (run.hereShortensAndSplits || run.hereMoves > 0 || run.hereDeletes > 0) {
             editHere(id, note->content.value_or(QString()), edit);
         } else {
             const QString token = QStringLiteral("A-%1").arg(edit);

@@ -218,6 +218,29 @@ TEST(MergeOnBaseTest, AnUndecidedWriteKeepsBothOutcomesAndSaysSo)
     }
 }
 
+// Lines a merge holds in a version of each side, where a save of ours is undecided as well: they
+// are lines of the text kept from every outcome, told once with what could not be decided, and the
+// toast never names more lines to check than the text holds.
+TEST(MergeOnBaseTest, LinesToCheckAreToldOnceWithWhatCouldNotBeDecided)
+{
+    NoteMerge::MergeBase base { copy("Agenda\nVenue catering music", 3),
+                                { copy("Agenda for Friday\nVenue catering music", 3),
+                                  copy("Agenda for Friday\nVenue catering music booked", 3) } };
+    const Note local = copy("Agenda for Friday\nVenue catering music booked", 3);
+    // They split the line we edited and moved its pieces above the first.
+    const Note remote = copy("Venue\ncatering music\nAgenda", 6);
+    MergeReport report;
+
+    const Note merged = NoteMerge::mergeOnBase(local, base, remote, &report);
+
+    EXPECT_EQ(merged.content,
+              "Venue\ncatering music\nAgenda for Friday\nVenue catering music booked\nAgenda");
+    EXPECT_EQ(report.toastText(MergeReport::Lead::anotherDevice),
+              "This note was also edited on another device. It is not known whether an earlier "
+              "save of yours arrived, so both versions were kept where that matters: the text (5 "
+              "lines to check).");
+}
+
 // Where the copies an edit was made on were lost, nothing tells which side changed what: every
 // line, tab and item either side holds is kept once, the fields of one value keep this side's,
 // and the toast names each, without blaming another device. A base found since on evidence is
@@ -519,6 +542,18 @@ TEST(MergeOnBaseTest, ItsToastSaysOnlyWhatTheMergeDid)
           {},
           "This note was also edited on another device. Where you both changed the same "
           "lines, your version was kept: the text (1 of their lines not kept)." },
+        // A piece of the line they split, moved beside our edit of it: both stay, to be checked.
+        { "they split a line and moved a piece up, we edited it",
+          { "Plan", "Agenda\nVenue and catering and music", {} },
+          std::nullopt,
+          { "Plan", "Agenda\nVenue and catering and music booked", {} },
+          { "Plan", "music\nAgenda\nVenue and catering", {} },
+          "music\nAgenda\nVenue and catering and music booked",
+          "Plan",
+          {},
+          "This note was also edited on another device. Where you both changed the same "
+          "lines, your version was kept: the text (1 of their lines not kept; 1 line to "
+          "check)." },
         // A word in common ("the") makes no line of ours one they deleted.
         { "we rewrote lines they deleted into one sharing a common word",
           { "Plan", "Call Ann about the venue\nBook the room\nPay the deposit\nEnd", {} },

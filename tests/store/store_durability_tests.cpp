@@ -751,23 +751,30 @@ TEST(FaultInjectionTest, LinesEditedOnOneDeviceWhileTheOtherAppendsAreAllKept)
 TEST(FaultInjectionTest, LinesShortenedSplitOrDeletedAreKeptOnceOrTold)
 {
     // One side takes away what was made while the other edits, under faults, the lines of a save
-    // whose answer was lost first; `store_fault_bench --shortening`, `--deleting` and `--mixed`
-    // make ten seeds at three fault rates. A token is there once, or gone where a side removed
-    // it; what went otherwise the toasts named, in lines.
+    // whose answer was lost first; `store_fault_bench --shortening`, `--deleting`, `--mixed` and
+    // `--moving-here` make ten seeds at three fault rates. A token is there once, or gone where a
+    // side removed it; what went otherwise the toasts named, in lines, and every count a toast
+    // gave holds for the merge it speaks of.
     struct Case
     {
         const char *name;
         bool hereShortensAndSplits;
         bool secondDeviceDeletesLines;
+        double hereMoves = 0;
+        double secondDeviceMoves = 0;
     };
-    for (const Case &each : { Case { "this computer shortens and splits", true, false },
-                              Case { "the other device deletes", false, true } }) {
+    for (const Case &each :
+         { Case { "this computer shortens and splits", true, false },
+           Case { "the other device deletes", false, true },
+           Case { "both move lines about, the other device deletes", false, true, 0.35, 0.25 } }) {
         SCOPED_TRACE(each.name);
         FaultRun run;
         run.edits = 150;
         run.faultRate = 0.3;
         run.hereShortensAndSplits = each.hereShortensAndSplits;
         run.secondDeviceDeletesLines = each.secondDeviceDeletesLines;
+        run.hereMoves = each.hereMoves;
+        run.secondDeviceMoves = each.secondDeviceMoves;
         run.secondDeviceEvery = 2;
         const FaultRunResult result = runFaultInjection(run);
         std::printf("%s: tokens made %d + %d; doubled %d, lost %d, resurrected %d lines; told not "
@@ -783,10 +790,15 @@ TEST(FaultInjectionTest, LinesShortenedSplitOrDeletedAreKeptOnceOrTold)
         if (each.secondDeviceDeletesLines) {
             EXPECT_GT(result.theirDeletions, 0);
         }
+        if (each.hereMoves > 0) {
+            EXPECT_GT(result.hereMoved, 0);
+            EXPECT_GT(result.theirMoves, 0);
+        }
         EXPECT_GT(result.lostAnswerLinesTaken, 0) << "the run never met the sequence it is for";
         EXPECT_EQ(result.untoldDoubled, 0);
         EXPECT_EQ(result.untoldLost, 0);
         EXPECT_EQ(result.untoldResurrected, 0);
+        EXPECT_EQ(result.falseClaims, 0) << result.falseClaimTexts.join(u'\n').toStdString();
     }
 }
 

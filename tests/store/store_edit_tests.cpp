@@ -1,9 +1,13 @@
+#include "repeated_checklist.h"
 #include "store/text_merge.h"
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
+
+#include <algorithm>
+#include <array>
 
 using namespace vesko;
 using namespace vesko::test;
@@ -261,6 +265,57 @@ QStringList linesOf(const QString &text)
     return lines;
 }
 
+// Whatever a merge made of two sides' lines: no line is there more often than the base or either
+// side holds it, and every line of theirs the result lacks is counted, unless ours removed it.
+void expectNoLineDoubledOrLostUntold(const QString &baseText, const QString &localText,
+                                     const QString &remoteText, const TextMerge &merge)
+{
+    const QStringList merged = linesOf(merge.text);
+    const QStringList base = linesOf(baseText);
+    const QStringList local = linesOf(localText);
+    const QStringList remote = linesOf(remoteText);
+    for (const QStringList &side : { local, remote }) {
+        for (const QString &line : side) {
+            // Blank lines only part paragraphs: two added ones need one between them.
+            if (line.trimmed().isEmpty())
+                continue;
+            EXPECT_LE(merged.count(line),
+                      std::max({ base.count(line), local.count(line), remote.count(line) }))
+                << "doubled: " << line.toStdString();
+        }
+    }
+    int unaccounted = 0;
+    for (const QString &line : QSet<QString>(remote.cbegin(), remote.cend())) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype missing = remote.count(line) - merged.count(line);
+        const qsizetype removedHere = std::max<qsizetype>(0, base.count(line) - local.count(line));
+        unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
+    }
+    EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+    // A line a side deleted, each copy counted, is back where the result holds more copies than
+    // that side kept and the other added: ours never (the merge keeps our change), theirs only as
+    // counted, as a line back or a line to check.
+    int oursBack = 0;
+    int theirsBack = 0;
+    for (const QString &line : QSet<QString>(base.cbegin(), base.cend())) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype was = base.count(line);
+        const auto back = [&](const QStringList &deleter, const QStringList &other) {
+            if (deleter.count(line) >= was || other.count(line) < was)
+                return 0;
+            const qsizetype most = deleter.count(line) + (other.count(line) - was);
+            return int(std::max<qsizetype>(0, merged.count(line) - most));
+        };
+        oursBack += back(local, remote);
+        theirsBack += back(remote, local);
+    }
+    EXPECT_EQ(oursBack, 0) << "lines we deleted are back";
+    EXPECT_LE(theirsBack, merge.removalsUndone + merge.twoVersions)
+        << "lines they deleted are back without the report";
+}
+
 } // namespace
 
 // The merge of two sides' lines: where they changed different lines, also neighbours, both are
@@ -380,32 +435,362 @@ TEST(TextMergeTest, ChangesOfBothSidesMeetLineByLine)
         EXPECT_EQ(merge.text, text(c.merged));
         EXPECT_EQ(merge.linesLost, c.linesLost);
         EXPECT_EQ(merge.overlaps > 0, c.overlap);
+        expectNoLineDoubledOrLostUntold(text(c.base), text(c.local), text(c.remote), merge);
+    }
+}
 
-        const QStringList merged = linesOf(merge.text);
-        const QStringList base = linesOf(text(c.base));
-        const QStringList local = linesOf(text(c.local));
-        const QStringList remote = linesOf(text(c.remote));
-        for (const QStringList &side : { local, remote }) {
-            for (const QString &line : side) {
-                // Blank lines only part paragraphs: two added ones need one between them.
-                if (line.trimmed().isEmpty())
-                    continue;
-                EXPECT_LE(merged.count(line),
-                          std::max({ base.count(line), local.count(line), remote.count(line) }))
-                    << "doubled: " << line.toStdString();
+// A line one side moved (taken away at one place and put in at another, as it was) meets the other
+// side's change of it where it went: their edit goes with it, their deletion takes it away there
+// too, and where both moved it, it goes where ours put it, once, and the user hears that ours was
+// kept. A line a side moved and edited is that side's change of it: where the other changed it
+// too, ours holds and what it cost is counted. Nothing is doubled or brought back untold.
+TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
+{
+    const char *const agenda = "Agenda\nBook the room\nCall Bob about the venue\nSend the deck\n"
+                               "Print the handouts\nEnd";
+    struct Case
+    {
+        const char *name;
+        const char *base;
+        const char *local;
+        const char *remote;
+        const char *merged;
+        bool overlap;
+        int linesLost = 0;
+        int back = 0;
+        int toCheck = 0;
+    };
+    const Case cases[] = {
+        { "they moved it down, we edited it", agenda,
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the venue\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the new "
+          "venue\nEnd",
+          false },
+        { "they moved it up, we edited it", agenda,
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          false },
+        { "they moved it up, we deleted it", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", false },
+        { "they moved it up, we moved it to the end", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the venue",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the venue",
+          true },
+        { "both moved it to one place", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          false },
+        { "we moved it down, they edited it", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the venue\nEnd",
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the new "
+          "venue\nEnd",
+          false },
+        { "we moved it up, they deleted it", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", false },
+        { "we moved it up, they split it", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nCall Bob\nabout the venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob\nabout the venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          false },
+        { "they moved a block up, we ticked a line of it",
+          "- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts",
+          "- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [x] Print the handouts",
+          "- [ ] Send the deck\n- [ ] Print the handouts\n- [ ] Book the room\n- [ ] Call Bob",
+          "- [ ] Send the deck\n- [x] Print the handouts\n- [ ] Book the room\n- [ ] Call Bob",
+          false },
+        { "we moved a line down, they ticked it and its neighbour",
+          "- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts",
+          "- [ ] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts\n- [ ] Book the room",
+          "- [x] Book the room\n- [x] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts",
+          "- [x] Call Bob\n- [ ] Send the deck\n- [ ] Print the handouts\n- [x] Book the room",
+          false },
+        { "they moved two lines apart, we edited one and deleted the other", agenda,
+          "Agenda\nBook the room today\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nSend the deck\nPrint the handouts\nBook the room\nEnd",
+          "Agenda\nSend the deck\nPrint the handouts\nBook the room today\nEnd", false },
+        // A side moved and edited the line the other side changed too: both changed it, and ours
+        // holds, as wherever both changed the same lines.
+        { "they moved and edited it, we edited it", agenda,
+          "Agenda\nBook the room\nCall Bob about the venue today\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nCall Bob about the venue today\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true, 1 },
+        { "they moved and edited it, we deleted it", agenda,
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the "
+          "new venue",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", true, 1 },
+        { "we moved and edited it, they deleted it", agenda,
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true, 0, 1 },
+        // Beside a line split in place: the line moved and edited there is still that line.
+        { "we split a line and moved and edited another beside it, they deleted that one",
+          "Venue catering music\nAgenda\nCall Bob about the venue\nEnd",
+          "Call Bob about the venue today\nVenue\nmusic\nAgenda\nEnd",
+          "Venue catering music\nAgenda\nEnd",
+          "Call Bob about the venue today\nVenue\nmusic\nAgenda\nEnd", true, 0, 1 },
+        { "they split a line and moved and edited another beside it, we deleted that one",
+          "Venue catering music\nAgenda\nCall Bob about the venue\nEnd",
+          "Venue catering music\nAgenda\nEnd",
+          "Call Bob about the venue today\nVenue\nmusic\nAgenda\nEnd", "Venue\nmusic\nAgenda\nEnd",
+          true, 1 },
+        { "we moved it up, they moved it down and edited it", agenda,
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the "
+          "new venue",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true },
+        { "we moved it up and edited it, they moved it down", agenda,
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the "
+          "venue",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          true },
+        { "they moved and edited it, we left it", agenda,
+          "Agenda\nBook the room\nCall Bob about the venue\nSend the deck\nPrint the "
+          "handouts\nEnd today",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd today",
+          false },
+        // Where all we did there was take the line away, their rewrite of its neighbour holds: the
+        // piece of it they moved up is not there twice.
+        { "we moved a line out of a stretch they rewrote and moved a piece of",
+          "Agenda\nBudget\nCall Bob, Ann and Eve\nWrap up",
+          "Wrap up\nAgenda\nBudget\nCall Bob, Ann and Eve",
+          "Ann\nWrap up\nAgenda\nBudget\nCall Bob", "Ann\nWrap up\nAgenda\nBudget\nCall Bob",
+          true },
+        // Lines they moved away and lines they added, side by side, are no rewrite of those lines:
+        // a line we put in between them meets no change of theirs.
+        { "they moved two lines up and added lines at the end, we moved a line between them",
+          "Intro\nBudget\nVenue\nCatering\nMusic", "Catering\nBudget\nMusic",
+          "Catering\nMusic\nIntro\nBudget\nVenue\nFlowers\nCake",
+          "Catering\nMusic\nBudget\nFlowers\nCake", false },
+        // A line grown by words of its own is that line edited, moved or not: their grown line
+        // goes where we moved it, and theirs moved and grown is there once.
+        { "they grew a line and moved another one they grew, we moved one and cut one short",
+          "Agenda\nBob\nVenue and catering and music", "Bob\nAgenda\ncatering\nFlowers",
+          "Agenda for Friday\nVenue and catering and music booked\nBob to call",
+          "Bob to call\nAgenda for Friday\ncatering\nFlowers", true, 1 },
+        // A line they put in where they took one away is no edit of it where its edit is
+        // elsewhere: the line moved, and the one put in is new.
+        { "they moved it up and put a line in its place, we edited it",
+          "Agenda\nBudget\nCall Eve and Tom", "Agenda\nBudget\nCall Eve and Tom today",
+          "Call Eve and Tom\nAgenda\nBudget\nFlowers",
+          "Call Eve and Tom today\nAgenda\nBudget\nFlowers", false },
+        { "both moved it up and edited it, they put lines in its place",
+          "Agenda\nBudget\nCall Eve and Tom", "Call Eve and Tom today\nAgenda\nBudget",
+          "Call Eve\nAgenda\nBudget\nFlowers\nCake",
+          "Call Eve and Tom today\nAgenda\nBudget\nFlowers\nCake", true, 1 },
+        // A line we moved out of lines they rewrote into lines none of which is its edit: they
+        // did away with it, and it is not brought back where we put it.
+        { "we moved a line out of lines they rewrote into one of no word of it",
+          "Intro\nBudget\nCall Bob\nVenue", "Budget\nVenue\nIntro\nCall Bob", "Intro\nNew plan",
+          "New plan\nIntro", false },
+        // A piece of a line they split, or lines they joined, moved elsewhere beside our version
+        // of that line: both versions stay, and the user is to look at them.
+        { "they split a line and moved a piece up, we edited it",
+          "Agenda\nBudget\nVenue and catering and music",
+          "Agenda\nBudget\nVenue and catering and music booked",
+          "music\nAgenda\nBudget\nVenue and catering",
+          "music\nAgenda\nBudget\nVenue and catering and music booked", true, 1, 0, 1 },
+        // A piece of a line one side split off and moved, which the other cut off the line: both
+        // left the rest as one line, and the piece is there again, to be looked at.
+        { "we split a line and moved a piece up, they cut that piece off",
+          "Agenda\nBudget\nVenue and catering and music",
+          "music\nAgenda\nBudget\nVenue and catering", "Agenda\nBudget\nVenue and catering",
+          "music\nAgenda\nBudget\nVenue and catering", false, 0, 0, 1 },
+        { "they split a line and moved a piece down, we cut that piece off",
+          "Venue and catering and music\nAgenda\nBudget", "Venue and catering\nAgenda\nBudget",
+          "Venue and catering\nAgenda\nBudget\nmusic", "Venue and catering\nAgenda\nBudget\nmusic",
+          false, 0, 0, 1 },
+        { "they joined two lines and moved them up, we cut one short and moved it",
+          "Agenda\nBudget\nCall Bob\nCall Ann and Eve", "Agenda\nBudget\nCall Ann\nCall Bob",
+          "Call Bob and Call Ann and Eve\nAgenda\nBudget",
+          "Call Bob and Call Ann and Eve\nAgenda\nBudget\nCall Ann", true, 0, 0, 1 },
+        // Items of a list share their markup only: an item put in elsewhere is no move of another.
+        { "they edited an item and added one, we edited that item", "- one\n- two",
+          "- one, mine\n- two", "- one, theirs\n- two\n- three", "- one, mine\n- two\n- three",
+          true, 1 },
+        // Their line moved into a stretch we rewrote, which the merge keeps: our edit of that line
+        // cannot go there, so it stays where it was.
+        { "they moved it into our rewrite, we edited it", "a\nb is here\nc\nd\ne",
+          "a\nb is here now\nc\nX\nY", "a\nc\nd\nb is here\ne", "a\nb is here now\nc\nX\nY", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMerge merge = TextMerge::of(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
+                                              QString::fromUtf8(c.remote));
+        EXPECT_EQ(merge.text, QString::fromUtf8(c.merged));
+        EXPECT_EQ(merge.overlaps > 0, c.overlap);
+        EXPECT_EQ(merge.linesLost, c.linesLost);
+        EXPECT_EQ(merge.removalsUndone, c.back);
+        EXPECT_EQ(merge.twoVersions, c.toCheck);
+        expectNoLineDoubledOrLostUntold(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
+                                        QString::fromUtf8(c.remote), merge);
+    }
+}
+
+// Lines one side left as the base had them never meet the other side's edit as a rewrite, however
+// long the text and however few of its lines it holds once: each side's edits, at either end and
+// in any section, are both in the result, and nothing is told.
+TEST(TextMergeTest, ALongNoteOfOneTemplateRepeatedTakesEditsInEverySection)
+{
+    using Checklist = vesko::test::RepeatedChecklist;
+    const QStringList base = Checklist::lines();
+    // A base line replaced, or a line put in before it (`at` the base's length: at the end).
+    struct Edit
+    {
+        int at;
+        QString text;
+        bool insert = false;
+    };
+    const auto ticked = [&](int room, int index) {
+        const int at = Checklist::item(room, index);
+        return Edit {
+            at, QString(base.at(at)).replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]"))
+        };
+    };
+    const auto edited = [&](int room, int index) {
+        const int at = Checklist::item(room, index);
+        return Edit { at, base.at(at) + QStringLiteral(" (photo taken)") };
+    };
+    const Edit title { 0, QStringLiteral("# Move-out checklist, flat 4") };
+    const Edit end { int(base.size()), QStringLiteral("Keys returned on Friday"), true };
+    struct Case
+    {
+        const char *name;
+        QList<Edit> ours;
+        QList<Edit> theirs;
+    };
+    const Case cases[] = {
+        { "the title and the end here, a tick in the last room there",
+          { title, end },
+          { ticked(2, 150) } },
+        { "the title and the end here, a tick in the first room there",
+          { title, end },
+          { ticked(0, 7) } },
+        { "an edit in each room and the end here, ticks in two rooms there",
+          { edited(0, 40), edited(1, 41), edited(2, 42), end },
+          { ticked(1, 299), ticked(2, 0) } },
+        { "a line put in in the middle room here, the title and a tick there",
+          { { Checklist::item(1, 120), QStringLiteral("- [ ] Measure the window"), true } },
+          { title, ticked(2, 299) } },
+        { "the end here, an item of every room ticked there",
+          { end },
+          { ticked(0, 5), ticked(1, 105), ticked(2, 205) } },
+        { "the title, the end and an item of the last room here, another ticked there",
+          { title, end, edited(2, 10) },
+          { ticked(2, 250) } },
+    };
+    const auto applied = [&](QList<Edit> edits) {
+        std::stable_sort(edits.begin(), edits.end(),
+                         [](const Edit &x, const Edit &y) { return x.at > y.at; });
+        QStringList lines = base;
+        for (const Edit &edit : edits) {
+            if (edit.insert)
+                lines.insert(edit.at, edit.text);
+            else
+                lines[edit.at] = edit.text;
+        }
+        return lines.join(u'\n');
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+
+        const TextMerge merge = TextMerge::of(base.join(u'\n'), applied(c.ours), applied(c.theirs));
+
+        EXPECT_EQ(merge.text, applied(c.ours + c.theirs));
+        EXPECT_EQ(merge.overlaps, 0);
+        EXPECT_EQ(merge.linesLost, 0);
+    }
+}
+
+// Which merges run on the main thread: the gate counts what the merge will do, the words its
+// comparisons of lines pair by pair walk and how far the line search must go, not the lines and
+// characters alone. Lists of many words renumbered against ticks elsewhere, and a list put in
+// reverse order, go to a worker; the same lines with few words, or edited here and there, do not.
+TEST(TextMergeTest, TheGateCountsWhatTheMergeWillDo)
+{
+    // Topics of 200 points: `words` words each; ours numbers every point, theirs ticks one a topic.
+    const auto lists = [](int topics, int words) {
+        std::array<QStringList, 3> texts;
+        for (int topic = 0; topic < topics; ++topic) {
+            for (QStringList &text : texts)
+                text.append(QStringLiteral("## Topic %1").arg(topic + 1));
+            for (int point = 1; point <= 200; ++point) {
+                QStringList said;
+                for (int word = 0; word < words - 1; ++word)
+                    said.append(QStringLiteral("w%1").arg((topic * 7 + point * 3 + word) % 40));
+                said.append(QString::number(topic * 1000 + point));
+                const QString text = said.join(u' ');
+                texts[0].append(QStringLiteral("- [ ] ") + text);
+                texts[1].append(QStringLiteral("%1. [ ] ").arg(point) + text);
+                texts[2].append((point == 50 ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] "))
+                                + text);
             }
         }
-        // Every line of theirs the result lacks is counted, unless ours removed it.
-        int unaccounted = 0;
-        for (const QString &line : QSet<QString>(remote.cbegin(), remote.cend())) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const qsizetype missing = remote.count(line) - merged.count(line);
-            const qsizetype removedHere
-                = std::max<qsizetype>(0, base.count(line) - local.count(line));
-            unaccounted += int(std::max<qsizetype>(0, missing - removedHere));
-        }
-        EXPECT_EQ(unaccounted, merge.linesLost) << "lines lost without the report";
+        return texts;
+    };
+    const auto numbered = [](int lines) {
+        QStringList text;
+        for (int line = 0; line < lines; ++line)
+            text.append(QStringLiteral("Line %1 of the notes").arg(line));
+        return text;
+    };
+    struct Case
+    {
+        const char *name;
+        std::array<QStringList, 3> texts; // base, ours, theirs
+        bool quick;
+    };
+    std::array<QStringList, 3> reversed { numbered(400), numbered(400), numbered(400) };
+    std::reverse(reversed[1].begin(), reversed[1].end());
+    reversed[2].append(QStringLiteral("Added there"));
+    std::array<QStringList, 3> scattered { numbered(1000), numbered(1000), numbered(1000) };
+    for (int line = 10; line < 1000; line += 100)
+        scattered[1][line] += QStringLiteral(" (ours)");
+    for (int line = 60; line < 1000; line += 100)
+        scattered[2][line] += QStringLiteral(" (theirs)");
+    const Case cases[] = {
+        { "four lists of 200 points of 12 words renumbered", lists(4, 12), false },
+        { "one list of 200 points of 20 words renumbered", lists(1, 20), false },
+        { "one list of 200 points of 2 words renumbered", lists(1, 2), true },
+        { "400 lines put in reverse order", reversed, false },
+        { "1,000 lines edited here and there on both sides", scattered, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMerge::isQuick(c.texts[0].join(u'\n'), c.texts[1].join(u'\n'),
+                                     c.texts[2].join(u'\n')),
+                  c.quick);
     }
 }
 
@@ -443,6 +828,9 @@ TEST(TextMergeTest, LinesTheyDeletedAreBackOnlyWhereOursHoldsThem)
           "Agenda\nA-0 B-78 B-96", 1 },
         { "ids of no word of theirs", "- line 1 of the notes\n- line 2 of the notes\nEnd",
           "9e3779b9\n3c6ef372\nEnd", "End", 0 },
+        // Our line holds every word of one they deleted (and of its neighbour): it stands for one.
+        { "joined with its neighbour here", "Agenda\nBob\nAnn\nEnd", "Agenda\nBob and Ann\nEnd",
+          "Agenda\nEnd", 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

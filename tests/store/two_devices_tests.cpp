@@ -1,3 +1,4 @@
+#include "repeated_checklist.h"
 #include "store_fixture.h"
 #include "versioned_notes.h"
 
@@ -461,6 +462,16 @@ TEST_F(TwoDevicesTest, EveryCountAToastGivesIsWhatTheResultHolds)
         { "lines they deleted, rewritten here into one sharing a word",
           "Call Ann about the venue\nBook the room\nPay the deposit\nEnd", "Check the weather\nEnd",
           "End", "Check the weather\nEnd", keptOurs + "." },
+        { "a piece of a line they split, moved up beside our edit of it",
+          "Agenda\nBudget\nVenue and catering and music",
+          "Agenda\nBudget\nVenue and catering and music booked",
+          "music\nAgenda\nBudget\nVenue and catering",
+          "music\nAgenda\nBudget\nVenue and catering and music booked",
+          keptOurs + " (1 of their lines not kept; 1 line to check)." },
+        { "a piece of a line split off here and moved up, which they cut off",
+          "Agenda\nBudget\nVenue and catering and music",
+          "music\nAgenda\nBudget\nVenue and catering", "Agenda\nBudget\nVenue and catering",
+          "music\nAgenda\nBudget\nVenue and catering", keptOurs + " (1 line to check)." },
         { "lines they deleted, one edited here, one rewritten",
           "Call Ann about the venue\nBook the room\nEnd",
           "Call Ann about the venue today\nCheck the weather\nEnd", "End",
@@ -479,4 +490,102 @@ TEST_F(TwoDevicesTest, EveryCountAToastGivesIsWhatTheResultHolds)
         EXPECT_EQ(toasts, QStringList { c.toast });
         startOver();
     }
+}
+
+// A line one device moved and the other edited, deleted or moved, through the service: the edit
+// goes where the line went, the deletion holds there too, and where both moved it, this device's
+// place holds and the user hears so. No line is doubled or brought back under "Changes merged.",
+// and the service holds what this device shows.
+TEST_F(TwoDevicesTest, AMovedLineIsFollowedNeverDoubledOrBroughtBack)
+{
+    const QString start = QStringLiteral("Agenda\nBook the room\nCall Bob about the venue\nSend "
+                                         "the deck\nPrint the handouts\nEnd");
+    const QString keptOurs = QStringLiteral("This note was also edited on another device. Where "
+                                            "you both changed the same lines, your version was "
+                                            "kept: the text.");
+    const struct
+    {
+        const char *name;
+        const char *ours;
+        const char *theirs;
+        const char *kept;
+        QString toast;
+    } cases[] = {
+        { "they moved it down, we edited it in place",
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the venue\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the new "
+          "venue\nEnd",
+          kMerged },
+        { "they moved it to the top, we deleted it",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", kMerged },
+        { "they moved it to the top, we moved it to the end",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the venue",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd\nCall Bob about the venue",
+          keptOurs },
+        { "we moved it up, they edited it",
+          "Call Bob about the venue\nAgenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nCall Bob about the new venue\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          "Call Bob about the new venue\nAgenda\nBook the room\nSend the deck\nPrint the "
+          "handouts\nEnd",
+          kMerged },
+        { "we moved it down, they deleted it",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nCall Bob about the venue\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd",
+          "Agenda\nBook the room\nSend the deck\nPrint the handouts\nEnd", kMerged },
+        { "they moved two lines up as a block, we ticked one",
+          "Agenda\n- [ ] Book the room\n- [ ] Call Bob\n- [ ] Send the deck\n- [x] Print the "
+          "handouts\nEnd",
+          "Agenda\n- [ ] Send the deck\n- [ ] Print the handouts\n- [ ] Book the room\n- [ ] Call "
+          "Bob\nEnd",
+          "Agenda\n- [ ] Send the deck\n- [x] Print the handouts\n- [ ] Book the room\n- [ ] Call "
+          "Bob\nEnd",
+          kMerged },
+    };
+    const QString checklist = QStringLiteral("Agenda\n- [ ] Book the room\n- [ ] Call Bob\n- [ ] "
+                                             "Send the deck\n- [ ] Print the handouts\nEnd");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString was = QString::fromUtf8(c.ours).contains(u'[') ? checklist : start;
+        startBoth(was);
+        store->updateNoteContent("a", QString::fromUtf8(c.ours));
+        otherDeviceSaves(QString::fromUtf8(c.theirs));
+
+        EXPECT_TRUE(run(store->flushPendingSave()));
+
+        EXPECT_EQ(notes->note("a").value("content").toString(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(store->noteById("a")->content, QString::fromUtf8(c.kept));
+        EXPECT_EQ(toasts, QStringList { c.toast });
+        startOver();
+    }
+}
+
+// A long note of one template repeated, edited on both devices in different sections: both edits
+// are on the service, and nothing is told but that changes were merged.
+TEST_F(TwoDevicesTest, ALongNoteOfOneTemplateRepeatedKeepsBothDevicesEdits)
+{
+    const QStringList start = RepeatedChecklist::lines();
+    const auto ticked = [&](QStringList lines, int room, int index) {
+        const int at = RepeatedChecklist::item(room, index);
+        lines[at].replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]"));
+        return lines;
+    };
+    QStringList ours = start;
+    ours[0] = QStringLiteral("# Move-out checklist, flat 4");
+    ours.append(QStringLiteral("Keys returned on Friday"));
+    startBoth(start.join(u'\n'));
+    store->updateNoteContent("a", ours.join(u'\n'));
+    otherDeviceSaves(ticked(start, 2, 150).join(u'\n'));
+
+    EXPECT_TRUE(run(store->flushPendingSave()));
+
+    const QString both = ticked(ours, 2, 150).join(u'\n');
+    EXPECT_EQ(notes->note("a").value("content").toString(), both);
+    EXPECT_EQ(store->noteById("a")->content, both);
+    EXPECT_EQ(toasts, QStringList { kMerged });
 }
