@@ -1432,6 +1432,25 @@ int twoVersionsOf(LineNumbers &numbers, const Lines &base, const Lines &local, c
     return two;
 }
 
+// Copies of a line the result holds beyond what either side holds of it (each side added the
+// same line, at places of their own): which of them to keep is the user's to say, so each copy
+// over is a line to check. Lines without a word that says something (a blank, a bare bullet) are
+// left out.
+int extraCopiesOf(LineNumbers &numbers, const Lines &local, const Lines &remote,
+                  const Lines &merged)
+{
+    const QHash<int, int> inLocal = timesOf(local);
+    const QHash<int, int> inRemote = timesOf(remote);
+    int extra = 0;
+    const QHash<int, int> inMerged = timesOf(merged);
+    for (auto it = inMerged.cbegin(); it != inMerged.cend(); ++it) {
+        const int most = std::max(inLocal.value(it.key()), inRemote.value(it.key()));
+        if (it.value() > most && !numbers.contentWords(it.key()).empty())
+            extra += it.value() - most;
+    }
+    return extra;
+}
+
 } // namespace
 
 TextMerge TextMerge::of(const QString &base, const QString &local, const QString &remote)
@@ -1499,7 +1518,8 @@ TextMerge TextMerge::of(const QString &base, const QString &local, const QString
     result.overlaps = merged.overlaps;
     result.removalsUndone = merged.removalsUndone;
     result.linesLost = theirsNotKept(numbers, { &b.lines }, l.lines, r.lines, merged.lines);
-    result.twoVersions = twoVersionsOf(numbers, b.lines, l.lines, r.lines, merged.lines, budget);
+    result.twoVersions = twoVersionsOf(numbers, b.lines, l.lines, r.lines, merged.lines, budget)
+        + extraCopiesOf(numbers, l.lines, r.lines, merged.lines);
     return result;
 }
 

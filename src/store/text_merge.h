@@ -28,8 +28,9 @@ struct TextMerge
     // once).
     int removalsUndone = 0;
     // Lines of the base the result holds in two versions, one of each side (a line one side
-    // moved, split or joined with another while the other changed it): what a toast may call
-    // "lines to check".
+    // moved, split or joined with another while the other changed it), and copies of a line it
+    // holds more often than either side does (each added it, at places of their own): what a
+    // toast may call "lines to check".
     int twoVersions = 0;
     // `keepingBoth` only: lines that are in one of the two texts but not in the other.
     int undecided = 0;

@@ -294,8 +294,9 @@ TEST_F(AnsweredCopiesTest, ASummaryAnsweredAfterANewerSaveTakesNothingBack)
                 ASSERT_FALSE(toasts.isEmpty());
                 EXPECT_EQ(toasts.last(), toastOf(request)) << "nothing was dropped";
 
-                if (renamedAgain)
+                if (renamedAgain) {
                     ASSERT_TRUE(run(store->flushPendingSave()));
+                }
                 run(store->sync());
                 EXPECT_EQ(missing(*store->noteById("a"), request, what, renamedAgain),
                           QStringList())

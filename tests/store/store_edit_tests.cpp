@@ -274,16 +274,19 @@ void expectNoLineDoubledOrLostUntold(const QString &baseText, const QString &loc
     const QStringList base = linesOf(baseText);
     const QStringList local = linesOf(localText);
     const QStringList remote = linesOf(remoteText);
-    for (const QStringList &side : { local, remote }) {
-        for (const QString &line : side) {
-            // Blank lines only part paragraphs: two added ones need one between them.
-            if (line.trimmed().isEmpty())
-                continue;
-            EXPECT_LE(merged.count(line),
-                      std::max({ base.count(line), local.count(line), remote.count(line) }))
-                << "doubled: " << line.toStdString();
-        }
+    // A copy more than either side holds (each added the line, at places of their own) is there
+    // only as a line to check.
+    int doubled = 0;
+    for (const QString &line : QSet<QString>(merged.cbegin(), merged.cend())) {
+        // Blank lines only part paragraphs: two added ones need one between them. A bare bullet
+        // says nothing either.
+        if (std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            continue;
+        const qsizetype most
+            = std::max({ base.count(line), local.count(line), remote.count(line) });
+        doubled += int(std::max<qsizetype>(0, merged.count(line) - most));
     }
+    EXPECT_LE(doubled, merge.twoVersions) << "copies over what either side holds, untold";
     int unaccounted = 0;
     for (const QString &line : QSet<QString>(remote.cbegin(), remote.cend())) {
         if (line.trimmed().isEmpty())
@@ -654,6 +657,46 @@ TEST(TextMergeTest, AMovedLineTakesTheOtherSidesChangeWhereItWent)
         EXPECT_EQ(merge.removalsUndone, c.back);
         EXPECT_EQ(merge.twoVersions, c.toCheck);
         expectNoLineDoubledOrLostUntold(QString::fromUtf8(c.base), QString::fromUtf8(c.local),
+                                        QString::fromUtf8(c.remote), merge);
+    }
+}
+
+// A line each side added, at places of their own, is kept at both, neither place being more likely
+// the one meant, and the copy over what either side holds is told as a line to check; added at one
+// place, it is there once.
+TEST(TextMergeTest, ALineBothAddedAtTwoPlacesIsKeptAtBothAndToldOnce)
+{
+    const char *const base = "Agenda\nBook the room\nSend the deck\nEnd";
+    const struct
+    {
+        const char *name;
+        const char *local;
+        const char *remote;
+        const char *merged;
+        int toCheck;
+    } cases[] = {
+        { "at two places", "Agenda\nOrder lunch\nBook the room\nSend the deck\nEnd",
+          "Agenda\nBook the room\nSend the deck\nOrder lunch\nEnd",
+          "Agenda\nOrder lunch\nBook the room\nSend the deck\nOrder lunch\nEnd", 1 },
+        { "at one place", "Agenda\nBook the room\nOrder lunch\nSend the deck\nEnd",
+          "Agenda\nBook the room\nOrder lunch\nSend the deck\nEnd",
+          "Agenda\nBook the room\nOrder lunch\nSend the deck\nEnd", 0 },
+        { "we added it twice, they once elsewhere",
+          "Order lunch\nAgenda\nBook the room\nOrder lunch\nSend the deck\nEnd",
+          "Agenda\nBook the room\nSend the deck\nEnd\nOrder lunch",
+          "Order lunch\nAgenda\nBook the room\nOrder lunch\nSend the deck\nEnd\nOrder lunch", 1 },
+        { "a bare bullet each", "Agenda\n-\nBook the room\nSend the deck\nEnd",
+          "Agenda\nBook the room\nSend the deck\n-\nEnd",
+          "Agenda\n-\nBook the room\nSend the deck\n-\nEnd", 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMerge merge = TextMerge::of(QString::fromUtf8(base), QString::fromUtf8(c.local),
+                                              QString::fromUtf8(c.remote));
+        EXPECT_EQ(merge.text, QString::fromUtf8(c.merged));
+        EXPECT_EQ(merge.twoVersions, c.toCheck);
+        EXPECT_EQ(merge.linesLost, 0);
+        expectNoLineDoubledOrLostUntold(QString::fromUtf8(base), QString::fromUtf8(c.local),
                                         QString::fromUtf8(c.remote), merge);
     }
 }
