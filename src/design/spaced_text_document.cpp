@@ -2,24 +2,14 @@
 
 #include <QTextBlockFormat>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 
 namespace vesko {
 
 SpacedTextDocument::SpacedTextDocument(QObject *parent)
-    : QObject(parent)
+    : WrittenDocument(parent)
 {
-}
-
-void SpacedTextDocument::setText(const QString &text)
-{
-    if (m_text == text)
-        return;
-    m_text = text;
-    Q_EMIT textChanged();
-    write();
 }
 
 void SpacedTextDocument::setLineSpacing(double spacing)
@@ -32,33 +22,13 @@ void SpacedTextDocument::setLineSpacing(double spacing)
     write();
 }
 
-void SpacedTextDocument::setDocument(QQuickTextDocument *document)
+void SpacedTextDocument::lay(QTextCursor &cursor, const QString &text)
 {
-    if (m_document == document)
-        return;
-    m_document = document;
-    // The text is only ever shown: nothing written here is for undoing.
-    if (m_document && m_document->textDocument())
-        m_document->textDocument()->setUndoRedoEnabled(false);
-    Q_EMIT documentChanged();
-    write();
-}
-
-void SpacedTextDocument::write()
-{
-    if (!m_document || !m_document->textDocument())
-        return;
-    QTextDocument *document = m_document->textDocument();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
     QTextBlockFormat format;
     format.setLineHeight(m_lineSpacing, QTextBlockFormat::LineDistanceHeight);
     cursor.setBlockFormat(format);
     // Each line break of the text starts a block of the same format.
-    cursor.insertText(m_text);
-    cursor.endEditBlock();
+    cursor.insertText(text);
 }
 
 } // namespace vesko

@@ -5,22 +5,12 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace vesko {
 
 TabularDigitsDocument::TabularDigitsDocument(QObject *parent)
-    : QObject(parent)
+    : WrittenDocument(parent)
 {
-}
-
-void TabularDigitsDocument::setText(const QString &text)
-{
-    if (m_text == text)
-        return;
-    m_text = text;
-    Q_EMIT textChanged();
-    write();
 }
 
 void TabularDigitsDocument::setFont(const QFont &font)
@@ -32,35 +22,16 @@ void TabularDigitsDocument::setFont(const QFont &font)
     write();
 }
 
-void TabularDigitsDocument::setDocument(QQuickTextDocument *document)
+void TabularDigitsDocument::lay(QTextCursor &cursor, const QString &text)
 {
-    if (m_document == document)
-        return;
-    m_document = document;
-    // A clock is written anew every second for as long as it runs: nothing of it is to be undone.
-    if (m_document && m_document->textDocument())
-        m_document->textDocument()->setUndoRedoEnabled(false);
-    Q_EMIT documentChanged();
-    write();
-}
-
-void TabularDigitsDocument::write()
-{
-    if (!m_document || !m_document->textDocument())
-        return;
-    QTextCursor cursor(m_document->textDocument());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
     QTextCharFormat format;
     format.setFont(m_font);
     cursor.setBlockCharFormat(format);
-    const TabularText written = insertTabularDigits(cursor, m_text, format);
+    const TabularText written = insertTabularDigits(cursor, text, format);
     QTextBlockFormat block;
     block.setTextIndent(written.leading);
     cursor.movePosition(QTextCursor::Start);
     cursor.setBlockFormat(block);
-    cursor.endEditBlock();
 }
 
 } // namespace vesko
